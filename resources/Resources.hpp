@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kestravo::resources {
+
+// The data files shipped inside the program, by file name ("countries.json").
+std::optional<std::string_view> find(std::string_view name);
+
+namespace detail {
+struct Entry {
+    std::string_view name;
+    std::string_view bytes;
+};
+std::span<const Entry> entries();
+}
+
+}
