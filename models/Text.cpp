@@ -1,0 +1,233 @@
+#include "models/Text.hpp"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace kestravo::text {
+namespace {
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+const icu::Normalizer2& normalizer(bool composed) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* n = composed ? icu::Normalizer2::getNFCInstance(status)
+                                         : icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status) || n == nullptr) throw std::runtime_error("ICU normalizer unavailable");
+    return *n;
+}
+
+std::string normalized(std::string_view text, bool composed) {
+    if (isAscii(text)) return std::string(text);
+    UErrorCode status = U_ZERO_ERROR;
+    const auto& n = normalizer(composed);
+    auto source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (n.isNormalized(source, status) && U_SUCCESS(status) && isValidUtf8(text)) return std::string(text);
+    status = U_ZERO_ERROR;
+    auto result = n.normalize(source, status);
+    if (U_FAILURE(status)) return std::string(text);
+    std::string out;
+    result.toUTF8String(out);
+    return out;
+}
+
+// Full case mapping of a single code point: with nothing around it, no context rule can apply.
+template <typename Mapper>
+std::string mapEach(std::string_view text, Mapper mapper, char (*ascii)(char)) {
+    if (isAscii(text)) {
+        std::string out(text);
+        std::transform(out.begin(), out.end(), out.begin(), ascii);
+        return out;
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : codePoints(text)) {
+        UChar source[2];
+        int32_t length = 0;
+        U16_APPEND_UNSAFE(source, length, c);
+        UChar mapped[8];
+        UErrorCode status = U_ZERO_ERROR;
+        int32_t mappedLength = mapper(mapped, 8, source, length, "", &status);
+        if (U_FAILURE(status)) {
+            out += fromCodePoint(c);
+            continue;
+        }
+        icu::UnicodeString(mapped, mappedLength).toUTF8String(out);
+    }
+    return out;
+}
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+}  // namespace
+
+std::string nfc(std::string_view text) { return normalized(text, true); }
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (isAscii(a) && isAscii(b)) return false;
+    return nfc(a) == nfc(b);
+}
+
+std::strong_ordering compareScalars(std::string_view a, std::string_view b) {
+    // UTF-8 byte order is code-point order.
+    const std::string na = nfc(a), nb = nfc(b);
+    const int c = na.compare(nb);
+    return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+bool containsCanonically(std::string_view haystack, std::string_view needle) {
+    if (isAscii(haystack) && isAscii(needle)) return haystack.find(needle) != std::string_view::npos;
+    return normalized(haystack, false).find(normalized(needle, false)) != std::string::npos;
+}
+
+std::string lowercase(std::string_view text) { return mapEach(text, u_strToLower, asciiLower); }
+std::string uppercase(std::string_view text) { return mapEach(text, u_strToUpper, asciiUpper); }
+
+std::u32string codePoints(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+std::string fromCodePoint(char32_t codePoint) {
+    char buffer[4];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(reinterpret_cast<uint8_t*>(buffer), length, 4, static_cast<UChar32>(codePoint), error);
+    if (error) return "\xEF\xBF\xBD";
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+std::string fromCodePoints(std::u32string_view points) {
+    std::string out;
+    out.reserve(points.size());
+    for (char32_t c : points) out += fromCodePoint(c);
+    return out;
+}
+
+char32_t firstCodePoint(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t i = 0;
+    UChar32 c;
+    U8_NEXT(s, i, static_cast<int32_t>(text.size()), c);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
+std::vector<std::string_view> graphemes(std::string_view text) {
+    std::vector<std::string_view> out;
+    if (text.empty()) return out;
+    UErrorCode status = U_ZERO_ERROR;
+    thread_local std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (!iterator) throw std::runtime_error("ICU break iterator unavailable");
+    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    iterator->setText(ut, status);
+    for (int32_t begin = iterator->first(), end = iterator->next(); end != icu::BreakIterator::DONE;
+         begin = end, end = iterator->next()) {
+        out.push_back(text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
+    }
+    utext_close(ut);
+    return out;
+}
+
+std::size_t graphemeCount(std::string_view text) {
+    if (isAscii(text) && text.find("\r\n") == std::string_view::npos) return text.size();
+    return graphemes(text).size();
+}
+
+bool isWhiteSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+bool isBlank(char32_t c) { return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+
+bool isSeparatorOrControlSpace(char32_t c) {
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
+    const auto type = u_charType(static_cast<UChar32>(c));
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
+
+bool isLineBreak(char32_t c) {
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+std::string_view trim(std::string_view text, const std::function<bool(char32_t)>& drop) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t begin = 0;
+    while (begin < length) {
+        int32_t next = begin;
+        UChar32 c;
+        U8_NEXT(s, next, length, c);
+        if (c < 0 || !drop(static_cast<char32_t>(c))) break;
+        begin = next;
+    }
+    int32_t end = length;
+    while (end > begin) {
+        int32_t previous = end;
+        UChar32 c;
+        U8_PREV(s, begin, previous, c);
+        if (c < 0 || !drop(static_cast<char32_t>(c))) break;
+        end = previous;
+    }
+    return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+}
+
+std::string_view trimWhiteSpace(std::string_view text) { return trim(text, isWhiteSpace); }
+std::string_view trimBlanks(std::string_view text) { return trim(text, isBlank); }
+
+bool isValidUtf8(std::string_view bytes) {
+    const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto length = static_cast<int32_t>(bytes.size());
+    int32_t i = 0;
+    while (i < length) {
+        if (s[i] < 0x80) { ++i; continue; }
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (char b : bytes) out += fromCodePoint(static_cast<unsigned char>(b));
+    return out;
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a)));
+    }
+    std::string out;
+    icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())).toUTF8String(out);
+    return out;
+}
+
+}
