@@ -25,24 +25,34 @@ bool isWhiteSpaceCharacter(std::string_view character) {
     return text::isWhiteSpace(text::firstCodePoint(character));
 }
 
+// Whether the text's first (or last) user-perceived character is exactly `character`. The byte
+// test first keeps most texts away from the break iterator.
+bool beginsWithCharacter(std::string_view text, std::string_view character) {
+    return text.starts_with(character) && text::firstGrapheme(text) == character;
+}
+
+bool endsWithCharacter(std::string_view text, std::string_view character) {
+    return text.ends_with(character) && text::lastGrapheme(text) == character;
+}
+
 std::string_view stripQuotePairs(std::string_view text) {
     while (true) {
-        const auto first = text::firstGrapheme(text);
-        if (first.size() == text.size()) return text;
-        const auto pair = std::find_if(kQuotePairs.begin(), kQuotePairs.end(),
-                                       [&](const auto& entry) { return entry.first == first; });
-        if (pair == kQuotePairs.end() || text::lastGrapheme(text) != pair->second) return text;
-        text = text.substr(first.size(), text.size() - first.size() - pair->second.size());
+        const auto pair = std::find_if(kQuotePairs.begin(), kQuotePairs.end(), [&](const auto& entry) {
+            return text.size() > entry.first.size() && beginsWithCharacter(text, entry.first) &&
+                   endsWithCharacter(text.substr(entry.first.size()), entry.second);
+        });
+        if (pair == kQuotePairs.end()) return text;
+        text = text.substr(pair->first.size(), text.size() - pair->first.size() - pair->second.size());
     }
 }
 
 std::string_view stripTrailingPunctuation(std::string_view text) {
-    while (!text.empty()) {
-        const auto last = text::lastGrapheme(text);
-        if (std::find(kTrailingPunctuation.begin(), kTrailingPunctuation.end(), last) == kTrailingPunctuation.end()) break;
-        text.remove_suffix(last.size());
+    while (true) {
+        const auto mark = std::find_if(kTrailingPunctuation.begin(), kTrailingPunctuation.end(),
+                                       [&](std::string_view entry) { return endsWithCharacter(text, entry); });
+        if (mark == kTrailingPunctuation.end()) return text;
+        text.remove_suffix(mark->size());
     }
-    return text;
 }
 
 // Joins the pieces between white-space characters with single spaces.
@@ -81,21 +91,13 @@ std::string normalize(std::string_view input) {
 std::vector<std::string> parseList(std::string_view text) {
     std::vector<std::string> keywords;
     std::unordered_set<std::string> seen;
-    const auto take = [&](std::string_view piece) {
-        if (piece.empty()) return;
+    const auto isSeparator = [](std::string_view character) {
+        return character == "," || text::isLineBreak(text::firstCodePoint(character));
+    };
+    for (const auto piece : text::splitAtCharacters(text, isSeparator)) {
         auto keyword = normalize(piece);
         if (!keyword.empty() && seen.insert(keyword).second) keywords.push_back(std::move(keyword));
-    };
-    text::GraphemeCursor cursor(text);
-    std::size_t pieceStart = 0;
-    for (auto character = cursor.next(); !character.empty(); character = cursor.next()) {
-        if (character == "," || text::isLineBreak(text::firstCodePoint(character))) {
-            const std::size_t end = cursor.position() - character.size();
-            take(text.substr(pieceStart, end - pieceStart));
-            pieceStart = cursor.position();
-        }
     }
-    take(text.substr(pieceStart));
     return keywords;
 }
 

@@ -211,6 +211,20 @@ std::size_t graphemeCount(std::string_view text) {
     return count;
 }
 
+std::vector<std::string_view> splitAtCharacters(std::string_view text,
+                                                const std::function<bool(std::string_view)>& isSeparator) {
+    std::vector<std::string_view> pieces;
+    GraphemeCursor cursor(text);
+    std::size_t pieceStart = 0;
+    for (auto character = cursor.next(); !character.empty(); character = cursor.next()) {
+        if (!isSeparator(character)) continue;
+        pieces.push_back(text.substr(pieceStart, cursor.position() - character.size() - pieceStart));
+        pieceStart = cursor.position();
+    }
+    pieces.push_back(text.substr(pieceStart));
+    return pieces;
+}
+
 std::string_view firstGrapheme(std::string_view text) { return GraphemeCursor(text).next(); }
 
 std::string_view lastGrapheme(std::string_view text) {

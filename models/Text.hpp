@@ -41,6 +41,9 @@ std::vector<std::string_view> graphemes(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
 std::string_view firstGrapheme(std::string_view text);  // empty for the empty text
 std::string_view lastGrapheme(std::string_view text);   // empty for the empty text
+// The pieces between the characters for which `isSeparator` holds, empty pieces included.
+std::vector<std::string_view> splitAtCharacters(std::string_view text,
+                                                const std::function<bool(std::string_view)>& isSeparator);
 
 // Walks the user-perceived characters of a text one at a time without building a list.
 // Between two ASCII bytes only CR LF stays together, so ASCII runs never reach ICU.
