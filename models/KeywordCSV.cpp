@@ -21,8 +21,7 @@ namespace {
 // point (not the first character), since that is what spreadsheets look at.
 bool isFormulaTrigger(char c) { return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r'; }
 
-// ---- Export -------------------------------------------------------------------------------
-
+// Every text cell is guarded, not only the user's words: market keys are not validated either.
 std::string guarded(std::string cell) {
     if (!cell.empty() && isFormulaTrigger(cell.front())) cell.insert(cell.begin(), '\'');
     return cell;
@@ -69,8 +68,6 @@ std::string joinedTags(const std::vector<std::string>& tags) {
     return out;
 }
 
-// ---- Reading ------------------------------------------------------------------------------
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -95,8 +92,6 @@ std::string decoded(std::string bytes) {
     if (text::isValidUtf8(bytes)) return bytes;
     return text::latin1ToUtf8(bytes);
 }
-
-// ---- Parsing ------------------------------------------------------------------------------
 
 bool isLineBreakCharacter(std::string_view character) { return text::isLineBreak(text::firstCodePoint(character)); }
 
@@ -251,7 +246,7 @@ std::string exportRows(const std::vector<Group>& groups) {
             appendLine(out, {guarded(row.term), store, platform, integerCell(row.popularity), integerCell(row.difficulty),
                              integerCell(row.position), integerCell(row.change7d), integerCell(row.appsCount),
                              integerCell(row.opportunity), guarded(joinedTags(row.tags)), guarded(row.notes.value_or("")),
-                             row.lastUpdate ? internetDateTime(*row.lastUpdate) : ""});
+                             row.lastUpdate ? guarded(internetDateTime(*row.lastUpdate)) : ""});
         }
     }
     return out;
