@@ -63,7 +63,7 @@ std::string tokenAnswer(const std::string& token, std::optional<std::int64_t> ex
     return answer.dump();
 }
 
-std::string stpAnswer(const Json& rows) { return Json{{"result", {{"rows", rows}}}}.dump(); }
+std::string stpAnswer(const std::vector<Json>& rows) { return Json{{"result", {{"rows", rows}}}}.dump(); }
 
 Json stpRow(const std::string& term, std::int64_t popularity) {
     return Json{{"searchTerm", term},

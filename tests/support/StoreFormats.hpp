@@ -25,7 +25,7 @@ std::string hintsPlist(const std::vector<std::pair<std::string, std::optional<st
 
 // Apple Search Ads.
 std::string tokenAnswer(const std::string& token, std::optional<std::int64_t> expiresIn = 3600);
-std::string stpAnswer(const Json& rows);
+std::string stpAnswer(const std::vector<Json>& rows);
 Json stpRow(const std::string& term, std::int64_t popularity);
 
 // The data feed.
