@@ -75,7 +75,15 @@ Json stpRow(const std::string& term, std::int64_t popularity) {
                 {"week", "2025-10-05"}};
 }
 
-std::string topTermsFile(const std::string& country, const std::string& week, const Json& rows) {
+std::string feedManifest(const std::string& country, const std::string& week) {
+    return Json{{"version", 1},
+                {"generatedAt", "2025-10-13T04:00:00Z"},
+                {"countries", {{country, {{"week", week}, {"rows", 2}, {"bytes", 120}, {"key", "top-terms"}}}}},
+                {"weeks", {{country, Json::array({week})}}}}
+        .dump();
+}
+
+std::string topTermsFile(const std::string& country, const std::string& week, const std::vector<Json>& rows) {
     return Json{{"version", 1}, {"country", country}, {"week", week}, {"rows", rows}}.dump();
 }
 

@@ -29,6 +29,7 @@ std::string stpAnswer(const std::vector<Json>& rows);
 Json stpRow(const std::string& term, std::int64_t popularity);
 
 // The data feed.
-std::string topTermsFile(const std::string& country, const std::string& week, const Json& rows);
+std::string feedManifest(const std::string& country, const std::string& week);
+std::string topTermsFile(const std::string& country, const std::string& week, const std::vector<Json>& rows);
 
 }
