@@ -17,11 +17,15 @@ std::optional<std::string_view> scriptContents(std::string_view html) {
     constexpr std::string_view kOpen = "<script";
     constexpr std::string_view kId = "id=\"serialized-server-data\"";
     constexpr std::string_view kClose = "</script>";
-    for (auto start = html.find(kOpen); start != std::string_view::npos; start = html.find(kOpen, start + 1)) {
+    for (auto start = html.find(kOpen); start != std::string_view::npos;) {
         const auto tagEnd = html.find('>', start + kOpen.size());
         if (tagEnd == std::string_view::npos) return std::nullopt;
         const auto tag = html.substr(start + kOpen.size(), tagEnd - start - kOpen.size());
-        if (tag.find(kId) == std::string_view::npos) continue;
+        if (tag.find(kId) == std::string_view::npos) {
+            // A "<script" inside this tag would see a part of it, so none of them can match.
+            start = html.find(kOpen, tagEnd);
+            continue;
+        }
         const auto close = html.find(kClose, tagEnd + 1);
         if (close == std::string_view::npos) return std::nullopt;
         return html.substr(tagEnd + 1, close - tagEnd - 1);

@@ -76,6 +76,9 @@ TEST(SSRExtractor, FindsTheFirstServerDataScript) {
         {formats::webPage("&quot;{}&quot;"), "serialized-server-data is not valid JSON"},
         {formats::webPage(std::string(100000, '[')), "serialized-server-data is not valid JSON"},
     };
+    std::string manyTags;
+    for (int i = 0; i < 300'000; ++i) manyTags += "<script ";
+    EXPECT_EQ(SSRExtractor::extract(manyTags + "><script id=\"serialized-server-data\">{}</script>"), Json::object());
     for (const auto& [html, detail] : failures) {
         EXPECT_EQ(extractFailure(html), SourceError::contractChanged("appstore.ssr", detail)) << html.substr(0, 60);
     }
