@@ -5,6 +5,7 @@
 #include "models/Task.hpp"
 #include "sources/AppleAdsClient.hpp"
 #include "sources/AppleAdsKeys.hpp"
+#include "support/FailureOf.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/StoreHarness.hpp"
 
@@ -66,17 +67,6 @@ struct Ads {
         return seen;
     }
 };
-
-template <typename Call>
-AppleAdsError adsFailure(Call call) {
-    try {
-        call();
-    } catch (const AppleAdsError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no AppleAdsError";
-    return AppleAdsError::notConfigured();
-}
 
 }  // namespace
 
@@ -143,7 +133,7 @@ TEST(AppleAdsClient, ARejectedTokenIsRenewedOnce) {
 
     Ads twice;
     twice.h.store.answer(kAcls, FakeAnswer::failure(401, std::string(400, 'x')));
-    EXPECT_EQ(adsFailure([&] { twice.client.adAccounts(); }), AppleAdsError::auth(std::string(300, 'x')));
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { twice.client.adAccounts(); }), AppleAdsError::auth(std::string(300, 'x')));
     EXPECT_EQ(twice.h.store.received(kAcls).size(), 2u);
 }
 
@@ -175,15 +165,15 @@ TEST(AppleAdsClient, MapsFailures) {
 TEST(AppleAdsClient, ServerAndTransportFailuresReachTheCaller) {
     Ads forbidden;
     forbidden.h.store.answer(kAcls, FakeAnswer::failure(403));
-    EXPECT_EQ(adsFailure([&] { forbidden.client.adAccounts(); }), AppleAdsError::access("no body"));
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { forbidden.client.adAccounts(); }), AppleAdsError::access("no body"));
 
     Ads broken;
     broken.h.store.answer(kAcls, FakeAnswer::failure(500));
-    EXPECT_EQ(adsFailure([&] { broken.client.adAccounts(); }), AppleAdsError::api(500, "no body"));
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { broken.client.adAccounts(); }), AppleAdsError::api(500, "no body"));
 
     Ads shape;
     shape.h.store.answer(kAcls, FakeAnswer::ok(R"({"acls":[]})"));
-    EXPECT_EQ(adsFailure([&] { shape.client.adAccounts(); }), AppleAdsError::contractChanged("acls response shape"));
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { shape.client.adAccounts(); }), AppleAdsError::contractChanged("acls response shape"));
 
     std::string gone;
     {
@@ -191,19 +181,19 @@ TEST(AppleAdsClient, ServerAndTransportFailuresReachTheCaller) {
         gone = closed.baseUrl();
     }
     Ads offline(std::nullopt, gone + "/v1");
-    EXPECT_EQ(adsFailure([&] { offline.client.adAccounts(); }).kind(), AppleAdsError::Kind::transport);
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { offline.client.adAccounts(); }).kind(), AppleAdsError::Kind::transport);
 }
 
 TEST(AppleAdsClient, TokenEndpointFailures) {
     Ads refused;
     refused.h.store.answer(kToken, FakeAnswer::failure(400, R"({"error":"invalid_client"})"));
-    EXPECT_EQ(adsFailure([&] { refused.client.adAccounts(); }),
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { refused.client.adAccounts(); }),
               AppleAdsError::auth(R"(http 400: {"error":"invalid_client"})"));
     EXPECT_EQ(refused.h.store.received(kToken).size(), 1u);
 
     Ads shape;
     shape.h.store.answer(kToken, FakeAnswer::ok(R"({"token_type":"Bearer"})"));
-    EXPECT_EQ(adsFailure([&] { shape.client.adAccounts(); }), AppleAdsError::contractChanged("token response shape"));
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { shape.client.adAccounts(); }), AppleAdsError::contractChanged("token response shape"));
 
     Ads lifetime;
     lifetime.h.store.answer(kToken, {FakeAnswer::ok(formats::tokenAnswer("t1", std::nullopt)),
@@ -213,7 +203,7 @@ TEST(AppleAdsClient, TokenEndpointFailures) {
     EXPECT_EQ(lifetime.client.accessToken(), "t1");
 
     Ads badBase(std::nullopt, "http://bad base");
-    EXPECT_EQ(adsFailure([&] { badBase.client.send("GET", "acls", std::nullopt); }), AppleAdsError::notConfigured());
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { badBase.client.send("GET", "acls", std::nullopt); }), AppleAdsError::notConfigured());
     EXPECT_EQ(badBase.h.store.received(kToken).size(), 1u);  // the token comes first
 }
 
@@ -248,7 +238,7 @@ TEST(AppleAdsClient, ConcurrentCallersShareOneTokenRequestAndItsOutcome) {
             EXPECT_EQ(second, "shared");
         } else {
             ASSERT_TRUE(firstFailure && secondFailure);
-            EXPECT_EQ(adsFailure([&] { std::rethrow_exception(secondFailure); }), AppleAdsError::auth("http 400: no"));
+            EXPECT_EQ(failureOf<AppleAdsError>([&] { std::rethrow_exception(secondFailure); }), AppleAdsError::auth("http 400: no"));
             EXPECT_EQ(ads.client.accessToken(), "later");
         }
     }

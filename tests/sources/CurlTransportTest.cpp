@@ -3,11 +3,13 @@
 #include "models/Task.hpp"
 #include "sources/CurlTransport.hpp"
 #include "sources/HTTPClient.hpp"
+#include "support/FailureOf.hpp"
 #include "support/FakeStore.hpp"
 #include "support/FakeTime.hpp"
 
 using namespace kestravo;
 using kestravo::testing::FakeAnswer;
+using kestravo::testing::failureOf;
 using kestravo::testing::FakeSleeper;
 using kestravo::testing::FakeStore;
 
@@ -18,16 +20,6 @@ HTTPClient clientOverCurl(RetryPolicy policy = {}) {
                       std::make_shared<HostRateLimiter>(std::make_shared<SystemNow>(), std::make_shared<FakeSleeper>(),
                                                         HostRateLimiter::Intervals{}, 0.0, 0.0, [] { return 0; }),
                       std::make_shared<FakeSleeper>(), policy);
-}
-
-SourceError failure(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const SourceError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no failure";
-    return SourceError::notFound();
 }
 
 }  // namespace
@@ -68,7 +60,7 @@ TEST(CurlTransport, CredentialsNeverFollowARedirectToAnotherPort) {
     first.answer("/moved", FakeAnswer::redirect(second.baseUrl() + "/landing"));
     const auto client = clientOverCurl();
 
-    EXPECT_EQ(failure([&] { client.get(first.baseUrl() + "/moved", {{"Authorization", "Bearer secret"}}); }),
+    EXPECT_EQ(failureOf<SourceError>([&] { client.get(first.baseUrl() + "/moved", {{"Authorization", "Bearer secret"}}); }),
               SourceError::http(302, ""));
     EXPECT_TRUE(second.received().empty());
 
@@ -83,7 +75,7 @@ TEST(CurlTransport, CredentialsNeverFollowARedirectToAnotherPort) {
 TEST(CurlTransport, ACutOffBodyIsATransportFailureAndIsRetried) {
     FakeStore store;
     store.answer("/short", FakeAnswer::truncated(std::string(10000, 'x')));
-    const auto error = failure([&] { clientOverCurl().get(store.baseUrl() + "/short"); });
+    const auto error = failureOf<SourceError>([&] { clientOverCurl().get(store.baseUrl() + "/short"); });
     EXPECT_EQ(error.kind(), SourceError::Kind::transport);
     EXPECT_EQ(store.received("/short").size(), 3u);
 }
@@ -94,7 +86,7 @@ TEST(CurlTransport, ARefusedConnectionIsATransportFailure) {
         FakeStore gone;
         base = gone.baseUrl();
     }
-    const auto error = failure([&] { clientOverCurl(RetryPolicy{1}).get(base + "/"); });
+    const auto error = failureOf<SourceError>([&] { clientOverCurl(RetryPolicy{1}).get(base + "/"); });
     EXPECT_EQ(error.kind(), SourceError::Kind::transport);
 }
 
@@ -104,7 +96,7 @@ TEST(CurlTransport, CancellationReachesARunningTransfer) {
     const auto client = clientOverCurl();
     std::optional<SourceError> outcome;
     Task task([&] {
-        outcome = failure([&] { client.get(store.baseUrl() + "/slow"); });
+        outcome = failureOf<SourceError>([&] { client.get(store.baseUrl() + "/slow"); });
     });
     store.waitForRequests(1);
     task.cancel();

@@ -4,6 +4,7 @@
 
 #include "sources/HTTPClient.hpp"
 #include "sources/RedirectGuard.hpp"
+#include "support/FailureOf.hpp"
 #include "support/FakeTime.hpp"
 #include "support/FakeTransport.hpp"
 
@@ -40,13 +41,7 @@ Client scripted(std::vector<HttpResponse> responses, RetryPolicy policy = {}) {
 
 SourceError sendFailure(Client& c, HttpRequest request = {}) {
     if (request.url.empty()) request.url = "https://itunes.apple.com/search";
-    try {
-        c.client.send(request);
-    } catch (const SourceError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "send did not fail";
-    return SourceError::notFound();
+    return kestravo::testing::failureOf<SourceError>([&] { c.client.send(request); });
 }
 
 }  // namespace

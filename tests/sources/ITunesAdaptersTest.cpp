@@ -2,6 +2,7 @@
 
 #include "sources/ITunesSearchAdapter.hpp"
 #include "sources/LookupAdapter.hpp"
+#include "support/FailureOf.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/StoreHarness.hpp"
 
@@ -11,13 +12,7 @@ using namespace kestravo::testing;
 namespace {
 
 SourceError parseFailure(const std::string& body) {
-    try {
-        ITunesSearchAdapter::parseResponse(body);
-    } catch (const SourceError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "parsed: " << body.substr(0, 80);
-    return SourceError::notFound();
+    return failureOf<SourceError>([&] { ITunesSearchAdapter::parseResponse(body); });
 }
 
 Json app(std::int64_t id, const std::string& name) { return formats::itunesApp(id, name); }
@@ -165,10 +160,6 @@ TEST(LookupAdapter, EdgeCases) {
 
     SourceEndpoints broken;
     broken.itunes = "not a base";
-    try {
-        LookupAdapter(h.client, 1, broken).lookup({AppID{1}}, "us");
-        FAIL();
-    } catch (const SourceError& error) {
-        EXPECT_EQ(error, SourceError::transport("invalid iTunes Lookup base URL"));
-    }
+    EXPECT_EQ(failureOf<SourceError>([&] { LookupAdapter(h.client, 1, broken).lookup({AppID{1}}, "us"); }),
+              SourceError::transport("invalid iTunes Lookup base URL"));
 }

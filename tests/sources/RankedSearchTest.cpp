@@ -2,6 +2,7 @@
 
 #include "models/Task.hpp"
 #include "sources/RankedSearchService.hpp"
+#include "support/FailureOf.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/StoreHarness.hpp"
 
@@ -27,13 +28,7 @@ struct Service {
         h.store.answer("/us/iphone/search", FakeAnswer::ok(formats::webPage(formats::webSearchData(ids).dump()), "text/html"));
     }
     SourceError failure() {
-        try {
-            service.search("photo", "us");
-        } catch (const SourceError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "no failure";
-        return SourceError::notFound();
+        return failureOf<SourceError>([&] { service.search("photo", "us"); });
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "models/DayKey.hpp"
 #include "sources/RemoteTopTermsClient.hpp"
+#include "support/FailureOf.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/StoreHarness.hpp"
 
@@ -19,17 +20,6 @@ struct Feed {
                                     return key;
                                 }};
 };
-
-template <typename Call>
-SourceError sourceFailure(Call call) {
-    try {
-        call();
-    } catch (const SourceError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no failure";
-    return SourceError::notFound();
-}
 
 }  // namespace
 
@@ -53,9 +43,9 @@ TEST(RemoteTopTermsClient, ManifestMustHaveEveryKey) {
     manifest["countries"]["us"].erase("key");
     feed.h.store.answer("/feed/v1/manifest.json", {FakeAnswer::ok(manifest.dump()), FakeAnswer::ok("[]"),
                                                    FakeAnswer::failure(401, "bad key")});
-    EXPECT_EQ(sourceFailure([&] { feed.client.fetchManifest(); }).source(), "kestravo.data.manifest");
-    EXPECT_EQ(sourceFailure([&] { feed.client.fetchManifest(); }).kind(), SourceError::Kind::contractChanged);
-    EXPECT_EQ(sourceFailure([&] { feed.client.fetchManifest(); }), SourceError::http(401, "bad key"));
+    EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }).source(), "kestravo.data.manifest");
+    EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }).kind(), SourceError::Kind::contractChanged);
+    EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }), SourceError::http(401, "bad key"));
 }
 
 TEST(RemoteTopTermsClient, FetchesTheFileOfAWeekAndStorefront) {
@@ -78,7 +68,7 @@ TEST(RemoteTopTermsClient, WeekAndStorefrontAreCheckedBeforeAnyRequest) {
         {"de", "2025-1-05"}, {"DE", "2025-10-05"}, {"d", "2025-10-05"},   {"../..", "2025-10-05"},
         {"u?", "2025-10-05"}};
     for (const auto& [country, week] : cases) {
-        EXPECT_EQ(sourceFailure([&] { feed.client.fetchTopTerms(country, week); }).kind(), SourceError::Kind::invalidInput)
+        EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchTopTerms(country, week); }).kind(), SourceError::Kind::invalidInput)
             << country << " " << week;
     }
     EXPECT_TRUE(feed.h.store.received().empty());
@@ -90,7 +80,7 @@ TEST(RemoteTopTermsClient, AFileIsUsedOnlyForTheWeekAndStorefrontAskedFor) {
     feed.h.store.answer(path, {FakeAnswer::ok(formats::topTermsFile("gb", "2025-10-05", {})),
                                FakeAnswer::ok(formats::topTermsFile("us", "2025-09-28", {}))});
     for (int i = 0; i < 2; ++i) {
-        const auto error = sourceFailure([&] { feed.client.fetchTopTerms("us", "2025-10-05"); });
+        const auto error = failureOf<SourceError>([&] { feed.client.fetchTopTerms("us", "2025-10-05"); });
         EXPECT_EQ(error.source(), "kestravo.data.topTerms");
         EXPECT_EQ(error.kind(), SourceError::Kind::contractChanged);
     }
@@ -107,7 +97,7 @@ TEST(RemoteTopTermsClient, BadFilesFailWhole) {
     for (const auto& body : bad) {
         Feed feed;
         feed.h.store.answer("/feed/v1/top-terms/2025-10-05/us.json", FakeAnswer::ok(body));
-        EXPECT_EQ(sourceFailure([&] { feed.client.fetchTopTerms("us", "2025-10-05"); }).source(),
+        EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchTopTerms("us", "2025-10-05"); }).source(),
                   "kestravo.data.topTerms")
             << body;
     }
@@ -125,11 +115,11 @@ TEST(RemoteTopTermsFile, KeepsOnlyUsableRows) {
 TEST(RemoteTopTermsClient, TheKeyNeverTravelsInTheClearOrToAnotherOrigin) {
     Feed feed;
     RemoteTopTermsClient plain("http://feed.example.com", feed.h.client, [] { return std::string("k"); });
-    EXPECT_EQ(sourceFailure([&] { plain.fetchManifest(); }).kind(), SourceError::Kind::invalidInput);
+    EXPECT_EQ(failureOf<SourceError>([&] { plain.fetchManifest(); }).kind(), SourceError::Kind::invalidInput);
 
     FakeStore elsewhere;
     feed.h.store.answer("/feed/v1/manifest.json", FakeAnswer::redirect(elsewhere.baseUrl() + "/v1/manifest.json"));
-    EXPECT_EQ(sourceFailure([&] { feed.client.fetchManifest(); }).kind(), SourceError::Kind::http);
+    EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }).kind(), SourceError::Kind::http);
     EXPECT_TRUE(elsewhere.received().empty());
     EXPECT_TRUE(feed.h.store.received().size() == 1);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "sources/SearchHintsAdapter.hpp"
+#include "support/FailureOf.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/StoreHarness.hpp"
 
@@ -18,13 +19,7 @@ std::string plist(const std::string& body) {
 std::string entry(const std::string& inside) { return "<dict>" + inside + "</dict>"; }
 
 SourceError parseFailure(const std::string& body) {
-    try {
-        SearchHintsAdapter::parse(body);
-    } catch (const SourceError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "parsed";
-    return SourceError::notFound();
+    return failureOf<SourceError>([&] { SearchHintsAdapter::parse(body); });
 }
 
 }  // namespace
@@ -48,12 +43,8 @@ TEST(SearchHintsAdapter, SendsTheStorefrontHeaderOfTheMarketsPlatform) {
 
 TEST(SearchHintsAdapter, UnknownCountriesSendNothing) {
     StoreHarness h;
-    try {
-        SearchHintsAdapter(h.client, h.endpoints()).hints("a", "zz~ipad");
-        FAIL();
-    } catch (const SourceError& error) {
-        EXPECT_EQ(error, SourceError::invalidInput("unknown country: zz~ipad"));
-    }
+    EXPECT_EQ(failureOf<SourceError>([&] { SearchHintsAdapter(h.client, h.endpoints()).hints("a", "zz~ipad"); }),
+              SourceError::invalidInput("unknown country: zz~ipad"));
     EXPECT_TRUE(h.store.received().empty());
 }
 

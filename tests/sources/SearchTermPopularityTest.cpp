@@ -3,6 +3,7 @@
 #include "models/DayKey.hpp"
 #include "sources/AppleAdsKeys.hpp"
 #include "sources/SearchTermPopularityAPI.hpp"
+#include "support/FailureOf.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/StoreHarness.hpp"
 
@@ -42,13 +43,7 @@ private:
 };
 
 SourceError rowsFailure(const std::string& body) {
-    try {
-        SearchTermPopularityAPI::parseRows(body, "us", kWeek);
-    } catch (const SourceError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "parsed " << body;
-    return SourceError::notFound();
+    return failureOf<SourceError>([&] { SearchTermPopularityAPI::parseRows(body, "us", kWeek); });
 }
 
 }  // namespace

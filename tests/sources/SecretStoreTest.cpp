@@ -4,9 +4,11 @@
 
 #include "models/Json.hpp"
 #include "sources/KeychainSecretStore.hpp"
+#include "support/FailureOf.hpp"
 #include "support/InMemorySecretStore.hpp"
 
 using namespace kestravo;
+using kestravo::testing::failureOf;
 using kestravo::testing::InMemorySecretStore;
 
 namespace {
@@ -57,12 +59,7 @@ TEST(SecretStore, CredentialsDocuments) {
     for (const std::string& bad : std::vector<std::string>{"not json", R"({"clientId":"c","teamId":"t","privateKeyPEM":"p"})",
                                   R"({"keyId":5,"clientId":"c","teamId":"t","privateKeyPEM":"p"})", "[]",
                                   std::string(100000, '[')}) {
-        try {
-            load(bad);
-            ADD_FAILURE() << bad.substr(0, 40);
-        } catch (const SecretStoreError& error) {
-            EXPECT_EQ(error, SecretStoreError::decoding());
-        }
+        EXPECT_EQ(failureOf<SecretStoreError>([&] { load(bad); }), SecretStoreError::decoding()) << bad.substr(0, 40);
     }
 }
 
@@ -71,13 +68,9 @@ TEST(KeychainSecretStore, WithoutASecretServiceSavingFailsWithTheKeychainError) 
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/kestravo-test-bus", 1);
     unsetenv("DISPLAY");
     KeychainSecretStore store("com.kestravo.test");
-    try {
-        store.set("secret", "test.account");
-        FAIL() << "saved without a Secret Service";
-    } catch (const SecretStoreError& error) {
-        EXPECT_EQ(error.kind(), SecretStoreError::Kind::keychain);
-        EXPECT_NE(error.status(), 0);
-    }
+    const auto error = failureOf<SecretStoreError>([&] { store.set("secret", "test.account"); });
+    EXPECT_EQ(error.kind(), SecretStoreError::Kind::keychain);
+    EXPECT_NE(error.status(), 0);
     EXPECT_THROW(store.get("test.account"), SecretStoreError);
 }
 

@@ -3,6 +3,7 @@
 #include "sources/AppStoreSSRAdapter.hpp"
 #include "sources/JSONPath.hpp"
 #include "sources/SSRExtractor.hpp"
+#include "support/FailureOf.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/StoreHarness.hpp"
 
@@ -13,13 +14,7 @@ using JSONPath::Token;
 namespace {
 
 SourceError extractFailure(const std::string& html) {
-    try {
-        SSRExtractor::extract(html);
-    } catch (const SourceError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "extracted";
-    return SourceError::notFound();
+    return failureOf<SourceError>([&] { SSRExtractor::extract(html); });
 }
 
 Json appData(const Json& data) { return Json{{"data", Json::array({{{"data", data}}})}}; }
@@ -106,11 +101,9 @@ TEST(AppPageInfo, ReadsTheFactsOfAnAppPage) {
     EXPECT_EQ(AppPageInfo::fromJson(lockupOnly), (AppPageInfo{"Lockup", std::nullopt, 0, 3.9, std::nullopt, std::nullopt}));
 
     const Json emptyTitle = appData(Json::parse(R"({"title":"","lockup":{"title":"Lockup"}})"));
-    EXPECT_THROW(AppPageInfo::fromJson(emptyTitle), SourceError);
-    try {
-        AppPageInfo::fromJson(Json::array());
-    } catch (const SourceError& error) {
-        EXPECT_EQ(error.description(), "contract changed for appstore.ssr: missing title at data[0].data.title");
+    for (const auto& page : {emptyTitle, Json::array()}) {
+        EXPECT_EQ(failureOf<SourceError>([&] { AppPageInfo::fromJson(page); }).description(),
+                  "contract changed for appstore.ssr: missing title at data[0].data.title");
     }
 }
 
