@@ -87,6 +87,28 @@ bool containsExactPhrase(std::string_view text, std::string_view phrase) {
     return containsExactPhrase(tokens(text), tokens(phrase));
 }
 
+namespace {
+
+template <typename Holds>
+double shareOfNames(const std::vector<Competitor>& competitors, std::string_view term, Holds holds) {
+    if (competitors.empty()) return 0;
+    const auto termWords = tokens(term);
+    const auto count = std::count_if(competitors.begin(), competitors.end(),
+                                     [&](const Competitor& c) { return holds(tokens(c.name), termWords); });
+    return static_cast<double>(count) / static_cast<double>(competitors.size());
+}
+
+}  // namespace
+
+double titleCoverageShare(const std::vector<Competitor>& competitors, std::string_view term) {
+    return shareOfNames(competitors, term, [](const auto& name, const auto& words) { return coversAllWords(name, words); });
+}
+
+double exactPhraseShare(const std::vector<Competitor>& competitors, std::string_view term) {
+    return shareOfNames(competitors, term,
+                        [](const auto& name, const auto& words) { return containsExactPhrase(name, words); });
+}
+
 std::vector<std::string> ngrams(std::string_view text, std::int64_t minimum, std::int64_t maximum,
                                 bool dropStopwordEdges, const StopWords& stopWords) {
     const auto words = tokens(text);

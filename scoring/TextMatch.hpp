@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "models/RankedSearch.hpp"
 #include "scoring/StopWords.hpp"
 
 namespace kestravo::TextMatch {
@@ -31,6 +32,11 @@ bool coversAllWords(std::span<const std::string> textWords, std::span<const std:
 // The phrase's words occur as one contiguous run of the text's words, exactly.
 bool containsExactPhrase(std::string_view text, std::string_view phrase);
 bool containsExactPhrase(std::span<const std::string> textWords, std::span<const std::string> phraseWords);
+
+// Share of the competitors whose name covers every word of the term (plurals alike).
+double titleCoverageShare(const std::vector<Competitor>& competitors, std::string_view term);
+// Share of the competitors whose name holds the term's words as one run.
+double exactPhraseShare(const std::vector<Competitor>& competitors, std::string_view term);
 
 // Word windows of minimum ... maximum words, shortest first, each phrase once.
 std::vector<std::string> ngrams(std::string_view text, std::int64_t minimum, std::int64_t maximum,
