@@ -53,6 +53,10 @@ std::string mapEach(std::string_view text, Mapper mapper, char (*ascii)(char)) {
     std::string out;
     out.reserve(text.size());
     for (char32_t c : codePoints(text)) {
+        if (c < 0x80) {
+            out += ascii(static_cast<char>(c));
+            continue;
+        }
         UChar source[2];
         int32_t length = 0;
         U16_APPEND_UNSAFE(source, length, c);
@@ -63,7 +67,11 @@ std::string mapEach(std::string_view text, Mapper mapper, char (*ascii)(char)) {
             out += fromCodePoint(c);
             continue;
         }
-        icu::UnicodeString(mapped, mappedLength).toUTF8String(out);
+        for (int32_t i = 0; i < mappedLength;) {
+            UChar32 m;
+            U16_NEXT(mapped, i, mappedLength, m);
+            out += fromCodePoint(static_cast<char32_t>(m));
+        }
     }
     return out;
 }

@@ -161,10 +161,9 @@ double publisherDiversity(const Competitors& competitors) {
 // c1 > 10 × c2 without overflowing the product; c1 is positive.
 bool dominates(std::int64_t leader, std::int64_t second) { return (leader - 1) / 10 >= second; }
 
-bool isBrandLeader(const Competitors& competitors, std::string_view term) {
-    const auto termWords = TextMatch::tokens(term);
+bool isBrandLeader(const Competitors& competitors, const std::vector<std::string>& termWords,
+                   const std::vector<std::string>& nameWords) {
     const auto& leader = competitors.front();
-    const auto nameWords = TextMatch::tokens(leader.name);
     if (termWords.empty() || nameWords.size() < termWords.size()) return false;
     if (!std::equal(termWords.begin(), termWords.end(), nameWords.begin())) return false;
     if (leader.ratingCount <= 0) return false;
@@ -179,7 +178,9 @@ DifficultyResult compute(const Competitors& competitors, std::string_view term, 
         result.flags.insert(DifficultyFlag::noResults);
         return result;
     }
-    const double titleShare = TextMatch::titleCoverageShare(competitors, term);
+    const auto termWords = TextMatch::tokens(term);
+    const auto names = TextMatch::nameWords(competitors);
+    const double titleShare = TextMatch::titleCoverageShare(names, termWords);
     auto& sub = result.subScores;
     sub[DifficultyFactor::ratingVolume] = ratingVolume(competitors);
     sub[DifficultyFactor::dominantPlayers] = dominantPlayers(competitors);
@@ -208,7 +209,7 @@ DifficultyResult compute(const Competitors& competitors, std::string_view term, 
         result.flags.insert(DifficultyFlag::backfill);
     }
     // Last, so that no cap undoes the brand floor.
-    if (isBrandLeader(competitors, term)) {
+    if (isBrandLeader(competitors, termWords, names.front())) {
         w = std::max(w, 95.0);
         result.flags.insert(DifficultyFlag::brand);
     }

@@ -109,17 +109,18 @@ PopularitySignals PopularitySignals::compute(std::string_view term, const std::v
                                              const std::optional<AutocompleteObservation>& autocomplete,
                                              double autocompleteScore) {
     const auto termWords = TextMatch::tokens(term);
+    const auto names = TextMatch::nameWords(competitors);
     const bool found = autocomplete && autocomplete->found;
     PopularitySignals s;
     s.fResult = resultCount > 200 ? 1 : static_cast<double>(resultCount) / 200;
     s.fLeader = leaderStrength(competitors);
-    s.fTitle = TextMatch::titleCoverageShare(competitors, term);
-    s.fExact = TextMatch::exactPhraseShare(competitors, term);
+    s.fTitle = TextMatch::titleCoverageShare(names, termWords);
+    s.fExact = TextMatch::exactPhraseShare(names, termWords);
     s.fDepth = depth(competitors);
     s.fSpec = specificity(term, termWords.size());
     s.fAuto = scoremath::clamp(autocompleteScore, 0, 1);
     if (!competitors.empty()) {
-        s.xTop1Exact = TextMatch::containsExactPhrase(TextMatch::tokens(competitors.front().name), termWords) ? 1 : 0;
+        s.xTop1Exact = TextMatch::containsExactPhrase(names.front(), termWords) ? 1 : 0;
         s.xBrand = brand(competitors.front(), term, termWords);
     }
     s.fDominance = dominance(competitors);

@@ -31,19 +31,21 @@ std::string joined(std::span<const std::string> words) {
 }  // namespace
 
 std::vector<std::string> tokens(std::string_view input) {
-    const std::string lower = text::nfc(text::lowercase(input));
     std::vector<std::string> words;
     std::string current;
     auto flush = [&] {
         if (!current.empty()) words.push_back(std::move(current));
         current.clear();
     };
-    if (isAscii(lower)) {
-        for (char c : lower) {
+    if (isAscii(input)) {
+        // Unicode lower-casing of ASCII is ASCII lower-casing, and ASCII text is already composed.
+        for (char c : input) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
             if (isAsciiWordByte(c)) current += c;
             else flush();
         }
     } else {
+        const std::string lower = text::nfc(text::lowercase(input));
         for (std::string_view character : text::graphemes(lower)) {
             if (isWordCharacter(character)) current += character;
             else flush();
@@ -87,26 +89,38 @@ bool containsExactPhrase(std::string_view text, std::string_view phrase) {
     return containsExactPhrase(tokens(text), tokens(phrase));
 }
 
+std::vector<std::vector<std::string>> nameWords(const std::vector<Competitor>& competitors) {
+    std::vector<std::vector<std::string>> names;
+    names.reserve(competitors.size());
+    for (const auto& c : competitors) names.push_back(tokens(c.name));
+    return names;
+}
+
 namespace {
 
 template <typename Holds>
-double shareOfNames(const std::vector<Competitor>& competitors, std::string_view term, Holds holds) {
-    if (competitors.empty()) return 0;
-    const auto termWords = tokens(term);
-    const auto count = std::count_if(competitors.begin(), competitors.end(),
-                                     [&](const Competitor& c) { return holds(tokens(c.name), termWords); });
-    return static_cast<double>(count) / static_cast<double>(competitors.size());
+double shareOfNames(std::span<const std::vector<std::string>> names, Holds holds) {
+    if (names.empty()) return 0;
+    const auto count = std::count_if(names.begin(), names.end(), holds);
+    return static_cast<double>(count) / static_cast<double>(names.size());
 }
 
 }  // namespace
 
+double titleCoverageShare(std::span<const std::vector<std::string>> names, std::span<const std::string> termWords) {
+    return shareOfNames(names, [&](const auto& name) { return coversAllWords(name, termWords); });
+}
+
+double exactPhraseShare(std::span<const std::vector<std::string>> names, std::span<const std::string> termWords) {
+    return shareOfNames(names, [&](const auto& name) { return containsExactPhrase(name, termWords); });
+}
+
 double titleCoverageShare(const std::vector<Competitor>& competitors, std::string_view term) {
-    return shareOfNames(competitors, term, [](const auto& name, const auto& words) { return coversAllWords(name, words); });
+    return titleCoverageShare(nameWords(competitors), tokens(term));
 }
 
 double exactPhraseShare(const std::vector<Competitor>& competitors, std::string_view term) {
-    return shareOfNames(competitors, term,
-                        [](const auto& name, const auto& words) { return containsExactPhrase(name, words); });
+    return exactPhraseShare(nameWords(competitors), tokens(term));
 }
 
 std::vector<std::string> ngrams(std::string_view text, std::int64_t minimum, std::int64_t maximum,

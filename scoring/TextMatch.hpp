@@ -33,10 +33,15 @@ bool coversAllWords(std::span<const std::string> textWords, std::span<const std:
 bool containsExactPhrase(std::string_view text, std::string_view phrase);
 bool containsExactPhrase(std::span<const std::string> textWords, std::span<const std::string> phraseWords);
 
+// The words of every competitor's name, in order.
+std::vector<std::vector<std::string>> nameWords(const std::vector<Competitor>& competitors);
+
 // Share of the competitors whose name covers every word of the term (plurals alike).
 double titleCoverageShare(const std::vector<Competitor>& competitors, std::string_view term);
+double titleCoverageShare(std::span<const std::vector<std::string>> names, std::span<const std::string> termWords);
 // Share of the competitors whose name holds the term's words as one run.
 double exactPhraseShare(const std::vector<Competitor>& competitors, std::string_view term);
+double exactPhraseShare(std::span<const std::vector<std::string>> names, std::span<const std::string> termWords);
 
 // Word windows of minimum ... maximum words, shortest first, each phrase once.
 std::vector<std::string> ngrams(std::string_view text, std::int64_t minimum, std::int64_t maximum,
