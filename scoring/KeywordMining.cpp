@@ -118,9 +118,7 @@ std::vector<std::string> phrases(std::string_view input, std::int64_t limit, con
             const auto last = first + static_cast<std::ptrdiff_t>(k);
             if (stopWords.contains(*first) || stopWords.contains(*(last - 1))) continue;
             if (!std::all_of(first, last, usable)) continue;
-            std::string phrase = *first;
-            for (auto word = first + 1; word != last; ++word) phrase += " " + *word;
-            ++occurrences[phrase];
+            ++occurrences[TextMatch::joined(std::span(first, last), " ")];
         }
     }
     struct Scored {

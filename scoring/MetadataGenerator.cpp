@@ -102,12 +102,7 @@ std::string fillKeywordField(const std::vector<std::string>& words) {
         singulars.insert(stem);
         length = next;
     }
-    std::string field;
-    for (const auto& word : list) {
-        if (!field.empty()) field += ',';
-        field += word;
-    }
-    return field;
+    return TextMatch::joined(list, ",");
 }
 
 }  // namespace

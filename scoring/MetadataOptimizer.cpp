@@ -68,15 +68,6 @@ struct DraftWords {
 
 constexpr std::array<MetadataField, 3> kFields{MetadataField::title, MetadataField::subtitle, MetadataField::keywords};
 
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string out;
-    for (const auto& part : parts) {
-        if (!out.empty()) out += separator;
-        out += part;
-    }
-    return out;
-}
-
 void sortByText(std::vector<std::string>& words) {
     std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return text::compareScalars(a, b) < 0; });
 }
@@ -139,9 +130,9 @@ std::vector<std::string> warnings(const MetadataDraft& draft, const DraftWords& 
     }
     if (!ignored.empty()) {
         sortByText(ignored);
-        out.push_back("The keyword field contains words Apple already matches or ignores: " + joined(ignored, ", ") + ".");
+        out.push_back("The keyword field contains words Apple already matches or ignores: " + TextMatch::joined(ignored, ", ") + ".");
     }
-    if (!repeated.empty()) out.push_back("Repeated across fields (only needed once): " + joined(repeated, ", ") + ".");
+    if (!repeated.empty()) out.push_back("Repeated across fields (only needed once): " + TextMatch::joined(repeated, ", ") + ".");
     return out;
 }
 

@@ -19,16 +19,16 @@ bool isWordCharacter(std::string_view character) {
     return text::isAlphabetic(first) || text::isNumeric(first);
 }
 
-std::string joined(std::span<const std::string> words) {
+}  // namespace
+
+std::string joined(std::span<const std::string> words, std::string_view separator) {
     std::string out;
-    for (const auto& word : words) {
-        if (!out.empty()) out += ' ';
-        out += word;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) out += separator;
+        out += words[i];
     }
     return out;
 }
-
-}  // namespace
 
 std::vector<std::string> tokens(std::string_view input) {
     std::vector<std::string> words;
@@ -135,7 +135,7 @@ std::vector<std::string> ngrams(std::string_view text, std::int64_t minimum, std
             const std::span<const std::string> window(words.data() + i, static_cast<std::size_t>(n));
             if (dropEdges && (stopWords.contains(window.front()) || stopWords.contains(window.back()))) continue;
             if (std::all_of(window.begin(), window.end(), [](const std::string& w) { return isNumberWord(w); })) continue;
-            std::string phrase = joined(window);
+            std::string phrase = joined(window, " ");
             if (seen.insert(phrase).second) phrases.push_back(std::move(phrase));
         }
     }

@@ -17,6 +17,8 @@ namespace kestravo::TextMatch {
 
 std::vector<std::string> tokens(std::string_view text);
 
+std::string joined(std::span<const std::string> words, std::string_view separator);
+
 // Every character of the word is a number.
 bool isNumberWord(std::string_view word);
 

@@ -43,3 +43,16 @@ TEST(Text, DecodesBytes) {
     EXPECT_EQ(text::utf16ToUtf8(std::string("a\0\xe9\0", 4), false), "a\u00e9");
     EXPECT_EQ(text::utf16ToUtf8(std::string("\0a\0\xe9", 4), true), "a\u00e9");
 }
+
+TEST(Text, NumberAndCaseProperties) {
+    EXPECT_TRUE(text::isNumeric(U'7'));
+    EXPECT_TRUE(text::isNumeric(U'\u216B'));  // Roman numeral twelve
+    EXPECT_TRUE(text::isNumeric(U'\u00BD'));
+    EXPECT_FALSE(text::isNumeric(U'x'));
+    EXPECT_TRUE(text::isUppercase(U'É'));
+    EXPECT_FALSE(text::isUppercase(U'\u01C5'));  // title case ǅ
+    EXPECT_TRUE(text::isLowercase(U'ß'));
+    EXPECT_TRUE(text::isCased(U'\u01C5'));
+    EXPECT_FALSE(text::isCased(U'1'));
+    EXPECT_EQ(text::lowercase("ÀB\u0130c"), "àbi\u0307c");
+}
