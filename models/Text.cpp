@@ -32,9 +32,11 @@ std::string normalized(std::string_view text, bool composed) {
     if (isAscii(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     const auto& n = normalizer(composed);
-    auto source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    if (n.isNormalized(source, status) && U_SUCCESS(status) && isValidUtf8(text)) return std::string(text);
+    const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+    // Checked on the UTF-8 itself, so text that is already normal is never converted.
+    if (isValidUtf8(text) && n.isNormalizedUTF8(piece, status) && U_SUCCESS(status)) return std::string(text);
     status = U_ZERO_ERROR;
+    auto source = icu::UnicodeString::fromUTF8(piece);
     auto result = n.normalize(source, status);
     if (U_FAILURE(status)) return std::string(text);
     std::string out;

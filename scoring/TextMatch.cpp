@@ -46,7 +46,8 @@ std::vector<std::string> tokens(std::string_view input) {
         }
     } else {
         const std::string lower = text::nfc(text::lowercase(input));
-        for (std::string_view character : text::graphemes(lower)) {
+        text::GraphemeCursor cursor(lower);
+        for (auto character = cursor.next(); !character.empty(); character = cursor.next()) {
             if (isWordCharacter(character)) current += character;
             else flush();
         }
