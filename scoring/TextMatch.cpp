@@ -37,15 +37,14 @@ std::vector<std::string> tokens(std::string_view input) {
         if (!current.empty()) words.push_back(std::move(current));
         current.clear();
     };
-    if (isAscii(input)) {
-        // Unicode lower-casing of ASCII is ASCII lower-casing, and ASCII text is already composed.
-        for (char c : input) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    const std::string lower = text::nfc(text::lowercase(input));
+    if (isAscii(lower)) {
+        // Every ASCII character but CR LF stands alone, and neither of those is a word character.
+        for (char c : lower) {
             if (isAsciiWordByte(c)) current += c;
             else flush();
         }
     } else {
-        const std::string lower = text::nfc(text::lowercase(input));
         text::GraphemeCursor cursor(lower);
         for (auto character = cursor.next(); !character.empty(); character = cursor.next()) {
             if (isWordCharacter(character)) current += character;
