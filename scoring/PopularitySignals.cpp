@@ -71,10 +71,6 @@ double prefixShare(std::int64_t prefixLength, std::int64_t termLength) {
     return 1 - static_cast<double>(prefixLength - 1) / static_cast<double>(std::max<std::int64_t>(termLength, 1));
 }
 
-}  // namespace
-
-namespace {
-
 struct Field {
     std::string_view name;
     double PopularitySignals::*member;
