@@ -198,6 +198,22 @@ GraphemeCursor::GraphemeCursor(std::string_view text) : text_(text) {}
 GraphemeCursor::~GraphemeCursor() = default;
 
 std::string_view GraphemeCursor::nextFromIcu() {
+    // Between two code points of break class Other there is always a boundary, which covers
+    // most letters of most scripts without asking the break iterator.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text_.data());
+    const auto textLength = static_cast<int32_t>(text_.size());
+    int32_t after = static_cast<int32_t>(position_);
+    UChar32 first;
+    U8_NEXT(bytes, after, textLength, first);
+    if (first >= 0 && u_getIntPropertyValue(first, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER) {
+        if (after == textLength) return advance(static_cast<std::size_t>(after) - position_);
+        int32_t afterNext = after;
+        UChar32 second;
+        U8_NEXT(bytes, afterNext, textLength, second);
+        if (second >= 0 && u_getIntPropertyValue(second, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER) {
+            return advance(static_cast<std::size_t>(after) - position_);
+        }
+    }
     if (!icu_) {
         icu_ = std::make_unique<Icu>();
         icu_->iterator = &icu_->pooled.over(text_);

@@ -25,6 +25,11 @@ TEST(Text, GraphemesAreUserPerceivedCharacters) {
     EXPECT_EQ(text::graphemeCount("\r\n"), 1u);
     EXPECT_EQ(text::graphemeCount("\U0001F1E9\U0001F1EA\U0001F1FA\U0001F1F8"), 2u);
     EXPECT_EQ(text::graphemeCount("abc"), 3u);
+    EXPECT_EQ(text::graphemeCount("日本語"), 3u);
+    EXPECT_EQ(text::graphemeCount("жа\u0301р"), 3u);
+    EXPECT_EQ(text::graphemeCount("한국어"), 3u);
+    EXPECT_EQ(text::graphemeCount("ко\u200dd"), 3u);
+    EXPECT_EQ(text::graphemeCount("\U0001F468\u200D\U0001F469x"), 2u);
     const auto parts = text::graphemes(",\u0301a");
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0], ",\u0301");
