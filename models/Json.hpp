@@ -15,7 +15,7 @@
 
 namespace kestravo {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;  // keys are written in the order fields are set
 
 // A value that cannot be read from JSON; the description says why.
 class DecodingError : public std::runtime_error {

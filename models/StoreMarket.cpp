@@ -6,24 +6,6 @@
 
 namespace kestravo {
 
-namespace StorePlatforms {
-
-std::optional<StorePlatform> fromRawValue(std::string_view rawValue) {
-    for (auto platform : allCases) {
-        if (StorePlatforms::rawValue(platform) == rawValue) return platform;
-    }
-    return std::nullopt;
-}
-
-std::string_view rawValue(StorePlatform platform) {
-    switch (platform) {
-        case StorePlatform::iphone: return "iphone";
-        case StorePlatform::ipad: return "ipad";
-        case StorePlatform::mac: return "mac";
-    }
-    return "iphone";
-}
-
 std::string_view label(StorePlatform platform) {
     switch (platform) {
         case StorePlatform::iphone: return "iPhone";
@@ -53,7 +35,8 @@ std::string_view itunesEntity(StorePlatform platform) {
 
 bool hasApplePopularity(StorePlatform platform) { return platform != StorePlatform::mac; }
 
-StorePlatform infer(const std::optional<std::string>& kind, const std::optional<std::vector<std::string>>& supportedDevices) {
+StorePlatform inferPlatform(const std::optional<std::string>& kind,
+                            const std::optional<std::vector<std::string>>& supportedDevices) {
     if (kind && *kind == "mac-software") return StorePlatform::mac;
     if (!supportedDevices || supportedDevices->empty()) return StorePlatform::iphone;
     const bool allIpad = std::all_of(supportedDevices->begin(), supportedDevices->end(), [](const std::string& device) {
@@ -61,8 +44,6 @@ StorePlatform infer(const std::optional<std::string>& kind, const std::optional<
     });
     return allIpad ? StorePlatform::ipad : StorePlatform::iphone;
 }
-
-}  // namespace StorePlatforms
 
 StoreMarket::StoreMarket(std::string_view country, StorePlatform platform)
     : country(text::lowercase(country)), platform(platform) {}
@@ -96,16 +77,16 @@ std::string StoreMarket::countryOfKey(std::string_view key) { return fromKey(key
 
 std::string StoreMarket::key() const {
     if (platform == StorePlatform::iphone) return country;
-    return country + "~" + std::string(StorePlatforms::rawValue(platform));
+    return country + "~" + std::string(toString(platform));
 }
 
 Json StoreMarket::toJson() const {
-    return Json{{"country", country}, {"platform", StorePlatforms::rawValue(platform)}};
+    return Json{{"country", country}, {"platform", toString(platform)}};
 }
 
 StoreMarket StoreMarket::fromJson(const Json& json) {
     const auto platformWord = json::toString(json::required(json, "platform"));
-    const auto platform = StorePlatforms::fromRawValue(platformWord);
+    const auto platform = fromString<StorePlatform>(platformWord);
     if (!platform) throw DecodingError("Cannot initialize StorePlatform from invalid value " + platformWord);
     StoreMarket market("", *platform);
     market.country = json::toString(json::required(json, "country"));
@@ -120,6 +101,6 @@ bool operator==(const StoreMarket& a, const StoreMarket& b) {
 
 std::size_t std::hash<kestravo::StoreMarket>::operator()(const kestravo::StoreMarket& market) const noexcept {
     const auto countryHash = std::hash<std::string>{}(kestravo::text::nfc(market.country));
-    const auto platformHash = std::hash<std::string_view>{}(kestravo::StorePlatforms::rawValue(market.platform));
+    const auto platformHash = std::hash<std::string_view>{}(kestravo::toString(market.platform));
     return countryHash ^ (platformHash + 0x9e3779b97f4a7c15ULL + (countryHash << 6) + (countryHash >> 2));
 }

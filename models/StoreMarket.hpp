@@ -1,29 +1,30 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "models/EnumWords.hpp"
 #include "models/Json.hpp"
 
 namespace kestravo {
 
 enum class StorePlatform { iphone, ipad, mac };
 
-namespace StorePlatforms {
-inline constexpr std::array<StorePlatform, 3> allCases{StorePlatform::iphone, StorePlatform::ipad, StorePlatform::mac};
-std::optional<StorePlatform> fromRawValue(std::string_view rawValue);
-std::string_view rawValue(StorePlatform platform);
+template <> struct EnumWords<StorePlatform> {
+    static constexpr std::array<std::pair<StorePlatform, std::string_view>, 3> words{{
+        {StorePlatform::iphone, "iphone"}, {StorePlatform::ipad, "ipad"}, {StorePlatform::mac, "mac"}}};
+};
+
 std::string_view label(StorePlatform platform);
 std::string_view systemImage(StorePlatform platform);
 std::string_view itunesEntity(StorePlatform platform);
 bool hasApplePopularity(StorePlatform platform);
 // The platform of an app looked up in the store, from its kind and supported devices.
-StorePlatform infer(const std::optional<std::string>& kind, const std::optional<std::vector<std::string>>& supportedDevices);
-}
+StorePlatform inferPlatform(const std::optional<std::string>& kind,
+                            const std::optional<std::vector<std::string>>& supportedDevices);
 
 // A storefront as tracked: a country together with a platform.
 struct StoreMarket {

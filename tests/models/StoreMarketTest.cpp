@@ -36,19 +36,21 @@ TEST(StoreMarket, BuildsKeys) {
 
 TEST(StorePlatform, InfersFromKindAndDevices) {
     using Devices = std::optional<std::vector<std::string>>;
-    EXPECT_EQ(StorePlatforms::infer("mac-software", Devices{{"iPhone15"}}), StorePlatform::mac);
-    EXPECT_EQ(StorePlatforms::infer("Mac-Software", Devices{{"iPadPro"}}), StorePlatform::ipad);
-    EXPECT_EQ(StorePlatforms::infer("software", Devices{{"iPadPro", "IPADAIR"}}), StorePlatform::ipad);
-    EXPECT_EQ(StorePlatforms::infer("software", Devices{{"iPadPro", "iPhone15"}}), StorePlatform::iphone);
-    EXPECT_EQ(StorePlatforms::infer(std::nullopt, Devices{std::vector<std::string>{}}), StorePlatform::iphone);
-    EXPECT_EQ(StorePlatforms::infer(std::nullopt, std::nullopt), StorePlatform::iphone);
+    EXPECT_EQ(inferPlatform("mac-software", Devices{{"iPhone15"}}), StorePlatform::mac);
+    EXPECT_EQ(inferPlatform("Mac-Software", Devices{{"iPadPro"}}), StorePlatform::ipad);
+    EXPECT_EQ(inferPlatform("software", Devices{{"iPadPro", "IPADAIR"}}), StorePlatform::ipad);
+    EXPECT_EQ(inferPlatform("software", Devices{{"iPadPro", "iPhone15"}}), StorePlatform::iphone);
+    EXPECT_EQ(inferPlatform(std::nullopt, Devices{std::vector<std::string>{}}), StorePlatform::iphone);
+    EXPECT_EQ(inferPlatform(std::nullopt, std::nullopt), StorePlatform::iphone);
 }
 
 TEST(StorePlatform, RawValuesAreExact) {
-    EXPECT_EQ(StorePlatforms::fromRawValue("ipad"), StorePlatform::ipad);
-    EXPECT_EQ(StorePlatforms::fromRawValue("iPhone"), std::nullopt);
-    EXPECT_EQ(StorePlatforms::itunesEntity(StorePlatform::mac), "macSoftware");
-    EXPECT_FALSE(StorePlatforms::hasApplePopularity(StorePlatform::mac));
+    EXPECT_EQ(fromString<StorePlatform>("ipad"), StorePlatform::ipad);
+    EXPECT_EQ(fromString<StorePlatform>("iPhone"), std::nullopt);
+    EXPECT_EQ(itunesEntity(StorePlatform::mac), "macSoftware");
+    EXPECT_FALSE(hasApplePopularity(StorePlatform::mac));
+    EXPECT_EQ(toString(StorePlatform::ipad), "ipad");
+    EXPECT_EQ(allCases<StorePlatform>().size(), 3u);
 }
 
 TEST(StoreMarket, JsonKeepsTheCountryAsWritten) {
