@@ -1,8 +1,6 @@
 #include "store/RefreshQueueRepository.hpp"
 
-#include <array>
-
-#include "store/records/RefreshJobRecord.hpp"
+#include "store/records/RefreshRecords.hpp"
 #include "store/sql/Record.hpp"
 
 namespace kestravo {
@@ -10,17 +8,12 @@ namespace {
 
 using sql::Connection;
 
-constexpr std::array<std::string_view, 4> kStatusWords{"pending", "running", "done", "failed"};
-
 }  // namespace
 
-std::string_view RefreshQueueRepository::rawValue(JobStatus status) { return kStatusWords[static_cast<std::size_t>(status)]; }
+std::string_view RefreshQueueRepository::rawValue(JobStatus status) { return toString(status); }
 
 std::optional<RefreshQueueRepository::JobStatus> RefreshQueueRepository::fromRawValue(std::string_view word) {
-    for (std::size_t i = 0; i < kStatusWords.size(); ++i) {
-        if (kStatusWords[i] == word) return static_cast<JobStatus>(i);
-    }
-    return std::nullopt;
+    return fromString<JobStatus>(word);
 }
 
 void RefreshQueueRepository::enqueue(std::string_view kind, std::int64_t keywordId, std::string_view country,

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "models/EnumWords.hpp"
 #include "store/AppDatabase.hpp"
 
 namespace kestravo {
@@ -60,6 +61,12 @@ public:
     std::int64_t count(JobStatus excluding) const;
 
     AppDatabase db;
+};
+
+template <> struct EnumWords<RefreshQueueRepository::JobStatus> {
+    using JobStatus = RefreshQueueRepository::JobStatus;
+    static constexpr std::array<std::pair<JobStatus, std::string_view>, 4> words{{
+        {JobStatus::pending, "pending"}, {JobStatus::running, "running"}, {JobStatus::done, "done"}, {JobStatus::failed, "failed"}}};
 };
 
 }
