@@ -135,26 +135,111 @@ char32_t firstCodePoint(std::string_view text) {
     return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
+namespace {
+
+// Character break iterators are costly to create, so each thread keeps the ones it made for
+// reuse; a pool rather than a single one lets cursors nest.
+class PooledBreakIterator {
+public:
+    PooledBreakIterator() {
+        auto& pool = freeIterators();
+        if (!pool.empty()) {
+            iterator_ = std::move(pool.back());
+            pool.pop_back();
+            return;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        iterator_.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !iterator_) throw std::runtime_error("ICU break iterator unavailable");
+    }
+    ~PooledBreakIterator() {
+        utext_close(&text_);
+        freeIterators().push_back(std::move(iterator_));
+    }
+    PooledBreakIterator(const PooledBreakIterator&) = delete;
+    PooledBreakIterator& operator=(const PooledBreakIterator&) = delete;
+
+    icu::BreakIterator& over(std::string_view text) {
+        UErrorCode status = U_ZERO_ERROR;
+        utext_openUTF8(&text_, text.data(), static_cast<int64_t>(text.size()), &status);
+        iterator_->setText(&text_, status);
+        if (U_FAILURE(status)) throw std::runtime_error("ICU break iterator cannot take the text");
+        return *iterator_;
+    }
+
+private:
+    static std::vector<std::unique_ptr<icu::BreakIterator>>& freeIterators() {
+        thread_local std::vector<std::unique_ptr<icu::BreakIterator>> pool;
+        return pool;
+    }
+
+    std::unique_ptr<icu::BreakIterator> iterator_;
+    UText text_ = UTEXT_INITIALIZER;
+};
+
+}  // namespace
+
+struct GraphemeCursor::Icu {
+    PooledBreakIterator pooled;
+    icu::BreakIterator* iterator = nullptr;
+};
+
+GraphemeCursor::GraphemeCursor(std::string_view text) : text_(text) {}
+GraphemeCursor::~GraphemeCursor() = default;
+
+std::string_view GraphemeCursor::nextFromIcu() {
+    if (!icu_) {
+        icu_ = std::make_unique<Icu>();
+        icu_->iterator = &icu_->pooled.over(text_);
+    }
+    const int32_t end = icu_->iterator->following(static_cast<int32_t>(position_));
+    const auto length = end == icu::BreakIterator::DONE ? text_.size() - position_ : static_cast<std::size_t>(end) - position_;
+    return advance(length);
+}
+
 std::vector<std::string_view> graphemes(std::string_view text) {
     std::vector<std::string_view> out;
-    if (text.empty()) return out;
-    UErrorCode status = U_ZERO_ERROR;
-    thread_local std::unique_ptr<icu::BreakIterator> iterator(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (!iterator) throw std::runtime_error("ICU break iterator unavailable");
-    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
-    iterator->setText(ut, status);
-    for (int32_t begin = iterator->first(), end = iterator->next(); end != icu::BreakIterator::DONE;
-         begin = end, end = iterator->next()) {
-        out.push_back(text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
-    }
-    utext_close(ut);
+    GraphemeCursor cursor(text);
+    for (auto character = cursor.next(); !character.empty(); character = cursor.next()) out.push_back(character);
     return out;
 }
 
 std::size_t graphemeCount(std::string_view text) {
-    if (isAscii(text) && text.find("\r\n") == std::string_view::npos) return text.size();
-    return graphemes(text).size();
+    std::size_t count = 0;
+    GraphemeCursor cursor(text);
+    while (!cursor.next().empty()) ++count;
+    return count;
+}
+
+std::vector<std::string_view> splitAtCharacters(std::string_view text,
+                                                const std::function<bool(std::string_view)>& isSeparator) {
+    std::vector<std::string_view> pieces;
+    GraphemeCursor cursor(text);
+    std::size_t pieceStart = 0;
+    for (auto character = cursor.next(); !character.empty(); character = cursor.next()) {
+        if (!isSeparator(character)) continue;
+        pieces.push_back(text.substr(pieceStart, cursor.position() - character.size() - pieceStart));
+        pieceStart = cursor.position();
+    }
+    pieces.push_back(text.substr(pieceStart));
+    return pieces;
+}
+
+std::string_view firstGrapheme(std::string_view text) { return GraphemeCursor(text).next(); }
+
+std::string_view lastGrapheme(std::string_view text) {
+    const std::size_t size = text.size();
+    if (size == 0) return {};
+    const auto last = static_cast<unsigned char>(text[size - 1]);
+    if (last < 0x80) {
+        if (size == 1) return text;
+        const auto before = static_cast<unsigned char>(text[size - 2]);
+        if (before < 0x80) return text.substr(size - (before == '\r' && last == '\n' ? 2 : 1));
+    }
+    PooledBreakIterator pooled;
+    auto& iterator = pooled.over(text);
+    const int32_t begin = iterator.preceding(static_cast<int32_t>(size));
+    return text.substr(begin == icu::BreakIterator::DONE ? 0 : static_cast<std::size_t>(begin));
 }
 
 bool isWhiteSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }

@@ -4,7 +4,9 @@
 // nothing else lower-cases, compares or counts characters byte-wise.
 
 #include <compare>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,54 @@ char32_t firstCodePoint(std::string_view text);  // 0 for the empty text
 // User-perceived characters (extended grapheme clusters), as views into `text`.
 std::vector<std::string_view> graphemes(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
+std::string_view firstGrapheme(std::string_view text);  // empty for the empty text
+std::string_view lastGrapheme(std::string_view text);   // empty for the empty text
+// The pieces between the characters for which `isSeparator` holds, empty pieces included.
+std::vector<std::string_view> splitAtCharacters(std::string_view text,
+                                                const std::function<bool(std::string_view)>& isSeparator);
+
+// Walks the user-perceived characters of a text one at a time without building a list.
+// Between two ASCII bytes only CR LF stays together, so ASCII runs never reach ICU.
+class GraphemeCursor {
+public:
+    explicit GraphemeCursor(std::string_view text);
+    ~GraphemeCursor();
+    GraphemeCursor(const GraphemeCursor&) = delete;
+    GraphemeCursor& operator=(const GraphemeCursor&) = delete;
+
+    // The next character; empty at the end of the text.
+    std::string_view next() {
+        const std::size_t at = position_;
+        if (at >= text_.size()) return {};
+        if (static_cast<unsigned char>(text_[at]) < 0x80) {
+            if (at + 1 == text_.size()) return advance(1);
+            const auto following = static_cast<unsigned char>(text_[at + 1]);
+            if (following < 0x80) return advance(text_[at] == '\r' && following == '\n' ? 2 : 1);
+        }
+        return nextFromIcu();
+    }
+    // The next character without moving past it.
+    std::string_view peek() {
+        const std::size_t at = position_;
+        const auto character = next();
+        position_ = at;
+        return character;
+    }
+    std::size_t position() const { return position_; }
+
+private:
+    std::string_view advance(std::size_t length) {
+        const auto character = text_.substr(position_, length);
+        position_ += length;
+        return character;
+    }
+    std::string_view nextFromIcu();
+
+    struct Icu;
+    std::string_view text_;
+    std::size_t position_ = 0;
+    std::unique_ptr<Icu> icu_;
+};
 
 // Character classes.
 bool isWhiteSpace(char32_t c);   // Unicode White_Space

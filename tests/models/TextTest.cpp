@@ -30,6 +30,31 @@ TEST(Text, GraphemesAreUserPerceivedCharacters) {
     EXPECT_EQ(parts[0], ",\u0301");
 }
 
+TEST(Text, WalksGraphemesWithoutAList) {
+    using Characters = std::vector<std::string_view>;
+    struct Row {
+        const char* text;
+        Characters expected;
+    };
+    const Row rows[] = {
+        {"", {}},
+        {"a\r\nb\r", {"a", "\r\n", "b", "\r"}},
+        {"e\u0301,\u0301\"", {"e\u0301", ",\u0301", "\""}},
+        {"\U0001F1E9\U0001F1EA!", {"\U0001F1E9\U0001F1EA", "!"}},
+        {"x\xff\xfey", {"x", "\xff", "\xfe", "y"}},
+        {"\u0600.a", {"\u0600.", "a"}},  // a prepended mark joins what follows
+        {"a\U0001F600\u200d\U0001F600", {"a", "\U0001F600\u200d\U0001F600"}},
+    };
+    for (const auto& row : rows) {
+        Characters walked;
+        text::GraphemeCursor cursor(row.text);
+        for (auto character = cursor.next(); !character.empty(); character = cursor.next()) walked.push_back(character);
+        EXPECT_EQ(walked, row.expected) << row.text;
+        EXPECT_EQ(text::firstGrapheme(row.text), row.expected.empty() ? "" : row.expected.front()) << row.text;
+        EXPECT_EQ(text::lastGrapheme(row.text), row.expected.empty() ? "" : row.expected.back()) << row.text;
+    }
+}
+
 TEST(Text, TrimsByCharacterClass) {
     EXPECT_EQ(text::trimWhiteSpace("\u00a0 x y\u3000\n"), "x y");
     EXPECT_EQ(text::trimBlanks("\t x \n"), "x \n");
