@@ -1,0 +1,52 @@
+#include "engine/KeywordReadService.hpp"
+
+#include "models/DayKey.hpp"
+#include "store/RankRepository.hpp"
+#include "store/SearchReadRepository.hpp"
+#include "store/TrackingRepository.hpp"
+
+namespace kestravo {
+
+KeywordReadService::KeywordReadService(AppDatabase database, std::shared_ptr<const RankedSearching> rankedSearch,
+                                       std::shared_ptr<const NowProvider> now, std::optional<ScoringService> scoring)
+    : database_(std::move(database)),
+      rankedSearch_(std::move(rankedSearch)),
+      now_(std::move(now)),
+      scoring_(std::move(scoring)) {}
+
+std::vector<RankPoint> KeywordReadService::pointsFor(const RankedSearch& read, std::int64_t keywordId,
+                                                     std::string_view country, std::string_view day) const {
+    std::vector<RankPoint> points;
+    for (const AppID appId : TrackingRepository(database_).trackedAppIds(keywordId, country)) {
+        points.push_back(RankPoint{appId, keywordId, std::string(country), std::string(day), read.position(appId)});
+    }
+    return points;
+}
+
+RankedSearch KeywordReadService::read(std::int64_t keywordId, const std::string& term, const std::string& country,
+                                      bool force) const {
+    const RankRepository ranks(database_);
+    const SearchReadRepository reads(database_);
+    if (!force) {
+        const std::string today = DayKey::from(now_->now());
+        if (auto stored = reads.read(keywordId, country, today)) {
+            ranks.insertMissing(pointsFor(*stored, keywordId, country, today));
+            return std::move(*stored);
+        }
+    }
+    RankedSearch fresh = rankedSearch_->search(term, country);
+    reads.upsert(fresh, keywordId);
+    const std::string day = DayKey::from(fresh.fetchedAt());
+    ranks.upsert(pointsFor(fresh, keywordId, country, day));
+    if (scoring_) scoring_->scoreRead(fresh, keywordId, term, country, day);
+    return fresh;
+}
+
+bool KeywordReadService::applyStoredRead(std::int64_t keywordId, std::string_view country, std::string_view day) const {
+    const auto stored = SearchReadRepository(database_).read(keywordId, country, day);
+    if (!stored) return false;
+    RankRepository(database_).insertMissing(pointsFor(*stored, keywordId, country, day));
+    return true;
+}
+
+}

@@ -1,0 +1,168 @@
+#include "engine/RefreshScheduler.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/BestEffort.hpp"
+#include "models/DayKey.hpp"
+#include "sources/Random.hpp"
+
+namespace kestravo {
+
+using besteffort::orNone;
+using besteffort::succeeded;
+
+// Holds the scheduler for one pass and hands it on when the pass ends, however it ends.
+class RefreshScheduler::PassHold {
+public:
+    explicit PassHold(RefreshScheduler& scheduler) : scheduler_(scheduler) { scheduler_.beginPass(); }
+    ~PassHold() { scheduler_.endPass(); }
+    PassHold(const PassHold&) = delete;
+    PassHold& operator=(const PassHold&) = delete;
+
+private:
+    RefreshScheduler& scheduler_;
+};
+
+RefreshScheduler::RefreshScheduler(AppDatabase database, KeywordReadService keywordReadService,
+                                   std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
+                                   double tickInterval, Hook appleAdsSync, Hook metadataRefresh, RefreshBackoff backoff,
+                                   Jitter jitter)
+    : keywordReadService_(std::move(keywordReadService)),
+      tracking_(database),
+      keywords_(database),
+      queue_(database),
+      reads_(database),
+      ranks_(database),
+      now_(std::move(now)),
+      sleeper_(std::move(sleeper)),
+      tickInterval_(tickInterval),
+      appleAdsSync_(std::move(appleAdsSync)),
+      metadataRefresh_(std::move(metadataRefresh)),
+      backoff_(backoff),
+      jitter_(std::move(jitter)) {}
+
+RefreshScheduler::~RefreshScheduler() {
+    stop();
+    joinStoppedLoops();
+}
+
+RefreshScheduler::Jitter RefreshScheduler::uniformJitter() {
+    return [random = systemRandom()] { return unitInterval(random()); };
+}
+
+RefreshProgress RefreshScheduler::currentProgress() const {
+    std::lock_guard lock(mutex_);
+    return lastProgress_;
+}
+
+void RefreshScheduler::start() {
+    std::lock_guard lock(mutex_);
+    if (loopTask_) return;
+    loopTask_.emplace([this] { runLoop(); });
+}
+
+void RefreshScheduler::stop() {
+    std::lock_guard lock(mutex_);
+    if (!loopTask_) return;
+    loopTask_->cancel();
+    stoppedLoops_.push_back(std::move(*loopTask_));
+    loopTask_.reset();
+}
+
+void RefreshScheduler::joinStoppedLoops() {
+    std::vector<Task> loops;
+    {
+        std::lock_guard lock(mutex_);
+        loops.swap(stoppedLoops_);
+    }
+    for (auto& loop : loops) loop.join();
+}
+
+void RefreshScheduler::beginPass() {
+    std::unique_lock lock(mutex_);
+    if (!passInProgress_) {
+        passInProgress_ = true;
+        return;
+    }
+    // Waiting is not cut short by cancellation: a caller in the list runs its pass in turn.
+    const auto waiter = std::make_shared<PassWaiter>();
+    passWaiters_.push_back(waiter);
+    passHandedOver_.wait(lock, [&] { return waiter->resumed; });
+}
+
+void RefreshScheduler::endPass() {
+    std::lock_guard lock(mutex_);
+    if (passWaiters_.empty()) {
+        passInProgress_ = false;
+        return;
+    }
+    passWaiters_.front()->resumed = true;
+    passWaiters_.pop_front();
+    passHandedOver_.notify_all();
+}
+
+RefreshProgress RefreshScheduler::runPass() {
+    RefreshProgress progress;
+    {
+        PassHold hold(*this);
+        succeeded([&] { queue_.resetRunning(); });
+        const std::string today = DayKey::from(now_->now());
+        pruneJobs(today);
+        enqueueJobs(today, false);
+        progress = processQueue(today, false);
+    }
+    syncAppleAdsIfDue();
+    refreshMetadataIfDue();
+    return progress;
+}
+
+void RefreshScheduler::refreshNow(bool force) {
+    PassHold hold(*this);
+    const std::string today = DayKey::from(now_->now());
+    pruneJobs(today);
+    enqueueJobs(today, force);
+    processQueue(today, force);
+}
+
+void RefreshScheduler::syncAppleAdsIfDue() { runHookIfDue(appleAdsSync_, lastAppleAdsSync_); }
+
+void RefreshScheduler::refreshMetadataIfDue() { runHookIfDue(metadataRefresh_, lastMetadataRefresh_); }
+
+void RefreshScheduler::runHookIfDue(const Hook& hook, std::optional<Date>& lastStart) {
+    if (!hook) return;
+    {
+        // The check and the recording of the start happen together, so a hook never starts
+        // twice within its interval.
+        std::lock_guard lock(mutex_);
+        const Date now = now_->now();
+        if (lastStart && std::chrono::duration<double>(now - *lastStart).count() < kHookInterval) return;
+        lastStart = now_->now();
+    }
+    succeeded(hook);
+}
+
+double RefreshScheduler::nextDelay() const {
+    const Date now = now_->now();
+    const auto earliest = orNone([&] { return queue_.nextRetryDate(DayKey::from(now)); });
+    if (!earliest) return tickInterval_;
+    const double untilRetry = std::chrono::duration<double>(*earliest - now).count();
+    return std::min(tickInterval_, std::max(1.0, untilRetry));
+}
+
+void RefreshScheduler::runLoop() {
+    while (!isCancelled()) {
+        runPass();
+        if (!succeeded([&] { sleeper_->sleep(nextDelay()); })) return;
+    }
+}
+
+void RefreshScheduler::publishProgress(const RefreshProgress& progress) {
+    {
+        std::lock_guard lock(mutex_);
+        lastProgress_ = progress;
+    }
+    progressStream_.send(progress);
+}
+
+}

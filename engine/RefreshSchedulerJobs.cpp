@@ -1,0 +1,163 @@
+// The three steps of a refresh pass over the job queue of one day.
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/BestEffort.hpp"
+#include "engine/RefreshScheduler.hpp"
+#include "models/DayKey.hpp"
+#include "sources/SourceError.hpp"
+
+namespace kestravo {
+
+using besteffort::orNone;
+using besteffort::succeeded;
+using JobStatus = RefreshQueueRepository::JobStatus;
+
+namespace {
+
+struct ReadFailure {
+    enum class Kind { cancellation, rateLimit, other };
+    Kind kind = Kind::other;
+    std::optional<double> retryAfter;
+    std::string text;
+};
+
+// Any failure while the current task is cancelled counts as cancellation.
+ReadFailure classify(const std::exception_ptr& error) {
+    using Kind = ReadFailure::Kind;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancellationError&) {
+        return {Kind::cancellation, std::nullopt, {}};
+    } catch (const SourceError& failure) {
+        if (failure.kind() == SourceError::Kind::cancelled || isCancelled()) return {Kind::cancellation, std::nullopt, {}};
+        if (failure.kind() == SourceError::Kind::rateLimited) return {Kind::rateLimit, failure.retryAfter(), failure.description()};
+        return {Kind::other, std::nullopt, failure.description()};
+    } catch (const std::exception& failure) {
+        if (isCancelled()) return {Kind::cancellation, std::nullopt, {}};
+        return {Kind::other, std::nullopt, failure.what()};
+    } catch (...) {
+        if (isCancelled()) return {Kind::cancellation, std::nullopt, {}};
+        return {Kind::other, std::nullopt, "unknown error"};
+    }
+}
+
+Date secondsAfter(Date date, double seconds) { return dateFromUnixSeconds(unixSeconds(date) + seconds); }
+
+}  // namespace
+
+void RefreshScheduler::pruneJobs(const std::string& day) {
+    {
+        std::lock_guard lock(mutex_);
+        if (lastPruneDay_ == day) return;
+    }
+    const auto cutoff = DayKey::adding(-7, day);
+    if (!cutoff) return;
+    if (!succeeded([&] { queue_.pruneJobs(*cutoff); })) return;
+    std::lock_guard lock(mutex_);
+    lastPruneDay_ = day;
+}
+
+void RefreshScheduler::enqueueJobs(const std::string& day, bool force) {
+    if (!force) {
+        // Rank points still missing for apps that began tracking after the day's read.
+        const auto missing = orNone([&] { return ranks_.pairsMissingPoints(day); });
+        for (const auto& [keywordId, country] : missing.value_or(std::vector<KeywordCountryPair>{})) {
+            succeeded([&] { keywordReadService_.applyStoredRead(keywordId, country, day); });
+        }
+    }
+    const auto tracked = orNone([&] { return tracking_.distinctKeywordCountryPairs(); })
+                             .value_or(std::vector<TrackingRepository::TrackedPair>{});
+    if (force) succeeded([&] { queue_.deleteJobs(day); });
+    for (const auto& pair : tracked) {
+        if (!force && orNone([&] { return reads_.hasRead(pair.keywordId, pair.country, day); }).value_or(false)) continue;
+        succeeded([&] { queue_.enqueue(kReadJob, pair.keywordId, pair.country, day, now_->now()); });
+    }
+}
+
+RefreshProgress RefreshScheduler::processQueue(const std::string& day, bool force) {
+    RefreshProgress progress;
+    progress.total = orNone([&] { return queue_.pendingCount(day, now_->now()); }).value_or(0);
+    progress.isRunning = true;
+    publishProgress(progress);
+
+    while (!isCancelled()) {
+        const auto job = orNone([&] { return queue_.nextPending(day, now_->now()); });
+        if (!job) break;
+        const auto term = orNone([&] { return keywords_.term(job->keywordId); });
+        progress.currentTerm = term;
+        publishProgress(progress);
+        // Taking the job marks it running only while it is still pending, so it is never read
+        // twice. When it cannot be taken, or its outcome cannot be written, the step ends:
+        // going on would take the same job again and again.
+        if (!orNone([&] { return queue_.claim(job->id, now_->now()); }).value_or(false)) break;
+        if (processJob(*job, term, progress, force) == Continue::endStep) break;
+    }
+
+    progress.currentTerm.reset();
+    progress.isRunning = false;
+    publishProgress(progress);
+    return progress;
+}
+
+RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueRepository::Job& job,
+                                                        const std::optional<std::string>& term,
+                                                        RefreshProgress& progress, bool force) {
+    const auto finish = [&](bool marked) {
+        publishProgress(progress);
+        return marked ? Continue::nextJob : Continue::endStep;
+    };
+
+    if (!term || term->empty()) {
+        const bool marked = markJob(job.id, JobStatus::failed, job.attempts + 1, "missing term", std::nullopt);
+        ++progress.failed;
+        return finish(marked);
+    }
+
+    std::exception_ptr error;
+    try {
+        keywordReadService_.read(job.keywordId, *term, job.country, force);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) {
+        const bool marked = markJob(job.id, JobStatus::done, std::nullopt, std::nullopt, std::nullopt);
+        ++progress.completed;
+        return finish(marked);
+    }
+
+    const ReadFailure failure = classify(error);
+    switch (failure.kind) {
+    case ReadFailure::Kind::cancellation:
+        markJob(job.id, JobStatus::pending, std::nullopt, std::nullopt, std::nullopt);
+        return Continue::endStep;
+    case ReadFailure::Kind::rateLimit: {
+        const double wait = std::min(failure.retryAfter.value_or(kDefaultRateLimitWait), kMaxRateLimitWait);
+        succeeded([&] { sleeper_->sleep(wait); });
+        markJob(job.id, JobStatus::pending, std::nullopt, failure.text, std::nullopt);
+        return Continue::endStep;
+    }
+    case ReadFailure::Kind::other:
+        break;
+    }
+
+    const std::int64_t attempts = job.attempts + 1;
+    bool marked = false;
+    if (attempts < backoff_.maxAttempts) {
+        const Date failedAt = now_->now();
+        const double delay = backoff_.delay(attempts, jitter_());
+        marked = markJob(job.id, JobStatus::pending, attempts, failure.text, secondsAfter(failedAt, delay));
+    } else {
+        marked = markJob(job.id, JobStatus::failed, attempts, failure.text, std::nullopt);
+        ++progress.failed;
+    }
+    return finish(marked);
+}
+
+bool RefreshScheduler::markJob(std::int64_t id, JobStatus status, std::optional<std::int64_t> attempts,
+                               const std::optional<std::string>& lastError, std::optional<Date> nextAttemptAt) const {
+    return succeeded([&] { queue_.setStatus(id, status, attempts, lastError, now_->now(), nextAttemptAt); });
+}
+
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// Turns a search read into the keyword's score of the day (popularity with its source and cap,
+// difficulty with its factors and flags, the formula version) and an insight for every app
+// that tracks the keyword in the market.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/AutocompleteService.hpp"
+#include "models/AppKeywordInsight.hpp"
+#include "models/Clock.hpp"
+#include "models/KeywordScore.hpp"
+#include "models/RankedSearch.hpp"
+#include "scoring/Landing.hpp"
+#include "scoring/PopularityEstimator.hpp"
+#include "store/AppDatabase.hpp"
+#include "store/AppRepository.hpp"
+#include "store/AppleTopTermRepository.hpp"
+#include "store/InsightRepository.hpp"
+#include "store/KeywordRepository.hpp"
+#include "store/ScoreRepository.hpp"
+#include "store/SearchReadRepository.hpp"
+#include "store/TrackingRepository.hpp"
+
+namespace kestravo {
+
+class ScoringService {
+public:
+    // The conversion from taps to downloads of the insights' download model.
+    static constexpr double kConversion = 0.05;
+
+    ScoringService(AppDatabase database, AutocompleteService autocomplete, PopularityEstimator estimator,
+                   std::shared_ptr<const NowProvider> now, LandingParameters landingParams);
+
+    // Scores the read under `day` and stores the score and the tracking apps' insights. Never
+    // throws: a failing lookup leaves its value absent, a failing store is skipped.
+    KeywordScore scoreRead(const RankedSearch& read, std::int64_t keywordId, std::string_view term,
+                           std::string_view country, std::string_view day) const;
+
+    // The difficulty formula, "-e", the estimator weights' version, "-h1".
+    std::string formulaVersion() const;
+
+    // Re-scores every stored read whose day has no score of the current formula version; the
+    // number re-scored. Never throws.
+    std::int64_t rescoreOutdated() const;
+
+    // One tracking app's insight; none when the app is not stored or cannot be read. Stores
+    // nothing.
+    std::optional<AppKeywordInsight> insight(AppID appId, std::int64_t keywordId, std::string_view term,
+                                             std::string_view country, std::string_view day, const RankedSearch& read,
+                                             std::int64_t difficulty, std::optional<std::int64_t> popularity,
+                                             bool isBrand) const;
+
+    const AppDatabase& database() const { return database_; }
+
+private:
+    // What Apple's figures of the market's active week say about the term.
+    struct AppleEvidence {
+        std::optional<std::int64_t> popularity;
+        bool capping = false;
+        std::optional<std::int64_t> genreMinimum;
+        std::optional<std::int64_t> overallMinimum;
+    };
+    AppleEvidence appleEvidence(const RankedSearch& read, std::string_view term, std::string_view country) const;
+
+    AppDatabase database_;
+    AutocompleteService autocomplete_;
+    PopularityEstimator estimator_;
+    std::shared_ptr<const NowProvider> now_;
+    ScoreRepository scores_;
+    SearchReadRepository reads_;
+    KeywordRepository keywords_;
+    AppleTopTermRepository appleTopTerms_;
+    AppRepository apps_;
+    TrackingRepository tracking_;
+    InsightRepository insights_;
+    LandingParameters landingParams_;
+};
+
+}

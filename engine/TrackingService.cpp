@@ -1,0 +1,144 @@
+#include "engine/TrackingService.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/BestEffort.hpp"
+#include "models/AppReferenceParser.hpp"
+#include "models/CountryCatalog.hpp"
+#include "models/DayKey.hpp"
+#include "models/KeywordNormalizer.hpp"
+#include "models/StoreMarket.hpp"
+#include "sources/SourceError.hpp"
+#include "store/AppRepository.hpp"
+#include "store/TagRepository.hpp"
+#include "store/TrackingRepository.hpp"
+
+namespace kestravo {
+namespace {
+
+using besteffort::orNone;
+using besteffort::succeeded;
+
+// The creation time of a stored app is the machine's own time, whatever clock the service has.
+Date systemNow() { return SystemNow().now(); }
+
+std::string importTarget(const CSVKeyword& row, std::string_view fallbackCountry,
+                         const std::optional<std::string>& targetCountry, StorePlatform platform) {
+    const std::string_view raw = targetCountry ? std::string_view(*targetCountry)
+                                               : (row.store ? std::string_view(*row.store) : fallbackCountry);
+    const StoreMarket parsed = StoreMarket::fromKey(raw);
+    if (CountryCatalog::country(parsed.country)) return StoreMarket(parsed.country, platform).key();
+    return StoreMarket::fromKey(fallbackCountry).key();
+}
+
+}  // namespace
+
+TrackingService::TrackingService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
+                                 std::shared_ptr<const NowProvider> now)
+    : database_(std::move(database)), lookup_(std::move(lookup)), now_(std::move(now)) {}
+
+StoreApp TrackingService::addApp(std::string_view reference, std::string_view country, bool isOwn,
+                                 std::optional<StorePlatform> platform) const {
+    const auto parsed = AppReferenceParser::parse(reference);
+    if (!parsed) throw SourceError::notFound();
+    const StoreMarket market = StoreMarket::fromKey(country);
+    const auto found = lookup_->lookup({parsed->appId}, market.country);
+    const auto entry = found.find(parsed->appId);
+    if (entry == found.end()) throw SourceError::notFound();
+    StoreApp app = entry->second;
+    if (platform) app.platform = platform;
+
+    const AppRepository apps(database_);
+    apps.upsert(app, isOwn, systemNow());
+    const std::string key = StoreMarket(market.country, apps.platform(app.id)).key();
+    apps.addCountry(app.id, key);
+    apps.saveMetaSnap(app, key, DayKey::from(now_->now()));
+    return app;
+}
+
+std::int64_t TrackingService::backfillPlatforms() const {
+    const AppRepository apps(database_);
+    const auto missing = orNone([&] { return apps.appsWithUnknownPlatform(); });
+    if (!missing || missing->empty()) return 0;
+    const auto found = orNone([&] { return lookup_->lookup(*missing, "us"); });
+    if (!found) return 0;
+    std::int64_t count = 0;
+    for (const AppID id : *missing) {
+        const auto entry = found->find(id);
+        if (entry == found->end()) continue;
+        const auto all = orNone([&] { return apps.allAppsWithOwnership(); });
+        bool isOwn = false;
+        if (all) {
+            const auto stored = std::ranges::find_if(*all, [&](const auto& item) { return item.app.id == id; });
+            isOwn = stored != all->end() && stored->isOwn;
+        }
+        succeeded([&] { apps.upsert(entry->second, isOwn, systemNow()); });
+        ++count;
+    }
+    return count;
+}
+
+std::vector<std::string> TrackingService::trackTerms(AppID appId, std::string_view text, std::string_view country) const {
+    const auto terms = KeywordNormalizer::parseList(text);
+    if (terms.empty()) return terms;
+    TrackingRepository(database_).track(appId, terms, country, now_->now());
+    AppRepository(database_).addCountry(appId, country);
+    return terms;
+}
+
+TrackingService::ImportResult TrackingService::importKeywords(const std::vector<CSVKeyword>& rows, AppID appId,
+                                                              std::string_view fallbackCountry,
+                                                              const std::optional<std::string>& targetCountry,
+                                                              bool includeNotesAndTags, std::int64_t limit) const {
+    const AppRepository apps(database_);
+    const TrackingRepository tracking(database_);
+    const TagRepository tags(database_);
+    const StorePlatform platform = apps.platform(appId);
+
+    std::map<std::string, std::vector<const CSVKeyword*>> groups;
+    const auto taken = std::min(rows.size(), static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
+    for (std::size_t i = 0; i < taken; ++i) {
+        groups[importTarget(rows[i], fallbackCountry, targetCountry, platform)].push_back(&rows[i]);
+    }
+
+    ImportResult result;
+    std::set<std::string> markets;
+    for (const auto& [market, group] : groups) {
+        std::set<std::string> seen;
+        for (const auto& keyword : tracking.trackedKeywords(appId, market)) seen.insert(keyword.term);
+        std::vector<const CSVKeyword*> added;
+        for (const CSVKeyword* row : group) {
+            const std::string term = KeywordNormalizer::normalize(row->term);
+            if (!term.empty() && seen.insert(term).second) added.push_back(row);
+        }
+        result.duplicates += static_cast<std::int64_t>(group.size() - added.size());
+        if (added.empty()) continue;
+
+        std::vector<std::string> terms;
+        for (const CSVKeyword* row : added) terms.push_back(row->term);
+        const auto keywordIds = tracking.track(appId, terms, market, now_->now());
+        apps.addCountry(appId, market);
+        result.added += static_cast<std::int64_t>(keywordIds.size());
+        markets.insert(market);
+
+        if (!includeNotesAndTags) continue;
+        for (std::size_t i = 0; i < std::min(added.size(), keywordIds.size()); ++i) {
+            if (added[i]->notes) tracking.setNotes(appId, keywordIds[i], market, added[i]->notes);
+            for (const auto& tag : added[i]->tags) tags.add(tag, {keywordIds[i]}, appId, market, now_->now());
+        }
+    }
+    result.markets.assign(markets.begin(), markets.end());
+    return result;
+}
+
+void TrackingService::setPlatform(StorePlatform platform, AppID appId) const {
+    AppRepository(database_).setPlatform(platform, appId);
+}
+
+StoreApp TrackingService::createTemporaryApp(StorePlatform platform, std::string_view country) const {
+    return AppRepository(database_).createTemporaryApp(platform, country, now_->now());
+}
+
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// Puts things under tracking: adds App Store apps by link or identifier, fills in missing
+// platforms, tracks typed keyword lists and imports keyword files into one or more markets.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/AppID.hpp"
+#include "models/Clock.hpp"
+#include "models/KeywordCSV.hpp"
+#include "models/StoreApp.hpp"
+#include "sources/AppSearching.hpp"
+#include "store/AppDatabase.hpp"
+
+namespace kestravo {
+
+class TrackingService {
+public:
+    struct ImportResult {
+        std::int64_t added = 0;       // keywords newly tracked, over all markets
+        std::int64_t duplicates = 0;  // rows not tracked: empty, tracked already, or repeated
+        std::vector<std::string> markets;  // where something was added, ascending
+        friend bool operator==(const ImportResult&, const ImportResult&) = default;
+    };
+
+    TrackingService(AppDatabase database, std::shared_ptr<const AppLookup> lookup, std::shared_ptr<const NowProvider> now);
+
+    // Looks the app up in the market's country (a country inside a link is not used), stores
+    // it, records the market in the app's stored platform and takes the day's metadata
+    // snapshot. Throws SourceError::notFound when the reference names no app or the lookup
+    // does not return it, writing nothing; other lookup and database errors pass unchanged.
+    StoreApp addApp(std::string_view reference, std::string_view country, bool isOwn,
+                    std::optional<StorePlatform> platform) const;
+
+    // Fills in the platform of the apps stored without one from the US store; the number of
+    // apps found. Never throws.
+    std::int64_t backfillPlatforms() const;
+
+    // Tracks the terms of the text (split at commas and line breaks) and records the market;
+    // the normalised terms, none when the text holds none (then nothing is written).
+    std::vector<std::string> trackTerms(AppID appId, std::string_view text, std::string_view country) const;
+
+    // Tracks the first `limit` rows in their target markets: `targetCountry` when given, else
+    // the row's store, else `fallbackCountry`; a storefront outside the catalog lands in the
+    // fallback market. Throws the first database error; earlier markets stay stored.
+    ImportResult importKeywords(const std::vector<CSVKeyword>& rows, AppID appId, std::string_view fallbackCountry,
+                                const std::optional<std::string>& targetCountry, bool includeNotesAndTags,
+                                std::int64_t limit) const;
+
+    void setPlatform(StorePlatform platform, AppID appId) const;
+    StoreApp createTemporaryApp(StorePlatform platform, std::string_view country) const;
+
+private:
+    AppDatabase database_;
+    std::shared_ptr<const AppLookup> lookup_;
+    std::shared_ptr<const NowProvider> now_;
+};
+
+}
