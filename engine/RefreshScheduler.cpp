@@ -91,6 +91,11 @@ void RefreshScheduler::beginPass() {
     passHandedOver_.wait(lock, [&] { return waiter->resumed; });
 }
 
+std::size_t RefreshScheduler::waitingPassCount() const {
+    std::lock_guard lock(mutex_);
+    return passWaiters_.size();
+}
+
 void RefreshScheduler::endPass() {
     std::lock_guard lock(mutex_);
     if (passWaiters_.empty()) {

@@ -74,6 +74,9 @@ public:
     // jobs is due earlier, but at least one second.
     double nextDelay() const;
 
+    // How many passes wait for their turn.
+    std::size_t waitingPassCount() const;
+
     // Every published progress value, in order, unbounded; one reader.
     Channel<RefreshProgress>& progressStream() { return progressStream_; }
 

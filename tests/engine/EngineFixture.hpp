@@ -1,0 +1,216 @@
+#pragma once
+
+// Shared doubles of the engine tests: sources that answer from tables in the test, a sleeper
+// the test releases by hand, and a fixture over an in-memory database in virtual time.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/AutocompleteService.hpp"
+#include "engine/KeywordReadService.hpp"
+#include "engine/ScoringService.hpp"
+#include "models/DayKey.hpp"
+#include "sources/AppSearching.hpp"
+#include "store/AppDatabase.hpp"
+#include "store/AppRepository.hpp"
+#include "store/HintRepository.hpp"
+#include "store/TrackingRepository.hpp"
+#include "support/FakeTime.hpp"
+
+namespace kestravo::testing {
+
+inline constexpr auto kWaitLimit = std::chrono::seconds(20);
+
+inline Competitor competitor(std::int64_t id, std::string name = {}, std::int64_t ratingCount = 1000) {
+    Competitor app;
+    app.id = AppID{id};
+    app.name = name.empty() ? "App " + std::to_string(id) : std::move(name);
+    app.developerName = "Developer " + std::to_string(id);
+    app.developerId = id * 10;
+    app.ratingCount = ratingCount;
+    app.averageRating = 4.5;
+    app.releaseDate = Date(std::chrono::seconds(1'500'000'000));
+    app.primaryGenreId = 6008;
+    return app;
+}
+
+// A read of the term whose results are `ids` in order, with competitors for the first 25.
+inline RankedSearch makeRead(const std::string& term, const std::string& country, Date at,
+                             const std::vector<std::int64_t>& ids) {
+    std::vector<AppID> ranked;
+    std::vector<Competitor> competitors;
+    for (const auto id : ids) {
+        ranked.push_back(AppID{id});
+        if (competitors.size() < 25) competitors.push_back(competitor(id));
+    }
+    return RankedSearch(term, country, at, ranked, competitors, static_cast<std::int64_t>(ids.size()), SearchSource::itunes);
+}
+
+// Answers every search through a handler (by default: the ids the test set for the term);
+// records the terms searched.
+class StubSearch final : public RankedSearching {
+public:
+    using Handler = std::function<RankedSearch(const std::string& term, const std::string& market)>;
+
+    explicit StubSearch(std::shared_ptr<FakeClock> clock) : clock_(std::move(clock)) {}
+
+    RankedSearch search(const std::string& term, const std::string& market) const override {
+        Handler handler;
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(term + "@" + market);
+            handler = handler_;
+        }
+        changed_.notify_all();
+        if (handler) return handler(term, market);
+        std::lock_guard lock(mutex_);
+        const auto found = results_.find(term);
+        return makeRead(term, market, clock_->now(), found == results_.end() ? std::vector<std::int64_t>{} : found->second);
+    }
+
+    void results(const std::string& term, std::vector<std::int64_t> ids) {
+        std::lock_guard lock(mutex_);
+        results_[term] = std::move(ids);
+    }
+    void handle(Handler handler) {
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(handler);
+    }
+    std::vector<std::string> calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    bool waitForCalls(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kWaitLimit, [&] { return calls_.size() >= count; });
+    }
+
+private:
+    std::shared_ptr<FakeClock> clock_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::map<std::string, std::vector<std::int64_t>> results_;
+    Handler handler_;
+    mutable std::vector<std::string> calls_;
+};
+
+// Hint lists per market and prefix (empty when not set); a prefix can be made to fail.
+class StubHints final : public HintsProviding {
+public:
+    std::vector<SearchHint> hints(const std::string& prefix, const std::string& market) const override {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(prefix + "@" + market);
+        if (failing_.contains(prefix)) throw std::runtime_error("hints failed for " + prefix);
+        const auto found = lists_.find(prefix + "@" + market);
+        return found == lists_.end() ? std::vector<SearchHint>{} : found->second;
+    }
+
+    void set(const std::string& prefix, const std::string& market, std::vector<SearchHint> hints) {
+        std::lock_guard lock(mutex_);
+        lists_[prefix + "@" + market] = std::move(hints);
+    }
+    void fail(const std::string& prefix) {
+        std::lock_guard lock(mutex_);
+        failing_.insert(prefix);
+    }
+    std::vector<std::string> calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::vector<SearchHint>> lists_;
+    std::set<std::string> failing_;
+    mutable std::vector<std::string> calls_;
+};
+
+// A sleeper that records each wait and returns only when the test releases it (advancing the
+// clock by the wait) or the waiting task is cancelled.
+class GateSleeper final : public Sleeper {
+public:
+    explicit GateSleeper(std::shared_ptr<FakeClock> clock) : clock_(std::move(clock)) {}
+
+    void sleep(double seconds) const override {
+        std::unique_lock lock(mutex_);
+        const std::size_t index = requests_.size();
+        requests_.push_back(seconds);
+        changed_.notify_all();
+        const auto token = currentStopToken();
+        changed_.wait(lock, token, [&] { return released_ > index; });
+        if (released_ <= index) throw CancellationError();
+        clock_->advance(seconds);
+    }
+
+    bool waitForSleeps(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kWaitLimit, [&] { return requests_.size() >= count; });
+    }
+    void releaseOne() {
+        std::lock_guard lock(mutex_);
+        ++released_;
+        changed_.notify_all();
+    }
+    std::vector<double> requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    std::shared_ptr<FakeClock> clock_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable_any changed_;
+    mutable std::vector<double> requests_;
+    std::size_t released_ = 0;
+};
+
+// An in-memory database in virtual time, with stub sources and the services over them.
+class EngineTest : public ::testing::Test {
+protected:
+    std::string today() const { return DayKey::from(clock->now()); }
+
+    void addApp(std::int64_t id, bool own = true, std::string name = {}) const {
+        StoreApp app;
+        app.id = AppID{id};
+        app.name = name.empty() ? "App " + std::to_string(id) : std::move(name);
+        app.developerName = "Developer";
+        app.ratingCount = 500;
+        app.averageRating = 4.0;
+        app.releaseDate = Date(std::chrono::seconds(1'600'000'000));
+        AppRepository(db).upsert(app, own, clock->now());
+    }
+    std::vector<std::int64_t> track(std::int64_t appId, const std::vector<std::string>& terms,
+                                    const std::string& country = "us") const {
+        return TrackingRepository(db).track(AppID{appId}, terms, country, clock->now());
+    }
+    std::int64_t count(const std::string& query, const sql::Arguments& arguments = {}) const {
+        return db.read([&](sql::Connection& c) { return c.fetchOne<std::int64_t>(query, arguments).value_or(-1); });
+    }
+    void run(const std::string& script) const {
+        db.write([&](sql::Connection& c) { c.executeScript(script); });
+    }
+
+    ScoringService scoring(EstimatorWeights weights = EstimatorWeights::handSetPrior()) const {
+        return ScoringService(db, AutocompleteService(hints, HintRepository(db), clock), PopularityEstimator{std::move(weights)},
+                              clock, LandingParameters::prior());
+    }
+    KeywordReadService readService(bool scored = true) const {
+        return KeywordReadService(db, search, clock, scored ? std::optional(scoring()) : std::nullopt);
+    }
+
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    AppDatabase db = AppDatabase::inMemory();
+    std::shared_ptr<StubSearch> search = std::make_shared<StubSearch>(clock);
+    std::shared_ptr<StubHints> hints = std::make_shared<StubHints>();
+};
+
+}
