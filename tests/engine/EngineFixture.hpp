@@ -13,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/AutocompleteService.hpp"
@@ -134,6 +135,59 @@ private:
     mutable std::vector<std::string> calls_;
 };
 
+// Looks apps up through a handler (by default: the apps the test stored, in every market);
+// records each call as its market.
+class StubLookup final : public AppLookup {
+public:
+    using Handler = std::function<std::unordered_map<AppID, StoreApp>(const std::vector<AppID>&, const std::string&)>;
+
+    std::unordered_map<AppID, StoreApp> lookup(const std::vector<AppID>& ids, const std::string& market) const override {
+        Handler handler;
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(market);
+            handler = handler_;
+        }
+        if (handler) return handler(ids, market);
+        std::lock_guard lock(mutex_);
+        std::unordered_map<AppID, StoreApp> found;
+        for (const AppID id : ids) {
+            if (const auto app = apps_.find(id); app != apps_.end()) found.emplace(id, app->second);
+        }
+        return found;
+    }
+
+    void add(StoreApp app) {
+        std::lock_guard lock(mutex_);
+        apps_[app.id] = std::move(app);
+    }
+    void handle(Handler handler) {
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(handler);
+    }
+    std::vector<std::string> calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<AppID, StoreApp> apps_;
+    Handler handler_;
+    mutable std::vector<std::string> calls_;
+};
+
+inline StoreApp storeApp(std::int64_t id, std::string name = {}) {
+    StoreApp app;
+    app.id = AppID{id};
+    app.name = name.empty() ? "App " + std::to_string(id) : std::move(name);
+    app.developerName = "Developer";
+    app.ratingCount = 500;
+    app.averageRating = 4.0;
+    app.releaseDate = Date(std::chrono::seconds(1'600'000'000));
+    return app;
+}
+
 // A sleeper that records each wait and returns only when the test releases it (advancing the
 // clock by the wait) or the waiting task is cancelled.
 class GateSleeper final : public Sleeper {
@@ -179,14 +233,7 @@ protected:
     std::string today() const { return DayKey::from(clock->now()); }
 
     void addApp(std::int64_t id, bool own = true, std::string name = {}) const {
-        StoreApp app;
-        app.id = AppID{id};
-        app.name = name.empty() ? "App " + std::to_string(id) : std::move(name);
-        app.developerName = "Developer";
-        app.ratingCount = 500;
-        app.averageRating = 4.0;
-        app.releaseDate = Date(std::chrono::seconds(1'600'000'000));
-        AppRepository(db).upsert(app, own, clock->now());
+        AppRepository(db).upsert(storeApp(id, std::move(name)), own, clock->now());
     }
     std::vector<std::int64_t> track(std::int64_t appId, const std::vector<std::string>& terms,
                                     const std::string& country = "us") const {
@@ -211,6 +258,7 @@ protected:
     AppDatabase db = AppDatabase::inMemory();
     std::shared_ptr<StubSearch> search = std::make_shared<StubSearch>(clock);
     std::shared_ptr<StubHints> hints = std::make_shared<StubHints>();
+    std::shared_ptr<StubLookup> appLookup = std::make_shared<StubLookup>();
 };
 
 }
