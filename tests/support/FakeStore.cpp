@@ -106,9 +106,9 @@ FakeStore::FakeStore(std::shared_ptr<const NowProvider> clock)
         }
         received.body = request.body;
         received.at = clock_->now();
+        const FakeAnswer answer = next(received);
         record(std::move(received));
 
-        const FakeAnswer answer = next(request.path);
         if (answer.delivery == FakeAnswer::Delivery::stalled) waitUntilReleased();
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers.fields()) response.set_header(name, value);
@@ -152,15 +152,28 @@ SourceEndpoints FakeStore::endpoints() const {
 
 void FakeStore::answer(const std::string& path, std::vector<FakeAnswer> answers) {
     std::lock_guard lock(mutex_);
-    routes_[path] = Route{std::move(answers), 0};
+    routes_[path] = Route{std::move(answers), 0, {}};
 }
 
-FakeAnswer FakeStore::next(const std::string& path) {
+void FakeStore::respond(const std::string& path, std::function<FakeAnswer(const ReceivedRequest&)> responder) {
     std::lock_guard lock(mutex_);
-    const auto route = routes_.find(path);
-    if (route == routes_.end() || route->second.answers.empty()) return FakeAnswer::failure(404);
-    auto& [answers, served] = route->second;
-    return answers[std::min(served++, answers.size() - 1)];
+    routes_[path] = Route{{}, 0, std::move(responder)};
+}
+
+FakeAnswer FakeStore::next(const ReceivedRequest& request) {
+    std::function<FakeAnswer(const ReceivedRequest&)> responder;
+    {
+        std::lock_guard lock(mutex_);
+        const auto route = routes_.find(request.path);
+        if (route == routes_.end()) return FakeAnswer::failure(404);
+        auto& [answers, served, routeResponder] = route->second;
+        if (!routeResponder) {
+            if (answers.empty()) return FakeAnswer::failure(404);
+            return answers[std::min(served++, answers.size() - 1)];
+        }
+        responder = routeResponder;
+    }
+    return responder(request);
 }
 
 void FakeStore::record(ReceivedRequest request) {

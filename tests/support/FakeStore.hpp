@@ -5,6 +5,7 @@
 // faults; everything it receives is recorded.
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,8 @@ public:
     // How the path answers, in turn; the last answer repeats. Unknown paths answer 404.
     void answer(const std::string& path, std::vector<FakeAnswer> answers);
     void answer(const std::string& path, FakeAnswer answer) { this->answer(path, std::vector{std::move(answer)}); }
+    // How the path answers each request, decided from the request (its query, say).
+    void respond(const std::string& path, std::function<FakeAnswer(const ReceivedRequest&)> responder);
 
     std::vector<ReceivedRequest> received() const;
     std::vector<ReceivedRequest> received(const std::string& path) const;
@@ -86,9 +89,10 @@ private:
     struct Route {
         std::vector<FakeAnswer> answers;
         std::size_t served = 0;
+        std::function<FakeAnswer(const ReceivedRequest&)> responder;
     };
 
-    FakeAnswer next(const std::string& path);
+    FakeAnswer next(const ReceivedRequest& request);
     void record(ReceivedRequest request);
     void waitUntilReleased();
 
