@@ -1,0 +1,115 @@
+#include "kit/ui/HazelEffect.hpp"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTransform>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace palvenor {
+
+HazelEffect::HazelEffect(QWidget* widget) : QGraphicsEffect(widget), widget_(widget) {
+    widget->installEventFilter(this);
+}
+
+HazelEffect* HazelEffect::of(QWidget* widget) {
+    if (auto* existing = qobject_cast<HazelEffect*>(widget->graphicsEffect())) return existing;
+    auto* effect = new HazelEffect(widget);
+    widget->setGraphicsEffect(effect);
+    return effect;
+}
+
+void HazelEffect::setDecoration(Layer layer, Decoration decoration) {
+    if (decoration) {
+        decorations_[layer] = std::move(decoration);
+    } else {
+        decorations_.erase(layer);
+    }
+    updateBoundingRect();
+    update();
+}
+
+void HazelEffect::setTransform(Channel channel, const Transform& transform) {
+    if (transforms_[channel] == transform) return;
+    transforms_[channel] = transform;
+    updateBoundingRect();
+    update();
+}
+
+HazelEffect::Transform HazelEffect::transform(Channel channel) const {
+    auto found = transforms_.find(channel);
+    return found == transforms_.end() ? Transform{} : found->second;
+}
+
+HazelEffect::Transform HazelEffect::combined() const {
+    Transform result;
+    for (const auto& [channel, transform] : transforms_) {
+        result.opacity *= transform.opacity;
+        result.scale *= transform.scale;
+        result.dy += transform.dy;
+    }
+    return result;
+}
+
+std::vector<SurfaceLook> HazelEffect::looks() const {
+    std::vector<SurfaceLook> result;
+    if (!widget_) return result;
+    const KitEnvironment environment = KitEnvironment::of(widget_);
+    for (const auto& [layer, decoration] : decorations_) {
+        if (auto look = decoration(environment)) result.push_back(*look);
+    }
+    return result;
+}
+
+QRectF HazelEffect::boundingRectFor(const QRectF& rect) const {
+    double margin = 0;
+    for (const SurfaceLook& look : looks()) margin = std::max(margin, surfaceMargin(look));
+    const Transform total = combined();
+    const double growth = std::max(0.0, total.scale - 1) * std::max(rect.width(), rect.height());
+    margin += growth + std::abs(total.dy) + 1;
+    return rect.adjusted(-margin, -margin, margin, margin);
+}
+
+void HazelEffect::draw(QPainter* painter) {
+    const std::vector<SurfaceLook> surfaces = looks();
+    const Transform total = combined();
+    if (total.opacity <= 0) return;
+    if (surfaces.empty() && total == Transform{}) {
+        drawSource(painter);
+        return;
+    }
+    const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
+    QPoint offset;
+    const QPixmap content = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+
+    QTransform transform;
+    for (const auto& [channel, part] : transforms_) {
+        const QPointF anchor(bounds.x() + part.anchor.x() * bounds.width(),
+                             bounds.y() + part.anchor.y() * bounds.height());
+        transform.translate(anchor.x(), anchor.y() + part.dy);
+        transform.scale(part.scale, part.scale);
+        transform.translate(-anchor.x(), -anchor.y());
+    }
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setOpacity(painter->opacity() * total.opacity);
+    painter->setTransform(transform, true);
+    for (const SurfaceLook& look : surfaces) paintSurfaceBackground(*painter, bounds, look);
+    painter->drawPixmap(offset, content);
+    for (const SurfaceLook& look : surfaces) paintHairline(*painter, bounds, look.radius, look.hairline);
+    painter->restore();
+}
+
+bool HazelEffect::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == widget_ && (event->type() == environmentChangeEvent() || event->type() == QEvent::Resize)) {
+        updateBoundingRect();
+        update();
+    }
+    return false;
+}
+
+}  // namespace palvenor

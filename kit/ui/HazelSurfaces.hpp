@@ -1,0 +1,84 @@
+#pragma once
+
+#include "kit/ui/Hazelmere.hpp"
+#include "kit/ui/KitEnvironment.hpp"
+
+#include <QColor>
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+namespace palvenor {
+
+// What a surface draws around a rounded rectangle, resolved for one environment: shadow and
+// fill behind the content, hairline over it. The platform here cannot blur what lies behind a
+// widget, so a material is a translucent fill whose shadow is cut away under the shape.
+struct SurfaceLook {
+    double radius = 0;
+    std::optional<QColor> fill;
+    std::optional<QColor> overlay;
+    HazelShadow shadow = HazelShadow::none;
+    bool shadowOutsideOnly = false;
+    HazelHairline hairline;
+
+    bool operator==(const SurfaceLook&) const = default;
+};
+
+enum class HazelmereMaterial { regular, thin, clear };
+
+struct HazelmerePanelModifier {
+    double radius = 0;
+    HazelElevation elevation = HazelElevation::panel;
+    HazelmereMaterial material = HazelmereMaterial::regular;
+    std::optional<QColor> tint;
+    bool interactive = false;
+
+    HazelSurfaceKind kind(const KitEnvironment& environment) const;
+    SurfaceLook look(const KitEnvironment& environment) const;
+};
+
+struct HazelCardModifier {
+    double radius = 16;
+    std::optional<double> padding = 12;
+    std::optional<QColor> fill;
+    HazelElevation elevation = HazelElevation::card;
+
+    // Always opaque: the card ignores reduce transparency and never uses glass or material.
+    SurfaceLook look(const KitEnvironment& environment) const;
+};
+
+// How far the drawing of a shadow may reach beyond its shape.
+double shadowMaskMargin(const HazelShadow& shadow);
+
+// Both layers of a shadow under a rounded rectangle, the contact layer first; when
+// outsideOnly, the part that falls under the shape is cut away.
+void paintShadow(QPainter& painter, const QRectF& shape, double radius, const HazelShadow& shadow, bool outsideOnly);
+// The inner stroke just inside the shape's edge and the outer one just outside it.
+void paintHairline(QPainter& painter, const QRectF& shape, double radius, const HazelHairline& hairline);
+// Shadow, fill and overlay of a look: what lies behind the content.
+void paintSurfaceBackground(QPainter& painter, const QRectF& shape, const SurfaceLook& look);
+double surfaceMargin(const SurfaceLook& look);
+
+// Surface modifiers: they decorate the widget through its HazelEffect.
+void hazelmerePanel(QWidget* widget, const HazelmerePanelModifier& panel);
+void hazelmereCard(QWidget* widget, const HazelCardModifier& card = {});
+void hazelmereAllowsLiquidGlass(QWidget* widget, bool allowed);
+
+// Lets neighbouring glass surfaces render together where the platform has glass; here it lays
+// its content out exactly as the content alone.
+class HazelmereGroup : public QWidget {
+    Q_OBJECT
+
+public:
+    HazelmereGroup(std::optional<double> spacing, QWidget* content, QWidget* parent = nullptr);
+
+    std::optional<double> spacing() const { return spacing_; }
+
+private:
+    std::optional<double> spacing_;
+};
+
+}  // namespace palvenor

@@ -1,0 +1,56 @@
+#include "kit/ui/KitButton.hpp"
+
+#include <QEnterEvent>
+
+namespace palvenor {
+
+KitButton::KitButton(QWidget* parent)
+    : QAbstractButton(parent),
+      hover_(this, 0, [this] { progressChanged(); }),
+      press_(this, 0, [this] { progressChanged(); }) {
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::pressed, this, [this] { pressChanged(true); });
+    connect(this, &QAbstractButton::released, this, [this] { pressChanged(false); });
+}
+
+std::optional<Animation> KitButton::hoverAnimation(const KitEnvironment&) const {
+    return Animation::easeOut(Hazelmere::Motion::pressDuration);
+}
+
+void KitButton::enterEvent(QEnterEvent* event) {
+    setHovering(isEnabled());
+    QAbstractButton::enterEvent(event);
+}
+
+void KitButton::leaveEvent(QEvent* event) {
+    setHovering(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void KitButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) progressChanged();
+    QAbstractButton::changeEvent(event);
+}
+
+bool KitButton::event(QEvent* event) {
+    if (event->type() == environmentChangeEvent()) {
+        updateGeometry();
+        progressChanged();
+    }
+    return QAbstractButton::event(event);
+}
+
+void KitButton::setHovering(bool hovering) {
+    if (hovering == hovering_) return;
+    hovering_ = hovering;
+    hover_.animateTo(hovering ? 1 : 0, hoverAnimation(environment()));
+}
+
+void KitButton::pressChanged(bool pressed) { press_.animateTo(pressed ? 1 : 0, pressAnimation(pressed, environment())); }
+
+void KitButton::progressChanged() {
+    refreshEffect();
+    update();
+}
+
+}  // namespace palvenor

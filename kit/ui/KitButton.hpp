@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kit/ui/KitEnvironment.hpp"
+#include "kit/ui/Motion.hpp"
+
+#include <QAbstractButton>
+
+#include <optional>
+
+namespace palvenor {
+
+// The state a kit button is drawn in.
+struct ButtonState {
+    bool hovering = false;
+    bool pressed = false;
+    bool enabled = true;
+};
+
+// The common part of the kit's buttons: pointer tracking and the animated hover and press
+// progress (0 at rest, 1 fully hovered or pressed) that their drawing blends between.
+class KitButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    // True only while the pointer is inside and the button was enabled when it came in.
+    bool isHovering() const { return hovering_; }
+
+protected:
+    explicit KitButton(QWidget* parent = nullptr);
+
+    double hoverProgress() const { return hover_.value(); }
+    double pressProgress() const { return press_.value(); }
+    KitEnvironment environment() const { return KitEnvironment::of(this); }
+
+    virtual std::optional<Animation> hoverAnimation(const KitEnvironment& environment) const;
+    virtual std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const = 0;
+    // Brings the widget's effect (shadow, scale, opacity) up to date with the current state.
+    virtual void refreshEffect() = 0;
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void setHovering(bool hovering);
+    void pressChanged(bool pressed);
+    void progressChanged();
+
+    bool hovering_ = false;
+    AnimatedValue hover_;
+    AnimatedValue press_;
+};
+
+}  // namespace palvenor
