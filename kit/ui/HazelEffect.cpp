@@ -76,13 +76,12 @@ void HazelEffect::draw(QPainter* painter) {
     const std::vector<SurfaceLook> surfaces = looks();
     const Transform total = combined();
     if (total.opacity <= 0) return;
-    if (surfaces.empty() && total == Transform{}) {
-        drawSource(painter);
-        return;
-    }
     const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
+    // The content is always taken as a pixmap in device coordinates: inside another widget's
+    // effect, drawing the source directly or in logical coordinates puts it in the wrong place.
+    const QTransform device = painter->worldTransform();
     QPoint offset;
-    const QPixmap content = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+    const QPixmap content = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
 
     QTransform transform;
     for (const auto& [channel, part] : transforms_) {
@@ -97,9 +96,11 @@ void HazelEffect::draw(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setOpacity(painter->opacity() * total.opacity);
-    painter->setTransform(transform, true);
+    painter->setWorldTransform(transform * device);
     for (const SurfaceLook& look : surfaces) paintSurfaceBackground(*painter, bounds, look);
+    painter->setWorldTransform(device.inverted() * transform * device);
     painter->drawPixmap(offset, content);
+    painter->setWorldTransform(transform * device);
     for (const SurfaceLook& look : surfaces) paintHairline(*painter, bounds, look.radius, look.hairline);
     painter->restore();
 }

@@ -24,7 +24,7 @@ public:
     // Decorations, drawn back to front.
     enum class Layer { hoverFill, surface };
     // Transforms, composed in this order.
-    enum class Channel { appear, lift, hover, press, enabled };
+    enum class Channel { appear, transition, lift, hover, press };
 
     struct Transform {
         double opacity = 1;

@@ -228,12 +228,10 @@ void hazelmereAllowsLiquidGlass(QWidget* widget, bool allowed) {
                            [allowed](KitEnvironment& environment) { environment.allowsLiquidGlass = allowed; });
 }
 
-HazelmereGroup::HazelmereGroup(std::optional<double> spacing, QWidget* content, QWidget* parent)
-    : QWidget(parent), spacing_(spacing) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(content);
+HazelmereGroup::HazelmereGroup(std::optional<double> spacing, QWidget* content) : spacing_(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(0);
+    addWidget(content);
 }
 
 }  // namespace palvenor

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <optional>
@@ -30,21 +31,30 @@ struct SurfaceLook {
 enum class HazelmereMaterial { regular, thin, clear };
 
 struct HazelmerePanelModifier {
-    double radius = 0;
-    HazelElevation elevation = HazelElevation::panel;
-    HazelmereMaterial material = HazelmereMaterial::regular;
+    explicit HazelmerePanelModifier(double radius, HazelElevation elevation = HazelElevation::panel,
+                                    HazelmereMaterial material = HazelmereMaterial::regular,
+                                    std::optional<QColor> tint = std::nullopt, bool interactive = false)
+        : radius(radius), elevation(elevation), material(material), tint(std::move(tint)), interactive(interactive) {}
+
+    double radius;
+    HazelElevation elevation;
+    HazelmereMaterial material;
     std::optional<QColor> tint;
-    bool interactive = false;
+    bool interactive;
 
     HazelSurfaceKind kind(const KitEnvironment& environment) const;
     SurfaceLook look(const KitEnvironment& environment) const;
 };
 
 struct HazelCardModifier {
-    double radius = 16;
-    std::optional<double> padding = 12;
+    HazelCardModifier(double radius = 16, std::optional<double> padding = 12, std::optional<QColor> fill = std::nullopt,
+                      HazelElevation elevation = HazelElevation::card)
+        : radius(radius), padding(padding), fill(std::move(fill)), elevation(elevation) {}
+
+    double radius;
+    std::optional<double> padding;
     std::optional<QColor> fill;
-    HazelElevation elevation = HazelElevation::card;
+    HazelElevation elevation;
 
     // Always opaque: the card ignores reduce transparency and never uses glass or material.
     SurfaceLook look(const KitEnvironment& environment) const;
@@ -64,18 +74,19 @@ double surfaceMargin(const SurfaceLook& look);
 
 // Surface modifiers: they decorate the widget through its HazelEffect.
 void hazelmerePanel(QWidget* widget, const HazelmerePanelModifier& panel);
-void hazelmereCard(QWidget* widget, const HazelCardModifier& card = {});
+void hazelmereCard(QWidget* widget, const HazelCardModifier& card = HazelCardModifier());
 void hazelmereAllowsLiquidGlass(QWidget* widget, bool allowed);
 
 // Lets neighbouring glass surfaces render together where the platform has glass; here it lays
-// its content out exactly as the content alone.
-class HazelmereGroup : public QWidget {
+// its content out exactly as the content alone. A layout rather than a widget, so that the
+// shadows of the surfaces inside are not cut at its edge.
+class HazelmereGroup : public QVBoxLayout {
     Q_OBJECT
 
 public:
-    HazelmereGroup(std::optional<double> spacing, QWidget* content, QWidget* parent = nullptr);
+    HazelmereGroup(std::optional<double> spacing, QWidget* content);
 
-    std::optional<double> spacing() const { return spacing_; }
+    std::optional<double> glassSpacing() const { return spacing_; }
 
 private:
     std::optional<double> spacing_;

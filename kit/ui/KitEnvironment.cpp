@@ -16,12 +16,15 @@ namespace {
 // The modifiers one widget applies, kept as a hidden child of that widget.
 class EnvironmentNode : public QObject {
 public:
-    explicit EnvironmentNode(QWidget* widget) : QObject(widget) {}
+    static inline const QString kName = QStringLiteral("palvenor.environment");
+
+    explicit EnvironmentNode(QWidget* widget) : QObject(widget) { setObjectName(kName); }
     std::vector<std::pair<QString, EnvironmentModifier>> modifiers;
 };
 
 EnvironmentNode* nodeOf(const QWidget* widget) {
-    return widget->findChild<EnvironmentNode*>(QString(), Qt::FindDirectChildrenOnly);
+    // Found by name: the node has no meta-object of its own for a typed search.
+    return static_cast<EnvironmentNode*>(widget->findChild<QObject*>(EnvironmentNode::kName, Qt::FindDirectChildrenOnly));
 }
 
 KitEnvironment& mutableSystemEnvironment() {
