@@ -27,10 +27,6 @@ QFont capsuleFont(const HazelCapsuleButtonStyle& style) {
                                                             : PalvenorFontWeight::medium);
 }
 
-HazelHairline borderOf(const QColor& color, double width) {
-    return {width, HazelRGBA{color.redF(), color.greenF(), color.blueF(), color.alphaF()}, std::nullopt};
-}
-
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 HazelButtonLook blend(const HazelButtonLook& a, const HazelButtonLook& b, double t) {
@@ -94,7 +90,7 @@ HazelButtonLook capsuleLook(const HazelCapsuleButtonStyle& style, const ButtonSt
                                    : state.hovering ? HazelFillRole::hover
                                                     : HazelFillRole::rest;
         look.fill = Hazelmere::fill(role, dark, increased);
-        if (increased) look.border = borderOf(dark ? white(0.28) : black(0.22), 1);
+        if (increased) look.border = HazelHairline{1, dark ? HazelRGBA::white(0.28) : HazelRGBA::black(0.22), std::nullopt};
         break;
     }
     }

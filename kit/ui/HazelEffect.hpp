@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace palvenor {
 
@@ -48,6 +49,8 @@ public:
     Transform combined() const;
 
     QWidget* widget() const { return widget_; }
+    // The decorations as they are drawn now, back to front.
+    std::vector<SurfaceLook> looks() const;
 
 protected:
     QRectF boundingRectFor(const QRectF& rect) const override;
@@ -56,7 +59,6 @@ protected:
 
 private:
     explicit HazelEffect(QWidget* widget);
-    std::vector<SurfaceLook> looks() const;
 
     QPointer<QWidget> widget_;
     std::map<Layer, Decoration> decorations_;

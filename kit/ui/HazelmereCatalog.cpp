@@ -27,7 +27,7 @@ KitLabel* label(const QString& text, double size, PalvenorFontWeight weight, Sys
 
 HazelIconButton* iconSample(const QString& symbol, const QString& text, QWidget* parent) {
     auto* button = new HazelIconButton(symbol, text, hazelIcon(), parent);
-    button->setToolTip(text.toHtmlEscaped());
+    button->setToolTip(text);
     return button;
 }
 

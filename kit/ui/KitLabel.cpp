@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 namespace palvenor {
 
 KitLabel::KitLabel(const QString& text, const QFont& font, Paint color, QWidget* parent)
@@ -16,6 +18,8 @@ void KitLabel::setColor(Paint color) {
     color_ = std::move(color);
     refreshColor();
 }
+
+int KitLabel::heightForWidth(int width) const { return QLabel::heightForWidth(std::min(width, maximumWidth())); }
 
 bool KitLabel::event(QEvent* event) {
     if (event->type() == environmentChangeEvent() || event->type() == QEvent::ParentChange ||

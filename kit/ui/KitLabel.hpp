@@ -15,6 +15,8 @@ public:
     KitLabel(const QString& text, const QFont& font, Paint color, QWidget* parent = nullptr);
 
     void setColor(Paint color);
+    // A layout asks for the height at its own width, which may exceed the label's maximum.
+    int heightForWidth(int width) const override;
 
 protected:
     bool event(QEvent* event) override;

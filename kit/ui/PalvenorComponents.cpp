@@ -176,7 +176,10 @@ PalvenorEmptyState::PalvenorEmptyState(const QString& systemImage, const QString
     message_ = new KitLabel(message, kitFont(13, PalvenorFontWeight::regular), Paint::system(SystemColor::secondary), this);
     message_->setAlignment(Qt::AlignHCenter);
     message_->setWordWrap(true);
+    // As wide as the message, up to 320 points, then wrapped.
+    const int natural = int(std::ceil(message_->fontMetrics().horizontalAdvance(message))) + 1;
     message_->setMaximumWidth(320);
+    message_->setMinimumWidth(std::min(320, natural));
     layout->addWidget(message_, 0, Qt::AlignHCenter);
     if (actions) layout->addWidget(actions, 0, Qt::AlignHCenter);
     layout->addStretch();
