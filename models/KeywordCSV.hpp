@@ -1,0 +1,80 @@
+#pragma once
+
+// The keyword file format: export of tracked-keyword rows as comma-separated text, and a
+// bounded, lenient import of comma-, semicolon- or tab-separated files and plain keyword lists.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "models/TrackedKeyword.hpp"
+#include "models/ValueEquality.hpp"
+
+namespace kestravo {
+
+// One keyword read from a file.
+struct CSVKeyword {
+    std::string term;                  // normalised, never empty
+    std::optional<std::string> store;  // lower-cased storefront cell
+    std::optional<std::string> notes;
+    std::vector<std::string> tags;
+
+    auto fields() const { return std::tie(term, store, notes, tags); }
+    KESTRAVO_VALUE_EQUALITY(CSVKeyword)
+};
+
+namespace KeywordCSV {
+
+inline constexpr std::array<std::string_view, 12> headers{
+    "Keyword", "Store", "Platform", "Popularity", "Difficulty", "Position",
+    "Change 7d", "Apps", "Opportunity", "Tags", "Notes", "Last Update"};
+
+inline constexpr std::int64_t maxImportBytes = 10 * 1'048'576;
+
+// Why a keyword file cannot be read; what() is the message shown to the user.
+class ImportError : public std::runtime_error {
+public:
+    enum class Kind { tooLarge, unreadable };
+
+    static ImportError tooLarge(std::int64_t limit);
+    static ImportError unreadable();
+
+    Kind kind() const { return kind_; }
+    std::int64_t limit() const { return limit_; }  // the byte limit of tooLarge, else 0
+    std::string message() const { return what(); }
+
+    friend bool operator==(const ImportError& a, const ImportError& b) {
+        return a.kind_ == b.kind_ && a.limit_ == b.limit_;
+    }
+
+private:
+    ImportError(Kind kind, std::int64_t limit, const std::string& message)
+        : std::runtime_error(message), kind_(kind), limit_(limit) {}
+
+    Kind kind_;
+    std::int64_t limit_;
+};
+
+// A market key with the rows tracked in that market.
+using Group = std::pair<std::string, std::vector<TrackedKeywordRow>>;
+
+// Twelve columns under a header line, CR LF after every line. Text cells that begin with a
+// formula character get a leading apostrophe, so spreadsheets show them as text.
+std::string exportRows(const std::vector<Group>& groups);
+
+// The file's text: UTF-8, UTF-16 with a byte-order mark, or else Latin-1. Never holds more than
+// `limit` + 1 bytes; throws ImportError.
+std::string readImportFile(const std::filesystem::path& file, std::int64_t limit);
+
+// The keywords of a file's text, in file order, at most one per storefront and term.
+std::vector<CSVKeyword> parse(std::string_view text);
+
+}  // namespace KeywordCSV
+}  // namespace kestravo

@@ -1,0 +1,17 @@
+#pragma once
+
+// The search box of the tracked-keyword table: a query in straight double quotes matches one
+// keyword exactly, any other query matches as a substring of the normalised term.
+
+#include <string_view>
+#include <vector>
+
+#include "models/TrackedKeyword.hpp"
+
+namespace kestravo::KeywordFilter {
+
+// The rows whose term matches, in their given order; every row for a blank query.
+std::vector<TrackedKeywordRow> apply(std::string_view query, const std::vector<TrackedKeywordRow>& rows);
+bool matches(std::string_view term, std::string_view query);
+
+}

@@ -1,0 +1,104 @@
+#include "models/KeywordNormalizer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+#include <utility>
+
+#include "models/Text.hpp"
+
+namespace kestravo::KeywordNormalizer {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kQuotePairs{{
+    {"\"", "\""},
+    {"'", "'"},
+    {"\u201C", "\u201D"},
+    {"\u2018", "\u2019"},
+}};
+
+constexpr std::array<std::string_view, 6> kTrailingPunctuation{".", ",", ";", ":", "!", "?"};
+
+bool isAsciiWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isWhiteSpaceCharacter(std::string_view character) {
+    return text::isWhiteSpace(text::firstCodePoint(character));
+}
+
+// Whether the text's first (or last) user-perceived character is exactly `character`. The byte
+// test first keeps most texts away from the break iterator.
+bool beginsWithCharacter(std::string_view text, std::string_view character) {
+    return text.starts_with(character) && text::firstGrapheme(text) == character;
+}
+
+bool endsWithCharacter(std::string_view text, std::string_view character) {
+    return text.ends_with(character) && text::lastGrapheme(text) == character;
+}
+
+std::string_view stripQuotePairs(std::string_view text) {
+    while (true) {
+        const auto pair = std::find_if(kQuotePairs.begin(), kQuotePairs.end(), [&](const auto& entry) {
+            return text.size() > entry.first.size() && beginsWithCharacter(text, entry.first) &&
+                   endsWithCharacter(text.substr(entry.first.size()), entry.second);
+        });
+        if (pair == kQuotePairs.end()) return text;
+        text = text.substr(pair->first.size(), text.size() - pair->first.size() - pair->second.size());
+    }
+}
+
+std::string_view stripTrailingPunctuation(std::string_view text) {
+    while (true) {
+        const auto mark = std::find_if(kTrailingPunctuation.begin(), kTrailingPunctuation.end(),
+                                       [&](std::string_view entry) { return endsWithCharacter(text, entry); });
+        if (mark == kTrailingPunctuation.end()) return text;
+        text.remove_suffix(mark->size());
+    }
+}
+
+// Joins the pieces between white-space characters with single spaces.
+std::string collapseWhiteSpace(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool pendingSpace = false;
+    text::GraphemeCursor cursor(text);
+    for (auto character = cursor.next(); !character.empty(); character = cursor.next()) {
+        const bool space = character.size() == 1 ? isAsciiWhiteSpace(character[0]) : isWhiteSpaceCharacter(character);
+        if (space) {
+            pendingSpace = !out.empty();
+            continue;
+        }
+        if (pendingSpace) out += ' ';
+        pendingSpace = false;
+        out += character;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string normalize(std::string_view input) {
+    const std::string lowered = text::lowercase(text::nfc(input));
+    std::string_view current = text::trimWhiteSpace(lowered);
+    if (current.empty()) return {};
+    while (true) {
+        const std::string_view before = current;
+        current = stripTrailingPunctuation(text::trimWhiteSpace(stripQuotePairs(current)));
+        if (current == before) break;
+    }
+    return collapseWhiteSpace(current);
+}
+
+std::vector<std::string> parseList(std::string_view text) {
+    std::vector<std::string> keywords;
+    std::unordered_set<std::string> seen;
+    const auto isSeparator = [](std::string_view character) {
+        return character == "," || text::isLineBreak(text::firstCodePoint(character));
+    };
+    for (const auto piece : text::splitAtCharacters(text, isSeparator)) {
+        auto keyword = normalize(piece);
+        if (!keyword.empty() && seen.insert(keyword).second) keywords.push_back(std::move(keyword));
+    }
+    return keywords;
+}
+
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "models/KeywordCSV.hpp"
+
+using namespace kestravo;
+using std::nullopt;
+
+namespace kestravo {
+void PrintTo(const CSVKeyword& keyword, std::ostream* out) {
+    *out << "{" << keyword.term << " | " << keyword.store.value_or("-") << " | " << keyword.notes.value_or("-") << " |";
+    for (const auto& tag : keyword.tags) *out << " " << tag;
+    *out << "}";
+}
+}
+
+namespace {
+
+const std::string kHeaderLine =
+    "Keyword,Store,Platform,Popularity,Difficulty,Position,Change 7d,Apps,Opportunity,Tags,Notes,Last Update\r\n";
+
+TrackedKeywordRow rowWithTerm(std::string term) {
+    TrackedKeywordRow row;
+    row.term = std::move(term);
+    return row;
+}
+
+// A file in the test's temporary folder holding `bytes`, removed at the end of the test.
+struct TempFile {
+    std::filesystem::path path;
+    TempFile(const std::string& name, const std::string& bytes)
+        : path(std::filesystem::path(testing::TempDir()) / ("KeywordCSVTest-" + name)) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    ~TempFile() { std::filesystem::remove(path); }
+};
+
+KeywordCSV::ImportError importError(const std::filesystem::path& path, std::int64_t limit) {
+    try {
+        KeywordCSV::readImportFile(path, limit);
+    } catch (const KeywordCSV::ImportError& error) {
+        return error;
+    }
+    ADD_FAILURE() << path << " was read";
+    return KeywordCSV::ImportError::unreadable();
+}
+
+}  // namespace
+
+TEST(KeywordCSV, ExportsRows) {
+    auto row = rowWithTerm("=sum");
+    row.tags = {"b", "a"};
+    row.notes = "x,\"y\"";
+    row.change7d = -3;
+    row.lastUpdate = Date(std::chrono::sys_days(std::chrono::year(2025) / 3 / 4)) + std::chrono::hours(5) +
+                     std::chrono::minutes(6) + std::chrono::microseconds(7'999'999);
+    row.popularity = 41;
+    row.keywordId = 9;
+    EXPECT_EQ(KeywordCSV::exportRows({{"us~ipad", {row}}}),
+              kHeaderLine + "'=sum,US,iPad,41,,,-3,,,b; a,\"x,\"\"y\"\"\",2025-03-04T05:06:07Z\r\n");
+    EXPECT_EQ(KeywordCSV::exportRows({}), kHeaderLine);
+}
+
+TEST(KeywordCSV, ExportsMarketsAndGuardsTextCells) {
+    struct Row {
+        const char* key;
+        const char* term;
+        const char* notes;
+        const char* expectedLine;
+    };
+    const Row rows[] = {
+        {"de~mac", "a", "", "a,DE,Mac,,,,,,,,,"},
+        {"gb", "+1", "\tnote", "'+1,GB,iPhone,,,,,,,,'\tnote,"},
+        {"us", "-x", "line\nbreak", "'-x,US,iPhone,,,,,,,,\"line\nbreak\","},
+        {"us", "@x", "cr\rlf\r\n", "'@x,US,iPhone,,,,,,,,\"cr\rlf\r\n\","},
+        {"us", "=\u0301x", "\r", "'=\u0301x,US,iPhone,,,,,,,,\"'\r\","},
+        {"=cmd~ipad", "a", "", "a,'=CMD,iPad,,,,,,,,,"},
+    };
+    for (const auto& row : rows) {
+        auto tracked = rowWithTerm(row.term);
+        if (*row.notes) tracked.notes = row.notes;
+        EXPECT_EQ(KeywordCSV::exportRows({{row.key, {tracked}}}), kHeaderLine + row.expectedLine + "\r\n") << row.term;
+    }
+}
+
+TEST(KeywordCSV, Parses) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<CSVKeyword> expected;
+    };
+    const Row rows[] = {
+        {"plain list", "Foo\n\n  \nbar\n", {{"foo", nullopt, nullopt, {}}, {"bar", nullopt, nullopt, {}}}},
+        {"alias first line is a header", "keyword\nfoo\n", {{"foo", nullopt, nullopt, {}}}},
+        {"only the first field without a header", "red car, blue car\n", {{"red car", nullopt, nullopt, {}}}},
+        {"header of any case", " Search Term ;COUNTRY\nfoo;US\n", {{"foo", "us", nullopt, {}}}},
+        {"no alias: the first row is data", "a,b\nc,d\n", {{"a", nullopt, nullopt, {}}, {"c", nullopt, nullopt, {}}}},
+        {"duplicates per storefront",
+         "term,store\nFoo,us\nfoo.,US\nfoo,de\nfoo,\nfoo,",
+         {{"foo", "us", nullopt, {}}, {"foo", "de", nullopt, {}}, {"foo", nullopt, nullopt, {}}}},
+        {"semicolons win over a comma", "term;tags\nfoo;a,b\n", {{"foo", nullopt, nullopt, {"a,b"}}}},
+        {"a comma wins a tie", "a;b,c\nd;e,f\n", {{"a;b", nullopt, nullopt, {}}, {"d;e", nullopt, nullopt, {}}}},
+        {"tab alone", "term\tnotes\nfoo\t n \n", {{"foo", nullopt, "n", {}}}},
+        {"tags", "term,tags\nfoo,\" a; b|c;;\"\n", {{"foo", nullopt, nullopt, {"a", "b", "c"}}}},
+        {"tags keep case and repeats", "term,tags\nfoo,B;a;B\n", {{"foo", nullopt, nullopt, {"B", "a", "B"}}}},
+        {"a lone apostrophe stays", "term,notes,tags\n',',''\n", {{"'", nullopt, "'", {"''"}}}},
+        {"guard apostrophes go", "term,notes,tags\n'=sum,'+n,'@t\n", {{"=sum", nullopt, "+n", {"@t"}}}},
+        {"quoted line breaks stay", "term,notes\nfoo,\"a\r\nb\"\n", {{"foo", nullopt, "a\r\nb", {}}}},
+        {"doubled quotes", "term,notes\nfoo,\"say \"\"hi\"\"\"\n", {{"foo", nullopt, "say \"hi\"", {}}}},
+        {"text after a closing quote joins", "term,notes\nfoo,\"a\"b\"c\"\n", {{"foo", nullopt, "abc", {}}}},
+        {"an unclosed quote swallows the rest", "term,notes\nfoo,\"a\nbar,b\n", {{"foo", nullopt, "a\nbar,b", {}}}},
+        {"a quote ends the text", "term,notes\nfoo,\"a\"", {{"foo", nullopt, "a", {}}}},
+        {"blank notes are absent", "term,notes\nfoo, \n", {{"foo", nullopt, nullopt, {}}}},
+        {"rows without the term field", "notes,term\nx\n,bar\n", {{"bar", nullopt, nullopt, {}}}},
+        {"empty terms", "term\n\"\"\n?!\nok\n", {{"ok", nullopt, nullopt, {}}}},
+        {"byte-order mark", "\uFEFFkeyword\nfoo\n", {{"foo", nullopt, nullopt, {}}}},
+        {"a comma with a combining mark is no delimiter", "a,\u0301b\n", {{"a,\u0301b", nullopt, nullopt, {}}}},
+        {"a quote with a combining mark is no quote", "\"\u0301a,b\n", {{"\"\u0301a", nullopt, nullopt, {}}}},
+        {"CR LF ends one row; other breaks are text", "a\r\nb\rc\u2028d\n", {{"a", nullopt, nullopt, {}}, {"b", nullopt, nullopt, {}}, {"c d", nullopt, nullopt, {}}}},
+        {"delimiter from the first non-empty line", "\n\na;b,c;d\ne;f\n", {{"a", nullopt, nullopt, {}}, {"e", nullopt, nullopt, {}}}},
+        {"nothing", "", {}},
+        {"only blanks", " \t\n,,\n", {}},
+        {"invalid bytes", "\xff\xfe\n", {{"\ufffd\ufffd", nullopt, nullopt, {}}}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(KeywordCSV::parse(row.text), row.expected) << row.name;
+}
+
+TEST(KeywordCSV, ReadsBackItsExport) {
+    auto first = rowWithTerm("=sum");
+    first.tags = {"b", "a"};
+    first.notes = "x,\"y\"\nz";
+    auto second = rowWithTerm("photo editor");
+    second.popularity = 20;
+    const auto text = "\uFEFF" + KeywordCSV::exportRows({{"us~ipad", {first, second}}, {"de", {second}}});
+    const std::vector<CSVKeyword> expected{{"=sum", "us", "x,\"y\"\nz", {"b", "a"}},
+                                           {"photo editor", "us", nullopt, {}},
+                                           {"photo editor", "de", nullopt, {}}};
+    EXPECT_EQ(KeywordCSV::parse(text), expected);
+}
+
+TEST(KeywordCSV, ReadsFilesWithinTheLimit) {
+    const std::string exact(static_cast<std::size_t>(KeywordCSV::maxImportBytes), 'a');
+    EXPECT_EQ(KeywordCSV::readImportFile(TempFile("exact", exact).path, KeywordCSV::maxImportBytes).size(), exact.size());
+    const auto tooLarge = importError(TempFile("large", exact + "a").path, KeywordCSV::maxImportBytes);
+    EXPECT_EQ(tooLarge, KeywordCSV::ImportError::tooLarge(KeywordCSV::maxImportBytes));
+    EXPECT_EQ(tooLarge.message(), "The file is larger than 10 MB. Split it into smaller files and import them one at a time.");
+    EXPECT_EQ(KeywordCSV::ImportError::tooLarge(1000).message(),
+              "The file is larger than 1 MB. Split it into smaller files and import them one at a time.");
+    EXPECT_EQ(importError(TempFile("small", "abc").path, -1), KeywordCSV::ImportError::tooLarge(-1));
+}
+
+TEST(KeywordCSV, ReadsFilesTheFileSystemCannotSize) {
+    // /proc files report a size of 0, so only the bounded read can notice they are too large.
+    EXPECT_EQ(importError("/proc/self/status", 10), KeywordCSV::ImportError::tooLarge(10));
+    EXPECT_FALSE(KeywordCSV::readImportFile("/proc/self/status", KeywordCSV::maxImportBytes).empty());
+}
+
+TEST(KeywordCSV, ReportsUnreadableFiles) {
+    const auto missing = importError(std::filesystem::path(testing::TempDir()) / "KeywordCSVTest-missing", 100);
+    EXPECT_EQ(missing, KeywordCSV::ImportError::unreadable());
+    EXPECT_EQ(missing.message(), "Kestravo couldn\u2019t read the file. Check that it\u2019s a CSV or text file you can open.");
+    EXPECT_EQ(importError(testing::TempDir(), KeywordCSV::maxImportBytes), KeywordCSV::ImportError::unreadable());
+}
+
+TEST(KeywordCSV, DecodesTheFileText) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"utf8", "caf\xc3\xa9", "caf\u00e9"},
+        {"latin1", "caf\xe9", "caf\u00e9"},
+        {"utf16le", std::string("\xff\xfe" "c\0\xe9\0", 6), "\uFEFFc\u00e9"},
+        {"utf16be", std::string("\xfe\xff\0c\0\xe9", 6), "\uFEFFc\u00e9"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(KeywordCSV::readImportFile(TempFile(row.name, row.bytes).path, 100), row.text) << row.name;
+    }
+    const auto utf16 = KeywordCSV::readImportFile(TempFile("utf16list", std::string("\xff\xfek\0\n\0", 6)).path, 100);
+    EXPECT_EQ(KeywordCSV::parse(utf16), (std::vector<CSVKeyword>{{"k", nullopt, nullopt, {}}}));
+}

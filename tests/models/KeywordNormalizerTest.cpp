@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "models/KeywordFilter.hpp"
+#include "models/KeywordNormalizer.hpp"
+
+using namespace kestravo;
+
+TEST(KeywordNormalizer, Normalizes) {
+    struct Row {
+        const char* input;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"  Photo   Editor  ", "photo editor"},
+        {"photo\teditor", "photo editor"},
+        {"photo\neditor", "photo editor"},
+        {"photo\u00a0editor\u3000pro", "photo editor pro"},
+        {"photo \u0301editor", "photo editor"},  // a blank with a combining mark is still white space
+        {"\"word\"", "word"},
+        {"'word'", "word"},
+        {"\u201cword\u201d", "word"},
+        {"\u2018word\u2019", "word"},
+        {"\u201cword\u201c", "\u201cword\u201c"},
+        {"\u201dword\u201c", "\u201dword\u201c"},
+        {"\u00abword\u00bb", "\u00abword\u00bb"},
+        {"\u201c\"word\"\u201d", "word"},
+        {"\"\"", ""},
+        {"\"", "\""},
+        {"\"\u0301word\"", "\"\u0301word\""},  // a quote with a combining mark is no quote
+        {"\"word\".", "word"},
+        {"word ,", "word"},
+        {"word!!!", "word"},
+        {"?!?!", ""},
+        {"!word", "!word"},
+        {"a, b", "a, b"},
+        {"word\u2026", "word\u2026"},
+        {"word!\u0301", "word!\u0301"},
+        {"Cafe\u0301", "caf\u00e9"},
+        {"\u039f\u0394\u039f\u03a3", "\u03bf\u03b4\u03bf\u03c3"},
+        {"\u0130stanbul", "i\u0307stanbul"},
+        {"", ""},
+        {"   \n", ""},
+        {"\xff\xfe", "\ufffd\ufffd"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(KeywordNormalizer::normalize(row.input), row.expected) << row.input;
+    EXPECT_EQ(KeywordNormalizer::normalize("Caf\u00e9"), KeywordNormalizer::normalize("CAFE\u0301"));
+}
+
+TEST(KeywordNormalizer, ParsesLists) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(KeywordNormalizer::parseList("Foo, bar\nFOO\r\nbaz,,  "), (List{"foo", "bar", "baz"}));
+    EXPECT_EQ(KeywordNormalizer::parseList("a;b\tc|d\uff0ce"), (List{"a;b c|d\uff0ce"}));
+    EXPECT_EQ(KeywordNormalizer::parseList("a,\u0301b\u2028c"), (List{"a,\u0301b", "c"}));
+    EXPECT_EQ(KeywordNormalizer::parseList("\"x\", x., X"), (List{"x"}));
+    EXPECT_EQ(KeywordNormalizer::parseList(" , \n"), List{});
+}
+
+TEST(KeywordFilter, Matches) {
+    struct Row {
+        const char* term;
+        const char* query;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"anything", "", true},
+        {"anything", " \t", true},
+        {"foo bar", "\"Foo  Bar\"", true},
+        {"foo bar", "  \"foo bar\"  ", true},
+        {"foo bar baz", "\"foo bar\"", false},
+        {"foo  bar", "foo  bar", false},  // the term normalises to one blank, the query keeps two
+        {"photo editor", "EDITOR", true},
+        {"photo editor", "\u201ceditor\u201d", false},
+        {"\u201ceditor\u201d pro", "\u201ceditor\u201d", true},
+        {"cafe\u0301 au lait", "CAF\u00c9", true},
+        {"x", "\"", false},
+        {"\"", "\"", true},
+    };
+    for (const auto& row : rows) EXPECT_EQ(KeywordFilter::matches(row.term, row.query), row.expected) << row.term << " / " << row.query;
+}
+
+TEST(KeywordFilter, KeepsMatchingRowsInOrder) {
+    std::vector<TrackedKeywordRow> rows(3);
+    rows[0].term = "photo editor";
+    rows[1].term = "video";
+    rows[2].term = "Photo Booth";
+    const auto matching = KeywordFilter::apply("photo", rows);
+    ASSERT_EQ(matching.size(), 2u);
+    EXPECT_EQ(matching[0].term, "photo editor");
+    EXPECT_EQ(matching[1].term, "Photo Booth");
+    EXPECT_EQ(KeywordFilter::apply("   ", rows).size(), 3u);
+}
