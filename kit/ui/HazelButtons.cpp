@@ -1,11 +1,10 @@
 #include "kit/ui/HazelButtons.hpp"
 
-#include "kit/ui/HazelEffect.hpp"
+#include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -162,27 +161,13 @@ std::optional<Animation> HazelCapsuleButton::pressAnimation(bool pressedNow, con
     return hazelPressAnimation(pressedNow, environment.reduceMotion);
 }
 
-void HazelCapsuleButton::refreshEffect() {
-    const HazelButtonLook look = currentLook();
-    HazelEffect* effect = HazelEffect::of(this);
-    effect->setTransform(HazelEffect::Channel::press, {look.opacity, look.scale, 0, {0.5, 0.5}});
-    effect->setDecoration(HazelEffect::Layer::surface, [this](const KitEnvironment&) {
-        SurfaceLook surface;
-        surface.radius = height() / 2.0;
-        surface.shadow = currentLook().shadow;
-        return std::optional<SurfaceLook>(surface);
-    });
-}
-
 void HazelCapsuleButton::paintEvent(QPaintEvent*) {
     const HazelButtonLook look = currentLook();
     const HazelCapsuleMetrics metrics = capsuleMetrics(style_.size);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = rect();
-    QPainterPath path;
-    path.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    painter.fillPath(path, look.fill);
+    painter.fillPath(roundedPath(shape, cornerRadius()), look.fill);
 
     const QFont font = capsuleFont(style_);
     const QFontMetricsF labelMetrics(font);
@@ -201,13 +186,7 @@ void HazelCapsuleButton::paintEvent(QPaintEvent*) {
         painter.drawText(QRectF(labelRect.right() + kKeycapGap, 0, keycapWidth, shape.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *style_.keycap);
     }
-    if (look.border) paintHairline(painter, shape, shape.height() / 2, *look.border);
-}
-
-bool HazelCapsuleButton::hitButton(const QPoint& position) const {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    return path.contains(position);
+    if (look.border) paintHairline(painter, shape, cornerRadius(), *look.border);
 }
 
 HazelIconButton::HazelIconButton(const QString& symbol, const QString& accessibilityLabel,
@@ -231,30 +210,15 @@ std::optional<Animation> HazelIconButton::pressAnimation(bool pressedNow, const 
     return hazelPressAnimation(pressedNow, environment.reduceMotion);
 }
 
-void HazelIconButton::refreshEffect() {
-    const HazelButtonLook look = currentLook();
-    HazelEffect::of(this)->setTransform(HazelEffect::Channel::press, {look.opacity, look.scale, 0, {0.5, 0.5}});
-}
-
 void HazelIconButton::paintEvent(QPaintEvent*) {
     const HazelButtonLook look = currentLook();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = rect();
-    const double radius = style_.cornerRadius.value_or(shape.width() / 2);
-    QPainterPath path;
-    path.addRoundedRect(shape, radius, radius);
-    painter.fillPath(path, look.fill);
+    painter.fillPath(roundedPath(shape, cornerRadius()), look.fill);
     const QRectF glyph(shape.center().x() - kSymbolSize / 2, shape.center().y() - kSymbolSize / 2, kSymbolSize,
                        kSymbolSize);
     PalvenorSymbols::paint(painter, symbol_, glyph, look.foreground);
-}
-
-bool HazelIconButton::hitButton(const QPoint& position) const {
-    const double radius = style_.cornerRadius.value_or(width() / 2.0);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), radius, radius);
-    return path.contains(position);
 }
 
 HazelKeycap::HazelKeycap(const QString& symbol, QWidget* parent) : QWidget(parent), symbol_(symbol) {

@@ -47,17 +47,6 @@ struct HazelCapsuleMetrics {
 };
 HazelCapsuleMetrics capsuleMetrics(HazelCapsuleButtonStyle::Size size);
 
-// How a button is drawn in one state.
-struct HazelButtonLook {
-    QColor fill;
-    QColor foreground;
-    // A border inside the shape's edge, where there is one.
-    std::optional<HazelHairline> border;
-    HazelShadow shadow = HazelShadow::none;
-    double scale = 1;
-    double opacity = 1;
-};
-
 HazelButtonLook capsuleLook(const HazelCapsuleButtonStyle& style, const ButtonState& state,
                             const KitEnvironment& environment);
 HazelButtonLook iconLook(const HazelIconButtonStyle& style, const ButtonState& state,
@@ -77,16 +66,15 @@ public:
 
     const HazelCapsuleButtonStyle& style() const { return style_; }
     void setStyle(const HazelCapsuleButtonStyle& style);
-    HazelButtonLook currentLook() const;
+    HazelButtonLook currentLook() const override;
+    double cornerRadius() const override { return height() / 2.0; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const override;
-    void refreshEffect() override;
     void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& position) const override;
 
 private:
     HazelCapsuleButtonStyle style_;
@@ -102,16 +90,15 @@ public:
 
     const QString& symbol() const { return symbol_; }
     const HazelIconButtonStyle& style() const { return style_; }
-    HazelButtonLook currentLook() const;
+    HazelButtonLook currentLook() const override;
+    double cornerRadius() const override { return style_.cornerRadius.value_or(width() / 2.0); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const override;
-    void refreshEffect() override;
     void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& position) const override;
 
 private:
     QString symbol_;

@@ -27,14 +27,14 @@ void HazelEffect::setDecoration(Layer layer, Decoration decoration) {
     } else {
         decorations_.erase(layer);
     }
-    updateBoundingRect();
+    refreshBounds();
     update();
 }
 
 void HazelEffect::setTransform(Channel channel, const Transform& transform) {
     if (transforms_[channel] == transform) return;
     transforms_[channel] = transform;
-    updateBoundingRect();
+    refreshBounds();
     update();
 }
 
@@ -63,13 +63,18 @@ std::vector<SurfaceLook> HazelEffect::looks() const {
     return result;
 }
 
-QRectF HazelEffect::boundingRectFor(const QRectF& rect) const {
+void HazelEffect::refreshBounds() {
     double margin = 0;
     for (const SurfaceLook& look : looks()) margin = std::max(margin, surfaceMargin(look));
     const Transform total = combined();
-    const double growth = std::max(0.0, total.scale - 1) * std::max(rect.width(), rect.height());
-    margin += growth + std::abs(total.dy) + 1;
-    return rect.adjusted(-margin, -margin, margin, margin);
+    const QSize size = widget_ ? widget_->size() : QSize();
+    margin += std::max(0.0, total.scale - 1) * std::max(size.width(), size.height()) + std::abs(total.dy) + 1;
+    margin_ = margin;
+    updateBoundingRect();
+}
+
+QRectF HazelEffect::boundingRectFor(const QRectF& rect) const {
+    return rect.adjusted(-margin_, -margin_, margin_, margin_);
 }
 
 void HazelEffect::draw(QPainter* painter) {
@@ -107,7 +112,7 @@ void HazelEffect::draw(QPainter* painter) {
 
 bool HazelEffect::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget_ && (event->type() == environmentChangeEvent() || event->type() == QEvent::Resize)) {
-        updateBoundingRect();
+        refreshBounds();
         update();
     }
     return false;

@@ -59,10 +59,15 @@ protected:
 
 private:
     explicit HazelEffect(QWidget* widget);
+    // Works out how far beyond the widget the effect draws. Qt asks for that also while the
+    // widget is being destroyed, when the decorations may no longer be called, so the answer is
+    // kept from the last change.
+    void refreshBounds();
 
     QPointer<QWidget> widget_;
     std::map<Layer, Decoration> decorations_;
     std::map<Channel, Transform> transforms_;
+    double margin_ = 1;
 };
 
 }  // namespace palvenor

@@ -23,30 +23,16 @@ Animation reducedOr(const Animation& animation, bool reduceMotion) {
 }  // namespace
 
 HazelAppearModifier::HazelAppearModifier(QWidget* widget, double delay, QPointF anchor)
-    : QObject(widget), widget_(widget), delay_(delay), anchor_(anchor), progress_(this, 0, [this] { apply(); }) {
-    widget->installEventFilter(this);
-    apply();
-    if (widget->isVisible()) appear();
+    : FirstAppearanceModifier(widget), delay_(delay), anchor_(anchor) {
+    start();
 }
 
-bool HazelAppearModifier::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != widget_) return false;
-    if (event->type() == QEvent::Show) appear();
-    if (event->type() == environmentChangeEvent()) apply();
-    return false;
+Animation HazelAppearModifier::animation(const KitEnvironment& environment) const {
+    return reducedOr(Animation::spring(Hazelmere::Motion::appear), environment.reduceMotion).delayed(delay_);
 }
 
-void HazelAppearModifier::appear() {
-    if (shown_) return;
-    shown_ = true;
-    const bool reduceMotion = KitEnvironment::of(widget_).reduceMotion;
-    progress_.animateTo(1, reducedOr(Animation::spring(Hazelmere::Motion::appear), reduceMotion).delayed(delay_));
-}
-
-void HazelAppearModifier::apply() {
-    const double p = progress_.value();
-    const double hiddenScale = Hazelmere::appearScale(KitEnvironment::of(widget_).reduceMotion);
-    HazelEffect::of(widget_)->setTransform(HazelEffect::Channel::appear, {p, lerp(hiddenScale, 1, p), 0, anchor_});
+HazelEffect::Transform HazelAppearModifier::transform(double progress, const KitEnvironment& environment) const {
+    return {progress, lerp(Hazelmere::appearScale(environment.reduceMotion), 1, progress), 0, anchor_};
 }
 
 HazelAppearModifier* hazelAppear(QWidget* widget, double delay, QPointF anchor) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/FirstAppearanceModifier.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 #include "kit/ui/Motion.hpp"
 
@@ -14,7 +15,7 @@ class QWidget;
 namespace palvenor {
 
 // Fades and grows a widget into place the first time it comes on screen, after a delay.
-class HazelAppearModifier : public QObject {
+class HazelAppearModifier : public FirstAppearanceModifier {
     Q_OBJECT
 
 public:
@@ -22,20 +23,14 @@ public:
 
     double delay() const { return delay_; }
     QPointF anchor() const { return anchor_; }
-    bool isShown() const { return shown_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    Animation animation(const KitEnvironment& environment) const override;
+    HazelEffect::Transform transform(double progress, const KitEnvironment& environment) const override;
 
 private:
-    void appear();
-    void apply();
-
-    QWidget* widget_;
     double delay_;
     QPointF anchor_;
-    bool shown_ = false;
-    AnimatedValue progress_;
 };
 
 HazelAppearModifier* hazelAppear(QWidget* widget, double delay = 0, QPointF anchor = {0.5, 0.5});

@@ -32,10 +32,7 @@ HazelDockTextField::HazelDockTextField(const QString& placeholder, std::function
 }
 
 bool HazelDockTextField::event(QEvent* event) {
-    if (event->type() == environmentChangeEvent() || event->type() == QEvent::ParentChange ||
-        event->type() == QEvent::Show) {
-        refreshColors();
-    }
+    if (takesEnvironmentAgain(event)) refreshColors();
     return QLineEdit::event(event);
 }
 

@@ -22,11 +22,7 @@ constexpr double kHoverRadius = 13;
 
 QFont segmentFont() { return kitFont(13, PalvenorFontWeight::medium); }
 
-QPainterPath capsule(const QRectF& rect) {
-    QPainterPath path;
-    path.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
-    return path;
-}
+QPainterPath capsule(const QRectF& rect) { return roundedPath(rect, rect.height() / 2); }
 
 QRectF lerpRect(const QRectF& a, const QRectF& b, double t) {
     auto lerp = [t](double x, double y) { return x + (y - x) * t; };

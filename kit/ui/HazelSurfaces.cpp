@@ -121,9 +121,7 @@ QImage blurredShape(const QSizeF& size, double radius, double blur, qreal ratio,
         QPainter painter(&alpha);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(ratio, ratio);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(padding, padding), size), radius, radius);
-        painter.fillPath(path, Qt::black);
+        painter.fillPath(roundedPath(QRectF(QPointF(padding, padding), size), radius), Qt::black);
     }
     blurAlpha(alpha, sigma * ratio);
     QImage shadow = alpha.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -145,13 +143,13 @@ void paintLayer(QPainter& painter, const QRectF& shape, double radius, const Haz
     painter.restore();
 }
 
+}  // namespace
+
 QPainterPath roundedPath(const QRectF& rect, double radius) {
     QPainterPath path;
     path.addRoundedRect(rect, std::max(0.0, radius), std::max(0.0, radius));
     return path;
 }
-
-}  // namespace
 
 void paintShadow(QPainter& painter, const QRectF& shape, double radius, const HazelShadow& shadow, bool outsideOnly) {
     if (!shadow.isVisible()) return;

@@ -4,6 +4,7 @@
 #include "kit/ui/KitEnvironment.hpp"
 
 #include <QColor>
+#include <QPainterPath>
 #include <QRectF>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -59,6 +60,9 @@ struct HazelCardModifier {
     // Always opaque: the card ignores reduce transparency and never uses glass or material.
     SurfaceLook look(const KitEnvironment& environment) const;
 };
+
+// A rounded rectangle; a radius of half the height or more gives a capsule.
+QPainterPath roundedPath(const QRectF& rect, double radius);
 
 // How far the drawing of a shadow may reach beyond its shape.
 double shadowMaskMargin(const HazelShadow& shadow);

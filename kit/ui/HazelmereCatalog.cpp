@@ -50,9 +50,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF shape = rect();
         const double radius = cornerRadius_.value_or(shape.width() / 2);
-        QPainterPath path;
-        path.addRoundedRect(shape, radius, radius);
-        painter.fillPath(path, fill_.resolve(KitEnvironment::of(this)));
+        painter.fillPath(roundedPath(shape, radius), fill_.resolve(KitEnvironment::of(this)));
     }
 
 private:

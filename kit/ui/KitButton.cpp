@@ -1,5 +1,8 @@
 #include "kit/ui/KitButton.hpp"
 
+#include "kit/ui/HazelEffect.hpp"
+#include "kit/ui/HazelSurfaces.hpp"
+
 #include <QEnterEvent>
 
 namespace palvenor {
@@ -38,6 +41,22 @@ bool KitButton::event(QEvent* event) {
         progressChanged();
     }
     return QAbstractButton::event(event);
+}
+
+bool KitButton::hitButton(const QPoint& position) const {
+    return roundedPath(QRectF(rect()), cornerRadius()).contains(position);
+}
+
+void KitButton::refreshEffect() {
+    const HazelButtonLook look = currentLook();
+    HazelEffect* effect = HazelEffect::of(this);
+    effect->setTransform(HazelEffect::Channel::press, {look.opacity, look.scale, 0, {0.5, 0.5}});
+    effect->setDecoration(HazelEffect::Layer::surface, [this](const KitEnvironment&) {
+        SurfaceLook surface;
+        surface.radius = cornerRadius();
+        surface.shadow = currentLook().shadow;
+        return std::optional<SurfaceLook>(surface);
+    });
 }
 
 void KitButton::setHovering(bool hovering) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/Hazelmere.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 #include "kit/ui/Motion.hpp"
 
@@ -16,6 +17,17 @@ struct ButtonState {
     bool enabled = true;
 };
 
+// How a button is drawn in one state.
+struct HazelButtonLook {
+    QColor fill;
+    QColor foreground;
+    // A border inside the shape's edge, where there is one.
+    std::optional<HazelHairline> border;
+    HazelShadow shadow = HazelShadow::none;
+    double scale = 1;
+    double opacity = 1;
+};
+
 // The common part of the kit's buttons: pointer tracking and the animated hover and press
 // progress (0 at rest, 1 fully hovered or pressed) that their drawing blends between.
 class KitButton : public QAbstractButton {
@@ -24,6 +36,10 @@ class KitButton : public QAbstractButton {
 public:
     // True only while the pointer is inside and the button was enabled when it came in.
     bool isHovering() const { return hovering_; }
+    // How the button is drawn now, between its states.
+    virtual HazelButtonLook currentLook() const = 0;
+    // The corner radius of the button's rounded shape, which is also where it takes clicks.
+    virtual double cornerRadius() const = 0;
 
 protected:
     explicit KitButton(QWidget* parent = nullptr);
@@ -34,13 +50,14 @@ protected:
 
     virtual std::optional<Animation> hoverAnimation(const KitEnvironment& environment) const;
     virtual std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const = 0;
-    // Brings the widget's effect (shadow, scale, opacity) up to date with the current state.
-    virtual void refreshEffect() = 0;
+    // Brings the widget's effect (shadow, scale, opacity) up to date with the current look.
+    void refreshEffect();
 
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    bool hitButton(const QPoint& position) const override;
 
 private:
     void setHovering(bool hovering);

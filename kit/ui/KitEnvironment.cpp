@@ -110,6 +110,11 @@ void notifyEnvironmentChanged(QWidget* root) {
     }
 }
 
+bool takesEnvironmentAgain(const QEvent* event) {
+    return event->type() == environmentChangeEvent() || event->type() == QEvent::ParentChange ||
+           event->type() == QEvent::Show;
+}
+
 void notifyAllEnvironmentsChanged() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     for (QWidget* widget : QApplication::topLevelWidgets()) notifyEnvironmentChanged(widget);

@@ -64,6 +64,10 @@ void setApplicationAppearance(std::optional<ColorScheme> appearance);
 // Sent to a widget and all its descendants when their environment may have changed.
 QEvent::Type environmentChangeEvent();
 void notifyEnvironmentChanged(QWidget* root);
+// Whether a widget that keeps values taken from its environment should take them again: the
+// environment changed, the widget moved to another parent, or it is being shown (where it now
+// sits may differ from where it was built).
+bool takesEnvironmentAgain(const QEvent* event);
 void notifyAllEnvironmentsChanged();
 
 // The Qt palette that standard widgets draw with, from the theme in force.

@@ -22,10 +22,7 @@ void KitLabel::setColor(Paint color) {
 int KitLabel::heightForWidth(int width) const { return QLabel::heightForWidth(std::min(width, maximumWidth())); }
 
 bool KitLabel::event(QEvent* event) {
-    if (event->type() == environmentChangeEvent() || event->type() == QEvent::ParentChange ||
-        event->type() == QEvent::Show) {
-        refreshColor();
-    }
+    if (takesEnvironmentAgain(event)) refreshColor();
     return QLabel::event(event);
 }
 

@@ -1,6 +1,7 @@
 #include "kit/ui/PalvenorAppearanceSettings.hpp"
 
 #include "kit/ui/HazelSegmented.hpp"
+#include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorType.hpp"
@@ -36,9 +37,7 @@ QColor swatchColor(const PalvenorPalette& palette, Token token) {
 }
 
 void fillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    painter.fillPath(path, color);
+    painter.fillPath(roundedPath(rect, radius), color);
 }
 
 // Lays the swatches out in as many columns of 104 to 140 points as fit.
@@ -188,7 +187,7 @@ PalvenorAppearanceSettings::PalvenorAppearanceSettings(PalvenorThemeStore& store
 }
 
 bool PalvenorAppearanceSettings::event(QEvent* event) {
-    if (event->type() == environmentChangeEvent() || event->type() == QEvent::Show) refresh();
+    if (takesEnvironmentAgain(event)) refresh();
     return QWidget::event(event);
 }
 

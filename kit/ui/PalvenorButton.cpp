@@ -1,11 +1,10 @@
 #include "kit/ui/PalvenorButton.hpp"
 
-#include "kit/ui/HazelEffect.hpp"
+#include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/PalvenorType.hpp"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -18,12 +17,6 @@ constexpr double kHorizontalPadding = 14;
 constexpr double kVerticalPadding = 7;
 
 QFont buttonFont() { return kitFont(13, PalvenorFontWeight::medium); }
-
-QPainterPath shapeOf(const QRectF& rect) {
-    QPainterPath path;
-    path.addRoundedRect(rect, kRadius, kRadius);
-    return path;
-}
 
 }  // namespace
 
@@ -84,6 +77,8 @@ QSize PalvenorButton::sizeHint() const {
             int(std::ceil(metrics.height() + 2 * kVerticalPadding))};
 }
 
+double PalvenorButton::cornerRadius() const { return kRadius; }
+
 std::optional<Animation> PalvenorButton::hoverAnimation(const KitEnvironment&) const { return std::nullopt; }
 
 std::optional<Animation> PalvenorButton::pressAnimation(bool, const KitEnvironment& environment) const {
@@ -91,30 +86,16 @@ std::optional<Animation> PalvenorButton::pressAnimation(bool, const KitEnvironme
     return PalvenorMotion::snappy;
 }
 
-void PalvenorButton::refreshEffect() {
-    const HazelButtonLook look = currentLook();
-    HazelEffect* effect = HazelEffect::of(this);
-    effect->setTransform(HazelEffect::Channel::press, {look.opacity, look.scale, 0, {0.5, 0.5}});
-    effect->setDecoration(HazelEffect::Layer::surface, [this](const KitEnvironment&) {
-        SurfaceLook surface;
-        surface.radius = kRadius;
-        surface.shadow = currentLook().shadow;
-        return std::optional<SurfaceLook>(surface);
-    });
-}
-
 void PalvenorButton::paintEvent(QPaintEvent*) {
     const HazelButtonLook look = currentLook();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = rect();
-    painter.fillPath(shapeOf(shape), look.fill);
+    painter.fillPath(roundedPath(shape, kRadius), look.fill);
     if (look.border) paintHairline(painter, shape, kRadius, *look.border);
     painter.setFont(buttonFont());
     painter.setPen(look.foreground);
     painter.drawText(shape, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
-
-bool PalvenorButton::hitButton(const QPoint& position) const { return shapeOf(QRectF(rect())).contains(position); }
 
 }  // namespace palvenor

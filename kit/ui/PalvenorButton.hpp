@@ -28,7 +28,8 @@ public:
     PalvenorButton(const QString& label, PalvenorButtonStyle style = {}, QWidget* parent = nullptr);
 
     PalvenorButtonStyle::Kind kind() const { return style_.kind; }
-    HazelButtonLook currentLook() const;
+    HazelButtonLook currentLook() const override;
+    double cornerRadius() const override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -36,9 +37,7 @@ public:
 protected:
     std::optional<Animation> hoverAnimation(const KitEnvironment& environment) const override;
     std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const override;
-    void refreshEffect() override;
     void paintEvent(QPaintEvent* event) override;
-    bool hitButton(const QPoint& position) const override;
 
 private:
     PalvenorButtonStyle style_;

@@ -111,9 +111,7 @@ void PalvenorPill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = rect();
-    QPainterPath path;
-    path.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
-    painter.fillPath(path, background());
+    painter.fillPath(roundedPath(shape, shape.height() / 2), background());
     double left = 8;
     if (systemImage_) {
         PalvenorSymbols::paint(painter, *systemImage_, QRectF(left, (shape.height() - 10) / 2, 10, 10), foreground());
@@ -149,9 +147,8 @@ protected:
         const KitEnvironment environment = KitEnvironment::of(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 16, 16);
-        painter.fillPath(path, environment.accent.tint(environment.dark(), environment.increasedContrast));
+        painter.fillPath(roundedPath(QRectF(rect()), 16),
+                         environment.accent.tint(environment.dark(), environment.increasedContrast));
         const QRectF glyph(rect().center().x() - 14 + 0.5, rect().center().y() - 14 + 0.5, 28, 28);
         PalvenorSymbols::paint(painter, symbol_, glyph, environment.accent.dark);
     }

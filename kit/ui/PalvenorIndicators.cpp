@@ -138,32 +138,20 @@ void PalvenorRollingNumber::paintEvent(QPaintEvent*) {
 }
 
 PalvenorAppearModifier::PalvenorAppearModifier(QWidget* widget, int index)
-    : QObject(widget), widget_(widget), index_(index), progress_(this, 0, [this] { apply(); }) {
-    widget->installEventFilter(this);
-    apply();
-    if (widget->isVisible()) appear();
+    : FirstAppearanceModifier(widget), index_(index) {
+    start();
 }
 
 double PalvenorAppearModifier::delayFor(int index) { return std::min(index, 12) * 0.04; }
 
-bool PalvenorAppearModifier::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != widget_) return false;
-    if (event->type() == QEvent::Show) appear();
-    if (event->type() == environmentChangeEvent()) apply();
-    return false;
+Animation PalvenorAppearModifier::animation(const KitEnvironment&) const {
+    return PalvenorMotion::smooth.delayed(delayFor(index_));
 }
 
-void PalvenorAppearModifier::appear() {
-    if (shown_) return;
-    shown_ = true;
-    progress_.animateTo(1, PalvenorMotion::smooth.delayed(delayFor(index_)));
-}
-
-void PalvenorAppearModifier::apply() {
-    const bool visible = KitEnvironment::of(widget_).reduceMotion;
-    const double p = visible ? 1.0 : progress_.value();
-    HazelEffect::of(widget_)->setTransform(HazelEffect::Channel::appear,
-                                          {std::clamp(p, 0.0, 1.0), 1, kAppearOffset * (1 - p), {0.5, 0.5}});
+HazelEffect::Transform PalvenorAppearModifier::transform(double progress, const KitEnvironment& environment) const {
+    // With reduce motion the content is fully there from the start.
+    const double shown = environment.reduceMotion ? 1.0 : progress;
+    return {std::clamp(shown, 0.0, 1.0), 1, kAppearOffset * (1 - shown), {0.5, 0.5}};
 }
 
 PalvenorAppearModifier* palvenorAppear(QWidget* widget, int index) {

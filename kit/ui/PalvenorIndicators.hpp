@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ui/FirstAppearanceModifier.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 #include "kit/ui/Motion.hpp"
 
@@ -88,26 +89,20 @@ private:
 
 // Fades a widget in and slides it up 10 points when it first comes on screen, 0.04 s later per
 // place in its group (at most 0.48 s).
-class PalvenorAppearModifier : public QObject {
+class PalvenorAppearModifier : public FirstAppearanceModifier {
     Q_OBJECT
 
 public:
     PalvenorAppearModifier(QWidget* widget, int index);
 
     static double delayFor(int index);
-    bool isShown() const { return shown_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    Animation animation(const KitEnvironment& environment) const override;
+    HazelEffect::Transform transform(double progress, const KitEnvironment& environment) const override;
 
 private:
-    void appear();
-    void apply();
-
-    QWidget* widget_;
     int index_;
-    bool shown_ = false;
-    AnimatedValue progress_;
 };
 
 PalvenorAppearModifier* palvenorAppear(QWidget* widget, int index);

@@ -14,20 +14,8 @@ namespace {
 
 using Prominence = HazelCapsuleButtonStyle::Prominence;
 using Size = HazelCapsuleButtonStyle::Size;
+using testing::environment;
 using testing::sameColor;
-
-KitEnvironment environment(bool dark, bool increased = false, bool reduceMotion = false) {
-    KitEnvironment result;
-    result.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
-    result.increasedContrast = increased;
-    result.reduceMotion = reduceMotion;
-    return result;
-}
-
-void sendEnter(QWidget* widget) {
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QCoreApplication::sendEvent(widget, &enter);
-}
 
 TEST(HazelButtons, PrimaryCapsuleInvertsWithTheAppearance) {
     const auto primary = hazelCapsule();
@@ -116,13 +104,13 @@ TEST(HazelButtons, CapsuleKeepsItsHeightAndAnnouncesOnlyItsLabel) {
 TEST(HazelButtons, DisabledButtonsIgnoreThePointer) {
     HazelCapsuleButton capsule("Disabled", hazelCapsule(Prominence::secondary));
     capsule.setEnabled(false);
-    sendEnter(&capsule);
+    testing::sendHover(&capsule);
     EXPECT_FALSE(capsule.isHovering());
     EXPECT_DOUBLE_EQ(HazelEffect::of(&capsule)->combined().opacity, 0.45);
     EXPECT_TRUE(sameColor(capsule.currentLook().fill, Hazelmere::fill(HazelFillRole::rest, false, false)));
 
     HazelIconButton icon("gearshape", "Settings");
-    sendEnter(&icon);
+    testing::sendHover(&icon);
     EXPECT_TRUE(icon.isHovering());
     testing::advance(0.2);
     EXPECT_TRUE(sameColor(icon.currentLook().fill, Hazelmere::fill(HazelFillRole::hover, false, false)));

@@ -16,16 +16,6 @@ namespace {
 
 using testing::sameColor;
 
-void sendHover(QWidget* widget, bool enter) {
-    if (enter) {
-        QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QCoreApplication::sendEvent(widget, &event);
-    } else {
-        QEvent event(QEvent::Leave);
-        QCoreApplication::sendEvent(widget, &event);
-    }
-}
-
 TEST(HazelHover, ScalesAndFills) {
     EXPECT_DOUBLE_EQ(hoverEffectScale(HazelHoverEffect::lift(1.05), true, false), 1.02);
     EXPECT_DOUBLE_EQ(hoverEffectScale(HazelHoverEffect::lift(1.02), false, false), 1);
@@ -44,15 +34,15 @@ TEST(HazelHover, ScalesAndFills) {
 TEST(HazelHover, LiftsWhileThePointerIsOverAndTracksEvenWhenDisabled) {
     QWidget card;
     HazelHoverModifier* hover = hazelHover(&card);
-    sendHover(&card, true);
+    testing::sendHover(&card, true);
     testing::advance(1);
     EXPECT_DOUBLE_EQ(HazelEffect::of(&card)->combined().scale, 1.02);
-    sendHover(&card, false);
+    testing::sendHover(&card, false);
     testing::advance(1);
     EXPECT_DOUBLE_EQ(HazelEffect::of(&card)->combined().scale, 1);
 
     hover->setEnabled(false);
-    sendHover(&card, true);
+    testing::sendHover(&card, true);
     testing::advance(1);
     EXPECT_TRUE(hover->isHovering());
     EXPECT_FALSE(hover->isActive());
@@ -65,7 +55,7 @@ TEST(HazelHover, LiftsWhileThePointerIsOverAndTracksEvenWhenDisabled) {
 TEST(HazelHover, FillEffectDrawsBehindWithoutScaling) {
     QWidget segment;
     hazelHover(&segment, HazelHoverEffect::fill(13));
-    sendHover(&segment, true);
+    testing::sendHover(&segment, true);
     testing::advance(1);
     EXPECT_DOUBLE_EQ(HazelEffect::of(&segment)->combined().scale, 1);
     const auto looks = HazelEffect::of(&segment)->looks();

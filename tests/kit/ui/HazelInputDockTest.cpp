@@ -11,15 +11,8 @@
 namespace palvenor {
 namespace {
 
+using testing::environment;
 using testing::sameColor;
-
-KitEnvironment environment(bool dark, bool increased = false, bool reduceTransparency = false) {
-    KitEnvironment result;
-    result.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
-    result.increasedContrast = increased;
-    result.reduceTransparency = reduceTransparency;
-    return result;
-}
 
 TEST(HazelInputDock, InsetWellByAppearanceAndSettings) {
     struct Case {
@@ -30,9 +23,9 @@ TEST(HazelInputDock, InsetWellByAppearanceAndSettings) {
     const Case cases[] = {
         {environment(false), white(0.62), {0.5, HazelRGBA::white(0.6), HazelRGBA::black(0.05)}},
         {environment(true), white(0.15), {0.5, HazelRGBA::white(0.16), HazelRGBA::black(0.3)}},
-        {environment(false, false, true), colorFromHex(0xFFFFFF), {0.5, HazelRGBA::black(0.08), std::nullopt}},
-        {environment(true, false, true), colorFromHex(0x2A2A29), {0.5, HazelRGBA::white(0.09), std::nullopt}},
-        {environment(true, true, true), colorFromHex(0x2A2A29), {1, std::nullopt, HazelRGBA::white(0.28)}},
+        {environment(false, false, false, true), colorFromHex(0xFFFFFF), {0.5, HazelRGBA::black(0.08), std::nullopt}},
+        {environment(true, false, false, true), colorFromHex(0x2A2A29), {0.5, HazelRGBA::white(0.09), std::nullopt}},
+        {environment(true, true, false, true), colorFromHex(0x2A2A29), {1, std::nullopt, HazelRGBA::white(0.28)}},
         {environment(false, true), white(0.62), {1, std::nullopt, HazelRGBA::black(0.22)}},
     };
     for (const Case& row : cases) {

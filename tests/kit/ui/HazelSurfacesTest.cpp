@@ -13,20 +13,13 @@
 namespace palvenor {
 namespace {
 
+using testing::environment;
 using testing::sameColor;
-
-KitEnvironment environment(bool dark, bool increased = false, bool reduceTransparency = false) {
-    KitEnvironment result;
-    result.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
-    result.increasedContrast = increased;
-    result.reduceTransparency = reduceTransparency;
-    return result;
-}
 
 TEST(HazelSurfaces, PanelWithReducedTransparencyIsOpaque) {
     const HazelmerePanelModifier panel(22, HazelElevation::floating, HazelmereMaterial::clear, QColor(Qt::red), true);
     for (bool dark : {false, true}) {
-        const SurfaceLook look = panel.look(environment(dark, false, true));
+        const SurfaceLook look = panel.look(environment(dark, false, false, true));
         ASSERT_TRUE(look.fill);
         EXPECT_TRUE(sameColor(*look.fill, dark ? 0x282827 : 0xF6F6F5));
         EXPECT_FALSE(look.overlay);
@@ -57,7 +50,7 @@ TEST(HazelSurfaces, PanelWithoutGlassIsATranslucentMaterial) {
 }
 
 TEST(HazelSurfaces, CardIsAlwaysOpaque) {
-    const SurfaceLook plain = HazelCardModifier().look(environment(true, false, true));
+    const SurfaceLook plain = HazelCardModifier().look(environment(true, false, false, true));
     EXPECT_TRUE(sameColor(*plain.fill, 0x2A2A29));
     EXPECT_DOUBLE_EQ(plain.radius, 16);
     EXPECT_EQ(plain.shadow, Hazelmere::shadow(HazelElevation::card, true));

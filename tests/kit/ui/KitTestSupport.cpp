@@ -3,6 +3,7 @@
 #include "kit/ui/Motion.hpp"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -66,13 +67,33 @@ private:
     return sameColor(actual, colorFromHex(hex, alpha));
 }
 
+KitEnvironment environment(bool dark, bool increasedContrast, bool reduceMotion, bool reduceTransparency) {
+    KitEnvironment result;
+    result.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
+    result.increasedContrast = increasedContrast;
+    result.reduceMotion = reduceMotion;
+    result.reduceTransparency = reduceTransparency;
+    return result;
+}
+
+void sendHover(QWidget* widget, bool enter) {
+    if (enter) {
+        QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(widget, &event);
+    } else {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
 void setTestEnvironment(QWidget* widget, bool dark, bool increasedContrast, bool reduceMotion,
                         bool reduceTransparency) {
-    setEnvironmentModifier(widget, QStringLiteral("test"), [=](KitEnvironment& environment) {
-        environment.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
-        environment.increasedContrast = increasedContrast;
-        environment.reduceMotion = reduceMotion;
-        environment.reduceTransparency = reduceTransparency;
+    const KitEnvironment settings = environment(dark, increasedContrast, reduceMotion, reduceTransparency);
+    setEnvironmentModifier(widget, QStringLiteral("test"), [settings](KitEnvironment& environment) {
+        environment.colorScheme = settings.colorScheme;
+        environment.increasedContrast = settings.increasedContrast;
+        environment.reduceMotion = settings.reduceMotion;
+        environment.reduceTransparency = settings.reduceTransparency;
     });
 }
 

@@ -17,6 +17,13 @@ namespace palvenor::testing {
 ::testing::AssertionResult sameColor(const QColor& actual, std::uint32_t hex, double alpha = 1.0);
 ::testing::AssertionResult sameColor(const QColor& actual, const QColor& expected);
 
+// An environment with the given appearance and accessibility settings, the rest default.
+KitEnvironment environment(bool dark, bool increasedContrast = false, bool reduceMotion = false,
+                           bool reduceTransparency = false);
+
+// The pointer enters (or leaves) the widget.
+void sendHover(QWidget* widget, bool enter = true);
+
 // Applies the given settings below the widget, as a parent view would.
 void setTestEnvironment(QWidget* widget, bool dark, bool increasedContrast = false, bool reduceMotion = false,
                         bool reduceTransparency = false);

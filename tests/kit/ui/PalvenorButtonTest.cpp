@@ -10,15 +10,8 @@ namespace palvenor {
 namespace {
 
 using Kind = PalvenorButtonStyle::Kind;
+using testing::environment;
 using testing::sameColor;
-
-KitEnvironment environment(bool dark, bool increased = false, bool reduceMotion = false) {
-    KitEnvironment result;
-    result.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
-    result.increasedContrast = increased;
-    result.reduceMotion = reduceMotion;
-    return result;
-}
 
 void expectBorder(const HazelButtonLook& look, double width, const QColor& color) {
     ASSERT_TRUE(look.border);

@@ -16,22 +16,17 @@ namespace {
 
 using testing::sameColor;
 
-void sendEnter(QWidget* widget) {
-    QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QCoreApplication::sendEvent(widget, &event);
-}
-
 TEST(PalvenorCard, OnlyALiftingCardReactsToThePointer) {
     QWidget window;
     auto* still = new PalvenorCard(false, 12, new QLabel("x"), &window);
-    sendEnter(still);
+    testing::sendHover(still);
     testing::advance(1);
     EXPECT_FALSE(still->isHovering());
     EXPECT_DOUBLE_EQ(still->offset(), 0);
     EXPECT_TRUE(sameColor(still->borderColor(), black(0.07)));
 
     auto* lifting = new PalvenorCard(true, 12, nullptr, &window);
-    sendEnter(lifting);
+    testing::sendHover(lifting);
     testing::advance(1);
     EXPECT_DOUBLE_EQ(lifting->offset(), -2);
     EXPECT_DOUBLE_EQ(HazelEffect::of(lifting)->combined().dy, -2);
@@ -42,7 +37,7 @@ TEST(PalvenorCard, ReducedMotionSwitchesTheBorderWithoutMoving) {
     QWidget window;
     testing::setTestEnvironment(&window, false, false, true);
     auto* card = new PalvenorCard(true, 12, nullptr, &window);
-    sendEnter(card);
+    testing::sendHover(card);
     EXPECT_DOUBLE_EQ(card->offset(), 0);
     EXPECT_TRUE(sameColor(card->borderColor(), black(0.12)));
 }
@@ -56,7 +51,7 @@ TEST(PalvenorCard, DarkIncreasedContrastBorder) {
     EXPECT_TRUE(sameColor(rest.hairline.inner->color(), white(0.3)));
     EXPECT_TRUE(sameColor(*rest.fill, 0x27272A));
     EXPECT_EQ(rest.shadow, palvenorShadow(true, true));
-    sendEnter(card);
+    testing::sendHover(card);
     testing::advance(1);
     EXPECT_TRUE(sameColor(HazelEffect::of(card)->looks().front().hairline.inner->color(), white(0.45)));
 }
