@@ -120,12 +120,6 @@ HazelButtonLook iconLook(const HazelIconButtonStyle& style, const ButtonState& s
     return look;
 }
 
-Animation hazelPressAnimation(bool pressedNow, bool reduceMotion) {
-    if (reduceMotion) return Animation::easeInOut(Hazelmere::Motion::reducedDuration);
-    if (pressedNow) return Animation::easeOut(Hazelmere::Motion::pressDuration);
-    return Animation::spring(Hazelmere::Motion::hover);
-}
-
 HazelButtonLook blendLooks(const HazelButtonLook& rest, const HazelButtonLook& hovered, const HazelButtonLook& pressed,
                            const HazelButtonLook& hoveredPressed, double hover, double press) {
     return blend(blend(rest, hovered, hover), blend(pressed, hoveredPressed, hover), press);
@@ -155,10 +149,6 @@ QSize HazelCapsuleButton::sizeHint() const {
     double width = QFontMetricsF(capsuleFont(style_)).horizontalAdvance(text()) + 2 * metrics.horizontalPadding;
     if (style_.keycap) width += kKeycapGap + QFontMetricsF(keycapFont()).horizontalAdvance(*style_.keycap);
     return {int(std::ceil(width)), int(metrics.height)};
-}
-
-std::optional<Animation> HazelCapsuleButton::pressAnimation(bool pressedNow, const KitEnvironment& environment) const {
-    return hazelPressAnimation(pressedNow, environment.reduceMotion);
 }
 
 void HazelCapsuleButton::paintEvent(QPaintEvent*) {
@@ -204,10 +194,6 @@ HazelButtonLook HazelIconButton::currentLook() const {
 QSize HazelIconButton::sizeHint() const {
     const int side = int(std::lround(style_.diameter));
     return {side, side};
-}
-
-std::optional<Animation> HazelIconButton::pressAnimation(bool pressedNow, const KitEnvironment& environment) const {
-    return hazelPressAnimation(pressedNow, environment.reduceMotion);
 }
 
 void HazelIconButton::paintEvent(QPaintEvent*) {

@@ -51,9 +51,6 @@ HazelButtonLook capsuleLook(const HazelCapsuleButtonStyle& style, const ButtonSt
                             const KitEnvironment& environment);
 HazelButtonLook iconLook(const HazelIconButtonStyle& style, const ButtonState& state,
                          const KitEnvironment& environment);
-// The curve a change of the pressed flag animates with.
-Animation hazelPressAnimation(bool pressedNow, bool reduceMotion);
-
 // A look blended between rest, hover and press by their progress.
 HazelButtonLook blendLooks(const HazelButtonLook& rest, const HazelButtonLook& hovered, const HazelButtonLook& pressed,
                            const HazelButtonLook& hoveredPressed, double hover, double press);
@@ -70,10 +67,8 @@ public:
     double cornerRadius() const override { return height() / 2.0; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -94,10 +89,8 @@ public:
     double cornerRadius() const override { return style_.cornerRadius.value_or(width() / 2.0); }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -16,6 +16,16 @@ KitButton::KitButton(QWidget* parent)
     connect(this, &QAbstractButton::released, this, [this] { pressChanged(false); });
 }
 
+Animation hazelPressAnimation(bool pressedNow, bool reduceMotion) {
+    if (reduceMotion) return Animation::easeInOut(Hazelmere::Motion::reducedDuration);
+    if (pressedNow) return Animation::easeOut(Hazelmere::Motion::pressDuration);
+    return Animation::spring(Hazelmere::Motion::hover);
+}
+
+std::optional<Animation> KitButton::pressAnimation(bool pressedNow, const KitEnvironment& environment) const {
+    return hazelPressAnimation(pressedNow, environment.reduceMotion);
+}
+
 std::optional<Animation> KitButton::hoverAnimation(const KitEnvironment&) const {
     return Animation::easeOut(Hazelmere::Motion::pressDuration);
 }

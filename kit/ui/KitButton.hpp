@@ -28,6 +28,9 @@ struct HazelButtonLook {
     double opacity = 1;
 };
 
+// The curve a change of the pressed flag animates with, for the design system's buttons.
+Animation hazelPressAnimation(bool pressedNow, bool reduceMotion);
+
 // The common part of the kit's buttons: pointer tracking and the animated hover and press
 // progress (0 at rest, 1 fully hovered or pressed) that their drawing blends between.
 class KitButton : public QAbstractButton {
@@ -40,6 +43,7 @@ public:
     virtual HazelButtonLook currentLook() const = 0;
     // The corner radius of the button's rounded shape, which is also where it takes clicks.
     virtual double cornerRadius() const = 0;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     explicit KitButton(QWidget* parent = nullptr);
@@ -49,7 +53,8 @@ protected:
     KitEnvironment environment() const { return KitEnvironment::of(this); }
 
     virtual std::optional<Animation> hoverAnimation(const KitEnvironment& environment) const;
-    virtual std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const = 0;
+    // By default the design system's press curve.
+    virtual std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const;
     // Brings the widget's effect (shadow, scale, opacity) up to date with the current look.
     void refreshEffect();
 

@@ -32,7 +32,6 @@ public:
     double cornerRadius() const override;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     std::optional<Animation> hoverAnimation(const KitEnvironment& environment) const override;
