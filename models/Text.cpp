@@ -32,9 +32,11 @@ std::string normalized(std::string_view text, bool composed) {
     if (isAscii(text)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     const auto& n = normalizer(composed);
-    auto source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    if (n.isNormalized(source, status) && U_SUCCESS(status) && isValidUtf8(text)) return std::string(text);
+    const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
+    // Checked on the UTF-8 itself, so text that is already normal is never converted.
+    if (isValidUtf8(text) && n.isNormalizedUTF8(piece, status) && U_SUCCESS(status)) return std::string(text);
     status = U_ZERO_ERROR;
+    auto source = icu::UnicodeString::fromUTF8(piece);
     auto result = n.normalize(source, status);
     if (U_FAILURE(status)) return std::string(text);
     std::string out;
@@ -53,6 +55,10 @@ std::string mapEach(std::string_view text, Mapper mapper, char (*ascii)(char)) {
     std::string out;
     out.reserve(text.size());
     for (char32_t c : codePoints(text)) {
+        if (c < 0x80) {
+            out += ascii(static_cast<char>(c));
+            continue;
+        }
         UChar source[2];
         int32_t length = 0;
         U16_APPEND_UNSAFE(source, length, c);
@@ -63,7 +69,11 @@ std::string mapEach(std::string_view text, Mapper mapper, char (*ascii)(char)) {
             out += fromCodePoint(c);
             continue;
         }
-        icu::UnicodeString(mapped, mappedLength).toUTF8String(out);
+        for (int32_t i = 0; i < mappedLength;) {
+            UChar32 m;
+            U16_NEXT(mapped, i, mappedLength, m);
+            out += fromCodePoint(static_cast<char32_t>(m));
+        }
     }
     return out;
 }
@@ -188,6 +198,22 @@ GraphemeCursor::GraphemeCursor(std::string_view text) : text_(text) {}
 GraphemeCursor::~GraphemeCursor() = default;
 
 std::string_view GraphemeCursor::nextFromIcu() {
+    // Between two code points of break class Other there is always a boundary, which covers
+    // most letters of most scripts without asking the break iterator.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text_.data());
+    const auto textLength = static_cast<int32_t>(text_.size());
+    int32_t after = static_cast<int32_t>(position_);
+    UChar32 first;
+    U8_NEXT(bytes, after, textLength, first);
+    if (first >= 0 && u_getIntPropertyValue(first, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER) {
+        if (after == textLength) return advance(static_cast<std::size_t>(after) - position_);
+        int32_t afterNext = after;
+        UChar32 second;
+        U8_NEXT(bytes, afterNext, textLength, second);
+        if (second >= 0 && u_getIntPropertyValue(second, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER) {
+            return advance(static_cast<std::size_t>(after) - position_);
+        }
+    }
     if (!icu_) {
         icu_ = std::make_unique<Icu>();
         icu_->iterator = &icu_->pooled.over(text_);
@@ -253,6 +279,14 @@ bool isSeparatorOrControlSpace(char32_t c) {
 }
 
 bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
+
+bool isNumeric(char32_t c) {
+    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool isUppercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE); }
+bool isLowercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE); }
+bool isCased(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED); }
 
 bool isLineBreak(char32_t c) {
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;

@@ -94,6 +94,10 @@ bool isBlank(char32_t c);        // U+0009 or general category Zs
 bool isSeparatorOrControlSpace(char32_t c);  // category Z, U+0009–U+000D, U+0085
 bool isAlphabetic(char32_t c);   // Unicode Alphabetic
 bool isLineBreak(char32_t c);    // LF, VT, FF, CR, NEL, LS, PS
+bool isNumeric(char32_t c);      // any Unicode Numeric_Type (digits, fractions, numerals)
+bool isUppercase(char32_t c);    // Unicode Uppercase
+bool isLowercase(char32_t c);    // Unicode Lowercase
+bool isCased(char32_t c);        // Unicode Cased
 
 // Removes code points matching `drop` from both ends.
 std::string_view trim(std::string_view text, const std::function<bool(char32_t)>& drop);

@@ -9,4 +9,10 @@ std::optional<std::string_view> find(std::string_view name) {
     return std::nullopt;
 }
 
+std::vector<std::string_view> names() {
+    std::vector<std::string_view> result;
+    for (const auto& entry : detail::entries()) result.push_back(entry.name);
+    return result;
+}
+
 }

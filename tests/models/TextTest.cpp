@@ -25,6 +25,11 @@ TEST(Text, GraphemesAreUserPerceivedCharacters) {
     EXPECT_EQ(text::graphemeCount("\r\n"), 1u);
     EXPECT_EQ(text::graphemeCount("\U0001F1E9\U0001F1EA\U0001F1FA\U0001F1F8"), 2u);
     EXPECT_EQ(text::graphemeCount("abc"), 3u);
+    EXPECT_EQ(text::graphemeCount("日本語"), 3u);
+    EXPECT_EQ(text::graphemeCount("жа\u0301р"), 3u);
+    EXPECT_EQ(text::graphemeCount("한국어"), 3u);
+    EXPECT_EQ(text::graphemeCount("ко\u200dd"), 3u);
+    EXPECT_EQ(text::graphemeCount("\U0001F468\u200D\U0001F469x"), 2u);
     const auto parts = text::graphemes(",\u0301a");
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0], ",\u0301");
@@ -67,4 +72,17 @@ TEST(Text, DecodesBytes) {
     EXPECT_EQ(text::latin1ToUtf8("caf\xe9"), "caf\u00e9");
     EXPECT_EQ(text::utf16ToUtf8(std::string("a\0\xe9\0", 4), false), "a\u00e9");
     EXPECT_EQ(text::utf16ToUtf8(std::string("\0a\0\xe9", 4), true), "a\u00e9");
+}
+
+TEST(Text, NumberAndCaseProperties) {
+    EXPECT_TRUE(text::isNumeric(U'7'));
+    EXPECT_TRUE(text::isNumeric(U'\u216B'));  // Roman numeral twelve
+    EXPECT_TRUE(text::isNumeric(U'\u00BD'));
+    EXPECT_FALSE(text::isNumeric(U'x'));
+    EXPECT_TRUE(text::isUppercase(U'É'));
+    EXPECT_FALSE(text::isUppercase(U'\u01C5'));  // title case ǅ
+    EXPECT_TRUE(text::isLowercase(U'ß'));
+    EXPECT_TRUE(text::isCased(U'\u01C5'));
+    EXPECT_FALSE(text::isCased(U'1'));
+    EXPECT_EQ(text::lowercase("ÀB\u0130c"), "àbi\u0307c");
 }

@@ -1,0 +1,54 @@
+#pragma once
+
+// The one error of every network source. Its description is what a failed refresh job keeps.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace kestravo {
+
+class SourceError : public std::exception {
+public:
+    enum class Kind { transport, http, rateLimited, decoding, contractChanged, invalidInput, notFound, cancelled };
+
+    static SourceError transport(std::string detail);
+    static SourceError http(std::int64_t status, std::optional<std::string> body);
+    static SourceError rateLimited(std::optional<double> retryAfter);
+    static SourceError decoding(std::string source, std::string detail);
+    static SourceError contractChanged(std::string source, std::string detail);
+    static SourceError invalidInput(std::string detail);
+    static SourceError notFound();
+    static SourceError cancelled();
+
+    Kind kind() const { return kind_; }
+    // transport, invalidInput: the detail; decoding, contractChanged: the detail after the source.
+    const std::string& detail() const { return detail_; }
+    const std::string& source() const { return source_; }
+    std::int64_t status() const { return status_; }
+    const std::optional<std::string>& body() const { return body_; }
+    std::optional<double> retryAfter() const { return retryAfter_; }
+
+    std::string description() const { return description_; }
+    const char* what() const noexcept override { return description_.c_str(); }
+
+    friend bool operator==(const SourceError& a, const SourceError& b);
+
+private:
+    SourceError(Kind kind, std::string source, std::string detail, std::int64_t status, std::optional<std::string> body,
+                std::optional<double> retryAfter);
+
+    Kind kind_;
+    std::string source_;
+    std::string detail_;
+    std::int64_t status_ = 0;
+    std::optional<std::string> body_;
+    std::optional<double> retryAfter_;
+    std::string description_;
+};
+
+// The shortest decimal text that reads back to the same double, whole numbers with ".0".
+std::string shortestDecimal(double value);
+
+}

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "models/Task.hpp"
+#include "sources/CurlTransport.hpp"
+#include "sources/HTTPClient.hpp"
+#include "support/FailureOf.hpp"
+#include "support/FakeStore.hpp"
+#include "support/FakeTime.hpp"
+
+using namespace kestravo;
+using kestravo::testing::FakeAnswer;
+using kestravo::testing::failureOf;
+using kestravo::testing::FakeSleeper;
+using kestravo::testing::FakeStore;
+
+namespace {
+
+HTTPClient clientOverCurl(RetryPolicy policy = {}) {
+    return HTTPClient(std::make_shared<CurlTransport>(),
+                      std::make_shared<HostRateLimiter>(std::make_shared<SystemNow>(), std::make_shared<FakeSleeper>(),
+                                                        HostRateLimiter::Intervals{}, 0.0, 0.0, [] { return 0; }),
+                      std::make_shared<FakeSleeper>(), policy);
+}
+
+}  // namespace
+
+TEST(CurlTransport, SendsMethodQueryHeadersAndBodyAsGiven) {
+    FakeStore store;
+    store.answer("/echo", FakeAnswer::ok("{\"ok\":true}"));
+    const auto client = clientOverCurl();
+
+    const auto got = client.get(store.baseUrl() + "/echo?term=caf%C3%A9%20%2B&limit=200", {{"X-Apple-Store-Front", "143441-1,29"}});
+    EXPECT_EQ(got.status, 200);
+    EXPECT_EQ(got.body, "{\"ok\":true}");
+    EXPECT_EQ(got.headers.get("content-type"), "application/json");
+
+    HttpRequest post;
+    post.method = "POST";
+    post.url = store.baseUrl() + "/echo";
+    post.headers.set("Content-Type", "application/x-www-form-urlencoded");
+    post.body = std::string("a=1&b=%2B", 9);
+    client.send(post);
+
+    const auto received = store.received("/echo");
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].method, "GET");
+    EXPECT_EQ(received[0].query, "term=caf%C3%A9%20%2B&limit=200");
+    EXPECT_EQ(received[0].queryValue("term"), "café +");
+    EXPECT_EQ(received[0].headers.get("X-Apple-Store-Front"), "143441-1,29");
+    EXPECT_EQ(received[1].method, "POST");
+    EXPECT_EQ(received[1].body, "a=1&b=%2B");
+    EXPECT_EQ(received[1].headers.get("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_FALSE(received[1].headers.has("Expect"));
+}
+
+TEST(CurlTransport, CredentialsNeverFollowARedirectToAnotherPort) {
+    FakeStore first;
+    FakeStore second;
+    second.answer("/landing", FakeAnswer::ok("landed"));
+    first.answer("/moved", FakeAnswer::redirect(second.baseUrl() + "/landing"));
+    const auto client = clientOverCurl();
+
+    EXPECT_EQ(failureOf<SourceError>([&] { client.get(first.baseUrl() + "/moved", {{"Authorization", "Bearer secret"}}); }),
+              SourceError::http(302, ""));
+    EXPECT_TRUE(second.received().empty());
+
+    EXPECT_EQ(client.get(first.baseUrl() + "/moved", {{"Cookie", "session=1"}, {"Accept", "text/html"}}).body,
+              "landed");
+    const auto landed = second.received("/landing");
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_FALSE(landed[0].headers.has("Cookie"));
+    EXPECT_EQ(landed[0].headers.get("Accept"), "text/html");
+}
+
+TEST(CurlTransport, ACutOffBodyIsATransportFailureAndIsRetried) {
+    FakeStore store;
+    store.answer("/short", FakeAnswer::truncated(std::string(10000, 'x')));
+    const auto error = failureOf<SourceError>([&] { clientOverCurl().get(store.baseUrl() + "/short"); });
+    EXPECT_EQ(error.kind(), SourceError::Kind::transport);
+    EXPECT_EQ(store.received("/short").size(), 3u);
+}
+
+TEST(CurlTransport, ARefusedConnectionIsATransportFailure) {
+    std::string base;
+    {
+        FakeStore gone;
+        base = gone.baseUrl();
+    }
+    const auto error = failureOf<SourceError>([&] { clientOverCurl(RetryPolicy{1}).get(base + "/"); });
+    EXPECT_EQ(error.kind(), SourceError::Kind::transport);
+}
+
+TEST(CurlTransport, CancellationReachesARunningTransfer) {
+    FakeStore store;
+    store.answer("/slow", FakeAnswer::stalled());
+    const auto client = clientOverCurl();
+    std::optional<SourceError> outcome;
+    Task task([&] {
+        outcome = failureOf<SourceError>([&] { client.get(store.baseUrl() + "/slow"); });
+    });
+    store.waitForRequests(1);
+    task.cancel();
+    task.join();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(*outcome, SourceError::cancelled());
+}
