@@ -213,9 +213,9 @@ void BM_InsightLatestRows(benchmark::State& state) {
 }
 BENCHMARK(BM_InsightLatestRows)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-double cpuSeconds() {
+double cpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -241,14 +241,11 @@ void BM_ObservationDuringRefreshPass(benchmark::State& state) {
         const auto day = *DayKey::adding(1 + pass++, today());  // a new day per pass
         const RankedSearch read("x", kCountry, *DayKey::date(day) + std::chrono::hours(6), ids, competitors, 200, SearchSource::itunes);
 
-        const double writerStart = cpuSeconds();
-        for (int k = 1; k <= 20; ++k) refreshJob(db, k, "0000-01-01", read);
-        const double writerCostPerJob = (cpuSeconds() - writerStart) / 20;
-
         std::mutex mutex;
         std::condition_variable delivered;
         std::vector<int> scoredRows;  // rows scored by this pass, per delivered list
         std::vector<TrackedKeywordRow> last;
+        double observerCpu = 0;  // of the observation's own thread
         std::exception_ptr error;
         auto observer = tracking.observeTrackedRows(
             kOwnApp, kCountry,
@@ -257,6 +254,7 @@ void BM_ObservationDuringRefreshPass(benchmark::State& state) {
                 for (const auto& row : rows) scored += row.popularity == 100 && row.opportunity == 100;
                 std::lock_guard lock(mutex);
                 scoredRows.push_back(scored);
+                observerCpu = cpuSeconds(RUSAGE_THREAD);
                 last = std::move(rows);
                 delivered.notify_all();
             },
@@ -265,7 +263,6 @@ void BM_ObservationDuringRefreshPass(benchmark::State& state) {
                 error = e;
                 delivered.notify_all();
             });
-        const double start = cpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
         for (int k = 1; k <= 1000; ++k) refreshJob(db, k, day, read);
         const auto expected = tracking.trackedRows(kOwnApp, kCountry);
@@ -273,15 +270,14 @@ void BM_ObservationDuringRefreshPass(benchmark::State& state) {
             std::unique_lock lock(mutex);
             delivered.wait_for(lock, std::chrono::seconds(60), [&] { return error || last == expected; });
         }
-        const double cpu = cpuSeconds() - start;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         observer.cancel();
         if (error || last != expected) state.SkipWithError("the last list does not reflect the last commit");
         if (!std::is_sorted(scoredRows.begin(), scoredRows.end())) state.SkipWithError("lists out of commit order");
         state.counters["reruns"] = static_cast<double>(scoredRows.size());
         state.counters["passSeconds"] = wall;
-        state.counters["observerCpuSeconds"] = cpu - writerCostPerJob * 1000;
-        state.counters["observerCoreShare"] = (cpu - writerCostPerJob * 1000) / wall;
+        state.counters["observerCpuSeconds"] = observerCpu;
+        state.counters["observerCoreShare"] = observerCpu / wall;
     }
 }
 BENCHMARK(BM_ObservationDuringRefreshPass)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
