@@ -1,0 +1,86 @@
+#include "store/SearchReadRepository.hpp"
+
+#include "store/records/RefreshRecords.hpp"
+#include "store/sql/Record.hpp"
+
+namespace kestravo {
+namespace {
+
+using sql::Connection;
+
+std::vector<RankedSearch> loadReads(Connection& connection, std::string_view sql, const sql::Arguments& arguments) {
+    std::vector<RankedSearch> reads;
+    connection.forEachRow(sql, arguments, [&](const sql::Row& row) {
+        reads.push_back(SearchReadRecord::fromRow(row).toRankedSearch(row.get<std::string>("term")));
+    });
+    return reads;
+}
+
+std::optional<RankedSearch> first(std::vector<RankedSearch> reads) {
+    if (reads.empty()) return std::nullopt;
+    return std::move(reads.front());
+}
+
+}  // namespace
+
+void SearchReadRepository::upsert(const RankedSearch& read, std::int64_t keywordId) const {
+    const auto record = SearchReadRecord::from(read, keywordId);
+    db.write([&](Connection& connection) { sql::insert(connection, record, sql::ConflictPolicy::replace); });
+}
+
+std::optional<RankedSearch> SearchReadRepository::latest(std::int64_t keywordId, std::string_view country) const {
+    return first(db.read([&](Connection& connection) {
+        return loadReads(connection,
+                         "SELECT r.*, k.term AS term FROM searchRead r\n"
+                         "JOIN keyword k ON k.id = r.keywordId\n"
+                         "WHERE r.keywordId = ? AND r.country = ?\n"
+                         "ORDER BY r.day DESC LIMIT 1",
+                         {keywordId, country});
+    }));
+}
+
+std::optional<RankedSearch> SearchReadRepository::read(std::int64_t keywordId, std::string_view country,
+                                                       std::string_view day) const {
+    return first(db.read([&](Connection& connection) {
+        return loadReads(connection,
+                         "SELECT r.*, k.term AS term FROM searchRead r\n"
+                         "JOIN keyword k ON k.id = r.keywordId\n"
+                         "WHERE r.keywordId = ? AND r.country = ? AND r.day = ?",
+                         {keywordId, country, day});
+    }));
+}
+
+std::vector<RankedSearch> SearchReadRepository::all(std::int64_t keywordId, std::string_view country) const {
+    return db.read([&](Connection& connection) {
+        return loadReads(connection,
+                         "SELECT r.*, k.term AS term FROM searchRead r\n"
+                         "JOIN keyword k ON k.id = r.keywordId\n"
+                         "WHERE r.keywordId = ? AND r.country = ?\n"
+                         "ORDER BY r.day",
+                         {keywordId, country});
+    });
+}
+
+bool SearchReadRepository::hasRead(std::int64_t keywordId, std::string_view country, std::string_view day) const {
+    return db.read([&](Connection& connection) {
+        return connection
+            .fetchOne<bool>("SELECT EXISTS(\n"
+                            "    SELECT 1 FROM searchRead WHERE keywordId = ? AND country = ? AND day = ?\n"
+                            ")",
+                            {keywordId, country, day})
+            .value_or(false);
+    });
+}
+
+std::vector<KeywordCountryPair> SearchReadRepository::allKeywordCountryPairs() const {
+    return db.read([](Connection& connection) {
+        std::vector<KeywordCountryPair> pairs;
+        connection.forEachRow("SELECT DISTINCT keywordId, country FROM searchRead ORDER BY keywordId, country", {},
+                              [&](const sql::Row& row) {
+                                  pairs.push_back({row.get<std::int64_t>("keywordId"), row.get<std::string>("country")});
+                              });
+        return pairs;
+    });
+}
+
+}

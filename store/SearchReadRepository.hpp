@@ -1,0 +1,34 @@
+#pragma once
+
+// The stored search reads: one result page per keyword, market and UTC day.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "models/RankedSearch.hpp"
+#include "store/AppDatabase.hpp"
+#include "store/KeywordCountryPair.hpp"
+
+namespace kestravo {
+
+class SearchReadRepository {
+public:
+    explicit SearchReadRepository(AppDatabase db) : db(std::move(db)) {}
+
+    // Stores the read under the UTC day of its fetch, replacing a read of the same keyword,
+    // market and day (the new row gets a new id). Throws EncodingError before writing when the
+    // read's JSON cannot be made.
+    void upsert(const RankedSearch& read, std::int64_t keywordId) const;
+    std::optional<RankedSearch> latest(std::int64_t keywordId, std::string_view country) const;
+    std::optional<RankedSearch> read(std::int64_t keywordId, std::string_view country, std::string_view day) const;
+    // Oldest day first; one row that does not decode fails the whole call.
+    std::vector<RankedSearch> all(std::int64_t keywordId, std::string_view country) const;
+    bool hasRead(std::int64_t keywordId, std::string_view country, std::string_view day) const;
+    std::vector<KeywordCountryPair> allKeywordCountryPairs() const;
+
+    AppDatabase db;
+};
+
+}

@@ -1,0 +1,55 @@
+#include "store/TagRepository.hpp"
+
+#include <algorithm>
+
+#include "models/Text.hpp"
+
+namespace kestravo {
+namespace {
+
+using sql::Connection;
+
+// Control characters would let a name contain the separator the keyword rows split names at.
+std::string cleanName(std::string_view tag) {
+    std::string name(tag);
+    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return std::string(text::trimWhiteSpace(name));
+}
+
+}  // namespace
+
+std::vector<std::string> TagRepository::allTags() const {
+    return db.read([](Connection& connection) {
+        return connection.fetchColumn<std::string>("SELECT name FROM tag ORDER BY name COLLATE NOCASE");
+    });
+}
+
+void TagRepository::add(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId,
+                        std::string_view country, Date now) const {
+    const auto name = cleanName(tag);
+    if (name.empty()) return;
+    db.write([&](Connection& connection) {
+        connection.execute("INSERT OR IGNORE INTO tag (name, createdAt) VALUES (?, ?)", {name, now});
+        const auto tagId = connection.fetchOne<std::int64_t>("SELECT id FROM tag WHERE name = ?", {name});
+        if (!tagId) return;
+        for (const auto keywordId : keywordIds) {
+            connection.execute("INSERT OR IGNORE INTO keywordTag (appId, keywordId, country, tagId) VALUES (?, ?, ?, ?)",
+                               {appId.rawValue, keywordId, country, *tagId});
+        }
+    });
+}
+
+void TagRepository::remove(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId,
+                           std::string_view country) const {
+    db.write([&](Connection& connection) {
+        const auto tagId = connection.fetchOne<std::int64_t>("SELECT id FROM tag WHERE name = ?", {tag});
+        if (!tagId) return;
+        for (const auto keywordId : keywordIds) {
+            connection.execute("DELETE FROM keywordTag WHERE appId = ? AND keywordId = ? AND country = ? AND tagId = ?",
+                               {appId.rawValue, keywordId, country, *tagId});
+        }
+        connection.execute("DELETE FROM tag WHERE id = ? AND NOT EXISTS (SELECT 1 FROM keywordTag WHERE tagId = ?)", {*tagId, *tagId});
+    });
+}
+
+}

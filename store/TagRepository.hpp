@@ -1,0 +1,32 @@
+#pragma once
+
+// The user's tags and their attachments to tracked keywords of an app in a market.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/AppID.hpp"
+#include "store/AppDatabase.hpp"
+
+namespace kestravo {
+
+class TagRepository {
+public:
+    explicit TagRepository(AppDatabase db) : db(std::move(db)) {}
+
+    // Every tag name, ignoring ASCII letter case in the order.
+    std::vector<std::string> allTags() const;
+    // Makes the tag (control characters removed, white space trimmed) unless it exists, and
+    // attaches it to the keywords. A name that is left empty does nothing.
+    void add(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId, std::string_view country,
+             Date now) const;
+    // Detaches the tag of exactly this name from the keywords, and deletes it once nothing
+    // carries it.
+    void remove(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId, std::string_view country) const;
+
+    AppDatabase db;
+};
+
+}

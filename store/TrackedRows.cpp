@@ -1,0 +1,190 @@
+#include "store/TrackingRepository.hpp"
+
+#include <algorithm>
+
+#include "models/Integer.hpp"
+#include "models/Text.hpp"
+#include "store/CompetitorBlob.hpp"
+#include "store/TrackedRowDecoding.hpp"
+
+namespace kestravo {
+
+const std::string_view TrackingRepository::kTrackedRowsQuery = R"sql(SELECT
+    k.id AS keywordId,
+    k.term AS term,
+    t.notes AS notes,
+    rp.position AS position,
+    (SELECT rp2.position FROM rankPoint rp2
+        WHERE rp2.appId = t.appId AND rp2.keywordId = t.keywordId AND rp2.country = t.country
+          AND rp2.day = (SELECT MAX(day) FROM rankPoint
+                         WHERE appId = t.appId AND keywordId = t.keywordId AND country = t.country
+                           AND day < rp.day)
+    ) AS prev1,
+    (SELECT rp3.position FROM rankPoint rp3
+        WHERE rp3.appId = t.appId AND rp3.keywordId = t.keywordId AND rp3.country = t.country
+          AND rp3.day = (SELECT MAX(day) FROM rankPoint
+                         WHERE appId = t.appId AND keywordId = t.keywordId AND country = t.country
+                           AND day <= date(rp.day, '-7 day'))
+    ) AS prev7,
+    (SELECT sr.fetchedAt FROM searchRead sr
+        WHERE sr.keywordId = t.keywordId AND sr.country = t.country AND sr.day = rp.day
+    ) AS lastFetchedAt,
+    (SELECT ks.popularity FROM keywordScore ks
+        WHERE ks.keywordId = t.keywordId AND ks.country = t.country
+        ORDER BY ks.day DESC LIMIT 1
+    ) AS popularity,
+    (SELECT ks.difficulty FROM keywordScore ks
+        WHERE ks.keywordId = t.keywordId AND ks.country = t.country
+        ORDER BY ks.day DESC LIMIT 1
+    ) AS difficulty,
+    (SELECT ks.popSource FROM keywordScore ks
+        WHERE ks.keywordId = t.keywordId AND ks.country = t.country
+        ORDER BY ks.day DESC LIMIT 1
+    ) AS popSource,
+    (SELECT i.opportunity FROM appKeywordInsight i
+        WHERE i.appId = t.appId AND i.keywordId = t.keywordId AND i.country = t.country
+        ORDER BY i.day DESC LIMIT 1
+    ) AS opportunity,
+    (SELECT i.classification FROM appKeywordInsight i
+        WHERE i.appId = t.appId AND i.keywordId = t.keywordId AND i.country = t.country
+        ORDER BY i.day DESC LIMIT 1
+    ) AS classification,
+    (SELECT sr.competitors FROM searchRead sr
+        WHERE sr.keywordId = t.keywordId AND sr.country = t.country
+        ORDER BY sr.day DESC LIMIT 1
+    ) AS competitorsJSON,
+    (SELECT sr.resultCount FROM searchRead sr
+        WHERE sr.keywordId = t.keywordId AND sr.country = t.country
+        ORDER BY sr.day DESC LIMIT 1
+    ) AS appsCount,
+    (SELECT group_concat(tg.name, char(31)) FROM keywordTag kt
+        JOIN tag tg ON tg.id = kt.tagId
+        WHERE kt.appId = t.appId AND kt.keywordId = t.keywordId AND kt.country = t.country
+    ) AS tagNames,
+    (SELECT group_concat(rp4.day || '=' || ifnull(rp4.position, ''), ',') FROM rankPoint rp4
+        WHERE rp4.appId = t.appId AND rp4.keywordId = t.keywordId AND rp4.country = t.country
+          AND rp4.day >= date('now', '-90 day')
+    ) AS trendRaw
+FROM tracked t
+JOIN keyword k ON k.id = t.keywordId
+LEFT JOIN rankPoint rp
+    ON rp.appId = t.appId AND rp.keywordId = t.keywordId AND rp.country = t.country
+   AND rp.day = (SELECT MAX(day) FROM rankPoint
+                  WHERE appId = t.appId AND keywordId = t.keywordId AND country = t.country)
+WHERE t.appId = ? AND t.country = ?
+ORDER BY k.term)sql";
+
+namespace {
+
+using sql::Connection;
+
+// Sorts by the Unicode scalar values of the NFC form of `key`, each key composed once.
+template <typename T, typename Key>
+void sortByScalars(std::vector<T>& items, Key key) {
+    std::vector<std::pair<std::string, T>> keyed;
+    keyed.reserve(items.size());
+    for (auto& item : items) keyed.emplace_back(text::nfc(key(item)), std::move(item));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(keyed[i].second);
+}
+
+constexpr std::size_t kTopAppCount = 5;
+
+std::optional<std::int64_t> difference(std::optional<std::int64_t> earlier, std::optional<std::int64_t> now) {
+    if (!earlier || !now) return std::nullopt;
+    return *earlier - *now;
+}
+
+template <typename E>
+std::optional<E> word(const std::optional<std::string_view>& text) {
+    return text ? fromString<E>(*text) : std::nullopt;
+}
+
+// Column positions of the row query, looked up once per query.
+struct Columns {
+    int keywordId, term, notes, position, prev1, prev7, lastFetchedAt, popularity, difficulty, popSource, opportunity,
+        classification, competitorsJSON, appsCount, tagNames, trendRaw;
+
+    explicit Columns(const sql::Row& row)
+        : keywordId(row.index("keywordId")), term(row.index("term")), notes(row.index("notes")),
+          position(row.index("position")), prev1(row.index("prev1")), prev7(row.index("prev7")),
+          lastFetchedAt(row.index("lastFetchedAt")), popularity(row.index("popularity")),
+          difficulty(row.index("difficulty")), popSource(row.index("popSource")), opportunity(row.index("opportunity")),
+          classification(row.index("classification")), competitorsJSON(row.index("competitorsJSON")),
+          appsCount(row.index("appsCount")), tagNames(row.index("tagNames")), trendRaw(row.index("trendRaw")) {}
+};
+
+TrackedKeywordRow decodeRow(const sql::Row& row, const Columns& c) {
+    using I = std::optional<std::int64_t>;
+    TrackedKeywordRow result;
+    result.keywordId = row.at<std::int64_t>(c.keywordId);
+    result.term = row.at<std::string>(c.term);
+    result.notes = row.at<std::optional<std::string>>(c.notes);
+    result.position = row.at<I>(c.position);
+    result.change1d = difference(row.at<I>(c.prev1), result.position);
+    result.change7d = difference(row.at<I>(c.prev7), result.position);
+    result.lastUpdate = row.at<std::optional<Date>>(c.lastFetchedAt);
+    result.popularity = row.at<I>(c.popularity);
+    result.difficulty = row.at<I>(c.difficulty);
+    result.popularitySource = word<PopularitySource>(row.bytes(c.popSource));
+    result.opportunity = row.at<I>(c.opportunity);
+    result.classification = word<OpportunityClassification>(row.bytes(c.classification));
+    if (const auto blob = row.bytes(c.competitorsJSON)) result.topApps = leadingCompetitors(*blob, kTopAppCount);
+    result.appsCount = row.at<I>(c.appsCount);
+    if (const auto names = row.bytes(c.tagNames)) result.tags = decodeTagNames(*names);
+    if (const auto trend = row.bytes(c.trendRaw)) result.trend = decodeTrend(*trend);
+    return result;
+}
+
+std::vector<TrackedKeywordRow> fetchTrackedRows(Connection& connection, AppID appId, const std::string& country) {
+    std::vector<TrackedKeywordRow> rows;
+    std::optional<Columns> columns;
+    connection.forEachRow(TrackingRepository::kTrackedRowsQuery, {appId.rawValue, country}, [&](const sql::Row& row) {
+        if (!columns) columns.emplace(row);
+        rows.push_back(decodeRow(row, *columns));
+    });
+    return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> decodeTagNames(std::string_view names) {
+    std::vector<std::string> tags;
+    std::size_t start = 0;
+    while (start <= names.size()) {
+        const auto end = std::min(names.find('\x1f', start), names.size());
+        if (end > start) tags.emplace_back(names.substr(start, end - start));
+        start = end + 1;
+    }
+    sortByScalars(tags, [](const std::string& tag) -> const std::string& { return tag; });
+    return tags;
+}
+
+std::vector<TrendPoint> decodeTrend(std::string_view raw) {
+    std::vector<TrendPoint> points;
+    std::size_t start = 0;
+    while (start <= raw.size()) {
+        const auto end = std::min(raw.find(',', start), raw.size());
+        const auto piece = raw.substr(start, end - start);
+        start = end + 1;
+        const auto equals = piece.find('=');
+        if (piece.empty() || equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos) continue;
+        points.push_back({std::string(piece.substr(0, equals)), parseInteger(piece.substr(equals + 1))});
+    }
+    sortByScalars(points, [](const TrendPoint& point) -> const std::string& { return point.day; });
+    return points;
+}
+
+std::vector<TrackedKeywordRow> TrackingRepository::trackedRows(AppID appId, std::string_view country) const {
+    return db.read([&](Connection& connection) { return fetchTrackedRows(connection, appId, std::string(country)); });
+}
+
+sql::Observer TrackingRepository::observeTrackedRows(AppID appId, std::string_view country,
+                                                     std::function<void(std::vector<TrackedKeywordRow>)> onRows,
+                                                     std::function<void(std::exception_ptr)> onError) const {
+    return db.writer().observe<std::vector<TrackedKeywordRow>>(
+        [appId, country = std::string(country)](Connection& connection) { return fetchTrackedRows(connection, appId, country); },
+        std::move(onRows), std::move(onError));
+}
+
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// Which keywords each app tracks in each market, their notes, and the rows of the keyword table.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "models/TrackedKeyword.hpp"
+#include "store/AppDatabase.hpp"
+
+namespace kestravo {
+
+class TrackingRepository {
+public:
+    // A keyword and a market that at least one app tracks.
+    struct TrackedPair {
+        std::int64_t keywordId = 0;
+        std::string term;
+        std::string country;
+        friend bool operator==(const TrackedPair&, const TrackedPair&) = default;
+    };
+
+    // The keyword table's row query, exactly as it runs; arguments (appId, country).
+    static const std::string_view kTrackedRowsQuery;
+
+    explicit TrackingRepository(AppDatabase db) : db(std::move(db)) {}
+
+    // Normalises each term, skips empty ones, finds or makes its keyword and tracks it unless
+    // tracked already. The distinct keyword ids in order of first occurrence.
+    std::vector<std::int64_t> track(AppID appId, const std::vector<std::string>& terms, std::string_view country,
+                                    Date now) const;
+    void untrack(AppID appId, std::int64_t keywordId, std::string_view country) const;
+    // Ordered by term.
+    std::vector<TrackedKeyword> trackedKeywords(AppID appId, std::string_view country) const;
+    // Stores the notes exactly as given; none clears them.
+    void setNotes(AppID appId, std::int64_t keywordId, std::string_view country,
+                  const std::optional<std::string>& notes) const;
+    // Ordered by term, then market key.
+    std::vector<TrackedPair> distinctKeywordCountryPairs() const;
+    // Ascending, so temporary apps (negative ids) first.
+    std::vector<AppID> trackedAppIds(std::int64_t keywordId, std::string_view country) const;
+    std::set<std::string> trackedTermSet(std::string_view country) const;
+    std::map<std::string, std::int64_t> keywordCounts(AppID appId) const;
+    // Tracks the keywords for the target app and market (with the source's notes and tags when
+    // asked) and records the target market for the target app. The number of rows added.
+    std::int64_t copy(const std::vector<std::int64_t>& keywordIds, AppID fromApp, std::string_view fromCountry, AppID toApp,
+                      std::string_view toCountry, bool includeNotesAndTags, Date now) const;
+
+    // The keyword table of the app in the market, ordered by term, from one read.
+    std::vector<TrackedKeywordRow> trackedRows(AppID appId, std::string_view country) const;
+    // The same rows now and after every committed change of the tables they come from, on a
+    // thread of the database (see sql::Database::observe).
+    sql::Observer observeTrackedRows(AppID appId, std::string_view country,
+                                     std::function<void(std::vector<TrackedKeywordRow>)> onRows,
+                                     std::function<void(std::exception_ptr)> onError) const;
+
+    AppDatabase db;
+};
+
+}

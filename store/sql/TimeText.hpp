@@ -1,0 +1,21 @@
+#pragma once
+
+// The stored form of a time point: "yyyy-MM-dd HH:mm:ss.SSS" in UTC, milliseconds cut (not
+// rounded). Fixed width, so stored times order as text in time order.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "models/Clock.hpp"
+
+namespace kestravo::sql {
+
+std::string formatTime(Date date);
+
+// Reads a date, optionally followed by " " or "T" and hh:mm[:ss[.fraction]] and an optional
+// zone ("Z", "+hh:mm", "-hh:mm"); no zone means UTC, a date alone midnight UTC. The fraction is
+// read to the millisecond. None for any other text.
+std::optional<Date> parseTime(std::string_view text);
+
+}

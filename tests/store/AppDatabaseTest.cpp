@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "store/AppDatabase.hpp"
+#include "store/Schema.hpp"
+#include "store/StoreTestSupport.hpp"
+
+namespace kestravo {
+namespace {
+
+namespace fs = std::filesystem;
+using sql::Connection;
+using sql::DatabaseError;
+using testing::TempFolder;
+
+const std::vector<std::string> kAllMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9", "v10", "v11", "v12"};
+
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name) : name_(name) {
+        if (const char* value = std::getenv(name)) old_ = value;
+    }
+    ~EnvironmentVariable() { old_ ? set(old_->c_str()) : unset(); }
+    void set(const char* value) { setenv(name_, value, 1); }
+    void unset() { unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+unsigned mode(const fs::path& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+std::string contents(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::vector<std::string> applied(const AppDatabase& database) { return sql::Migrator::appliedIdentifiers(database.writer()); }
+
+TEST(AppDatabase, DefaultLocationIsThePerUserDataFolder) {
+    EnvironmentVariable xdg("XDG_DATA_HOME");
+    EnvironmentVariable home("HOME");
+    xdg.set("/data/me");
+    EXPECT_EQ(AppDatabase::defaultURL(), fs::path("/data/me/Kestravo/kestravo.sqlite"));
+    xdg.set("relative/ignored");
+    home.set("/home/me");
+    EXPECT_EQ(AppDatabase::defaultURL(), fs::path("/home/me/.local/share/Kestravo/kestravo.sqlite"));
+    xdg.unset();
+    EXPECT_EQ(AppDatabase::defaultURL(), fs::path("/home/me/.local/share/Kestravo/kestravo.sqlite"));
+}
+
+TEST(AppDatabase, FirstOpenMakesAPrivateFolderAndFileAndAppliesEveryMigration) {
+    TempFolder folder;
+    const auto file = folder / "data" / "Kestravo" / "kestravo.sqlite";
+    {
+        const auto database = AppDatabase::onDisk(file);
+        EXPECT_EQ(applied(database), kAllMigrations);
+        EXPECT_EQ(mode(folder / "data"), 0700u);
+        EXPECT_EQ(mode(file.parent_path()), 0700u);
+        EXPECT_EQ(mode(file), 0600u);
+        EXPECT_EQ(mode(file.string() + "-wal"), 0600u);
+        database.write([](Connection& c) { c.execute("INSERT INTO keyword (term, createdAt) VALUES ('kept', '2025-01-01')"); });
+    }
+    const auto again = AppDatabase::onDisk(file);
+    EXPECT_EQ(applied(again), kAllMigrations);
+    EXPECT_EQ(again.read([](Connection& c) { return c.fetchOne<std::string>("SELECT term FROM keyword"); }), "kept");
+}
+
+TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) {
+    TempFolder folder;
+    const auto file = folder / "old.sqlite";
+    {
+        const auto old = sql::Database::openPool(file.string());
+        sql::Migrator migrator;
+        registerMigrations(migrator, "v7");
+        migrator.migrate(*old);
+        old->write([](Connection& c) {
+            c.execute("INSERT INTO app (id, name, createdAt) VALUES (7, 'Old', '2024-01-01 00:00:00.000')");
+        });
+        EXPECT_EQ(sql::Migrator::appliedIdentifiers(*old).size(), 7u);
+    }
+    const auto database = AppDatabase::onDisk(file);
+    EXPECT_EQ(applied(database), kAllMigrations);
+    database.read([](Connection& c) {
+        EXPECT_EQ(c.fetchColumn<std::string>("SELECT name FROM pragma_table_info('app') ORDER BY cid DESC LIMIT 3"),
+                  (std::vector<std::string>{"isTemporary", "folderId", "platform"}));
+        c.forEachRow("SELECT * FROM app", {}, [](const sql::Row& row) {
+            EXPECT_EQ(row.get<std::string>("name"), "Old");
+            EXPECT_FALSE(row.get<bool>("isTemporary"));
+            EXPECT_TRUE(row.isNull(row.index("folderId")));
+            EXPECT_TRUE(row.isNull(row.index("platform")));
+        });
+        EXPECT_EQ(c.fetchOne<std::int64_t>("SELECT COUNT(*) FROM pragma_table_info('refreshJob') WHERE name = 'nextAttemptAt'"), 1);
+    });
+}
+
+TEST(AppDatabase, FilesItCannotUseFailAndAreLeftAsTheyWere) {
+    TempFolder folder;
+    const auto newer = folder / "newer.sqlite";
+    {
+        const auto database = AppDatabase::onDisk(newer);
+        database.write([](Connection& c) { c.execute("INSERT INTO migrationLog (identifier) VALUES ('v13')"); });
+    }
+    const auto text = folder / "notes.sqlite";
+    std::ofstream(text) << "These are my notes, not a database.\n";
+    const auto damaged = folder / "damaged.sqlite";
+    std::ofstream(damaged, std::ios::binary) << std::string("SQLite format 3") + '\0' + std::string(4080, '\x7f');
+
+    for (const auto& file : {newer, text, damaged}) {
+        const std::string before = contents(file);
+        EXPECT_THROW(AppDatabase::onDisk(file), DatabaseError) << file;
+        EXPECT_EQ(contents(file), before) << file;
+    }
+}
+
+TEST(AppDatabase, AReadOnlyFileFails) {
+    if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind root";
+    TempFolder folder;
+    const auto file = folder / "locked.sqlite";
+    AppDatabase::onDisk(file);
+    fs::permissions(file, fs::perms::owner_read);
+    try {
+        AppDatabase::onDisk(file);
+        FAIL();
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.code(), SQLITE_READONLY);
+    }
+}
+
+TEST(AppDatabase, AFolderThatCannotBeMadeFailsWhileTheInMemoryDatabaseStillOpens) {
+    TempFolder folder;
+    std::ofstream(folder / "blocker") << "a file in the way";
+    EXPECT_THROW(AppDatabase::onDisk(folder / "blocker" / "kestravo.sqlite"), fs::filesystem_error);
+
+    const auto memory = AppDatabase::inMemory();
+    EXPECT_EQ(applied(memory), kAllMigrations);
+    EXPECT_EQ(memory.read([](Connection& c) { return c.fetchOne<std::int64_t>("SELECT COUNT(*) FROM app"); }), 0);
+}
+
+TEST(Migrator, AFailingMigrationRollsItselfBackAndKeepsTheEarlierOnes) {
+    const auto database = sql::Database::openInMemory();
+    sql::Migrator migrator;
+    migrator.registerMigration("a", [](Connection& c) { c.executeScript("CREATE TABLE a (id INTEGER PRIMARY KEY)"); });
+    migrator.registerMigration("b", [](Connection& c) { c.executeScript("CREATE TABLE b (x); CREATE TABLE a (y)"); });
+    EXPECT_THROW(migrator.migrate(*database), DatabaseError);
+    EXPECT_EQ(sql::Migrator::appliedIdentifiers(*database), std::vector<std::string>{"a"});
+    database->read([](Connection& c) {
+        EXPECT_EQ(c.fetchOne<std::int64_t>("SELECT COUNT(*) FROM sqlite_master WHERE name = 'b'"), 0);
+        EXPECT_EQ(c.fetchOne<std::int64_t>("PRAGMA foreign_keys"), 1);
+    });
+}
+
+TEST(Migrator, AMigrationThatBreaksAForeignKeyDoesNotCommit) {
+    const auto database = sql::Database::openInMemory();
+    sql::Migrator migrator;
+    migrator.registerMigration("orphan", [](Connection& c) {
+        c.executeScript("CREATE TABLE p (id INTEGER PRIMARY KEY); CREATE TABLE c (p INTEGER REFERENCES p);"
+                        "INSERT INTO c VALUES (42)");
+    });
+    try {
+        migrator.migrate(*database);
+        FAIL();
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.extendedCode(), SQLITE_CONSTRAINT_FOREIGNKEY);
+    }
+    EXPECT_TRUE(sql::Migrator::appliedIdentifiers(*database).empty());
+}
+
+}  // namespace
+}  // namespace kestravo

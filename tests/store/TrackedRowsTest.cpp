@@ -1,0 +1,191 @@
+#include <future>
+
+#include "models/DayKey.hpp"
+#include "store/InsightRepository.hpp"
+#include "store/RankRepository.hpp"
+#include "store/ScoreRepository.hpp"
+#include "store/SearchReadRepository.hpp"
+#include "store/StoreFixture.hpp"
+#include "store/StoreTestSupport.hpp"
+#include "store/TrackedRowDecoding.hpp"
+#include "store/TrackingRepository.hpp"
+
+namespace kestravo {
+namespace {
+
+constexpr AppID kApp{1};
+
+Competitor competitor(std::int64_t id) {
+    return {AppID{id}, "App " + std::to_string(id), "Dev", 1, std::nullopt, 10, 4.0, std::nullopt, std::nullopt, std::nullopt};
+}
+
+class TrackedRowsTest : public testing::StoreTest {
+protected:
+    void SetUp() override {
+        addApp(kApp.rawValue);
+        keywordId = tracking.track(kApp, {"photo"}, "us", at("2024-01-01"))[0];
+    }
+
+    void point(const std::string& day, std::optional<std::int64_t> position, std::int64_t keyword = 0) {
+        ranks.upsert({{kApp, keyword ? keyword : keywordId, "us", day, position}});
+    }
+    void read(const char* fetchedAt, int competitors = 0) {
+        std::vector<AppID> ids;
+        std::vector<Competitor> list;
+        for (int i = 1; i <= competitors; ++i) {
+            ids.push_back(AppID{i});
+            list.push_back(competitor(i));
+        }
+        reads.upsert(RankedSearch("photo", "us", at(fetchedAt), ids, list, 77, SearchSource::itunes), keywordId);
+    }
+    TrackedKeywordRow row() {
+        const auto rows = tracking.trackedRows(kApp, "us");
+        EXPECT_EQ(rows.size(), 1u);
+        return rows.empty() ? TrackedKeywordRow{} : rows[0];
+    }
+
+    TrackingRepository tracking{db};
+    RankRepository ranks{db};
+    SearchReadRepository reads{db};
+    ScoreRepository scores{db};
+    InsightRepository insights{db};
+    std::int64_t keywordId = 0;
+};
+
+TEST_F(TrackedRowsTest, RunsTheRowQueryAsGiven) {
+    EXPECT_EQ(TrackingRepository::kTrackedRowsQuery.size(), 3064u);
+    EXPECT_TRUE(TrackingRepository::kTrackedRowsQuery.starts_with("SELECT\n    k.id AS keywordId,\n"));
+    EXPECT_TRUE(TrackingRepository::kTrackedRowsQuery.ends_with("WHERE t.appId = ? AND t.country = ?\nORDER BY k.term"));
+}
+
+TEST_F(TrackedRowsTest, AKeywordNeverReadHasOnlyItsTermNotesAndTags) {
+    tracking.setNotes(kApp, keywordId, "us", "note");
+    run("INSERT INTO tag (id, name, createdAt) VALUES (1, 'red', '2025-01-01'); INSERT INTO keywordTag VALUES (1, 1, 'us', 1)");
+    TrackedKeywordRow expected;
+    expected.keywordId = keywordId;
+    expected.term = "photo";
+    expected.notes = "note";
+    expected.tags = {"red"};
+    EXPECT_EQ(row(), expected);
+}
+
+TEST_F(TrackedRowsTest, PositionsAndChanges) {
+    struct Case {
+        std::vector<std::pair<std::string, std::optional<std::int64_t>>> points;
+        std::optional<std::int64_t> position, change1d, change7d;
+    };
+    const Case cases[] = {
+        {{{"2024-05-01", 15}, {"2024-05-02", 10}}, 10, 5, std::nullopt},
+        {{{"2024-05-01", 8}, {"2024-05-02", 12}}, 12, -4, std::nullopt},
+        {{{"2024-05-01", 20}, {"2024-05-04", 11}}, 11, 9, std::nullopt},
+        {{{"2024-05-01", 20}, {"2024-05-02", 15}, {"2024-05-03", std::nullopt}}, std::nullopt, std::nullopt, std::nullopt},
+        {{{"2024-05-01", std::nullopt}, {"2024-05-02", 4}}, 4, std::nullopt, std::nullopt},
+        {{{"2024-02-29", 30}, {"2024-03-01", 25}, {"2024-03-07", 9}, {"2024-03-08", 6}}, 6, 3, 19},
+        {{{"2024-02-24", 40}, {"2024-02-25", 30}, {"2024-02-26", 20}, {"2024-03-03", 10}}, 10, 10, 20},
+        {{{"2023-02-24", 40}, {"2023-02-25", 30}, {"2023-03-03", 10}}, 10, 20, 30},
+    };
+    for (const auto& c : cases) {
+        run("DELETE FROM rankPoint");
+        for (const auto& [day, position] : c.points) point(day, position);
+        const auto r = row();
+        EXPECT_EQ(r.position, c.position) << c.points.back().first;
+        EXPECT_EQ(r.change1d, c.change1d) << c.points.back().first;
+        EXPECT_EQ(r.change7d, c.change7d) << c.points.back().first;
+    }
+}
+
+TEST_F(TrackedRowsTest, LastUpdateIsTheReadOfTheLatestPointsDay) {
+    read("2024-05-01 08:00:00.000");
+    read("2024-05-02 09:30:00.250");
+    point("2024-05-01", 5);
+    point("2024-05-02", std::nullopt);
+    const auto r = row();
+    EXPECT_EQ(r.position, std::nullopt);
+    EXPECT_EQ(r.change1d, std::nullopt);
+    EXPECT_EQ(r.lastUpdate, at("2024-05-02 09:30:00.250"));
+    EXPECT_EQ(r.appsCount, 77);
+}
+
+TEST_F(TrackedRowsTest, TopAppsAreTheFirstFiveOfTheLatestRead) {
+    read("2024-05-01 08:00:00.000", 3);
+    read("2024-05-02 08:00:00.000", 25);
+    const auto top = row().topApps;
+    ASSERT_EQ(top.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(top[i], competitor(static_cast<std::int64_t>(i) + 1));
+
+    run("UPDATE searchRead SET competitors = CAST('not json' AS BLOB)");
+    EXPECT_TRUE(row().topApps.empty());
+}
+
+TEST_F(TrackedRowsTest, ScoresAndInsightsWithoutRankPoints) {
+    scores.upsert({keywordId, "us", "2024-05-01", 40, PopularitySource::apple, {}, {}, {}, 70, {}, {}, "1"});
+    scores.upsert({keywordId, "us", "2024-05-03", 45, PopularitySource::estimatedCapped, {}, {}, {}, 60, {}, {}, "1"});
+    insights.upsert({kApp, keywordId, "us", "2024-05-02", 8, RankSource::modeled, 1, 2, 71, OpportunityClassification::goodTarget});
+    const auto r = row();
+    EXPECT_EQ(r.position, std::nullopt);
+    EXPECT_EQ(r.popularity, 45);
+    EXPECT_EQ(r.difficulty, 60);
+    EXPECT_EQ(r.popularitySource, PopularitySource::estimatedCapped);
+    EXPECT_EQ(r.opportunity, 71);
+    EXPECT_EQ(r.classification, OpportunityClassification::goodTarget);
+
+    run("UPDATE keywordScore SET popSource = 'Apple'; UPDATE appKeywordInsight SET classification = 'Good target'");
+    EXPECT_EQ(row().popularitySource, std::nullopt);
+    EXPECT_EQ(row().classification, std::nullopt);
+}
+
+TEST_F(TrackedRowsTest, TagsAndTrendAreSorted) {
+    run("INSERT INTO tag (id, name, createdAt) VALUES (1, 'b', '2025-01-01'), (2, 'A', '2025-01-01'), (3, 'a', '2025-01-01');"
+        "INSERT INTO keywordTag VALUES (1, 1, 'us', 1), (1, 1, 'us', 2), (1, 1, 'us', 3)");
+    const auto today = DayKey::from(SystemNow().now());
+    const auto yesterday = *DayKey::adding(-1, today);
+    point(today, std::nullopt);
+    point(yesterday, 7);
+    point(*DayKey::adding(-91, today), 3);
+    const auto r = row();
+    EXPECT_EQ(r.tags, (std::vector<std::string>{"A", "a", "b"}));
+    EXPECT_EQ(r.trend, (std::vector<TrendPoint>{{yesterday, 7}, {today, std::nullopt}}));
+}
+
+TEST(TrackedRowDecoding, ReadsTheJoinedColumns) {
+    EXPECT_EQ(decodeTrend("2024-03-02=,2024-03-01=7"),
+              (std::vector<TrendPoint>{{"2024-03-01", 7}, {"2024-03-02", std::nullopt}}));
+    EXPECT_EQ(decodeTrend(",x=1=2,,nodate,2024-03-05=+3,2024-03-04=abc,"),
+              (std::vector<TrendPoint>{{"2024-03-04", std::nullopt}, {"2024-03-05", 3}}));
+    EXPECT_EQ(decodeTagNames("b\x1f\x1f" "A\x1f" "a\x1f"), (std::vector<std::string>{"A", "a", "b"}));
+    EXPECT_TRUE(decodeTagNames("").empty());
+}
+
+TEST_F(TrackedRowsTest, RowsComeOrderedByTheBytesOfTheTerm) {
+    tracking.track(kApp, {"Zeta", "alpha", "émoji"}, "us", at("2024-01-01"));
+    std::vector<std::string> terms;
+    for (const auto& r : tracking.trackedRows(kApp, "us")) terms.push_back(r.term);
+    EXPECT_EQ(terms, (std::vector<std::string>{"alpha", "photo", "zeta", "émoji"}));
+    EXPECT_TRUE(tracking.trackedRows(AppID{99}, "us").empty());
+}
+
+TEST_F(TrackedRowsTest, TheObservationFollowsEveryChangeOfTheRows) {
+    testing::Recorder<std::vector<TrackedKeywordRow>> recorder;
+    auto observer = tracking.observeTrackedRows(kApp, "us", recorder.valueHandler(), recorder.errorHandler());
+    ASSERT_TRUE(recorder.waitForCount(1));
+    const std::function<void()> changes[] = {
+        [&] { run("INSERT INTO tag (id, name, createdAt) VALUES (1, 'red', '2025-01-01'); INSERT INTO keywordTag VALUES (1, 1, 'us', 1)"); },
+        [&] { tracking.setNotes(kApp, keywordId, "us", "n"); },
+        [&] { point("2024-05-01", 3); },
+        [&] { read("2024-05-01 10:00:00.000", 2); },
+        [&] { scores.upsert({keywordId, "us", "2024-05-01", 40, PopularitySource::apple, {}, {}, {}, 70, {}, {}, "1"}); },
+        [&] { insights.upsert({kApp, keywordId, "us", "2024-05-01", 8, RankSource::observed, 1, 2, 50, OpportunityClassification::skip}); },
+        [&] { tracking.track(kApp, {"second"}, "us", at("2024-01-01")); },
+        [&] { run("DELETE FROM app WHERE id = 1"); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        changes[i]();
+        ASSERT_TRUE(recorder.waitForLast(tracking.trackedRows(kApp, "us"))) << i;
+    }
+    EXPECT_TRUE(recorder.values().back().empty());
+    observer.cancel();
+    EXPECT_EQ(recorder.error(), nullptr);
+}
+
+}  // namespace
+}  // namespace kestravo
