@@ -78,6 +78,16 @@ namespace {
 
 using sql::Connection;
 
+// Sorts by the Unicode scalar values of the NFC form of `key`, each key composed once.
+template <typename T, typename Key>
+void sortByScalars(std::vector<T>& items, Key key) {
+    std::vector<std::pair<std::string, T>> keyed;
+    keyed.reserve(items.size());
+    for (auto& item : items) keyed.emplace_back(text::nfc(key(item)), std::move(item));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(keyed[i].second);
+}
+
 constexpr std::size_t kTopAppCount = 5;
 
 std::optional<std::int64_t> difference(std::optional<std::int64_t> earlier, std::optional<std::int64_t> now) {
@@ -146,7 +156,7 @@ std::vector<std::string> decodeTagNames(std::string_view names) {
         if (end > start) tags.emplace_back(names.substr(start, end - start));
         start = end + 1;
     }
-    std::sort(tags.begin(), tags.end(), [](const std::string& a, const std::string& b) { return text::compareScalars(a, b) < 0; });
+    sortByScalars(tags, [](const std::string& tag) -> const std::string& { return tag; });
     return tags;
 }
 
@@ -161,8 +171,7 @@ std::vector<TrendPoint> decodeTrend(std::string_view raw) {
         if (piece.empty() || equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos) continue;
         points.push_back({std::string(piece.substr(0, equals)), parseInteger(piece.substr(equals + 1))});
     }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const TrendPoint& a, const TrendPoint& b) { return text::compareScalars(a.day, b.day) < 0; });
+    sortByScalars(points, [](const TrendPoint& point) -> const std::string& { return point.day; });
     return points;
 }
 

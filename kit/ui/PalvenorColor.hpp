@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+
+#include <cstdint>
+
+namespace palvenor {
+
+// The framework's colour scheme: which appearance a view is drawn under.
+enum class ColorScheme { light, dark };
+
+// An sRGB colour from 0xRRGGBB (the top byte is ignored) at the given opacity.
+QColor colorFromHex(std::uint32_t hex, double opacity = 1.0);
+
+QColor black(double opacity);
+QColor white(double opacity);
+
+// The colour with its alpha multiplied by the opacity.
+QColor withOpacity(QColor color, double opacity);
+
+// Adds the amount to each of red, green and blue (the framework's brightness modifier).
+QColor brightened(const QColor& color, double amount);
+
+// The platform colours that the kit's views name. They come from this one frozen table,
+// not from the desktop, so a view looks the same on every machine.
+enum class SystemColor {
+    windowBackground,
+    underPageBackground,
+    controlBackground,
+    textBackground,
+    label,
+    secondaryLabel,
+    tertiaryLabel,
+    separator,
+    controlAccent,
+    primary,
+    secondary,
+    yellow,
+    orange,
+    green,
+    gray,
+    materialRegular,
+    materialThin,
+    materialUltraThin,
+};
+
+QColor systemColor(SystemColor role, bool dark);
+
+}  // namespace palvenor
+
+namespace palvenor {
+
+// The colour a fraction t of the way from a to b, alpha included.
+QColor mix(const QColor& a, const QColor& b, double t);
+
+}  // namespace palvenor

@@ -1,0 +1,195 @@
+#include "kit/ui/PalvenorThemedViews.hpp"
+
+#include "kit/ui/HazelSegmented.hpp"
+#include "kit/ui/PalvenorAppearanceSettings.hpp"
+
+#include "KitTestSupport.hpp"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace palvenor {
+namespace {
+
+using Token = PalvenorThemeColor::Token;
+using testing::sameColor;
+
+KitEnvironment environmentWith(const QString& themeID, bool dark) {
+    KitEnvironment environment;
+    environment.themeID = themeID;
+    environment.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
+    return environment;
+}
+
+TEST(PalvenorThemedViews, ThemeColoursResolveInTheEnvironment) {
+    struct Case {
+        const char* theme;
+        bool dark;
+        Token token;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {"graphite", false, Token::surface, colorFromHex(0xFFFFFF)},
+        {"graphite", false, Token::separator, colorFromHex(0x1D1D1F, 0.1)},
+        {"graphite", true, Token::surface, colorFromHex(0x26262A)},
+        {"graphite", true, Token::separator, colorFromHex(0xECECEE, 0.1)},
+        {"system", true, Token::text, systemColor(SystemColor::label, true)},
+        {"system", false, Token::background, systemColor(SystemColor::windowBackground, false)},
+        {"no-such-theme", false, Token::accent, systemColor(SystemColor::controlAccent, false)},
+        {"nord", false, Token::surface, colorFromHex(0x343B49)},
+    };
+    for (const Case& row : cases) {
+        EXPECT_TRUE(sameColor(PalvenorThemeColor{row.token}.resolve(environmentWith(row.theme, row.dark)), row.expected))
+            << row.theme << " " << qPrintable(rawValue(row.token));
+    }
+}
+
+TEST(PalvenorThemedViews, FallbackReplacesOnlyTheSystemColour) {
+    const PalvenorThemeFallback surface{Token::surface, Paint::fixed(Qt::red)};
+    for (bool dark : {false, true}) {
+        EXPECT_TRUE(sameColor(surface.resolve(environmentWith("system", dark)), QColor(Qt::red)));
+        EXPECT_TRUE(sameColor(surface.resolve(environmentWith("nord", dark)), 0x343B49));
+    }
+}
+
+TEST(PalvenorThemedViews, OutsideAnyThemedWindowTheDefaultThemeHolds) {
+    QWidget window;
+    auto* child = new QWidget(&window);
+    const KitEnvironment environment = KitEnvironment::of(child);
+    EXPECT_EQ(environment.themeID, "system");
+    EXPECT_EQ(environment.palette(), PalvenorTheme::system().palette(false));
+    setPalvenorThemeID(&window, "not-a-theme");
+    EXPECT_EQ(KitEnvironment::of(child).palette(), PalvenorTheme::system().palette(false));
+}
+
+class ThemedWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        setApplicationAppearance(std::nullopt);
+        setSystemEnvironment(KitEnvironment());
+        setCurrentTheme(PalvenorTheme::system());
+    }
+
+    std::unique_ptr<PalvenorThemeStore> store(const QString& theme, const QString& mode) {
+        settings_ = std::make_unique<QSettings>(folder_.filePath("defaults.ini"), QSettings::IniFormat);
+        settings_->setValue(PalvenorThemeStore::themeKey, theme);
+        settings_->setValue(PalvenorThemeStore::appearanceKey, mode);
+        return std::make_unique<PalvenorThemeStore>(settings_.get());
+    }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+TEST_F(ThemedWindowTest, SingleAppearanceThemesHoldTheWindowToTheirScheme) {
+    auto paper = store("paper", "dark");
+    QWidget window;
+    auto* child = new QWidget(&window);
+    palvenorThemed(&window, *paper);
+    KitEnvironment environment = KitEnvironment::of(child);
+    EXPECT_EQ(environment.colorScheme, ColorScheme::light);
+    EXPECT_EQ(environment.themeID, "paper");
+    ASSERT_TRUE(environment.tint);
+    EXPECT_TRUE(sameColor(*environment.tint, 0xB4572E));
+    EXPECT_TRUE(sameColor(window.palette().color(QPalette::Window), 0xFBF8F1));
+
+    paper->setThemeID("rose-pine");
+    environment = KitEnvironment::of(child);
+    EXPECT_EQ(environment.colorScheme, ColorScheme::dark);
+    EXPECT_TRUE(sameColor(*environment.tint, 0xC4A7E7));
+}
+
+TEST_F(ThemedWindowTest, TwoPaletteThemesInSystemModeFollowTheSystem) {
+    auto graphite = store("graphite", "system");
+    QWidget window;
+    palvenorThemed(&window, *graphite);
+    EXPECT_EQ(KitEnvironment::of(&window).colorScheme, ColorScheme::light);
+    KitEnvironment system;
+    system.colorScheme = ColorScheme::dark;
+    setSystemEnvironment(system);
+    EXPECT_EQ(KitEnvironment::of(&window).colorScheme, ColorScheme::dark);
+    EXPECT_TRUE(sameColor(window.palette().color(QPalette::Window), 0x1A1A1C));
+}
+
+TEST_F(ThemedWindowTest, TheDefaultThemeLeavesTheTintAlone) {
+    auto system = store("system", "system");
+    QWidget window;
+    palvenorThemed(&window, *system);
+    EXPECT_FALSE(KitEnvironment::of(&window).tint.has_value());
+}
+
+TEST_F(ThemedWindowTest, SettingsPaneForALightOnlyTheme) {
+    auto paper = store("paper", "dark");
+    PalvenorAppearanceSettings pane(*paper);
+    EXPECT_FALSE(pane.modePicker()->isEnabled());
+    EXPECT_EQ(pane.modePicker()->selection().toInt(), int(PalvenorAppearanceMode::dark));
+    EXPECT_EQ(pane.footer()->text(), "Paper is a light-only theme.");
+    EXPECT_EQ(pane.footer()->textFormat(), Qt::PlainText);
+    QStringList checked;
+    for (ThemeSwatch* swatch : pane.swatches()) {
+        if (swatch->isChecked()) checked << swatch->theme().id();
+    }
+    EXPECT_EQ(checked, QStringList{"paper"});
+    EXPECT_EQ(appearanceFooter(PalvenorTheme::theme("nord")), "Nord is a dark-only theme.");
+}
+
+TEST_F(ThemedWindowTest, SettingsPaneForAnUnknownTheme) {
+    auto unknown = store("no-such-theme", "system");
+    PalvenorAppearanceSettings pane(*unknown);
+    EXPECT_TRUE(pane.modePicker()->isEnabled());
+    EXPECT_TRUE(pane.footer()->isHidden());
+    for (ThemeSwatch* swatch : pane.swatches()) EXPECT_FALSE(swatch->isChecked());
+}
+
+TEST_F(ThemedWindowTest, SettingsPaneChoicesGoThroughTheStore) {
+    auto graphite = store("graphite", "system");
+    settings_->remove(PalvenorThemeStore::appearanceKey);
+    PalvenorAppearanceSettings pane(*graphite);
+    pane.resize(600, 400);
+    testing::render(&pane);
+    QTest::mouseClick(pane.modePicker()->segments().at(2), Qt::LeftButton);
+    EXPECT_EQ(graphite->mode(), PalvenorAppearanceMode::dark);
+    EXPECT_EQ(settings_->value(PalvenorThemeStore::appearanceKey).toString(), "dark");
+
+    settings_->remove(PalvenorThemeStore::themeKey);
+    ThemeSwatch* graphiteSwatch = pane.swatches().at(1);
+    QTest::mouseClick(graphiteSwatch, Qt::LeftButton);
+    EXPECT_FALSE(settings_->contains(PalvenorThemeStore::themeKey));
+    EXPECT_TRUE(graphiteSwatch->isChecked());
+
+    QTest::mouseClick(pane.swatches().at(6), Qt::LeftButton);
+    EXPECT_EQ(graphite->themeID(), "nord");
+    EXPECT_EQ(settings_->value(PalvenorThemeStore::themeKey).toString(), "nord");
+    EXPECT_FALSE(pane.modePicker()->isEnabled());
+}
+
+TEST(ThemeSwatch, ShowsSystemColoursOfThePalettesAppearance) {
+    const ThemeSwatchColors dark = themeSwatchColors(PalvenorTheme::system(), true);
+    EXPECT_TRUE(sameColor(dark.background, systemColor(SystemColor::windowBackground, true)));
+    EXPECT_TRUE(sameColor(dark.accent, systemColor(SystemColor::controlAccent, true)));
+    const ThemeSwatchColors light = themeSwatchColors(PalvenorTheme::system(), false);
+    EXPECT_TRUE(sameColor(light.surface, systemColor(SystemColor::controlBackground, false)));
+    const ThemeSwatchColors nord = themeSwatchColors(PalvenorTheme::theme("nord"), false);
+    EXPECT_TRUE(sameColor(nord.background, 0x2E3440));
+    EXPECT_TRUE(sameColor(nord.text, 0xECEFF4));
+}
+
+TEST(ThemeSwatch, SelectedSwatchHasAnAccentBorderAndItsNameAsAccessibleName) {
+    ThemeSwatch swatch(PalvenorTheme::theme("paper"));
+    swatch.resize(120, 80);
+    swatch.setChecked(true);
+    setEnvironmentModifier(&swatch, "tint", [](KitEnvironment& environment) { environment.tint = QColor(Qt::red); });
+    const QImage image = testing::render(&swatch);
+    EXPECT_EQ(swatch.accessibleName(), "Paper");
+    EXPECT_TRUE(sameColor(image.pixelColor(0, 29), QColor(Qt::red)));
+    EXPECT_TRUE(sameColor(image.pixelColor(60, 2), 0xFBF8F1));
+}
+
+}  // namespace
+}  // namespace palvenor
