@@ -133,12 +133,15 @@ std::int64_t ScoringService::rescoreOutdated() const {
     for (const auto& [keywordId, country] : pairs) {
         const auto term = orNone([&] { return keywords_.term(keywordId); });
         if (!term) continue;
-        const auto reads = orNone([&] { return reads_.all(keywordId, country); }).value_or(std::vector<RankedSearch>{});
-        for (const auto& read : reads) {
-            const std::string day = DayKey::from(read.fetchedAt());
+        // Reads are decoded only for the days whose score is missing or outdated: a start
+        // without a formula change then costs one score lookup per stored read.
+        const auto days = orNone([&] { return reads_.days(keywordId, country); }).value_or(std::vector<std::string>{});
+        for (const auto& day : days) {
             const auto stored = orNone([&] { return scores_.score(keywordId, country, day); });
             if (stored && stored->formulaVersion == version) continue;
-            scoreRead(read, keywordId, *term, country, day);
+            const auto read = orNone([&] { return reads_.read(keywordId, country, day); });
+            if (!read) continue;
+            scoreRead(*read, keywordId, *term, country, DayKey::from(read->fetchedAt()));
             ++rescored;
         }
     }

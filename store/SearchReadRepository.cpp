@@ -72,6 +72,13 @@ bool SearchReadRepository::hasRead(std::int64_t keywordId, std::string_view coun
     });
 }
 
+std::vector<std::string> SearchReadRepository::days(std::int64_t keywordId, std::string_view country) const {
+    return db.read([&](Connection& connection) {
+        return connection.fetchColumn<std::string>("SELECT day FROM searchRead WHERE keywordId = ? AND country = ? ORDER BY day",
+                                                   {keywordId, country});
+    });
+}
+
 std::vector<KeywordCountryPair> SearchReadRepository::allKeywordCountryPairs() const {
     return db.read([](Connection& connection) {
         std::vector<KeywordCountryPair> pairs;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
     // Oldest day first; one row that does not decode fails the whole call.
     std::vector<RankedSearch> all(std::int64_t keywordId, std::string_view country) const;
     bool hasRead(std::int64_t keywordId, std::string_view country, std::string_view day) const;
+    // The days of the stored reads of a keyword in a market, oldest first, without decoding them.
+    std::vector<std::string> days(std::int64_t keywordId, std::string_view country) const;
     std::vector<KeywordCountryPair> allKeywordCountryPairs() const;
 
     AppDatabase db;

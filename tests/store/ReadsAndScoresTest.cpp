@@ -54,6 +54,8 @@ TEST_F(ReadsAndScoresTest, OneReadPerKeywordMarketAndUtcDay) {
     EXPECT_TRUE(reads.hasRead(7, "us", "2025-03-07"));
     EXPECT_FALSE(reads.hasRead(7, "de", "2025-03-07"));
     EXPECT_EQ(reads.allKeywordCountryPairs(), (std::vector<KeywordCountryPair>{{7, "us"}}));
+    EXPECT_EQ(reads.days(7, "us"), (std::vector<std::string>{"2025-03-07", "2025-03-08"}));
+    EXPECT_TRUE(reads.days(7, "de").empty());
     EXPECT_EQ(reads.latest(8, "us"), std::nullopt);
 }
 

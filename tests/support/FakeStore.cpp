@@ -123,6 +123,9 @@ FakeStore::FakeStore(std::shared_ptr<const NowProvider> clock)
             response.set_content(answer.body, answer.contentType);
         }
     };
+    // Without it, an answer's header and body segments meet delayed acknowledgements: about
+    // 40 ms per request on the loopback.
+    server_->set_tcp_nodelay(true);
     server_->Get(".*", handler);
     server_->Post(".*", handler);
     server_->Put(".*", handler);
