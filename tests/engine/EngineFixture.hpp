@@ -56,24 +56,48 @@ inline RankedSearch makeRead(const std::string& term, const std::string& country
     return RankedSearch(term, country, at, ranked, competitors, static_cast<std::int64_t>(ids.size()), SearchSource::itunes);
 }
 
+// What a stub was asked, in order; readable while calls arrive.
+class CallLog {
+public:
+    std::vector<std::string> calls() const {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    bool waitForCalls(std::size_t count) const {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kWaitLimit, [&] { return calls_.size() >= count; });
+    }
+
+protected:
+    void record(std::string call) const {
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back(std::move(call));
+        }
+        changed_.notify_all();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    mutable std::vector<std::string> calls_;
+};
+
 // Answers every search through a handler (by default: the ids the test set for the term);
-// records the terms searched.
-class StubSearch final : public RankedSearching {
+// records "term@market".
+class StubSearch final : public RankedSearching, public CallLog {
 public:
     using Handler = std::function<RankedSearch(const std::string& term, const std::string& market)>;
 
     explicit StubSearch(std::shared_ptr<FakeClock> clock) : clock_(std::move(clock)) {}
 
     RankedSearch search(const std::string& term, const std::string& market) const override {
-        Handler handler;
-        {
-            std::lock_guard lock(mutex_);
-            calls_.push_back(term + "@" + market);
-            handler = handler_;
+        record(term + "@" + market);
+        std::unique_lock lock(mutex_);
+        if (const Handler handler = handler_) {
+            lock.unlock();
+            return handler(term, market);
         }
-        changed_.notify_all();
-        if (handler) return handler(term, market);
-        std::lock_guard lock(mutex_);
         const auto found = results_.find(term);
         return makeRead(term, market, clock_->now(), found == results_.end() ? std::vector<std::int64_t>{} : found->second);
     }
@@ -86,30 +110,21 @@ public:
         std::lock_guard lock(mutex_);
         handler_ = std::move(handler);
     }
-    std::vector<std::string> calls() const {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
-    bool waitForCalls(std::size_t count) const {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kWaitLimit, [&] { return calls_.size() >= count; });
-    }
 
 private:
     std::shared_ptr<FakeClock> clock_;
     mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
     std::map<std::string, std::vector<std::int64_t>> results_;
     Handler handler_;
-    mutable std::vector<std::string> calls_;
 };
 
 // Hint lists per market and prefix (empty when not set); a prefix can be made to fail.
-class StubHints final : public HintsProviding {
+// Records "prefix@market".
+class StubHints final : public HintsProviding, public CallLog {
 public:
     std::vector<SearchHint> hints(const std::string& prefix, const std::string& market) const override {
+        record(prefix + "@" + market);
         std::lock_guard lock(mutex_);
-        calls_.push_back(prefix + "@" + market);
         if (failing_.contains(prefix)) throw std::runtime_error("hints failed for " + prefix);
         const auto found = lists_.find(prefix + "@" + market);
         return found == lists_.end() ? std::vector<SearchHint>{} : found->second;
@@ -123,33 +138,26 @@ public:
         std::lock_guard lock(mutex_);
         failing_.insert(prefix);
     }
-    std::vector<std::string> calls() const {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
 
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::vector<SearchHint>> lists_;
     std::set<std::string> failing_;
-    mutable std::vector<std::string> calls_;
 };
 
 // Looks apps up through a handler (by default: the apps the test stored, in every market);
-// records each call as its market.
-class StubLookup final : public AppLookup {
+// records the market.
+class StubLookup final : public AppLookup, public CallLog {
 public:
     using Handler = std::function<std::unordered_map<AppID, StoreApp>(const std::vector<AppID>&, const std::string&)>;
 
     std::unordered_map<AppID, StoreApp> lookup(const std::vector<AppID>& ids, const std::string& market) const override {
-        Handler handler;
-        {
-            std::lock_guard lock(mutex_);
-            calls_.push_back(market);
-            handler = handler_;
+        record(market);
+        std::unique_lock lock(mutex_);
+        if (const Handler handler = handler_) {
+            lock.unlock();
+            return handler(ids, market);
         }
-        if (handler) return handler(ids, market);
-        std::lock_guard lock(mutex_);
         std::unordered_map<AppID, StoreApp> found;
         for (const AppID id : ids) {
             if (const auto app = apps_.find(id); app != apps_.end()) found.emplace(id, app->second);
@@ -165,16 +173,11 @@ public:
         std::lock_guard lock(mutex_);
         handler_ = std::move(handler);
     }
-    std::vector<std::string> calls() const {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
 
 private:
     mutable std::mutex mutex_;
     std::unordered_map<AppID, StoreApp> apps_;
     Handler handler_;
-    mutable std::vector<std::string> calls_;
 };
 
 inline StoreApp storeApp(std::int64_t id, std::string name = {}) {
