@@ -40,8 +40,8 @@ public:
 
     static constexpr const char* kReadJob = "read";
     static constexpr double kHookInterval = 86'400;
-    // The wait after a rate-limited read when the server names no time, and the longest wait
-    // any server can impose on a pass.
+    // The wait after a rate-limited read when the server names no time, and the longest a
+    // rate-limited read and the wait after it may hold a pass, whatever the server asks.
     static constexpr double kDefaultRateLimitWait = 300;
     static constexpr double kMaxRateLimitWait = 3'600;
 

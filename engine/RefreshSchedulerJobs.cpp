@@ -1,6 +1,7 @@
 // The three steps of a refresh pass over the job queue of one day.
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "engine/BestEffort.hpp"
@@ -115,6 +116,7 @@ RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueReposi
         return finish(marked);
     }
 
+    const Date readStart = now_->now();
     std::exception_ptr error;
     try {
         keywordReadService_.read(job.keywordId, *term, job.country, force);
@@ -133,7 +135,10 @@ RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueReposi
         markJob(job.id, JobStatus::pending, std::nullopt, std::nullopt, std::nullopt);
         return Continue::endStep;
     case ReadFailure::Kind::rateLimit: {
-        const double wait = std::min(failure.retryAfter.value_or(kDefaultRateLimitWait), kMaxRateLimitWait);
+        // The waits the read already made for the server count against the same hour.
+        const double waited = std::chrono::duration<double>(now_->now() - readStart).count();
+        const double wait =
+            std::clamp(failure.retryAfter.value_or(kDefaultRateLimitWait), 0.0, std::max(kMaxRateLimitWait - waited, 0.0));
         succeeded([&] { sleeper_->sleep(wait); });
         markJob(job.id, JobStatus::pending, std::nullopt, failure.text, std::nullopt);
         return Continue::endStep;

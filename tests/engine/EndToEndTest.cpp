@@ -252,8 +252,9 @@ TEST_F(EndToEnd, StoreFaultsLeaveJobsRetriedPendingOrFailedAndLoseNothing) {
     EXPECT_EQ(status("zeta"), JobStatus::pending);
     EXPECT_EQ(retry("zeta"), (RefreshQueueRepository::RetryState{0, std::nullopt}));
     EXPECT_EQ(lastError("zeta"), "rate limited (retry after 3600.0s)");
-    // However long the server asks to wait, the pass is held for at most an hour per wait.
-    EXPECT_LE(unixSeconds(clock->now()) - before, 3 * 3'600 + 60);
+    // However long the server asks to wait, the scheduler adds no wait once the read's own
+    // retries have waited an hour; those retries wait at most an hour each.
+    EXPECT_LE(unixSeconds(clock->now()) - before, 2 * 3'600 + 60);
 
     // Nothing of the first day is lost; the days' successful reads were added.
     EXPECT_EQ(count("SELECT COUNT(*) FROM searchRead"), day1Reads + 3);

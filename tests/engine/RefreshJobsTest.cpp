@@ -120,12 +120,17 @@ TEST_F(RefreshJobs, TheFifthFailureMarksTheJobFailed) {
 }
 
 TEST_F(RefreshJobs, ARateLimitedReadWaitsAndEndsTheStepWithoutCountingAnAttempt) {
-    const std::vector<std::pair<std::optional<double>, double>> cases{{30.0, 30}, {std::nullopt, 300}, {86'400.0, 3'600}};
-    for (const auto& [retryAfter, wait] : cases) {
+    // (Retry-After, seconds the read itself spent waiting for the server, the wait after it)
+    const std::vector<std::tuple<std::optional<double>, double, double>> cases{
+        {30.0, 0, 30}, {std::nullopt, 0, 300}, {86'400.0, 0, 3'600}, {1'000.0, 3'000, 600}, {1'000.0, 7'200, 0}};
+    for (const auto& [retryAfter, spent, wait] : cases) {
         SCOPED_TRACE(wait);
         run("DELETE FROM refreshJob");
         twoJobs();
-        failReads([retryAfter] { throw SourceError::rateLimited(retryAfter); });
+        failReads([this, retryAfter, spent] {
+            clock->advance(spent);
+            throw SourceError::rateLimited(retryAfter);
+        });
         const auto sleeps = fakeSleeper().sleeps().size();
         EXPECT_EQ(scheduler().processQueue(today(), false), progress(2, 0, 0, std::nullopt, false));
         EXPECT_EQ(fakeSleeper().sleeps().size(), sleeps + 1);
