@@ -64,6 +64,9 @@ HttpResponse HTTPClient::send(HttpRequest request) const {
         if (!request.headers.has(name)) request.headers.set(name, value);
     }
     const auto host = parseUrl(request.url);
+    // Servers' Retry-After waits, summed over the retries of one request, stay within the cap,
+    // so a rate-limited request never holds its caller for more than an hour.
+    double serverWaits = 0;
     for (std::int64_t attempt = 1;; ++attempt) {
         if (isCancelled()) throw SourceError::cancelled();
         if (host) {
@@ -81,7 +84,9 @@ HttpResponse HTTPClient::send(HttpRequest request) const {
             if (status < 100) throw SourceError::transport("response was not HTTP");
             if (status == 429) {
                 const auto retryAfter = parseRetryAfter(response, now_->now());
-                if (attempt >= retryPolicy_.maxAttempts) throw SourceError::rateLimited(retryAfter);
+                const bool overBudget = retryAfter && serverWaits + *retryAfter > kMaxRetryAfter;
+                if (attempt >= retryPolicy_.maxAttempts || overBudget) throw SourceError::rateLimited(retryAfter);
+                if (retryAfter) serverWaits += *retryAfter;
                 wait(retryAfter ? *retryAfter : backoff(attempt));
                 continue;
             }

@@ -129,6 +129,13 @@ TEST(HTTPClient, GivesUpAfterThreeAttemptsWithDoublingBackoff) {
     EXPECT_EQ(offline.transport->requests().size(), 3u);
 }
 
+TEST(HTTPClient, ServerWaitsOfOneRequestStayWithinTheCap) {
+    auto limited = scripted({httpResponse(429, "", {{"Retry-After", "3000"}})});
+    EXPECT_EQ(sendFailure(limited), SourceError::rateLimited(3000.0));
+    EXPECT_EQ(limited.backoff->sleeps(), std::vector<double>{3000.0});
+    EXPECT_EQ(limited.transport->requests().size(), 2u);
+}
+
 TEST(HTTPClient, OtherClientErrorsFailAtOnce) {
     auto missing = scripted({httpResponse(404, "no such app")});
     EXPECT_EQ(sendFailure(missing).description(), "http 404: no such app");
