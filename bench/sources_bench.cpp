@@ -10,6 +10,7 @@
 #include "sources/SSRExtractor.hpp"
 #include "sources/SearchTermPopularityAPI.hpp"
 #include "sources/TextPrefix.hpp"
+#include "support/StoreFormats.hpp"
 
 // Heap use of the process, for the peak-memory counters.
 namespace {
@@ -51,29 +52,14 @@ private:
 };
 
 std::string itunesAnswer(int count) {
-    Json results = Json::array();
+    std::vector<Json> results;
     for (int i = 0; i < count; ++i) {
-        const auto id = 1'000'000'000LL + i;
-        results.push_back({{"trackId", id},
-                           {"trackName", "Photo Editor Pro " + std::to_string(i)},
-                           {"artistId", id * 3},
-                           {"artistName", "Lumo Labs"},
-                           {"sellerName", "Lumo Labs GmbH"},
-                           {"artworkUrl100", "https://is1-ssl.mzstatic.com/image/thumb/" + std::to_string(id) + "/100x100bb.jpg"},
-                           {"artworkUrl512", "https://is1-ssl.mzstatic.com/image/thumb/" + std::to_string(id) + "/512x512bb.jpg"},
-                           {"primaryGenreId", 6008},
-                           {"primaryGenreName", "Photo & Video"},
-                           {"releaseDate", "2019-03-14T07:00:00Z"},
-                           {"currentVersionReleaseDate", "2024-05-02T16:20:11Z"},
-                           {"version", "4.2.1"},
-                           {"userRatingCount", 120'000 + i},
-                           {"averageUserRating", 4.61},
-                           {"price", 0.0},
-                           {"kind", "software"},
-                           {"supportedDevices", {"iPhone15-iPhone15", "iPadPro11M4-iPadPro11M4", "MacDesktop-MacDesktop"}},
-                           {"description", std::string(1500, 'd')}});
+        auto app = testing::formats::itunesApp(1'000'000'000LL + i, "Photo Editor Pro " + std::to_string(i));
+        app["userRatingCount"] = 120'000 + i;
+        app["description"] = std::string(1500, 'd');
+        results.push_back(std::move(app));
     }
-    return Json{{"resultCount", count}, {"results", results}}.dump();
+    return testing::formats::itunesAnswer(results);
 }
 
 // A search page of about 2 MB whose server data lists 200 apps with their shelves' furniture.
