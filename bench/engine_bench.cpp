@@ -42,7 +42,8 @@ fs::path benchFile(const std::string& name) {
 const std::string& searchAnswer() {
     static const std::string body = [] {
         std::vector<Json> apps;
-        for (std::int64_t id = 1; id <= 60; ++id) apps.push_back(formats::itunesApp(id == 2 ? 7 : id + 100, "Photo App " + std::to_string(id)));
+        for (std::int64_t id = 1; id <= 60; ++id)
+            apps.push_back(formats::itunesApp(id == 2 ? 7 : id + 100, "Photo App " + std::to_string(id)));
         return formats::itunesAnswer(apps);
     }();
     return body;
@@ -71,7 +72,8 @@ void trackEverything(const EngineContainer& engine, Date now) {
     }
 }
 
-std::shared_ptr<HostRateLimiter> noSpacing(const std::shared_ptr<FakeClock>& clock, const std::shared_ptr<FakeSleeper>& sleeper) {
+std::shared_ptr<HostRateLimiter> noSpacing(const std::shared_ptr<FakeClock>& clock,
+                                           const std::shared_ptr<FakeSleeper>& sleeper) {
     return std::make_shared<HostRateLimiter>(clock, sleeper, HostRateLimiter::Intervals{}, 0.0, 0.25, [] { return 0; });
 }
 
@@ -79,8 +81,8 @@ std::shared_ptr<HostRateLimiter> noSpacing(const std::shared_ptr<FakeClock>& clo
 void timePass(benchmark::State& state, const EngineContainer& engine, const std::shared_ptr<FakeClock>& clock,
               const std::shared_ptr<FakeSleeper>& sleeper) {
     trackEverything(engine, clock->now());
-    RefreshScheduler scheduler(engine.database(), engine.keywordReadService(), clock, sleeper, 900, {}, {}, RefreshBackoff{},
-                               [] { return 0.5; });
+    RefreshScheduler scheduler(engine.database(), engine.keywordReadService(), clock, sleeper, 900, {}, {},
+                               RefreshBackoff{}, [] { return 0.5; });
     std::atomic<int> deliveries = 0;
     const auto observer = engine.tracking().observeTrackedRows(
         kOwn, "us", [&](std::vector<TrackedKeywordRow>) { ++deliveries; }, [](std::exception_ptr) {});
@@ -88,7 +90,8 @@ void timePass(benchmark::State& state, const EngineContainer& engine, const std:
         const auto start = std::chrono::steady_clock::now();
         const auto progress = scheduler.runPass();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (progress.completed != kKeywords * static_cast<std::int64_t>(kMarkets.size())) state.SkipWithError("jobs not done");
+        if (progress.completed != kKeywords * static_cast<std::int64_t>(kMarkets.size()))
+            state.SkipWithError("jobs not done");
         state.counters["jobs"] = static_cast<double>(progress.completed);
         state.counters["msPerJob"] = ms / static_cast<double>(progress.completed);
     }
@@ -106,8 +109,8 @@ void BM_PassOverLoopbackFakeStore(benchmark::State& state) {
                  FakeAnswer::ok(formats::hintsPlist({{"keyword 1", "3"}}), "application/xml; charset=utf-8"));
     const auto limiter = noSpacing(clock, sleeper);
     const EngineContainer engine(AppDatabase::onDisk(benchFile("pass-loopback.sqlite")), limiter,
-                                 HTTPClient(std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{},
-                                            clock, [] { return 0; }),
+                                 HTTPClient(std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{},
+                                            HttpHeaders{}, clock, [] { return 0; }),
                                  clock, store.endpoints());
     timePass(state, engine, clock, sleeper);
 }
@@ -130,8 +133,8 @@ BENCHMARK(BM_PassInProcess)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 void BM_PassWithRealSpacing(benchmark::State& state) {
     const auto clock = std::make_shared<FakeClock>();
     const auto sleeper = std::make_shared<FakeSleeper>(clock.get());
-    const EngineContainer engine(std::make_shared<FakeTransport>(answer), AppDatabase::onDisk(benchFile("pass-spaced.sqlite")),
-                                 clock, sleeper);
+    const EngineContainer engine(std::make_shared<FakeTransport>(answer),
+                                 AppDatabase::onDisk(benchFile("pass-spaced.sqlite")), clock, sleeper);
     trackEverything(engine, clock->now());
     RefreshScheduler scheduler(engine.database(), engine.keywordReadService(), clock, sleeper);
     for (auto _ : state) {
@@ -155,23 +158,27 @@ AppDatabase storedReads(int reads, const std::string& version) {
     std::vector<AppID> ids;
     for (int i = 0; i < 200; ++i) ids.push_back(AppID{1'000'000'000 + i * 7919});
     for (int i = 0; i < 25; ++i) {
-        competitors.push_back({ids[i], "Some Great App Name " + std::to_string(i), "Developer Studio Ltd " + std::to_string(i),
-                               300'000'000 + i, "https://is1-ssl.mzstatic.com/image/thumb/AppIcon/100x100bb.jpg",
-                               12'345 + i, 4.5678, Date(std::chrono::seconds(1'500'000'000 + i)), 6008, "A subtitle"});
+        competitors.push_back({ids[i], "Some Great App Name " + std::to_string(i),
+                               "Developer Studio Ltd " + std::to_string(i), 300'000'000 + i,
+                               "https://is1-ssl.mzstatic.com/image/thumb/AppIcon/100x100bb.jpg", 12'345 + i, 4.5678,
+                               Date(std::chrono::seconds(1'500'000'000 + i)), 6008, "A subtitle"});
     }
     const sql::Blob competitorBlob{json::dump(Competitor::listToJson(competitors))};
     const sql::Blob idBlob{json::dump(RankedSearch::idsToJson(ids))};
     const int days = 100;
     db.write([&](sql::Connection& c) {
         for (int k = 1; k <= reads / days; ++k) {
-            c.execute("INSERT INTO keyword (id, term, createdAt) VALUES (?, ?, '2024-01-01')", {k, "keyword " + std::to_string(k)});
+            c.execute("INSERT INTO keyword (id, term, createdAt) VALUES (?, ?, '2024-01-01')",
+                      {k, "keyword " + std::to_string(k)});
             for (int d = 0; d < days; ++d) {
                 const auto day = *DayKey::adding(d, "2024-01-01");
-                c.execute("INSERT INTO searchRead (keywordId, country, day, fetchedAt, source, resultCount, rankedIds, competitors) "
-                          "VALUES (?, 'us', ?, ?, 'itunes', 200, ?, ?)",
-                          {k, day, day + " 06:00:00.000", idBlob, competitorBlob});
-                c.execute("INSERT INTO keywordScore VALUES (?, 'us', ?, 40, 'estimated', 40, NULL, NULL, 50, ?, '[]', ?)",
-                          {k, day, sql::Blob{R"({"ratingVolume":50})"}, version});
+                c.execute(
+                    "INSERT INTO searchRead (keywordId, country, day, fetchedAt, source, resultCount, rankedIds, competitors) "
+                    "VALUES (?, 'us', ?, ?, 'itunes', 200, ?, ?)",
+                    {k, day, day + " 06:00:00.000", idBlob, competitorBlob});
+                c.execute(
+                    "INSERT INTO keywordScore VALUES (?, 'us', ?, 40, 'estimated', 40, NULL, NULL, 50, ?, '[]', ?)",
+                    {k, day, sql::Blob{R"({"ratingVolume":50})"}, version});
             }
         }
     });
@@ -197,7 +204,12 @@ void BM_RescoreOutdated(benchmark::State& state) {
         state.counters["rescored"] = static_cast<double>(rescored);
     }
 }
-BENCHMARK(BM_RescoreOutdated)->Args({100'000, 0})->Args({10'000, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RescoreOutdated)
+    ->Args({100'000, 0})
+    ->Args({10'000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

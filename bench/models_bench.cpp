@@ -15,13 +15,16 @@ namespace {
 // A keyword file just under the import limit, in the export's twelve-column form. Every
 // `everyNth` term is written in Japanese, the rest in Latin letters with an accent now and then.
 std::string keywordFile(int everyNth) {
-    std::string text = "Keyword,Store,Platform,Popularity,Difficulty,Position,Change 7d,Apps,Opportunity,Tags,Notes,Last Update\r\n";
+    std::string text =
+        "Keyword,Store,Platform,Popularity,Difficulty,Position,Change 7d,Apps,Opportunity,Tags,Notes,Last Update\r\n";
     const char* stores[] = {"US", "DE", "JP", "FR"};
     std::string line;
     for (int i = 0;; ++i) {
-        std::string term = i % everyNth == 0 ? "\u5199\u771f\u7de8\u96c6 " + std::to_string(i)
-                                             : (i % 7 == 0 ? "Caf\u00e9 photo editor " : "photo editor pro ") + std::to_string(i);
-        line = term + "," + stores[i % 4] + ",iPhone,45,30,12,-3,180,55,travel; \"best\" apps,\"notes, with a comma\",2025-03-04T05:06:07Z\r\n";
+        std::string term = i % everyNth == 0
+                               ? "\u5199\u771f\u7de8\u96c6 " + std::to_string(i)
+                               : (i % 7 == 0 ? "Caf\u00e9 photo editor " : "photo editor pro ") + std::to_string(i);
+        line = term + "," + stores[i % 4] +
+               ",iPhone,45,30,12,-3,180,55,travel; \"best\" apps,\"notes, with a comma\",2025-03-04T05:06:07Z\r\n";
         if (text.size() + line.size() > static_cast<std::size_t>(KeywordCSV::maxImportBytes)) break;
         text += line;
     }
@@ -29,7 +32,8 @@ std::string keywordFile(int everyNth) {
 }
 
 void readAndParse(benchmark::State& state, int everyNth) {
-    const auto path = std::filesystem::temp_directory_path() / ("kestravo-bench-" + std::to_string(::getpid()) + ".csv");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kestravo-bench-" + std::to_string(::getpid()) + ".csv");
     const std::string file = keywordFile(everyNth);
     std::ofstream(path, std::ios::binary) << file;
     std::size_t keywords = 0;
@@ -43,7 +47,7 @@ void readAndParse(benchmark::State& state, int everyNth) {
     state.counters["keywords"] = static_cast<double>(keywords);
 }
 
-}  // namespace
+} // namespace
 
 // Mostly Latin text: one Japanese term in a hundred.
 BENCHMARK_CAPTURE(readAndParse, latin_10MB, 100)->Unit(benchmark::kMillisecond);
@@ -56,7 +60,7 @@ void normalize(benchmark::State& state, const char* keyword) {
     for (auto _ : state) benchmark::DoNotOptimize(KeywordNormalizer::normalize(keyword));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK_CAPTURE(normalize, ascii, "  Photo Editor Pro!  ");
 BENCHMARK_CAPTURE(normalize, accented, "  \u201cCaf\u00e9 Cr\u00e8me\u201d.  ");

@@ -19,9 +19,11 @@ namespace {
 const Date kNow = Date(std::chrono::seconds(1'700'000'000));
 
 std::vector<Competitor> read(bool accented) {
-    const std::vector<std::string> names = accented
-        ? std::vector<std::string>{"Éditeur Photo Pro", "Fotoğraf Düzenleyici", "写真編集 カメラ", "Photo Éditeur & Filtres"}
-        : std::vector<std::string>{"Photo Editor Pro", "Best Photo Editor - Filters", "Camera & Photo Editor", "Collage Maker"};
+    const std::vector<std::string> names =
+        accented ? std::vector<std::string>{"Éditeur Photo Pro", "Fotoğraf Düzenleyici", "写真編集 カメラ",
+                                            "Photo Éditeur & Filtres"}
+                 : std::vector<std::string>{"Photo Editor Pro", "Best Photo Editor - Filters", "Camera & Photo Editor",
+                                            "Collage Maker"};
     std::vector<Competitor> competitors;
     for (int i = 0; i < 25; ++i) {
         Competitor c;
@@ -43,7 +45,8 @@ void signalsAndDifficulty(benchmark::State& state, bool accented) {
     const AutocompleteObservation observation{true, 3, 12, 1, std::nullopt};
     const std::string term = accented ? "éditeur photo" : "photo editor";
     for (auto _ : state) {
-        auto signals = PopularitySignals::compute(term, competitors, 200, observation, AutocompleteSignal::score(observation));
+        auto signals =
+            PopularitySignals::compute(term, competitors, 200, observation, AutocompleteSignal::score(observation));
         auto difficulty = DifficultyCalculator::compute(competitors, term, 200, kNow);
         benchmark::DoNotOptimize(signals);
         benchmark::DoNotOptimize(difficulty);
@@ -54,8 +57,9 @@ void BM_SignalsAndDifficulty(benchmark::State& state) { signalsAndDifficulty(sta
 void BM_SignalsAndDifficultyAccented(benchmark::State& state) { signalsAndDifficulty(state, true); }
 
 void BM_OptimizerAnalysis(benchmark::State& state) {
-    const std::vector<std::string> words{"photo", "editor", "filter", "collage", "maker", "camera", "selfie", "frame",
-                                         "picture", "retouch", "beauty", "effects", "app", "free", "best", "video"};
+    const std::vector<std::string> words{"photo",  "editor", "filter",  "collage", "maker",  "camera",
+                                         "selfie", "frame",  "picture", "retouch", "beauty", "effects",
+                                         "app",    "free",   "best",    "video"};
     std::vector<MetadataCandidate> candidates;
     for (int i = 0; candidates.size() < 2'000; ++i) {
         std::string term = words[static_cast<std::size_t>(i) % words.size()];
@@ -88,11 +92,12 @@ void BM_Calibration(benchmark::State& state) {
         samples.push_back(std::move(s));
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(EstimatorCalibration::calibrate(samples, EstimatorWeights::handSetPrior(), 1, "bench", 42));
+        benchmark::DoNotOptimize(
+            EstimatorCalibration::calibrate(samples, EstimatorWeights::handSetPrior(), 1, "bench", 42));
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_SignalsAndDifficulty)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SignalsAndDifficultyAccented)->Unit(benchmark::kMicrosecond);

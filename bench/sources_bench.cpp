@@ -16,15 +16,14 @@
 namespace {
 std::atomic<std::size_t> liveBytes{0};
 std::atomic<std::size_t> peakBytes{0};
-}  // namespace
+} // namespace
 
 void* operator new(std::size_t size) {
     void* block = std::malloc(size + sizeof(std::max_align_t));
     if (block == nullptr) throw std::bad_alloc();
     *static_cast<std::size_t*>(block) = size;
     const auto now = liveBytes += size;
-    for (auto peak = peakBytes.load(); now > peak && !peakBytes.compare_exchange_weak(peak, now);) {
-    }
+    for (auto peak = peakBytes.load(); now > peak && !peakBytes.compare_exchange_weak(peak, now);) {}
     return static_cast<char*>(block) + sizeof(std::max_align_t);
 }
 
@@ -94,8 +93,7 @@ std::string popularityPage(int rows) {
     return Json{{"result", {{"rows", list}}}}.dump();
 }
 
-template <typename Parse>
-void measure(benchmark::State& state, const std::string& input, Parse parse) {
+template <typename Parse> void measure(benchmark::State& state, const std::string& input, Parse parse) {
     PeakMemory peak;
     std::size_t count = 0;
     for (auto _ : state) count = parse(input);
@@ -106,7 +104,8 @@ void measure(benchmark::State& state, const std::string& input, Parse parse) {
 }
 
 void ITunesAnswer200(benchmark::State& state) {
-    measure(state, itunesAnswer(200), [](const std::string& body) { return ITunesSearchAdapter::parseResponse(body).size(); });
+    measure(state, itunesAnswer(200),
+            [](const std::string& body) { return ITunesSearchAdapter::parseResponse(body).size(); });
 }
 
 void WebPage2MB(benchmark::State& state) {
@@ -121,7 +120,7 @@ void PopularityPage5000(benchmark::State& state) {
             [&](const std::string& body) { return SearchTermPopularityAPI::parseRows(body, "us", week).size(); });
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(ITunesAnswer200)->Unit(benchmark::kMillisecond);
 BENCHMARK(WebPage2MB)->Unit(benchmark::kMillisecond);

@@ -42,12 +42,13 @@ std::string dayBefore(int days) { return *DayKey::adding(-days, today()); }
 std::string competitorsBlob() {
     std::vector<Competitor> list;
     for (int i = 0; i < 25; ++i) {
-        list.push_back({AppID{1'000'000'000 + i * 7919}, "Some Great App Name " + std::to_string(i),
-                        "Developer Studio Ltd " + std::to_string(i), 300'000'000 + i,
-                        "https://is1-ssl.mzstatic.com/image/thumb/Purple126/v4/ab/cd/ef/abcdef01-2345-6789-abcd-ef0123456789/"
-                        "AppIcon-0-0-1x_U007emarketing-0-7-0-85-220.png/100x100bb.jpg",
-                        12'345 + i, 4.5678, Date(std::chrono::seconds(1'500'000'000 + i)), 6000 + i,
-                        "The best subtitle for app " + std::to_string(i)});
+        list.push_back(
+            {AppID{1'000'000'000 + i * 7919}, "Some Great App Name " + std::to_string(i),
+             "Developer Studio Ltd " + std::to_string(i), 300'000'000 + i,
+             "https://is1-ssl.mzstatic.com/image/thumb/Purple126/v4/ab/cd/ef/abcdef01-2345-6789-abcd-ef0123456789/"
+             "AppIcon-0-0-1x_U007emarketing-0-7-0-85-220.png/100x100bb.jpg",
+             12'345 + i, 4.5678, Date(std::chrono::seconds(1'500'000'000 + i)), 6000 + i,
+             "The best subtitle for app " + std::to_string(i)});
     }
     return json::dump(Competitor::listToJson(list));
 }
@@ -58,11 +59,13 @@ void generate(const AppDatabase& db, int keywords) {
     for (int i = 0; i < 200; ++i) ids += (i ? "," : "") + std::to_string(1'000'000'000 + i * 7919);
     ids += "]";
     db.write([&](Connection& c) {
-        c.executeScript("INSERT INTO app (id, name, createdAt, isOwn) VALUES (1, 'Own', '2024-01-01', 1), "
-                        "(2, 'Rival', '2024-01-01', 0), (3, 'Other', '2024-01-01', 0);"
-                        "INSERT INTO tag (id, name, createdAt) VALUES (1, 'brand', '2024-01-01'), (2, 'core', '2024-01-01')");
+        c.executeScript(
+            "INSERT INTO app (id, name, createdAt, isOwn) VALUES (1, 'Own', '2024-01-01', 1), "
+            "(2, 'Rival', '2024-01-01', 0), (3, 'Other', '2024-01-01', 0);"
+            "INSERT INTO tag (id, name, createdAt) VALUES (1, 'brand', '2024-01-01'), (2, 'core', '2024-01-01')");
         for (int k = 1; k <= keywords; ++k) {
-            c.execute("INSERT INTO keyword (id, term, createdAt) VALUES (?, ?, '2024-01-01')", {k, "keyword " + std::to_string(k)});
+            c.execute("INSERT INTO keyword (id, term, createdAt) VALUES (?, ?, '2024-01-01')",
+                      {k, "keyword " + std::to_string(k)});
             for (int app = 1; app <= 3; ++app) {
                 c.execute("INSERT INTO tracked VALUES (?, ?, ?, '2024-01-01 00:00:00.000', NULL)", {app, k, kCountry});
             }
@@ -72,18 +75,20 @@ void generate(const AppDatabase& db, int keywords) {
             const auto day = dayBefore(d);
             for (int k = 1; k <= keywords; ++k) {
                 for (int app = 1; app <= 3; ++app) {
-                    const std::optional<std::int64_t> position = (k + d + app) % 7 ? std::optional<std::int64_t>(1 + (k * app + d) % 200) : std::nullopt;
+                    const std::optional<std::int64_t> position =
+                        (k + d + app) % 7 ? std::optional<std::int64_t>(1 + (k * app + d) % 200) : std::nullopt;
                     c.execute("INSERT INTO rankPoint VALUES (?, ?, ?, ?, ?)", {app, k, kCountry, day, position});
                 }
                 c.execute("INSERT INTO keywordScore VALUES (?, ?, ?, ?, 'estimated', NULL, NULL, NULL, ?, ?, ?, '3')",
-                          {k, kCountry, day, 1 + (k + d) % 100, 1 + (k * 3 + d) % 100, sql::Blob{R"({"a":0.5,"b":0.25})"},
-                           sql::Blob{R"(["x"])"}});
+                          {k, kCountry, day, 1 + (k + d) % 100, 1 + (k * 3 + d) % 100,
+                           sql::Blob{R"({"a":0.5,"b":0.25})"}, sql::Blob{R"(["x"])"}});
                 c.execute("INSERT INTO appKeywordInsight VALUES (1, ?, ?, ?, ?, 'modeled', 1.5, 9.5, ?, 'goodTarget')",
                           {k, kCountry, day, 1 + k % 50, (k * 7 + d) % 101});
                 if (d < kReadDays) {
-                    c.execute("INSERT INTO searchRead (keywordId, country, day, fetchedAt, source, resultCount, rankedIds, competitors) "
-                              "VALUES (?, ?, ?, ?, 'appStoreSSR', 200, ?, ?)",
-                              {k, kCountry, day, day + " 06:00:00.000", sql::Blob{ids}, sql::Blob{blob}});
+                    c.execute(
+                        "INSERT INTO searchRead (keywordId, country, day, fetchedAt, source, resultCount, rankedIds, competitors) "
+                        "VALUES (?, ?, ?, ?, 'appStoreSSR', 200, ?, ?)",
+                        {k, kCountry, day, day + " 06:00:00.000", sql::Blob{ids}, sql::Blob{blob}});
                 }
             }
         }
@@ -92,7 +97,9 @@ void generate(const AppDatabase& db, int keywords) {
 
 fs::path benchFolder() { return fs::temp_directory_path() / ("kestravo-bench-" + std::to_string(getuid())); }
 
-fs::path databaseFile(int keywords) { return benchFolder() / ("store-" + std::to_string(keywords) + "-" + today() + ".sqlite"); }
+fs::path databaseFile(int keywords) {
+    return benchFolder() / ("store-" + std::to_string(keywords) + "-" + today() + ".sqlite");
+}
 
 // The database of `keywords` keywords, made on first use and never changed afterwards.
 const AppDatabase& database(int keywords) {
@@ -144,7 +151,7 @@ void trackedRowsSql(benchmark::State& state, const sql::Configuration& configura
             return count;
         });
     };
-    run();  // warm the reader's cache
+    run(); // warm the reader's cache
     for (auto _ : state) {
         if (run() != keywords) state.SkipWithError("wrong row count");
     }
@@ -170,13 +177,12 @@ void BM_TrackedRows(benchmark::State& state) {
         db.read([](Connection& c) {
             auto statement = c.statement(TrackingRepository::kTrackedRowsQuery);
             statement.bind({kOwnApp.rawValue, kCountry});
-            while (statement.step()) {
-            }
+            while (statement.step()) {}
         });
     };
     using Clock = std::chrono::steady_clock;
     std::size_t topApps = 0;
-    tracking.trackedRows(kOwnApp, kCountry);  // warm the readers' caches
+    tracking.trackedRows(kOwnApp, kCountry); // warm the readers' caches
     Clock::duration sql{}, whole{};
     for (auto _ : state) {
         state.PauseTiming();
@@ -190,7 +196,9 @@ void BM_TrackedRows(benchmark::State& state) {
         whole += t2 - t1;
         topApps = rows.front().topApps.size();
     }
-    const auto ms = [&](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations()); };
+    const auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+    };
     state.counters["sqlMs"] = ms(sql);
     state.counters["decodeMs"] = ms(whole) - ms(sql);
     if (topApps != 5) state.SkipWithError("top apps not decoded");
@@ -225,7 +233,8 @@ void refreshJob(const AppDatabase& db, std::int64_t keywordId, const std::string
     SearchReadRepository(db).upsert(read, keywordId);
     RankRepository(db).upsert({{kOwnApp, keywordId, kCountry, day, 3}, {AppID{2}, keywordId, kCountry, day, 9}});
     ScoreRepository(db).upsert({keywordId, kCountry, day, 100, PopularitySource::apple, {}, {}, {}, 1, {}, {}, "3"});
-    InsightRepository(db).upsert({kOwnApp, keywordId, kCountry, day, 2, RankSource::observed, 1, 2, 100, OpportunityClassification::brand});
+    InsightRepository(db).upsert(
+        {kOwnApp, keywordId, kCountry, day, 2, RankSource::observed, 1, 2, 100, OpportunityClassification::brand});
 }
 
 // A pass of 1,000 jobs × 4 commits while the keyword table of 1,000 keywords is observed.
@@ -238,14 +247,15 @@ void BM_ObservationDuringRefreshPass(benchmark::State& state) {
     const TrackingRepository tracking(db);
     int pass = 0;
     for (auto _ : state) {
-        const auto day = *DayKey::adding(1 + pass++, today());  // a new day per pass
-        const RankedSearch read("x", kCountry, *DayKey::date(day) + std::chrono::hours(6), ids, competitors, 200, SearchSource::itunes);
+        const auto day = *DayKey::adding(1 + pass++, today()); // a new day per pass
+        const RankedSearch read("x", kCountry, *DayKey::date(day) + std::chrono::hours(6), ids, competitors, 200,
+                                SearchSource::itunes);
 
         std::mutex mutex;
         std::condition_variable delivered;
-        std::vector<int> scoredRows;  // rows scored by this pass, per delivered list
+        std::vector<int> scoredRows; // rows scored by this pass, per delivered list
         std::vector<TrackedKeywordRow> last;
-        double observerCpu = 0;  // of the observation's own thread
+        double observerCpu = 0; // of the observation's own thread
         std::exception_ptr error;
         auto observer = tracking.observeTrackedRows(
             kOwnApp, kCountry,
@@ -282,5 +292,5 @@ void BM_ObservationDuringRefreshPass(benchmark::State& state) {
 }
 BENCHMARK(BM_ObservationDuringRefreshPass)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

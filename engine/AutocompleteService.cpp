@@ -33,7 +33,8 @@ AutocompleteObservation AutocompleteService::observe(std::string_view term, cons
     const std::string day = DayKey::from(now_->now());
     for (const auto length : prefixLengths(n)) {
         const auto& last = characters[static_cast<std::size_t>(length - 1)];
-        const std::string prefix(normalized.data(), static_cast<std::size_t>(last.data() + last.size() - normalized.data()));
+        const std::string prefix(normalized.data(),
+                                 static_cast<std::size_t>(last.data() + last.size() - normalized.data()));
         const auto hints = hintsFor(prefix, country, day);
         const auto found = std::ranges::find(hints, normalized, &SearchHint::term);
         if (found != hints.end()) {

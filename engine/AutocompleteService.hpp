@@ -30,7 +30,8 @@ public:
     static std::vector<std::int64_t> prefixLengths(std::int64_t n);
 
 private:
-    std::vector<SearchHint> hintsFor(const std::string& prefix, const std::string& country, const std::string& day) const;
+    std::vector<SearchHint> hintsFor(const std::string& prefix, const std::string& country,
+                                     const std::string& day) const;
 
     std::shared_ptr<const HintsProviding> hints_;
     HintRepository repository_;

@@ -13,8 +13,7 @@ template <typename T> struct Flat { using type = std::optional<T>; };
 template <typename T> struct Flat<std::optional<T>> { using type = std::optional<T>; };
 
 // The result of `body`, or none when it throws; a body that returns an optional gives it as is.
-template <typename F>
-auto orNone(F&& body) -> typename Flat<std::invoke_result_t<F>>::type {
+template <typename F> auto orNone(F&& body) -> typename Flat<std::invoke_result_t<F>>::type {
     try {
         return body();
     } catch (const std::exception&) {
@@ -23,8 +22,7 @@ auto orNone(F&& body) -> typename Flat<std::invoke_result_t<F>>::type {
 }
 
 // Runs `body`; false when it throws.
-template <typename F>
-bool succeeded(F&& body) {
+template <typename F> bool succeeded(F&& body) {
     try {
         body();
         return true;

@@ -12,8 +12,7 @@
 
 namespace kestravo {
 
-template <typename T>
-class Channel {
+template <typename T> class Channel {
 public:
     void send(T value) {
         {

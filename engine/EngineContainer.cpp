@@ -15,11 +15,11 @@ constexpr RetryPolicy kRetryPolicy{3, 0.8, 1.2};
 std::shared_ptr<HostRateLimiter> makeLimiter(const std::shared_ptr<const NowProvider>& now,
                                              const std::shared_ptr<const Sleeper>& sleeper,
                                              const SourceEndpoints& endpoints) {
-    return std::make_shared<HostRateLimiter>(now, sleeper, HostRateLimiter::intervalsFor(endpoints), kDefaultHostInterval,
-                                             kJitterFraction, systemRandom());
+    return std::make_shared<HostRateLimiter>(now, sleeper, HostRateLimiter::intervalsFor(endpoints),
+                                             kDefaultHostInterval, kJitterFraction, systemRandom());
 }
 
-}  // namespace
+} // namespace
 
 EngineContainer EngineContainer::open(const std::filesystem::path& databaseURL, const SourceEndpoints& endpoints) {
     AppDatabase database = AppDatabase::onDisk(databaseURL);
@@ -37,8 +37,8 @@ EngineContainer::EngineContainer(AppDatabase database, const std::shared_ptr<Hos
                                  std::shared_ptr<HttpTransport> session, std::shared_ptr<const Sleeper> sleeper,
                                  std::shared_ptr<const NowProvider> now, const SourceEndpoints& endpoints)
     : EngineContainer(std::move(database), hostRateLimiter,
-                      HTTPClient(std::move(session), hostRateLimiter, std::move(sleeper), kRetryPolicy, HttpHeaders{}, now,
-                                 systemRandom()),
+                      HTTPClient(std::move(session), hostRateLimiter, std::move(sleeper), kRetryPolicy, HttpHeaders{},
+                                 now, systemRandom()),
                       now, endpoints) {}
 
 EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateLimiter> hostRateLimiter,
@@ -55,8 +55,8 @@ EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateL
       ranks_(database),
       scores_(database),
       tags_(database),
-      rankedSearch_(ITunesSearchAdapter(httpClient_, endpoints), AppStoreSSRAdapter(httpClient_, endpoints), *lookupAdapter_,
-                    now),
+      rankedSearch_(ITunesSearchAdapter(httpClient_, endpoints), AppStoreSSRAdapter(httpClient_, endpoints),
+                    *lookupAdapter_, now),
       autocomplete_(std::make_shared<SearchHintsAdapter>(httpClient_, endpoints), HintRepository(database), now),
       scoring_(database, autocomplete_, PopularityEstimator{EstimatorWeights::loadBundled()}, now,
                LandingParameters::loadBundled()),

@@ -37,8 +37,9 @@ public:
     static EngineContainer open(const std::filesystem::path& databaseURL, const SourceEndpoints& endpoints = {});
 
     // The graph around an open database, with the given transport, clock and sleeper.
-    EngineContainer(std::shared_ptr<HttpTransport> session, AppDatabase database, std::shared_ptr<const NowProvider> now,
-                    std::shared_ptr<const Sleeper> sleeper, const SourceEndpoints& endpoints = {});
+    EngineContainer(std::shared_ptr<HttpTransport> session, AppDatabase database,
+                    std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
+                    const SourceEndpoints& endpoints = {});
 
     // The repositories and services around a database, limiter and client the caller made.
     EngineContainer(AppDatabase database, std::shared_ptr<HostRateLimiter> hostRateLimiter, HTTPClient httpClient,

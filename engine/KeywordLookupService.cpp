@@ -28,11 +28,12 @@ KeywordEvaluation evaluation(std::string term, std::int64_t keywordId, const Ran
     if (appId) result.position = read.position(*appId);
     const auto& competitors = read.competitors();
     result.topApps.assign(competitors.begin(),
-                          competitors.begin() + static_cast<std::ptrdiff_t>(std::min(competitors.size(), KeywordEvaluation::kTopAppCount)));
+                          competitors.begin() + static_cast<std::ptrdiff_t>(
+                                                    std::min(competitors.size(), KeywordEvaluation::kTopAppCount)));
     return result;
 }
 
-}  // namespace
+} // namespace
 
 KeywordLookupService::KeywordLookupService(AppDatabase database, KeywordReadService keywordReadService,
                                            ScoringService scoring, std::shared_ptr<const NowProvider> now)
@@ -41,7 +42,8 @@ KeywordLookupService::KeywordLookupService(AppDatabase database, KeywordReadServ
       scoring_(std::move(scoring)),
       now_(std::move(now)) {}
 
-std::optional<KeywordEvaluation> KeywordLookupService::storedEvaluation(std::string_view term, const std::string& country,
+std::optional<KeywordEvaluation> KeywordLookupService::storedEvaluation(std::string_view term,
+                                                                        const std::string& country,
                                                                         std::optional<AppID> appId) const {
     std::string normalized = KeywordNormalizer::normalize(term);
     if (normalized.empty()) return std::nullopt;

@@ -26,7 +26,7 @@ namespace kestravo {
 struct KeywordEvaluation {
     static constexpr std::size_t kTopAppCount = 5;
 
-    std::string term;  // normalised
+    std::string term; // normalised
     std::int64_t keywordId = 0;
     std::optional<std::int64_t> popularity;
     std::optional<PopularitySource> popularitySource;

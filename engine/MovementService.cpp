@@ -16,7 +16,8 @@ std::vector<RankMovement> MovementService::movements(std::int64_t threshold) con
     const AppRepository apps(database);
     const TrackingRepository tracking(database);
     std::vector<RankMovement> found;
-    const auto all = orNone([&] { return apps.allAppsWithOwnership(); }).value_or(std::vector<AppRepository::AppWithOwnership>{});
+    const auto all =
+        orNone([&] { return apps.allAppsWithOwnership(); }).value_or(std::vector<AppRepository::AppWithOwnership>{});
     for (const auto& [app, isOwn] : all) {
         if (!isOwn || app.isTemporary.value_or(false)) continue;
         const auto counts = orNone([&] { return tracking.keywordCounts(app.id); });
@@ -30,7 +31,8 @@ std::vector<RankMovement> MovementService::movements(std::int64_t threshold) con
             }
         }
     }
-    std::ranges::stable_sort(found, std::ranges::greater{}, [](const RankMovement& move) { return std::llabs(move.delta()); });
+    std::ranges::stable_sort(found, std::ranges::greater{},
+                             [](const RankMovement& move) { return std::llabs(move.delta()); });
     return found;
 }
 

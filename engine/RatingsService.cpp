@@ -22,7 +22,8 @@ std::vector<std::string> RatingsService::allStorefronts() {
     return codes;
 }
 
-std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds, const std::vector<std::string>& storefronts) const {
+std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds,
+                                      const std::vector<std::string>& storefronts) const {
     if (appIds.empty()) return 0;
     const std::string day = DayKey::from(now_->now());
     const RatingsRepository ratings(database_);
@@ -42,8 +43,9 @@ std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds, const st
 }
 
 std::int64_t RatingsService::snapshotOwnAppsDaily() const {
-    const auto apps = orNone([&] { return AppRepository(database_).allAppsWithOwnership(); })
-                          .value_or(std::vector<AppRepository::AppWithOwnership>{});
+    const auto apps = orNone([&] {
+                          return AppRepository(database_).allAppsWithOwnership();
+                      }).value_or(std::vector<AppRepository::AppWithOwnership>{});
     const std::string day = DayKey::from(now_->now());
     const RatingsRepository ratings(database_);
     std::vector<AppID> due;

@@ -16,7 +16,8 @@ namespace kestravo {
 
 class RatingsService {
 public:
-    RatingsService(AppDatabase database, std::shared_ptr<const AppLookup> lookup, std::shared_ptr<const NowProvider> now);
+    RatingsService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
+                   std::shared_ptr<const NowProvider> now);
 
     // Every storefront code of the catalog, in catalog order.
     static std::vector<std::string> allStorefronts();

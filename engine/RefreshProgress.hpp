@@ -8,9 +8,9 @@ namespace kestravo {
 
 // Where the processing of the refresh queue stands.
 struct RefreshProgress {
-    std::int64_t total = 0;      // jobs of the day that were due when processing began
-    std::int64_t completed = 0;  // read successfully in this processing
-    std::int64_t failed = 0;     // marked failed in this processing
+    std::int64_t total = 0; // jobs of the day that were due when processing began
+    std::int64_t completed = 0; // read successfully in this processing
+    std::int64_t failed = 0; // marked failed in this processing
     std::optional<std::string> currentTerm;
     bool isRunning = false;
 

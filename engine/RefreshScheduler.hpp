@@ -45,9 +45,10 @@ public:
     static constexpr double kDefaultRateLimitWait = 300;
     static constexpr double kMaxRateLimitWait = 3'600;
 
-    RefreshScheduler(AppDatabase database, KeywordReadService keywordReadService, std::shared_ptr<const NowProvider> now,
-                     std::shared_ptr<const Sleeper> sleeper, double tickInterval = 900, Hook appleAdsSync = {},
-                     Hook metadataRefresh = {}, RefreshBackoff backoff = {}, Jitter jitter = uniformJitter());
+    RefreshScheduler(AppDatabase database, KeywordReadService keywordReadService,
+                     std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
+                     double tickInterval = 900, Hook appleAdsSync = {}, Hook metadataRefresh = {},
+                     RefreshBackoff backoff = {}, Jitter jitter = uniformJitter());
     // Stops the loop and waits for every loop thread to end, so none outlives the database.
     ~RefreshScheduler();
     RefreshScheduler(const RefreshScheduler&) = delete;

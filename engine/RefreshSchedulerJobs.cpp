@@ -32,8 +32,10 @@ ReadFailure classify(const std::exception_ptr& error) {
     } catch (const CancellationError&) {
         return {Kind::cancellation, std::nullopt, {}};
     } catch (const SourceError& failure) {
-        if (failure.kind() == SourceError::Kind::cancelled || isCancelled()) return {Kind::cancellation, std::nullopt, {}};
-        if (failure.kind() == SourceError::Kind::rateLimited) return {Kind::rateLimit, failure.retryAfter(), failure.description()};
+        if (failure.kind() == SourceError::Kind::cancelled || isCancelled())
+            return {Kind::cancellation, std::nullopt, {}};
+        if (failure.kind() == SourceError::Kind::rateLimited)
+            return {Kind::rateLimit, failure.retryAfter(), failure.description()};
         return {Kind::other, std::nullopt, failure.description()};
     } catch (const std::exception& failure) {
         if (isCancelled()) return {Kind::cancellation, std::nullopt, {}};
@@ -46,7 +48,7 @@ ReadFailure classify(const std::exception_ptr& error) {
 
 Date secondsAfter(Date date, double seconds) { return dateFromUnixSeconds(unixSeconds(date) + seconds); }
 
-}  // namespace
+} // namespace
 
 void RefreshScheduler::pruneJobs(const std::string& day) {
     {
@@ -68,11 +70,13 @@ void RefreshScheduler::enqueueJobs(const std::string& day, bool force) {
             succeeded([&] { keywordReadService_.applyStoredRead(keywordId, country, day); });
         }
     }
-    const auto tracked = orNone([&] { return tracking_.distinctKeywordCountryPairs(); })
-                             .value_or(std::vector<TrackingRepository::TrackedPair>{});
+    const auto tracked = orNone([&] {
+                             return tracking_.distinctKeywordCountryPairs();
+                         }).value_or(std::vector<TrackingRepository::TrackedPair>{});
     if (force) succeeded([&] { queue_.deleteJobs(day); });
     for (const auto& pair : tracked) {
-        if (!force && orNone([&] { return reads_.hasRead(pair.keywordId, pair.country, day); }).value_or(false)) continue;
+        if (!force && orNone([&] { return reads_.hasRead(pair.keywordId, pair.country, day); }).value_or(false))
+            continue;
         succeeded([&] { queue_.enqueue(kReadJob, pair.keywordId, pair.country, day, now_->now()); });
     }
 }
@@ -131,20 +135,19 @@ RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueReposi
 
     const ReadFailure failure = classify(error);
     switch (failure.kind) {
-    case ReadFailure::Kind::cancellation:
-        markJob(job.id, JobStatus::pending, std::nullopt, std::nullopt, std::nullopt);
-        return Continue::endStep;
-    case ReadFailure::Kind::rateLimit: {
-        // The waits the read already made for the server count against the same hour.
-        const double waited = std::chrono::duration<double>(now_->now() - readStart).count();
-        const double wait =
-            std::clamp(failure.retryAfter.value_or(kDefaultRateLimitWait), 0.0, std::max(kMaxRateLimitWait - waited, 0.0));
-        succeeded([&] { sleeper_->sleep(wait); });
-        markJob(job.id, JobStatus::pending, std::nullopt, failure.text, std::nullopt);
-        return Continue::endStep;
-    }
-    case ReadFailure::Kind::other:
-        break;
+        case ReadFailure::Kind::cancellation:
+            markJob(job.id, JobStatus::pending, std::nullopt, std::nullopt, std::nullopt);
+            return Continue::endStep;
+        case ReadFailure::Kind::rateLimit: {
+            // The waits the read already made for the server count against the same hour.
+            const double waited = std::chrono::duration<double>(now_->now() - readStart).count();
+            const double wait = std::clamp(failure.retryAfter.value_or(kDefaultRateLimitWait), 0.0,
+                                           std::max(kMaxRateLimitWait - waited, 0.0));
+            succeeded([&] { sleeper_->sleep(wait); });
+            markJob(job.id, JobStatus::pending, std::nullopt, failure.text, std::nullopt);
+            return Continue::endStep;
+        }
+        case ReadFailure::Kind::other: break;
     }
 
     const std::int64_t attempts = job.attempts + 1;

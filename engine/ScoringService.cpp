@@ -32,7 +32,8 @@ ScoringService::ScoringService(AppDatabase database, AutocompleteService autocom
       landingParams_(std::move(landingParams)) {}
 
 std::string ScoringService::formulaVersion() const {
-    return std::string(DifficultyCalculator::kFormulaVersion) + "-e" + std::to_string(estimator_.weights.version) + "-h1";
+    return std::string(DifficultyCalculator::kFormulaVersion) + "-e" + std::to_string(estimator_.weights.version) +
+           "-h1";
 }
 
 ScoringService::AppleEvidence ScoringService::appleEvidence(const RankedSearch& read, std::string_view term,
@@ -76,7 +77,8 @@ KeywordScore ScoringService::scoreRead(const RankedSearch& read, std::int64_t ke
     score.popApple = apple.popularity;
     score.popCap = resolution.cap;
     score.difficulty = difficulty.score;
-    for (const auto& [factor, value] : difficulty.subScores) score.difficultySubScores[std::string(toString(factor))] = value;
+    for (const auto& [factor, value] : difficulty.subScores)
+        score.difficultySubScores[std::string(toString(factor))] = value;
     for (const auto flag : difficulty.flags) score.flags.emplace_back(toString(flag));
     std::ranges::sort(score.flags);
     score.formulaVersion = formulaVersion();
@@ -107,9 +109,9 @@ std::optional<AppKeywordInsight> ScoringService::insight(AppID appId, std::int64
     const double relevance = AppStrength::titleRelevance(term, app->name, subtitle);
     const double gap = AppStrength::gap(difficulty, strength, relevance);
     const LandingPrediction prediction = LandingModel::predict(read.position(appId), gap, landingParams_);
-    const double downloads = DownloadModel::expectedDownloads(static_cast<double>(popularity.value_or(0)),
-                                                              static_cast<double>(prediction.expectedRank), marketFactor,
-                                                              kConversion);
+    const double downloads =
+        DownloadModel::expectedDownloads(static_cast<double>(popularity.value_or(0)),
+                                         static_cast<double>(prediction.expectedRank), marketFactor, kConversion);
     const std::int64_t opportunity = Opportunity::score(downloads);
 
     AppKeywordInsight result;
@@ -128,7 +130,8 @@ std::optional<AppKeywordInsight> ScoringService::insight(AppID appId, std::int64
 
 std::int64_t ScoringService::rescoreOutdated() const {
     const std::string version = formulaVersion();
-    const auto pairs = orNone([&] { return reads_.allKeywordCountryPairs(); }).value_or(std::vector<KeywordCountryPair>{});
+    const auto pairs =
+        orNone([&] { return reads_.allKeywordCountryPairs(); }).value_or(std::vector<KeywordCountryPair>{});
     std::int64_t rescored = 0;
     for (const auto& [keywordId, country] : pairs) {
         const auto term = orNone([&] { return keywords_.term(keywordId); });

@@ -26,14 +26,14 @@ Date systemNow() { return SystemNow().now(); }
 
 std::string importTarget(const CSVKeyword& row, std::string_view fallbackCountry,
                          const std::optional<std::string>& targetCountry, StorePlatform platform) {
-    const std::string_view raw = targetCountry ? std::string_view(*targetCountry)
-                                               : (row.store ? std::string_view(*row.store) : fallbackCountry);
+    const std::string_view raw =
+        targetCountry ? std::string_view(*targetCountry) : (row.store ? std::string_view(*row.store) : fallbackCountry);
     const StoreMarket parsed = StoreMarket::fromKey(raw);
     if (CountryCatalog::country(parsed.country)) return StoreMarket(parsed.country, platform).key();
     return StoreMarket::fromKey(fallbackCountry).key();
 }
 
-}  // namespace
+} // namespace
 
 TrackingService::TrackingService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
                                  std::shared_ptr<const NowProvider> now)
@@ -80,7 +80,8 @@ std::int64_t TrackingService::backfillPlatforms() const {
     return count;
 }
 
-std::vector<std::string> TrackingService::trackTerms(AppID appId, std::string_view text, std::string_view country) const {
+std::vector<std::string> TrackingService::trackTerms(AppID appId, std::string_view text,
+                                                     std::string_view country) const {
     const auto terms = KeywordNormalizer::parseList(text);
     if (terms.empty()) return terms;
     TrackingRepository(database_).track(appId, terms, country, now_->now());

@@ -22,13 +22,14 @@ namespace kestravo {
 class TrackingService {
 public:
     struct ImportResult {
-        std::int64_t added = 0;       // keywords newly tracked, over all markets
-        std::int64_t duplicates = 0;  // rows not tracked: empty, tracked already, or repeated
-        std::vector<std::string> markets;  // where something was added, ascending
+        std::int64_t added = 0; // keywords newly tracked, over all markets
+        std::int64_t duplicates = 0; // rows not tracked: empty, tracked already, or repeated
+        std::vector<std::string> markets; // where something was added, ascending
         friend bool operator==(const ImportResult&, const ImportResult&) = default;
     };
 
-    TrackingService(AppDatabase database, std::shared_ptr<const AppLookup> lookup, std::shared_ptr<const NowProvider> now);
+    TrackingService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
+                    std::shared_ptr<const NowProvider> now);
 
     // Looks the app up in the market's country (a country inside a link is not used), stores
     // it, records the market in the app's stored platform and takes the day's metadata

@@ -7,8 +7,7 @@ namespace kestravo {
 AppID AppID::fromJson(const Json& json) {
     try {
         if (json.is_number()) return AppID{json::toInt64(json)};
-    } catch (const DecodingError&) {
-    }
+    } catch (const DecodingError&) {}
     if (json.is_string()) {
         if (const auto value = parseInteger(json.get_ref<const std::string&>())) return AppID{*value};
     }

@@ -15,19 +15,19 @@ namespace kestravo {
 enum class RankSource { observed, modeled };
 
 template <> struct EnumWords<RankSource> {
-    static constexpr std::array<std::pair<RankSource, std::string_view>, 2> words{{
-        {RankSource::observed, "observed"}, {RankSource::modeled, "modeled"}}};
+    static constexpr std::array<std::pair<RankSource, std::string_view>, 2> words{
+        {{RankSource::observed, "observed"}, {RankSource::modeled, "modeled"}}};
 };
 
 enum class OpportunityClassification { sweetSpot, goodTarget, supporting, skip, brand };
 
 template <> struct EnumWords<OpportunityClassification> {
-    static constexpr std::array<std::pair<OpportunityClassification, std::string_view>, 5> words{{
-        {OpportunityClassification::sweetSpot, "sweetSpot"},
-        {OpportunityClassification::goodTarget, "goodTarget"},
-        {OpportunityClassification::supporting, "supporting"},
-        {OpportunityClassification::skip, "skip"},
-        {OpportunityClassification::brand, "brand"}}};
+    static constexpr std::array<std::pair<OpportunityClassification, std::string_view>, 5> words{
+        {{OpportunityClassification::sweetSpot, "sweetSpot"},
+         {OpportunityClassification::goodTarget, "goodTarget"},
+         {OpportunityClassification::supporting, "supporting"},
+         {OpportunityClassification::skip, "skip"},
+         {OpportunityClassification::brand, "brand"}}};
 };
 
 std::string_view label(OpportunityClassification classification);

@@ -34,11 +34,13 @@ const Patterns& patterns() {
 }
 
 // Capture group 1 of the first match, or none.
-std::optional<std::string> firstCapture(const std::unique_ptr<icu::RegexPattern>& pattern, const icu::UnicodeString& text) {
+std::optional<std::string> firstCapture(const std::unique_ptr<icu::RegexPattern>& pattern,
+                                        const icu::UnicodeString& text) {
     if (!pattern) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status) || matcher->groupCount() < 1) return std::nullopt;
+    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status) || matcher->groupCount() < 1)
+        return std::nullopt;
     const auto group = matcher->group(1, status);
     if (U_FAILURE(status)) return std::nullopt;
     std::string out;
@@ -46,12 +48,13 @@ std::optional<std::string> firstCapture(const std::unique_ptr<icu::RegexPattern>
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Reference> parse(std::string_view input) {
     const auto trimmed = text::trimWhiteSpace(input);
     if (trimmed.empty()) return std::nullopt;
-    const auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size())));
+    const auto text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size())));
     auto digits = firstCapture(patterns().identifier, text);
     if (!digits) digits = firstCapture(patterns().bareNumber, text);
     if (!digits) return std::nullopt;

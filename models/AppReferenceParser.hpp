@@ -13,7 +13,7 @@ namespace kestravo::AppReferenceParser {
 
 struct Reference {
     AppID appId;
-    std::optional<std::string> country;  // two letters, lower-cased, from a link's storefront
+    std::optional<std::string> country; // two letters, lower-cased, from a link's storefront
 
     friend bool operator==(const Reference&, const Reference&) = default;
 };

@@ -24,16 +24,30 @@ const AppleAdsGenre AppleAdsGenre::sports{"SPORTS"};
 const AppleAdsGenre AppleAdsGenre::travel{"TRAVEL"};
 
 namespace {
-constexpr std::string_view kCodes[] = {
-    "BUSINESS",    "EDUCATION",   "ENTERTAINMENT",          "FINANCE",  "FOOD_DRINK",
-    "GAMES",       "HEALTH_FITNESS", "LIFESTYLE",           "NEW_PUBLICATION", "PHOTO_VIDEO",
-    "PRODUCTIVITY_UTILITIES", "SHOPPING", "SOCIAL_NETWORKING", "SPORTS", "TRAVEL"};
+constexpr std::string_view kCodes[] = {"BUSINESS",
+                                       "EDUCATION",
+                                       "ENTERTAINMENT",
+                                       "FINANCE",
+                                       "FOOD_DRINK",
+                                       "GAMES",
+                                       "HEALTH_FITNESS",
+                                       "LIFESTYLE",
+                                       "NEW_PUBLICATION",
+                                       "PHOTO_VIDEO",
+                                       "PRODUCTIVITY_UTILITIES",
+                                       "SHOPPING",
+                                       "SOCIAL_NETWORKING",
+                                       "SPORTS",
+                                       "TRAVEL"};
 
 constexpr std::pair<std::string_view, std::string_view> kFixedNames[] = {
-    {"FOOD_DRINK", "Food & Drink"},       {"HEALTH_FITNESS", "Health & Fitness"},
-    {"NEW_PUBLICATION", "News"},          {"PHOTO_VIDEO", "Photo & Video"},
-    {"PRODUCTIVITY_UTILITIES", "Productivity & Utilities"}, {"SOCIAL_NETWORKING", "Social Networking"}};
-}  // namespace
+    {"FOOD_DRINK", "Food & Drink"},
+    {"HEALTH_FITNESS", "Health & Fitness"},
+    {"NEW_PUBLICATION", "News"},
+    {"PHOTO_VIDEO", "Photo & Video"},
+    {"PRODUCTIVITY_UTILITIES", "Productivity & Utilities"},
+    {"SOCIAL_NETWORKING", "Social Networking"}};
+} // namespace
 
 const std::vector<AppleAdsGenre>& AppleAdsGenre::all() {
     static const std::vector<AppleAdsGenre> genres = [] {
@@ -61,8 +75,8 @@ bool AppleAdsGenre::isKnown() const {
 AppleAdsGenre AppleAdsGenre::fromJson(const Json& json) { return AppleAdsGenre{json::toString(json)}; }
 
 Json AppleTopTerm::toJson() const {
-    Json json{{"country", country},       {"weekStart", json::date(weekStart)}, {"genre", genre.toJson()},
-              {"term", term},             {"rankInGenre", rankInGenre},         {"sp1to100", sp1to100}};
+    Json json{{"country", country}, {"weekStart", json::date(weekStart)}, {"genre", genre.toJson()},
+              {"term", term},       {"rankInGenre", rankInGenre},         {"sp1to100", sp1to100}};
     json::writeOptional(json, "spInGenre", spInGenre);
     json::writeOptional(json, "sp1to5", sp1to5);
     return json;

@@ -16,8 +16,8 @@ namespace kestravo {
 struct AppleAdsGenre {
     std::string rawValue;
 
-    static const AppleAdsGenre business, education, entertainment, finance, foodDrink, games, healthFitness,
-        lifestyle, newPublication, photoVideo, productivityUtilities, shopping, socialNetworking, sports, travel;
+    static const AppleAdsGenre business, education, entertainment, finance, foodDrink, games, healthFitness, lifestyle,
+        newPublication, photoVideo, productivityUtilities, shopping, socialNetworking, sports, travel;
     // The fifteen known genres, ascending by code.
     static const std::vector<AppleAdsGenre>& all();
 

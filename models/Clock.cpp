@@ -22,7 +22,7 @@ std::chrono::nanoseconds bootTime() {
     return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
-}  // namespace
+} // namespace
 
 double secondsSinceReferenceDate(Date date) {
     const auto micros = date.time_since_epoch().count() - kReferenceDateUnixSeconds * 1'000'000;
@@ -42,9 +42,9 @@ Date SystemNow::now() const {
 void TaskSleeper::sleep(double seconds) const {
     checkCancellation();
     if (!(seconds > 0)) return;
-    seconds = std::min(seconds, 1e9);  // longer waits end only by cancellation in practice
-    const auto deadline = bootTime() + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                           std::chrono::duration<double>(seconds));
+    seconds = std::min(seconds, 1e9); // longer waits end only by cancellation in practice
+    const auto deadline =
+        bootTime() + std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
     std::mutex mutex;
     std::condition_variable_any wake;
     std::unique_lock lock(mutex);

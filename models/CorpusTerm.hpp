@@ -16,12 +16,12 @@ struct CorpusTerm {
     // Where the term came from.
     enum class Source { apple, autocomplete };
 
-    std::string country;  // two-letter storefront code
-    std::string term;     // normalised
+    std::string country; // two-letter storefront code
+    std::string term; // normalised
     Source source = Source::apple;
     std::optional<std::int64_t> popularity;
-    std::optional<std::string> genre;  // raw Apple Ads genre
-    std::string firstSeen;             // day key
+    std::optional<std::string> genre; // raw Apple Ads genre
+    std::string firstSeen; // day key
 
     // The storefront, a tab, then the term.
     std::string id() const { return country + '\t' + term; }
@@ -34,8 +34,8 @@ struct CorpusTerm {
 };
 
 template <> struct EnumWords<CorpusTerm::Source> {
-    static constexpr std::array<std::pair<CorpusTerm::Source, std::string_view>, 2> words{{
-        {CorpusTerm::Source::apple, "apple"}, {CorpusTerm::Source::autocomplete, "autocomplete"}}};
+    static constexpr std::array<std::pair<CorpusTerm::Source, std::string_view>, 2> words{
+        {{CorpusTerm::Source::apple, "apple"}, {CorpusTerm::Source::autocomplete, "autocomplete"}}};
 };
 
 std::string_view label(CorpusTerm::Source source);

@@ -12,7 +12,10 @@ std::string Country::storeFrontHeader(StorePlatform platform) const {
 }
 
 Json Country::toJson() const {
-    return Json{{"code", code}, {"storefrontId", storefrontId}, {"name", name}, {"appleAds", appleAds},
+    return Json{{"code", code},
+                {"storefrontId", storefrontId},
+                {"name", name},
+                {"appleAds", appleAds},
                 {"market", json::number(market)}};
 }
 
@@ -29,7 +32,7 @@ constexpr std::string_view kResourceName = "countries.json";
 
 struct Loaded {
     Contents contents;
-    std::unordered_map<std::string, std::size_t> index;  // code as written → position
+    std::unordered_map<std::string, std::size_t> index; // code as written → position
     std::size_t us = 0;
 };
 
@@ -42,7 +45,8 @@ Loaded load() {
     } catch (const DecodingError& error) {
         throw ResourceError(std::string("The program's resource countries.json cannot be read: ") + error.what());
     }
-    for (std::size_t i = 0; i < loaded.contents.countries.size(); ++i) loaded.index.emplace(loaded.contents.countries[i].code, i);
+    for (std::size_t i = 0; i < loaded.contents.countries.size(); ++i)
+        loaded.index.emplace(loaded.contents.countries[i].code, i);
     loaded.us = loaded.index.at("us");
     return loaded;
 }
@@ -52,7 +56,7 @@ const Loaded& loaded() {
     return catalog;
 }
 
-}  // namespace
+} // namespace
 
 Contents decode(std::string_view text) {
     const Json root = json::parse(text);
@@ -63,7 +67,8 @@ Contents decode(std::string_view text) {
     std::unordered_set<std::string> seen;
     for (const Json& entry : countries) {
         auto country = Country::fromJson(entry);
-        if (!seen.insert(country.code).second) throw DecodingError("The storefront \"" + country.code + "\" is listed twice");
+        if (!seen.insert(country.code).second)
+            throw DecodingError("The storefront \"" + country.code + "\" is listed twice");
         contents.countries.push_back(std::move(country));
     }
     if (!seen.contains("us")) throw DecodingError("The catalog has no storefront \"us\"");
@@ -83,5 +88,5 @@ std::optional<Country> country(std::string_view code) {
 
 const Country& us() { return all()[loaded().us]; }
 
-}  // namespace CountryCatalog
-}  // namespace kestravo
+} // namespace CountryCatalog
+} // namespace kestravo

@@ -36,7 +36,7 @@ struct Country {
     std::string storeFrontHeader() const { return storeFrontHeader(StorePlatform::iphone); }
 
     Json toJson() const;
-    static Country fromJson(const Json& json);  // every key required
+    static Country fromJson(const Json& json); // every key required
 
     auto fields() const { return std::tie(code, storefrontId, name, appleAds, market); }
     KESTRAVO_VALUE_EQUALITY(Country)
@@ -46,7 +46,7 @@ namespace CountryCatalog {
 
 // Every accessor loads the shipped catalog on first use and throws ResourceError when it is
 // missing or invalid; the catalog never runs empty or partial.
-const std::vector<Country>& all();  // in the resource's order
+const std::vector<Country>& all(); // in the resource's order
 const std::string& marketNote();
 // Takes a storefront code or a whole market key ("US", "us~ipad"); none when not listed.
 std::optional<Country> country(std::string_view code);
@@ -60,5 +60,5 @@ struct Contents {
 // or lacks "us".
 Contents decode(std::string_view json);
 
-}  // namespace CountryCatalog
-}  // namespace kestravo
+} // namespace CountryCatalog
+} // namespace kestravo

@@ -29,7 +29,7 @@ std::optional<Date> dateFromDays(Wide days) {
 
 Wide floorDiv(Wide a, Wide b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-}  // namespace
+} // namespace
 
 std::string from(Date date) {
     const Wide days = floorDiv(date.time_since_epoch().count(), kMicrosPerDay) + 719468;

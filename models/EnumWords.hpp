@@ -29,9 +29,8 @@ template <typename E> constexpr std::optional<E> fromString(std::string_view wor
 
 template <typename E> constexpr auto allCases() {
     constexpr auto& words = EnumWords<E>::words;
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<E, sizeof...(I)>{words[I].first...};
-    }(std::make_index_sequence<words.size()>{});
+    return [&]<std::size_t... I>(std::index_sequence<I...>) { return std::array<E, sizeof...(I)>{words[I].first...}; }
+    (std::make_index_sequence<words.size()>{});
 }
 
 }

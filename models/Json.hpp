@@ -15,7 +15,7 @@
 
 namespace kestravo {
 
-using Json = nlohmann::ordered_json;  // keys are written in the order fields are set
+using Json = nlohmann::ordered_json; // keys are written in the order fields are set
 
 // A value that cannot be read from JSON; the description says why.
 class DecodingError : public std::runtime_error {
@@ -31,8 +31,8 @@ public:
 
 namespace json {
 
-Json parse(std::string_view text);             // throws DecodingError
-std::string dump(const Json& value);           // compact
+Json parse(std::string_view text); // throws DecodingError
+std::string dump(const Json& value); // compact
 
 const Json& required(const Json& object, const char* key);
 // The value under `key`, or null when the key is missing or null.
@@ -43,13 +43,12 @@ std::int64_t toInt64(const Json& value);
 double toDouble(const Json& value);
 std::string toString(const Json& value);
 bool toBool(const Json& value);
-Date toDate(const Json& value);  // seconds since 2001-01-01 UTC
+Date toDate(const Json& value); // seconds since 2001-01-01 UTC
 
-Json number(double value);       // throws EncodingError when not finite
+Json number(double value); // throws EncodingError when not finite
 Json date(Date value);
 
-template <typename T, typename Read>
-std::optional<T> readOptional(const Json& object, const char* key, Read read) {
+template <typename T, typename Read> std::optional<T> readOptional(const Json& object, const char* key, Read read) {
     if (const Json* value = optional(object, key)) return read(*value);
     return std::nullopt;
 }
@@ -59,10 +58,9 @@ void writeOptional(Json& object, const char* key, const std::optional<T>& value,
     if (value) object[key] = write(*value);
 }
 
-template <typename T>
-void writeOptional(Json& object, const char* key, const std::optional<T>& value) {
+template <typename T> void writeOptional(Json& object, const char* key, const std::optional<T>& value) {
     if (value) object[key] = *value;
 }
 
-}  // namespace json
-}  // namespace kestravo
+} // namespace json
+} // namespace kestravo

@@ -82,9 +82,7 @@ private:
     int fd_;
 };
 
-bool exceeds(std::uintmax_t size, std::int64_t limit) {
-    return limit < 0 || size > static_cast<std::uintmax_t>(limit);
-}
+bool exceeds(std::uintmax_t size, std::int64_t limit) { return limit < 0 || size > static_cast<std::uintmax_t>(limit); }
 
 std::string decoded(std::string bytes) {
     if (bytes.starts_with("\xFF\xFE")) return text::utf16ToUtf8(bytes, false);
@@ -110,7 +108,7 @@ char detectDelimiter(std::string_view text) {
         if (character.size() != 1) continue;
         for (std::size_t i = 0; i < kCandidates.size(); ++i) counts[i] += character[0] == kCandidates[i];
     }
-    const auto best = std::max_element(counts.begin(), counts.end());  // first of equal maxima
+    const auto best = std::max_element(counts.begin(), counts.end()); // first of equal maxima
     return kCandidates[static_cast<std::size_t>(best - counts.begin())];
 }
 
@@ -157,7 +155,8 @@ private:
 };
 
 bool isBlankRow(const std::vector<std::string>& row) {
-    return std::all_of(row.begin(), row.end(), [](const std::string& field) { return text::trimBlanks(field).empty(); });
+    return std::all_of(row.begin(), row.end(),
+                       [](const std::string& field) { return text::trimBlanks(field).empty(); });
 }
 
 struct Columns {
@@ -166,7 +165,8 @@ struct Columns {
     std::optional<std::size_t> store, notes, tags;
 };
 
-std::optional<std::size_t> columnOf(const std::vector<std::string>& names, std::initializer_list<std::string_view> aliases) {
+std::optional<std::size_t> columnOf(const std::vector<std::string>& names,
+                                    std::initializer_list<std::string_view> aliases) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (std::find(aliases.begin(), aliases.end(), names[i]) != aliases.end()) return i;
     }
@@ -221,7 +221,7 @@ std::optional<CSVKeyword> readKeyword(const std::vector<std::string>& row, const
     return keyword;
 }
 
-}  // namespace
+} // namespace
 
 ImportError ImportError::tooLarge(std::int64_t limit) {
     const std::int64_t megabytes = limit < 1'048'576 ? 1 : limit / 1'048'576;
@@ -243,10 +243,11 @@ std::string exportRows(const std::vector<Group>& groups) {
         const auto store = guarded(text::uppercase(market.country));
         const auto platform = guarded(std::string(label(market.platform)));
         for (const auto& row : rows) {
-            appendLine(out, {guarded(row.term), store, platform, integerCell(row.popularity), integerCell(row.difficulty),
-                             integerCell(row.position), integerCell(row.change7d), integerCell(row.appsCount),
-                             integerCell(row.opportunity), guarded(joinedTags(row.tags)), guarded(row.notes.value_or("")),
-                             row.lastUpdate ? guarded(internetDateTime(*row.lastUpdate)) : ""});
+            appendLine(out,
+                       {guarded(row.term), store, platform, integerCell(row.popularity), integerCell(row.difficulty),
+                        integerCell(row.position), integerCell(row.change7d), integerCell(row.appsCount),
+                        integerCell(row.opportunity), guarded(joinedTags(row.tags)), guarded(row.notes.value_or("")),
+                        row.lastUpdate ? guarded(internetDateTime(*row.lastUpdate)) : ""});
         }
     }
     return out;
@@ -293,4 +294,4 @@ std::vector<CSVKeyword> parse(std::string_view text) {
     return keywords;
 }
 
-}  // namespace kestravo::KeywordCSV
+} // namespace kestravo::KeywordCSV

@@ -21,8 +21,8 @@ namespace kestravo {
 
 // One keyword read from a file.
 struct CSVKeyword {
-    std::string term;                  // normalised, never empty
-    std::optional<std::string> store;  // lower-cased storefront cell
+    std::string term; // normalised, never empty
+    std::optional<std::string> store; // lower-cased storefront cell
     std::optional<std::string> notes;
     std::vector<std::string> tags;
 
@@ -32,9 +32,9 @@ struct CSVKeyword {
 
 namespace KeywordCSV {
 
-inline constexpr std::array<std::string_view, 12> headers{
-    "Keyword", "Store", "Platform", "Popularity", "Difficulty", "Position",
-    "Change 7d", "Apps", "Opportunity", "Tags", "Notes", "Last Update"};
+inline constexpr std::array<std::string_view, 12> headers{"Keyword",     "Store",    "Platform",  "Popularity",
+                                                          "Difficulty",  "Position", "Change 7d", "Apps",
+                                                          "Opportunity", "Tags",     "Notes",     "Last Update"};
 
 inline constexpr std::int64_t maxImportBytes = 10 * 1'048'576;
 
@@ -47,7 +47,7 @@ public:
     static ImportError unreadable();
 
     Kind kind() const { return kind_; }
-    std::int64_t limit() const { return limit_; }  // the byte limit of tooLarge, else 0
+    std::int64_t limit() const { return limit_; } // the byte limit of tooLarge, else 0
     std::string message() const { return what(); }
 
     friend bool operator==(const ImportError& a, const ImportError& b) {
@@ -76,5 +76,5 @@ std::string readImportFile(const std::filesystem::path& file, std::int64_t limit
 // The keywords of a file's text, in file order, at most one per storefront and term.
 std::vector<CSVKeyword> parse(std::string_view text);
 
-}  // namespace KeywordCSV
-}  // namespace kestravo
+} // namespace KeywordCSV
+} // namespace kestravo

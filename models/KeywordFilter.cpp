@@ -12,7 +12,7 @@ namespace {
 struct Query {
     bool blank = false;
     bool exact = false;
-    std::string needle;  // the normalised inner text when exact, else the lower-cased query
+    std::string needle; // the normalised inner text when exact, else the lower-cased query
 };
 
 Query prepare(std::string_view query) {
@@ -32,7 +32,7 @@ bool test(const Query& query, std::string_view term) {
     return text::containsCanonically(normalized, query.needle);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<TrackedKeywordRow> apply(std::string_view query, const std::vector<TrackedKeywordRow>& rows) {
     const Query prepared = prepare(query);

@@ -21,9 +21,7 @@ constexpr std::array<std::string_view, 6> kTrailingPunctuation{".", ",", ";", ":
 
 bool isAsciiWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool isWhiteSpaceCharacter(std::string_view character) {
-    return text::isWhiteSpace(text::firstCodePoint(character));
-}
+bool isWhiteSpaceCharacter(std::string_view character) { return text::isWhiteSpace(text::firstCodePoint(character)); }
 
 // Whether the text's first (or last) user-perceived character is exactly `character`. The byte
 // test first keeps most texts away from the break iterator.
@@ -74,7 +72,7 @@ std::string collapseWhiteSpace(std::string_view text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string normalize(std::string_view input) {
     const std::string lowered = text::lowercase(text::nfc(input));

@@ -54,7 +54,8 @@ Json AutocompleteObservation::toJson() const {
 
 AutocompleteObservation AutocompleteObservation::fromJson(const Json& json) {
     using json::readOptional;
-    return {json::toBool(json::required(json, "found")), readOptional<std::int64_t>(json, "prefixLength", json::toInt64),
+    return {json::toBool(json::required(json, "found")),
+            readOptional<std::int64_t>(json, "prefixLength", json::toInt64),
             json::toInt64(json::required(json, "termLength")), readOptional<std::int64_t>(json, "slot", json::toInt64),
             readOptional<std::int64_t>(json, "priority", json::toInt64)};
 }

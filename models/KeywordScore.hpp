@@ -17,10 +17,10 @@ namespace kestravo {
 enum class PopularitySource { estimated, estimatedCapped, apple };
 
 template <> struct EnumWords<PopularitySource> {
-    static constexpr std::array<std::pair<PopularitySource, std::string_view>, 3> words{{
-        {PopularitySource::estimated, "estimated"},
-        {PopularitySource::estimatedCapped, "estimatedCapped"},
-        {PopularitySource::apple, "apple"}}};
+    static constexpr std::array<std::pair<PopularitySource, std::string_view>, 3> words{
+        {{PopularitySource::estimated, "estimated"},
+         {PopularitySource::estimatedCapped, "estimatedCapped"},
+         {PopularitySource::apple, "apple"}}};
 };
 
 // The daily verdict on one keyword in one market.

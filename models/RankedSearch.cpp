@@ -67,7 +67,10 @@ RankedSearch::RankedSearch(Unchecked, std::string term, std::string countryCode,
 RankedSearch::RankedSearch(std::string term, std::string countryCode, Date fetchedAt,
                            const std::vector<AppID>& rankedIds, const std::vector<Competitor>& competitors,
                            std::int64_t resultCount, SearchSource source)
-    : term_(std::move(term)), countryCode_(std::move(countryCode)), fetchedAt_(fetchedAt), resultCount_(resultCount),
+    : term_(std::move(term)),
+      countryCode_(std::move(countryCode)),
+      fetchedAt_(fetchedAt),
+      resultCount_(resultCount),
       source_(source) {
     std::unordered_set<AppID> seen;
     for (const auto id : rankedIds) {
@@ -114,11 +117,11 @@ Json RankedSearch::toJson() const {
 
 RankedSearch RankedSearch::fromJson(const Json& json) {
     using json::required;
-    return RankedSearch(Unchecked{}, json::toString(required(json, "term")),
-                        json::toString(required(json, "countryCode")), json::toDate(required(json, "fetchedAt")),
-                        idsFromJson(required(json, "rankedIds")), Competitor::listFromJson(required(json, "competitors")),
-                        json::toInt64(required(json, "resultCount")),
-                        json::toEnum<SearchSource>(required(json, "source"), "SearchSource"));
+    return RankedSearch(
+        Unchecked{}, json::toString(required(json, "term")), json::toString(required(json, "countryCode")),
+        json::toDate(required(json, "fetchedAt")), idsFromJson(required(json, "rankedIds")),
+        Competitor::listFromJson(required(json, "competitors")), json::toInt64(required(json, "resultCount")),
+        json::toEnum<SearchSource>(required(json, "source"), "SearchSource"));
 }
 
 }

@@ -30,7 +30,7 @@ struct Competitor {
 
     static Competitor fromApp(const StoreApp& app);
 
-    Json toJson() const;  // throws EncodingError for a non-finite rating
+    Json toJson() const; // throws EncodingError for a non-finite rating
     static Competitor fromJson(const Json& json);
     static Json listToJson(const std::vector<Competitor>& competitors);
     static std::vector<Competitor> listFromJson(const Json& json);
@@ -45,8 +45,8 @@ struct Competitor {
 enum class SearchSource { itunes, appStoreSSR };
 
 template <> struct EnumWords<SearchSource> {
-    static constexpr std::array<std::pair<SearchSource, std::string_view>, 2> words{{
-        {SearchSource::itunes, "itunes"}, {SearchSource::appStoreSSR, "appStoreSSR"}}};
+    static constexpr std::array<std::pair<SearchSource, std::string_view>, 2> words{
+        {{SearchSource::itunes, "itunes"}, {SearchSource::appStoreSSR, "appStoreSSR"}}};
 };
 
 // One read of the App Store search results for a term in a market. The constructor keeps the

@@ -42,8 +42,8 @@ StoreApp StoreApp::fromJson(const Json& json) {
     app.averageRating = json::toDouble(required(json, "averageRating"));
     app.price = json::toDouble(required(json, "price"));
     app.subtitle = readOptional<std::string>(json, "subtitle", json::toString);
-    app.platform = readOptional<StorePlatform>(json, "platform",
-                                               [](const Json& v) { return json::toEnum<StorePlatform>(v, "StorePlatform"); });
+    app.platform = readOptional<StorePlatform>(
+        json, "platform", [](const Json& v) { return json::toEnum<StorePlatform>(v, "StorePlatform"); });
     app.appDescription = readOptional<std::string>(json, "appDescription", json::toString);
     app.isTemporary = readOptional<bool>(json, "isTemporary", json::toBool);
     app.folderId = readOptional<std::int64_t>(json, "folderId", json::toInt64);

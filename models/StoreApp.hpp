@@ -30,7 +30,7 @@ struct StoreApp {
     double price = 0;
     std::optional<std::string> subtitle;
     std::optional<StorePlatform> platform;
-    std::optional<std::string> appDescription;  // assigned after construction by makers that have it
+    std::optional<std::string> appDescription; // assigned after construction by makers that have it
     std::optional<bool> isTemporary;
     std::optional<std::int64_t> folderId;
 

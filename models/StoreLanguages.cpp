@@ -9,8 +9,9 @@ namespace {
 
 const std::unordered_map<std::string, std::vector<std::string>>& table() {
     static const std::unordered_map<std::string, std::vector<std::string>> languages{
-        {"us", {"English (U.S.)", "Arabic", "Chinese (Simplified)", "Chinese (Traditional)", "French", "Korean",
-                "Portuguese (Brazil)", "Russian", "Spanish (Mexico)", "Vietnamese"}},
+        {"us",
+         {"English (U.S.)", "Arabic", "Chinese (Simplified)", "Chinese (Traditional)", "French", "Korean",
+          "Portuguese (Brazil)", "Russian", "Spanish (Mexico)", "Vietnamese"}},
         {"gb", {"English (U.K.)"}},
         {"ca", {"English (Canada)", "French (Canada)"}},
         {"au", {"English (Australia)", "English (U.K.)"}},
@@ -36,7 +37,7 @@ const std::unordered_map<std::string, std::vector<std::string>>& table() {
     return languages;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> languages(std::string_view storefront) {
     const auto found = table().find(StoreMarket::countryOfKey(storefront));

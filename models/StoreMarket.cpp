@@ -60,7 +60,7 @@ std::pair<std::string_view, std::string_view> splitKey(std::string_view key) {
     return {key.substr(begin, split - begin), key.substr(split + 1)};
 }
 
-}  // namespace
+} // namespace
 
 StoreMarket StoreMarket::fromKey(std::string_view key) {
     const std::string lowered = text::lowercase(key);
@@ -80,9 +80,7 @@ std::string StoreMarket::key() const {
     return country + "~" + std::string(toString(platform));
 }
 
-Json StoreMarket::toJson() const {
-    return Json{{"country", country}, {"platform", toString(platform)}};
-}
+Json StoreMarket::toJson() const { return Json{{"country", country}, {"platform", toString(platform)}}; }
 
 StoreMarket StoreMarket::fromJson(const Json& json) {
     const auto platformWord = json::toString(json::required(json, "platform"));
@@ -97,7 +95,7 @@ bool operator==(const StoreMarket& a, const StoreMarket& b) {
     return a.platform == b.platform && text::canonicallyEqual(a.country, b.country);
 }
 
-}  // namespace kestravo
+} // namespace kestravo
 
 std::size_t std::hash<kestravo::StoreMarket>::operator()(const kestravo::StoreMarket& market) const noexcept {
     const auto countryHash = std::hash<std::string>{}(kestravo::text::nfc(market.country));

@@ -14,8 +14,8 @@ namespace kestravo {
 enum class StorePlatform { iphone, ipad, mac };
 
 template <> struct EnumWords<StorePlatform> {
-    static constexpr std::array<std::pair<StorePlatform, std::string_view>, 3> words{{
-        {StorePlatform::iphone, "iphone"}, {StorePlatform::ipad, "ipad"}, {StorePlatform::mac, "mac"}}};
+    static constexpr std::array<std::pair<StorePlatform, std::string_view>, 3> words{
+        {{StorePlatform::iphone, "iphone"}, {StorePlatform::ipad, "ipad"}, {StorePlatform::mac, "mac"}}};
 };
 
 std::string_view label(StorePlatform platform);

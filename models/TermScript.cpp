@@ -15,17 +15,25 @@ struct ScriptRange {
 
 // Tested in this order; the first range that holds the letter decides.
 constexpr std::array<ScriptRange, 16> kScriptRanges{{
-    {0x0041, 0x024F, TermScript::latin},      {0x1E00, 0x1EFF, TermScript::latin},
-    {0x0400, 0x04FF, TermScript::cyrillic},   {0x0600, 0x06FF, TermScript::arabic},
-    {0x0750, 0x077F, TermScript::arabic},     {0xFB50, 0xFDFF, TermScript::arabic},
-    {0xFE70, 0xFEFF, TermScript::arabic},     {0x0590, 0x05FF, TermScript::hebrew},
-    {0x0900, 0x097F, TermScript::devanagari}, {0x0E00, 0x0E7F, TermScript::thai},
-    {0x3040, 0x30FF, TermScript::kana},       {0x3130, 0x318F, TermScript::hangul},
-    {0xAC00, 0xD7AF, TermScript::hangul},     {0x1100, 0x11FF, TermScript::hangul},
-    {0x4E00, 0x9FFF, TermScript::han},        {0x3400, 0x4DBF, TermScript::han},
+    {0x0041, 0x024F, TermScript::latin},
+    {0x1E00, 0x1EFF, TermScript::latin},
+    {0x0400, 0x04FF, TermScript::cyrillic},
+    {0x0600, 0x06FF, TermScript::arabic},
+    {0x0750, 0x077F, TermScript::arabic},
+    {0xFB50, 0xFDFF, TermScript::arabic},
+    {0xFE70, 0xFEFF, TermScript::arabic},
+    {0x0590, 0x05FF, TermScript::hebrew},
+    {0x0900, 0x097F, TermScript::devanagari},
+    {0x0E00, 0x0E7F, TermScript::thai},
+    {0x3040, 0x30FF, TermScript::kana},
+    {0x3130, 0x318F, TermScript::hangul},
+    {0xAC00, 0xD7AF, TermScript::hangul},
+    {0x1100, 0x11FF, TermScript::hangul},
+    {0x4E00, 0x9FFF, TermScript::han},
+    {0x3400, 0x4DBF, TermScript::han},
 }};
 
-}  // namespace
+} // namespace
 
 std::string_view label(TermScript script) {
     switch (script) {

@@ -10,17 +10,17 @@ namespace kestravo {
 enum class TermScript { latin, cyrillic, arabic, hebrew, devanagari, thai, han, kana, hangul, other };
 
 template <> struct EnumWords<TermScript> {
-    static constexpr std::array<std::pair<TermScript, std::string_view>, 10> words{{
-        {TermScript::latin, "latin"},
-        {TermScript::cyrillic, "cyrillic"},
-        {TermScript::arabic, "arabic"},
-        {TermScript::hebrew, "hebrew"},
-        {TermScript::devanagari, "devanagari"},
-        {TermScript::thai, "thai"},
-        {TermScript::han, "han"},
-        {TermScript::kana, "kana"},
-        {TermScript::hangul, "hangul"},
-        {TermScript::other, "other"}}};
+    static constexpr std::array<std::pair<TermScript, std::string_view>, 10> words{
+        {{TermScript::latin, "latin"},
+         {TermScript::cyrillic, "cyrillic"},
+         {TermScript::arabic, "arabic"},
+         {TermScript::hebrew, "hebrew"},
+         {TermScript::devanagari, "devanagari"},
+         {TermScript::thai, "thai"},
+         {TermScript::han, "han"},
+         {TermScript::kana, "kana"},
+         {TermScript::hangul, "hangul"},
+         {TermScript::other, "other"}}};
 };
 
 std::string_view label(TermScript script);

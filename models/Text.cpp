@@ -22,8 +22,8 @@ bool isAscii(std::string_view text) {
 
 const icu::Normalizer2& normalizer(bool composed) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* n = composed ? icu::Normalizer2::getNFCInstance(status)
-                                         : icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* n =
+        composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
     if (U_FAILURE(status) || n == nullptr) throw std::runtime_error("ICU normalizer unavailable");
     return *n;
 }
@@ -45,8 +45,7 @@ std::string normalized(std::string_view text, bool composed) {
 }
 
 // Full case mapping of a single code point: with nothing around it, no context rule can apply.
-template <typename Mapper>
-std::string mapEach(std::string_view text, Mapper mapper, char (*ascii)(char)) {
+template <typename Mapper> std::string mapEach(std::string_view text, Mapper mapper, char (*ascii)(char)) {
     if (isAscii(text)) {
         std::string out(text);
         std::transform(out.begin(), out.end(), out.begin(), ascii);
@@ -81,7 +80,7 @@ std::string mapEach(std::string_view text, Mapper mapper, char (*ascii)(char)) {
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-}  // namespace
+} // namespace
 
 std::string nfc(std::string_view text) { return normalized(text, true); }
 
@@ -187,7 +186,7 @@ private:
     UText text_ = UTEXT_INITIALIZER;
 };
 
-}  // namespace
+} // namespace
 
 struct GraphemeCursor::Icu {
     PooledBreakIterator pooled;
@@ -219,7 +218,8 @@ std::string_view GraphemeCursor::nextFromIcu() {
         icu_->iterator = &icu_->pooled.over(text_);
     }
     const int32_t end = icu_->iterator->following(static_cast<int32_t>(position_));
-    const auto length = end == icu::BreakIterator::DONE ? text_.size() - position_ : static_cast<std::size_t>(end) - position_;
+    const auto length =
+        end == icu::BreakIterator::DONE ? text_.size() - position_ : static_cast<std::size_t>(end) - position_;
     return advance(length);
 }
 
@@ -280,17 +280,13 @@ bool isSeparatorOrControlSpace(char32_t c) {
 
 bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
 
-bool isNumeric(char32_t c) {
-    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
+bool isNumeric(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
 
 bool isUppercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE); }
 bool isLowercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE); }
 bool isCased(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED); }
 
-bool isLineBreak(char32_t c) {
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 std::string_view trim(std::string_view text, const std::function<bool(char32_t)>& drop) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
@@ -322,7 +318,10 @@ bool isValidUtf8(std::string_view bytes) {
     const auto length = static_cast<int32_t>(bytes.size());
     int32_t i = 0;
     while (i < length) {
-        if (s[i] < 0x80) { ++i; continue; }
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
         UChar32 c;
         U8_NEXT(s, i, length, c);
         if (c < 0) return false;

@@ -34,13 +34,13 @@ std::string uppercase(std::string_view text);
 std::u32string codePoints(std::string_view text);
 std::string fromCodePoints(std::u32string_view codePoints);
 std::string fromCodePoint(char32_t codePoint);
-char32_t firstCodePoint(std::string_view text);  // 0 for the empty text
+char32_t firstCodePoint(std::string_view text); // 0 for the empty text
 
 // User-perceived characters (extended grapheme clusters), as views into `text`.
 std::vector<std::string_view> graphemes(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
-std::string_view firstGrapheme(std::string_view text);  // empty for the empty text
-std::string_view lastGrapheme(std::string_view text);   // empty for the empty text
+std::string_view firstGrapheme(std::string_view text); // empty for the empty text
+std::string_view lastGrapheme(std::string_view text); // empty for the empty text
 // The pieces between the characters for which `isSeparator` holds, empty pieces included.
 std::vector<std::string_view> splitAtCharacters(std::string_view text,
                                                 const std::function<bool(std::string_view)>& isSeparator);
@@ -89,15 +89,15 @@ private:
 };
 
 // Character classes.
-bool isWhiteSpace(char32_t c);   // Unicode White_Space
-bool isBlank(char32_t c);        // U+0009 or general category Zs
-bool isSeparatorOrControlSpace(char32_t c);  // category Z, U+0009–U+000D, U+0085
-bool isAlphabetic(char32_t c);   // Unicode Alphabetic
-bool isLineBreak(char32_t c);    // LF, VT, FF, CR, NEL, LS, PS
-bool isNumeric(char32_t c);      // any Unicode Numeric_Type (digits, fractions, numerals)
-bool isUppercase(char32_t c);    // Unicode Uppercase
-bool isLowercase(char32_t c);    // Unicode Lowercase
-bool isCased(char32_t c);        // Unicode Cased
+bool isWhiteSpace(char32_t c); // Unicode White_Space
+bool isBlank(char32_t c); // U+0009 or general category Zs
+bool isSeparatorOrControlSpace(char32_t c); // category Z, U+0009–U+000D, U+0085
+bool isAlphabetic(char32_t c); // Unicode Alphabetic
+bool isLineBreak(char32_t c); // LF, VT, FF, CR, NEL, LS, PS
+bool isNumeric(char32_t c); // any Unicode Numeric_Type (digits, fractions, numerals)
+bool isUppercase(char32_t c); // Unicode Uppercase
+bool isLowercase(char32_t c); // Unicode Lowercase
+bool isCased(char32_t c); // Unicode Cased
 
 // Removes code points matching `drop` from both ends.
 std::string_view trim(std::string_view text, const std::function<bool(char32_t)>& drop);

@@ -18,7 +18,8 @@ bool isValidUrl(std::string_view text) {
             i += 2;
             continue;
         }
-        if (c >= 0x80 || !(std::isalnum(c) || kAllowed.find(static_cast<char>(c)) != std::string_view::npos)) return false;
+        if (c >= 0x80 || !(std::isalnum(c) || kAllowed.find(static_cast<char>(c)) != std::string_view::npos))
+            return false;
     }
     return true;
 }

@@ -43,15 +43,14 @@ template <typename K, typename V> bool same(const std::map<K, V>& a, const std::
 }
 
 template <typename... T> bool sameFields(const std::tuple<const T&...>& a, const std::tuple<const T&...>& b) {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return (same(std::get<I>(a), std::get<I>(b)) && ...);
-    }(std::index_sequence_for<T...>{});
+    return [&]<std::size_t... I>(std::index_sequence<I...>) { return (same(std::get<I>(a), std::get<I>(b)) && ...); }
+    (std::index_sequence_for<T...>{});
 }
 
 }
 
 // Declares operator== over the type's fields() tuple.
-#define KESTRAVO_VALUE_EQUALITY(Type)                                               \
-    friend bool operator==(const Type& a, const Type& b) {                          \
-        return ::kestravo::equality::sameFields(a.fields(), b.fields());            \
+#define KESTRAVO_VALUE_EQUALITY(Type)                                    \
+    friend bool operator==(const Type& a, const Type& b) {               \
+        return ::kestravo::equality::sameFields(a.fields(), b.fields()); \
     }

@@ -61,7 +61,8 @@ double DifficultyWeights::weight(DifficultyFactor factor) const {
 }
 
 double DifficultyWeights::total() const {
-    return std::accumulate(weights.begin(), weights.end(), 0.0, [](double sum, const auto& w) { return sum + w.second; });
+    return std::accumulate(weights.begin(), weights.end(), 0.0,
+                           [](double sum, const auto& w) { return sum + w.second; });
 }
 
 Json DifficultyResult::toJson() const {
@@ -170,7 +171,7 @@ bool isBrandLeader(const Competitors& competitors, const std::vector<std::string
     return competitors.size() == 1 || dominates(leader.ratingCount, competitors[1].ratingCount);
 }
 
-}  // namespace
+} // namespace
 
 DifficultyResult compute(const Competitors& competitors, std::string_view term, std::int64_t resultCount, Date now) {
     DifficultyResult result;
@@ -218,5 +219,5 @@ DifficultyResult compute(const Competitors& competitors, std::string_view term, 
     return result;
 }
 
-}  // namespace DifficultyCalculator
-}  // namespace kestravo
+} // namespace DifficultyCalculator
+} // namespace kestravo

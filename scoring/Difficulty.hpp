@@ -29,37 +29,37 @@ enum class DifficultyFactor {
 };
 
 template <> struct EnumWords<DifficultyFactor> {
-    static constexpr std::array<std::pair<DifficultyFactor, std::string_view>, 7> words{{
-        {DifficultyFactor::ratingVolume, "ratingVolume"},
-        {DifficultyFactor::dominantPlayers, "dominantPlayers"},
-        {DifficultyFactor::reviewVelocity, "reviewVelocity"},
-        {DifficultyFactor::ratingQuality, "ratingQuality"},
-        {DifficultyFactor::marketAge, "marketAge"},
-        {DifficultyFactor::publisherDiversity, "publisherDiversity"},
-        {DifficultyFactor::titleRelevance, "titleRelevance"}}};
+    static constexpr std::array<std::pair<DifficultyFactor, std::string_view>, 7> words{
+        {{DifficultyFactor::ratingVolume, "ratingVolume"},
+         {DifficultyFactor::dominantPlayers, "dominantPlayers"},
+         {DifficultyFactor::reviewVelocity, "reviewVelocity"},
+         {DifficultyFactor::ratingQuality, "ratingQuality"},
+         {DifficultyFactor::marketAge, "marketAge"},
+         {DifficultyFactor::publisherDiversity, "publisherDiversity"},
+         {DifficultyFactor::titleRelevance, "titleRelevance"}}};
 };
 
 enum class DifficultyFlag { smallResultSet, weakLeader, backfill, brand, noResults };
 
 template <> struct EnumWords<DifficultyFlag> {
-    static constexpr std::array<std::pair<DifficultyFlag, std::string_view>, 5> words{{
-        {DifficultyFlag::smallResultSet, "smallResultSet"},
-        {DifficultyFlag::weakLeader, "weakLeader"},
-        {DifficultyFlag::backfill, "backfill"},
-        {DifficultyFlag::brand, "brand"},
-        {DifficultyFlag::noResults, "noResults"}}};
+    static constexpr std::array<std::pair<DifficultyFlag, std::string_view>, 5> words{
+        {{DifficultyFlag::smallResultSet, "smallResultSet"},
+         {DifficultyFlag::weakLeader, "weakLeader"},
+         {DifficultyFlag::backfill, "backfill"},
+         {DifficultyFlag::brand, "brand"},
+         {DifficultyFlag::noResults, "noResults"}}};
 };
 
 enum class DifficultyBand { veryEasy, easy, medium, hard, veryHard, extreme };
 
 template <> struct EnumWords<DifficultyBand> {
-    static constexpr std::array<std::pair<DifficultyBand, std::string_view>, 6> words{{
-        {DifficultyBand::veryEasy, "veryEasy"},
-        {DifficultyBand::easy, "easy"},
-        {DifficultyBand::medium, "medium"},
-        {DifficultyBand::hard, "hard"},
-        {DifficultyBand::veryHard, "veryHard"},
-        {DifficultyBand::extreme, "extreme"}}};
+    static constexpr std::array<std::pair<DifficultyBand, std::string_view>, 6> words{
+        {{DifficultyBand::veryEasy, "veryEasy"},
+         {DifficultyBand::easy, "easy"},
+         {DifficultyBand::medium, "medium"},
+         {DifficultyBand::hard, "hard"},
+         {DifficultyBand::veryHard, "veryHard"},
+         {DifficultyBand::extreme, "extreme"}}};
 };
 
 std::string_view label(DifficultyFlag flag);
@@ -70,14 +70,14 @@ struct DifficultyWeights {
     std::map<DifficultyFactor, double> weights;
 
     static const DifficultyWeights& standard();
-    double weight(DifficultyFactor factor) const;  // 0 when absent
+    double weight(DifficultyFactor factor) const; // 0 when absent
     double total() const;
     friend bool operator==(const DifficultyWeights&, const DifficultyWeights&) = default;
 };
 
 struct DifficultyResult {
     std::int64_t score = 1;
-    std::map<DifficultyFactor, double> subScores;  // all seven with competitors, else none
+    std::map<DifficultyFactor, double> subScores; // all seven with competitors, else none
     std::set<DifficultyFlag> flags;
     DifficultyBand band = DifficultyBand::veryEasy;
 

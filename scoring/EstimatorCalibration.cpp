@@ -28,9 +28,8 @@ CalibrationSample CalibrationSample::rebuildingSignals() const {
 Json CalibrationSample::toJson() const {
     Json named = Json::object();
     for (const auto& [name, value] : signals) named[name] = json::number(value);
-    Json out{{"term", term},       {"country", country},  {"label", json::number(label)},
-             {"isNegative", isNegative}, {"isBrand", isBrand}, {"signals", named},
-             {"hasCompetitors", hasCompetitors}};
+    Json out{{"term", term},       {"country", country}, {"label", json::number(label)},    {"isNegative", isNegative},
+             {"isBrand", isBrand}, {"signals", named},   {"hasCompetitors", hasCompetitors}};
     json::writeOptional(out, "genre", genre);
     json::writeOptional(out, "competitors", competitors, Competitor::listToJson);
     json::writeOptional(out, "resultCount", resultCount);
@@ -52,7 +51,8 @@ CalibrationSample CalibrationSample::fromJson(const Json& json) {
     sample.hasCompetitors = json::toBool(json::required(json, "hasCompetitors"));
     sample.competitors = json::readOptional<std::vector<Competitor>>(json, "competitors", Competitor::listFromJson);
     sample.resultCount = json::readOptional<std::int64_t>(json, "resultCount", json::toInt64);
-    sample.autocomplete = json::readOptional<AutocompleteObservation>(json, "autocomplete", AutocompleteObservation::fromJson);
+    sample.autocomplete =
+        json::readOptional<AutocompleteObservation>(json, "autocomplete", AutocompleteObservation::fromJson);
     return sample;
 }
 
@@ -65,8 +65,7 @@ std::int64_t estimateOf(const PopularityEstimator& estimator, const CalibrationS
     return estimator.estimate(sample.popularitySignals()).value_or(1);
 }
 
-template <typename T>
-std::vector<T> pick(const std::vector<T>& items, const Split::Indices& indices) {
+template <typename T> std::vector<T> pick(const std::vector<T>& items, const Split::Indices& indices) {
     std::vector<T> out;
     out.reserve(indices.size());
     for (auto i : indices) out.push_back(items[static_cast<std::size_t>(i)]);
@@ -75,7 +74,7 @@ std::vector<T> pick(const std::vector<T>& items, const Split::Indices& indices) 
 
 bool textLess(const std::string& a, const std::string& b) { return text::compareScalars(a, b) < 0; }
 
-}  // namespace
+} // namespace
 
 const std::array<std::string_view, 12>& featureNames() { return PopularitySignals::names(); }
 
@@ -143,10 +142,16 @@ Result calibrate(const std::vector<CalibrationSample>& samples, const EstimatorW
     std::vector<std::pair<CalibrationSample, std::int64_t>> worst;
     for (const auto& sample : testSamples) worst.emplace_back(sample, estimateOf(estimator, sample));
     std::stable_sort(worst.begin(), worst.end(), [](const auto& a, const auto& b) {
-        return std::abs(static_cast<double>(a.second) - a.first.label) > std::abs(static_cast<double>(b.second) - b.first.label);
+        return std::abs(static_cast<double>(a.second) - a.first.label) >
+               std::abs(static_cast<double>(b.second) - b.first.label);
     });
-    return {weights, lambda, fitted, evaluate(baseline, testSamples), static_cast<std::int64_t>(train.size()),
-            static_cast<std::int64_t>(test.size()), std::move(worst)};
+    return {weights,
+            lambda,
+            fitted,
+            evaluate(baseline, testSamples),
+            static_cast<std::int64_t>(train.size()),
+            static_cast<std::int64_t>(test.size()),
+            std::move(worst)};
 }
 
 std::vector<AppleTopTerm> stratifiedSample(const std::vector<AppleTopTerm>& terms, std::int64_t perBand,
@@ -160,12 +165,13 @@ std::vector<AppleTopTerm> stratifiedSample(const std::vector<AppleTopTerm>& term
     SplitMix64 generator{seed};
     std::vector<AppleTopTerm> output;
     for (const auto& [low, high] : kPopularityBands) {
-        std::map<std::string, std::vector<AppleTopTerm>> groups;  // NFC genre text, so in scalar order
+        std::map<std::string, std::vector<AppleTopTerm>> groups; // NFC genre text, so in scalar order
         for (const auto& [term, row] : best) {
             if (row.sp1to100 >= low && row.sp1to100 <= high) groups[text::nfc(row.genre.rawValue)].push_back(row);
         }
         for (auto& [genre, group] : groups) {
-            std::sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return textLess(a.term, b.term); });
+            std::sort(group.begin(), group.end(),
+                      [](const auto& a, const auto& b) { return textLess(a.term, b.term); });
             generator.shuffle(group);
         }
         if (perBand < 1) continue;
@@ -185,5 +191,5 @@ std::vector<AppleTopTerm> stratifiedSample(const std::vector<AppleTopTerm>& term
     return output;
 }
 
-}  // namespace EstimatorCalibration
-}  // namespace kestravo
+} // namespace EstimatorCalibration
+} // namespace kestravo

@@ -25,11 +25,11 @@ namespace kestravo {
 
 struct CalibrationSample {
     std::string term;
-    std::string country;  // carried
-    double label = 0;     // target popularity, 1 ... 100
+    std::string country; // carried
+    double label = 0; // target popularity, 1 ... 100
     bool isNegative = false;
-    bool isBrand = false;  // carried
-    std::optional<std::string> genre;  // carried
+    bool isBrand = false; // carried
+    std::optional<std::string> genre; // carried
     std::map<std::string, double> signals;
     bool hasCompetitors = false;
     std::optional<std::vector<Competitor>> competitors;
@@ -55,7 +55,8 @@ namespace EstimatorCalibration {
 
 inline constexpr std::array<double, 5> kLambdas{0, 0.01, 0.1, 1, 10};
 // Inclusive bands of Apple popularity.
-inline constexpr std::array<std::pair<std::int64_t, std::int64_t>, 4> kPopularityBands{{{40, 49}, {50, 59}, {60, 69}, {70, 100}}};
+inline constexpr std::array<std::pair<std::int64_t, std::int64_t>, 4> kPopularityBands{
+    {{40, 49}, {50, 59}, {60, 69}, {70, 100}}};
 inline constexpr double kTestFraction = 0.3;
 inline constexpr std::int64_t kFolds = 5;
 
@@ -91,7 +92,7 @@ struct Result {
     Evaluation baseline;
     std::int64_t trainCount = 0;
     std::int64_t testCount = 0;
-    std::vector<std::pair<CalibrationSample, std::int64_t>> worst;  // largest error first
+    std::vector<std::pair<CalibrationSample, std::int64_t>> worst; // largest error first
 };
 
 Evaluation evaluate(const EstimatorWeights& weights, const std::vector<CalibrationSample>& samples);
@@ -101,5 +102,5 @@ Result calibrate(const std::vector<CalibrationSample>& samples, const EstimatorW
 std::vector<AppleTopTerm> stratifiedSample(const std::vector<AppleTopTerm>& terms, std::int64_t perBand,
                                            std::uint64_t seed);
 
-}  // namespace EstimatorCalibration
-}  // namespace kestravo
+} // namespace EstimatorCalibration
+} // namespace kestravo

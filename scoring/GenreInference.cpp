@@ -38,7 +38,9 @@ std::optional<std::string> GenreMap::appleAdsGenre(std::int64_t genreId) const {
 
 namespace GenreInference {
 
-std::optional<std::string> appleAdsGenre(std::int64_t genreId, const GenreMap& map) { return map.appleAdsGenre(genreId); }
+std::optional<std::string> appleAdsGenre(std::int64_t genreId, const GenreMap& map) {
+    return map.appleAdsGenre(genreId);
+}
 
 std::optional<std::string> infer(const std::vector<Competitor>& competitors, const GenreMap& map) {
     const std::size_t k = std::min<std::size_t>(competitors.size(), 10);
@@ -52,8 +54,10 @@ std::optional<std::string> infer(const std::vector<Competitor>& competitors, con
         const auto genre = id ? map.appleAdsGenre(*id) : std::nullopt;
         if (!genre) continue;
         auto entry = std::find_if(weights.begin(), weights.end(), [&](const auto& e) { return e.first == *genre; });
-        if (entry == weights.end()) weights.emplace_back(*genre, weight);
-        else entry->second += weight;
+        if (entry == weights.end())
+            weights.emplace_back(*genre, weight);
+        else
+            entry->second += weight;
     }
     if (!(total > 0) || weights.empty()) return std::nullopt;
     const auto* best = &weights.front();
@@ -64,5 +68,5 @@ std::optional<std::string> infer(const std::vector<Competitor>& competitors, con
     return std::nullopt;
 }
 
-}  // namespace GenreInference
-}  // namespace kestravo
+} // namespace GenreInference
+} // namespace kestravo

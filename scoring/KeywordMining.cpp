@@ -38,12 +38,12 @@ void admit(std::vector<std::string>& result, std::unordered_set<std::string>& kn
     result.push_back(std::move(candidate));
 }
 
-}  // namespace
+} // namespace
 
 const std::unordered_set<std::string>& ignoredWords() {
-    static const std::unordered_set<std::string> words{"app",  "apps", "the", "a",    "an", "and",  "or",
-                                                       "for",  "of",   "to",  "in",   "on", "with", "by",
-                                                       "&",    "free", "best", "iphone", "ipad"};
+    static const std::unordered_set<std::string> words{"app", "apps", "the",  "a",      "an",  "and",  "or",
+                                                       "for", "of",   "to",   "in",     "on",  "with", "by",
+                                                       "&",   "free", "best", "iphone", "ipad"};
     return words;
 }
 
@@ -91,7 +91,7 @@ std::vector<std::string> combinations(const std::vector<std::string>& terms, boo
     return result;
 }
 
-}  // namespace KeywordCombinations
+} // namespace KeywordCombinations
 
 namespace KeywordMining {
 
@@ -143,5 +143,5 @@ std::vector<std::string> phrases(std::string_view input, std::int64_t limit, con
     return result;
 }
 
-}  // namespace KeywordMining
-}  // namespace kestravo
+} // namespace KeywordMining
+} // namespace kestravo

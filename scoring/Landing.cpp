@@ -12,13 +12,20 @@ namespace {
 constexpr double kMaxRank = 250;
 
 // Popularity to daily searches.
-constexpr std::array<std::pair<double, double>, 10> kVolumeAnchors{{
-    {1, 1}, {20, 35}, {39, 65}, {40, 70}, {50, 280}, {60, 1'150}, {70, 4'600}, {80, 19'000}, {90, 76'000},
-    {100, 300'000}}};
+constexpr std::array<std::pair<double, double>, 10> kVolumeAnchors{{{1, 1},
+                                                                    {20, 35},
+                                                                    {39, 65},
+                                                                    {40, 70},
+                                                                    {50, 280},
+                                                                    {60, 1'150},
+                                                                    {70, 4'600},
+                                                                    {80, 19'000},
+                                                                    {90, 76'000},
+                                                                    {100, 300'000}}};
 
 constexpr std::array<double, 10> kTopTenClickShare{0.30, 0.18, 0.12, 0.085, 0.06, 0.045, 0.033, 0.025, 0.019, 0.013};
 constexpr double kClickShareAtTwenty = 0.0007;
-constexpr double kClickShareBase = 0.05384615384615385;  // kClickShareAtTwenty / share at 10
+constexpr double kClickShareBase = 0.05384615384615385; // kClickShareAtTwenty / share at 10
 constexpr double kClickShareTailExponent = 4.215012890970851;
 
 double interpolateGeometric(double from, double to, double t) {
@@ -31,7 +38,7 @@ double clickShareAt(std::int64_t position) {
     return kClickShareAtTwenty;
 }
 
-}  // namespace
+} // namespace
 
 const LandingParameters& LandingParameters::prior() {
     static const LandingParameters parameters{1, 3.9, 0.045, 15.0, 8.0, "prior"};
@@ -58,7 +65,10 @@ LandingParameters LandingParameters::fromJson(const Json& json) {
 }
 
 Json LandingParameters::toJson() const {
-    Json out{{"version", version}, {"a", json::number(a)}, {"b", json::number(b)}, {"c", json::number(c)},
+    Json out{{"version", version},
+             {"a", json::number(a)},
+             {"b", json::number(b)},
+             {"c", json::number(c)},
              {"d", json::number(d)}};
     json::writeOptional(out, "fittedOn", fittedOn);
     return out;
@@ -73,13 +83,14 @@ LandingPrediction predict(std::optional<std::int64_t> observedRank, double gap, 
         prediction.expectedRank = *observedRank;
         prediction.source = RankSource::observed;
     } else {
-        prediction.expectedRank = scoremath::roundedScore(std::exp(p.b * gap + p.a), 1, static_cast<std::int64_t>(kMaxRank));
+        prediction.expectedRank =
+            scoremath::roundedScore(std::exp(p.b * gap + p.a), 1, static_cast<std::int64_t>(kMaxRank));
         prediction.source = RankSource::modeled;
     }
     return prediction;
 }
 
-}  // namespace LandingModel
+} // namespace LandingModel
 
 namespace VolumeCurve {
 
@@ -99,11 +110,13 @@ double searches(double x) {
     return x < kVolumeAnchors.front().first ? kVolumeAnchors.front().second : kVolumeAnchors.back().second;
 }
 
-double scaledSearches(double popularity, double factor) { return searches(scoremath::clamp(popularity, 1, 100)) * factor; }
+double scaledSearches(double popularity, double factor) {
+    return searches(scoremath::clamp(popularity, 1, 100)) * factor;
+}
 
 double exponentialFit(double popularity) { return 254.4443 * std::exp(0.0615 * popularity); }
 
-}  // namespace VolumeCurve
+} // namespace VolumeCurve
 
 namespace DownloadModel {
 
@@ -123,7 +136,7 @@ double expectedDownloads(double popularity, double rank, double marketFactor, do
 
 double lowerBound(double downloads) { return 0.1 * downloads; }
 
-}  // namespace DownloadModel
+} // namespace DownloadModel
 
 namespace Opportunity {
 
@@ -131,5 +144,5 @@ std::int64_t score(double downloads) {
     return scoremath::roundedScore(20 * std::log10(std::max(downloads, 0.000001)) + 50, 0, 100);
 }
 
-}  // namespace Opportunity
-}  // namespace kestravo
+} // namespace Opportunity
+} // namespace kestravo

@@ -16,9 +16,9 @@ namespace kestravo {
 
 struct LandingParameters {
     std::int64_t version = 0;
-    double a = 0;  // expected rank = exp(a + b × gap)
+    double a = 0; // expected rank = exp(a + b × gap)
     double b = 0;
-    double c = 0;  // top-ten share = logistic of (gap + c) / d
+    double c = 0; // top-ten share = logistic of (gap + c) / d
     double d = 0;
     std::optional<std::string> fittedOn;
 
@@ -27,7 +27,7 @@ struct LandingParameters {
     static LandingParameters loadBundled();
     static LandingParameters load(const std::vector<parameterfiles::File>& files);
 
-    double modeledRank(double gap) const;  // within 1 ... 250, not rounded
+    double modeledRank(double gap) const; // within 1 ... 250, not rounded
     double top10Share(double gap) const;
 
     static LandingParameters fromJson(const Json& json);
@@ -36,7 +36,7 @@ struct LandingParameters {
 };
 
 struct LandingPrediction {
-    std::int64_t expectedRank = 1;  // 1 ... 250
+    std::int64_t expectedRank = 1; // 1 ... 250
     double top10Share = 0;
     RankSource source = RankSource::modeled;
     friend bool operator==(const LandingPrediction&, const LandingPrediction&) = default;
@@ -62,7 +62,7 @@ double lowerBound(double downloads);
 }
 
 namespace Opportunity {
-std::int64_t score(double downloads);  // 0 ... 100
+std::int64_t score(double downloads); // 0 ... 100
 }
 
 }

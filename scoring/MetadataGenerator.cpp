@@ -35,7 +35,8 @@ std::vector<std::string> pickTitle(const std::vector<Ranked>& ranked, std::strin
     std::vector<std::string> phrases;
     for (const auto& [candidate, words] : ranked) {
         if (words.empty()) continue;
-        if (!used.empty() && std::all_of(words.begin(), words.end(), [&](const auto& w) { return used.contains(w); })) continue;
+        if (!used.empty() && std::all_of(words.begin(), words.end(), [&](const auto& w) { return used.contains(w); }))
+            continue;
         phrases.push_back(candidate->term);
         if (characters(composeTitle(phrases, brand)) > static_cast<std::size_t>(limit(MetadataField::title))) {
             phrases.pop_back();
@@ -63,7 +64,8 @@ std::vector<std::string> pickSubtitle(const std::vector<Ranked>& ranked, std::un
 }
 
 // Each candidate's value shared among its words that are still new; densest per character first.
-std::vector<std::string> rankKeywordWords(const std::vector<Ranked>& ranked, const std::unordered_set<std::string>& used) {
+std::vector<std::string> rankKeywordWords(const std::vector<Ranked>& ranked,
+                                          const std::unordered_set<std::string>& used) {
     std::unordered_map<std::string, double> scores;
     for (const auto& [candidate, words] : ranked) {
         std::vector<std::string> fresh;
@@ -105,7 +107,7 @@ std::string fillKeywordField(const std::vector<std::string>& words) {
     return TextMatch::joined(list, ",");
 }
 
-}  // namespace
+} // namespace
 
 std::string titleCase(std::string_view phrase) {
     std::string out;
@@ -152,4 +154,4 @@ MetadataDraft generate(const std::vector<MetadataCandidate>& candidates, std::op
             fillKeywordField(rankKeywordWords(ranked, used))};
 }
 
-}  // namespace kestravo::MetadataOptimizer
+} // namespace kestravo::MetadataOptimizer

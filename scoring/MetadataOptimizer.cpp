@@ -53,8 +53,10 @@ struct DraftWords {
     WordSet title, subtitle, keywords, all;
 
     explicit DraftWords(const MetadataDraft& draft)
-        : titleList(TextMatch::tokens(draft.title)), subtitleList(TextMatch::tokens(draft.subtitle)),
-          title(titleList.begin(), titleList.end()), subtitle(subtitleList.begin(), subtitleList.end()) {
+        : titleList(TextMatch::tokens(draft.title)),
+          subtitleList(TextMatch::tokens(draft.subtitle)),
+          title(titleList.begin(), titleList.end()),
+          subtitle(subtitleList.begin(), subtitleList.end()) {
         std::string keywordText = draft.keywordField;
         std::replace(keywordText.begin(), keywordText.end(), ',', ' ');
         for (auto& word : TextMatch::tokens(keywordText)) keywords.insert(std::move(word));
@@ -80,7 +82,8 @@ PhraseCoverage cover(const MetadataCandidate& candidate, const DraftWords& draft
     }
     PhraseCoverage coverage{candidate.term, candidate.popularity, candidate.difficulty, false, false, {}, {}};
     for (const auto& word : significant) {
-        const bool present = draft.all.contains(word) || draft.all.contains(singular(word)) || draft.all.contains(word + "s");
+        const bool present =
+            draft.all.contains(word) || draft.all.contains(singular(word)) || draft.all.contains(word + "s");
         if (!present) coverage.missingWords.push_back(word);
     }
     for (auto field : kFields) {
@@ -130,13 +133,15 @@ std::vector<std::string> warnings(const MetadataDraft& draft, const DraftWords& 
     }
     if (!ignored.empty()) {
         sortByText(ignored);
-        out.push_back("The keyword field contains words Apple already matches or ignores: " + TextMatch::joined(ignored, ", ") + ".");
+        out.push_back("The keyword field contains words Apple already matches or ignores: " +
+                      TextMatch::joined(ignored, ", ") + ".");
     }
-    if (!repeated.empty()) out.push_back("Repeated across fields (only needed once): " + TextMatch::joined(repeated, ", ") + ".");
+    if (!repeated.empty())
+        out.push_back("Repeated across fields (only needed once): " + TextMatch::joined(repeated, ", ") + ".");
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string singular(std::string_view word) {
     if (word.ends_with('s') && !word.ends_with("ss") && text::graphemeCount(word) >= 4) {
@@ -183,13 +188,16 @@ std::map<std::string, MetadataField> coveringFields(const MetadataDraft& draft,
             });
         };
         std::optional<MetadataField> field;
-        if (within({&words.title})) field = MetadataField::title;
-        else if (within({&words.title, &words.subtitle})) field = MetadataField::subtitle;
-        else if (within({&words.title, &words.subtitle, &words.keywords})) field = MetadataField::keywords;
+        if (within({&words.title}))
+            field = MetadataField::title;
+        else if (within({&words.title, &words.subtitle}))
+            field = MetadataField::subtitle;
+        else if (within({&words.title, &words.subtitle, &words.keywords}))
+            field = MetadataField::keywords;
         if (field) result.insert_or_assign(candidate.term, *field);
     }
     return result;
 }
 
-}  // namespace MetadataOptimizer
-}  // namespace kestravo
+} // namespace MetadataOptimizer
+} // namespace kestravo

@@ -19,15 +19,17 @@ namespace kestravo {
 enum class MetadataField { title, subtitle, keywords };
 
 template <> struct EnumWords<MetadataField> {
-    static constexpr std::array<std::pair<MetadataField, std::string_view>, 3> words{{
-        {MetadataField::title, "title"}, {MetadataField::subtitle, "subtitle"}, {MetadataField::keywords, "keywords"}}};
+    static constexpr std::array<std::pair<MetadataField, std::string_view>, 3> words{
+        {{MetadataField::title, "title"},
+         {MetadataField::subtitle, "subtitle"},
+         {MetadataField::keywords, "keywords"}}};
 };
 
 std::string_view label(MetadataField field);
-std::int64_t limit(MetadataField field);  // in characters
+std::int64_t limit(MetadataField field); // in characters
 
 struct MetadataCandidate {
-    std::string term;  // normalised
+    std::string term; // normalised
     std::optional<std::int64_t> popularity;
     std::optional<std::int64_t> difficulty;
 
@@ -42,7 +44,7 @@ struct MetadataCandidate {
 struct MetadataDraft {
     std::string title;
     std::string subtitle;
-    std::string keywordField;  // comma-separated words
+    std::string keywordField; // comma-separated words
 
     const std::string& text(MetadataField field) const;
     friend bool operator==(const MetadataDraft&, const MetadataDraft&) = default;

@@ -22,8 +22,7 @@ struct File {
 std::vector<File> bundled(std::string_view prefix);
 
 // The first element with the greatest `version`; none for an empty list.
-template <typename T>
-std::optional<T> highestVersion(const std::vector<T>& sets) {
+template <typename T> std::optional<T> highestVersion(const std::vector<T>& sets) {
     std::optional<T> best;
     for (const auto& set : sets) {
         if (!best || set.version > best->version) best = set;
@@ -39,8 +38,7 @@ T load(const std::vector<File>& files, const std::function<T(const Json&)>& deco
         try {
             decoded.push_back(decode(json::parse(file.bytes)));
         } catch (const DecodingError&) {
-        } catch (const Json::exception&) {
-        }
+        } catch (const Json::exception&) {}
     }
     return highestVersion(decoded).value_or(fallback);
 }

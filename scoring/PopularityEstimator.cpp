@@ -22,7 +22,7 @@ Json metricsToJson(const EstimatorWeights::Metrics& metrics) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 const EstimatorWeights& EstimatorWeights::handSetPrior() {
     static const EstimatorWeights prior{0,
@@ -90,5 +90,5 @@ PopularityResolution resolve(std::optional<std::int64_t> estimate, std::optional
     return {estimate, PopularitySource::estimated, cap};
 }
 
-}  // namespace PopularityResolutionResolver
-}  // namespace kestravo
+} // namespace PopularityResolutionResolver
+} // namespace kestravo

@@ -24,11 +24,11 @@ struct EstimatorWeights {
         friend bool operator==(const Metrics&, const Metrics&) = default;
     };
 
-    std::int64_t version = 0;  // 0 is the built-in prior
+    std::int64_t version = 0; // 0 is the built-in prior
     double intercept = 0;
-    std::map<std::string, double> weights;  // names that are no signal contribute nothing
+    std::map<std::string, double> weights; // names that are no signal contribute nothing
     std::optional<std::string> fittedOn;
-    std::optional<Metrics> metrics;  // informational only
+    std::optional<Metrics> metrics; // informational only
 
     static const EstimatorWeights& handSetPrior();
     // The highest-versioned shipped "estimator_v" file, or the prior.
@@ -37,7 +37,7 @@ struct EstimatorWeights {
     static std::optional<EstimatorWeights> highestVersion(const std::vector<EstimatorWeights>& sets);
 
     static EstimatorWeights fromJson(const Json& json);
-    Json toJson() const;  // throws EncodingError for a non-finite number
+    Json toJson() const; // throws EncodingError for a non-finite number
     friend bool operator==(const EstimatorWeights&, const EstimatorWeights&) = default;
 };
 

@@ -12,9 +12,7 @@ namespace kestravo {
 namespace {
 
 // count + 1 without overflowing at the largest count.
-double countPlusOne(std::int64_t count) {
-    return count == INT64_MAX ? 0x1p63 : static_cast<double>(count + 1);
-}
+double countPlusOne(std::int64_t count) { return count == INT64_MAX ? 0x1p63 : static_cast<double>(count + 1); }
 
 double leaderStrength(const std::vector<Competitor>& competitors) {
     const std::size_t k = std::min<std::size_t>(competitors.size(), 3);
@@ -89,7 +87,7 @@ constexpr std::array<Field, 12> kFields{{{"fResult", &PopularitySignals::fResult
                                          {"fAutoFound", &PopularitySignals::fAutoFound},
                                          {"fAutoEarly", &PopularitySignals::fAutoEarly}}};
 
-}  // namespace
+} // namespace
 
 const std::array<std::string_view, 12>& PopularitySignals::names() {
     static const std::array<std::string_view, 12> names = [] {
@@ -160,5 +158,5 @@ double score(const AutocompleteObservation& observation) {
     return scoremath::clamp(0.4 * position + 0.6 * prefix, 0.05, 1);
 }
 
-}  // namespace AutocompleteSignal
-}  // namespace kestravo
+} // namespace AutocompleteSignal
+} // namespace kestravo

@@ -93,7 +93,7 @@ double crossValidatedLambda(const std::vector<Row>& rows, std::span<const double
     for (double lambda : lambdas) {
         double errorSum = 0;
         for (const auto& validation : assignment) {
-            if (validation.empty()) continue;  // counts with error 0
+            if (validation.empty()) continue; // counts with error 0
             std::vector<Row> trainRows;
             std::vector<double> trainTargets;
             std::size_t next = 0;

@@ -41,13 +41,13 @@ Indices shuffledIndices(std::int64_t count, std::uint64_t seed) {
     return indices;
 }
 
-}  // namespace
+} // namespace
 
 std::pair<Indices, Indices> trainTest(std::int64_t count, std::uint64_t seed, double testFraction) {
     if (count < 1) return {};
     const Indices indices = shuffledIndices(count, seed);
     const double wanted = std::round(testFraction * static_cast<double>(count));
-    std::int64_t k = 0;  // a NaN share holds nothing out
+    std::int64_t k = 0; // a NaN share holds nothing out
     if (wanted > static_cast<double>(count)) {
         k = count;
     } else if (wanted >= 1) {
@@ -74,5 +74,5 @@ std::vector<Indices> kFold(std::int64_t count, std::int64_t k, std::uint64_t see
     return folds;
 }
 
-}  // namespace Split
-}  // namespace kestravo
+} // namespace Split
+} // namespace kestravo

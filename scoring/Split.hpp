@@ -18,8 +18,7 @@ struct SplitMix64 {
     std::uint64_t bounded(std::uint64_t n);
 
     // Fisher–Yates from the front; a draw happens for every step, also when nothing moves.
-    template <typename T>
-    void shuffle(std::vector<T>& items) {
+    template <typename T> void shuffle(std::vector<T>& items) {
         std::size_t remaining = items.size();
         for (std::size_t i = 0; remaining > 1; ++i) {
             const auto j = static_cast<std::size_t>(bounded(remaining));
@@ -41,5 +40,5 @@ std::pair<Indices, Indices> trainTest(std::int64_t count, std::uint64_t seed, do
 // goes to fold i mod k.
 std::vector<Indices> kFold(std::int64_t count, std::int64_t k, std::uint64_t seed);
 
-}  // namespace Split
-}  // namespace kestravo
+} // namespace Split
+} // namespace kestravo

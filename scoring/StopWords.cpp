@@ -8,7 +8,7 @@ namespace {
 
 std::string canonicalLower(std::string_view word) { return text::nfc(text::lowercase(word)); }
 
-}  // namespace
+} // namespace
 
 StopWords StopWords::parse(std::string_view bytes) {
     StopWords result;

@@ -17,7 +17,7 @@ public:
     // Loaded once from the resource "stopwords-en.txt"; empty when it is missing or unreadable.
     static const StopWords& shipped();
 
-    bool contains(std::string_view word) const;  // the word is lower-cased first
+    bool contains(std::string_view word) const; // the word is lower-cased first
     bool empty() const { return words_.empty(); }
 
 private:

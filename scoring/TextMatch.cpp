@@ -19,7 +19,7 @@ bool isWordCharacter(std::string_view character) {
     return text::isAlphabetic(first) || text::isNumeric(first);
 }
 
-}  // namespace
+} // namespace
 
 std::string joined(std::span<const std::string> words, std::string_view separator) {
     std::string out;
@@ -41,14 +41,18 @@ std::vector<std::string> tokens(std::string_view input) {
     if (isAscii(lower)) {
         // Every ASCII character but CR LF stands alone, and neither of those is a word character.
         for (char c : lower) {
-            if (isAsciiWordByte(c)) current += c;
-            else flush();
+            if (isAsciiWordByte(c))
+                current += c;
+            else
+                flush();
         }
     } else {
         text::GraphemeCursor cursor(lower);
         for (auto character = cursor.next(); !character.empty(); character = cursor.next()) {
-            if (isWordCharacter(character)) current += character;
-            else flush();
+            if (isWordCharacter(character))
+                current += character;
+            else
+                flush();
         }
     }
     flush();
@@ -56,7 +60,8 @@ std::vector<std::string> tokens(std::string_view input) {
 }
 
 bool isNumberWord(std::string_view word) {
-    if (isAscii(word)) return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (isAscii(word))
+        return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
     const auto characters = text::graphemes(word);
     return !characters.empty() && std::all_of(characters.begin(), characters.end(), [](std::string_view c) {
         return text::isNumeric(text::firstCodePoint(c));
@@ -78,7 +83,9 @@ bool coversAllWords(std::span<const std::string> textWords, std::span<const std:
                        [&](const std::string& word) { return isWordMatched(textWords, word); });
 }
 
-bool coversAllWords(std::string_view text, std::string_view phrase) { return coversAllWords(tokens(text), tokens(phrase)); }
+bool coversAllWords(std::string_view text, std::string_view phrase) {
+    return coversAllWords(tokens(text), tokens(phrase));
+}
 
 bool containsExactPhrase(std::span<const std::string> textWords, std::span<const std::string> phraseWords) {
     if (phraseWords.empty() || phraseWords.size() > textWords.size()) return false;
@@ -98,14 +105,13 @@ std::vector<std::vector<std::string>> nameWords(const std::vector<Competitor>& c
 
 namespace {
 
-template <typename Holds>
-double shareOfNames(std::span<const std::vector<std::string>> names, Holds holds) {
+template <typename Holds> double shareOfNames(std::span<const std::vector<std::string>> names, Holds holds) {
     if (names.empty()) return 0;
     const auto count = std::count_if(names.begin(), names.end(), holds);
     return static_cast<double>(count) / static_cast<double>(names.size());
 }
 
-}  // namespace
+} // namespace
 
 double titleCoverageShare(std::span<const std::vector<std::string>> names, std::span<const std::string> termWords) {
     return shareOfNames(names, [&](const auto& name) { return coversAllWords(name, termWords); });
@@ -134,7 +140,8 @@ std::vector<std::string> ngrams(std::string_view text, std::int64_t minimum, std
         for (std::int64_t i = 0; i + n <= count; ++i) {
             const std::span<const std::string> window(words.data() + i, static_cast<std::size_t>(n));
             if (dropEdges && (stopWords.contains(window.front()) || stopWords.contains(window.back()))) continue;
-            if (std::all_of(window.begin(), window.end(), [](const std::string& w) { return isNumberWord(w); })) continue;
+            if (std::all_of(window.begin(), window.end(), [](const std::string& w) { return isNumberWord(w); }))
+                continue;
             std::string phrase = joined(window, " ");
             if (seen.insert(phrase).second) phrases.push_back(std::move(phrase));
         }

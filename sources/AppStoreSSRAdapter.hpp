@@ -16,7 +16,7 @@
 namespace kestravo {
 
 struct AppPageInfo {
-    std::string title;  // never empty
+    std::string title; // never empty
     std::optional<std::string> subtitle;
     std::int64_t ratingCount = 0;
     double averageRating = 0;

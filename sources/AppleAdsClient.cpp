@@ -50,7 +50,7 @@ AdAccount readAccount(const Json& acl) {
     return result;
 }
 
-}  // namespace
+} // namespace
 
 AppleAdsError::AppleAdsError(Kind kind, std::int64_t status, std::optional<std::string> message)
     : kind_(kind), status_(status), message_(std::move(message)) {
@@ -109,8 +109,7 @@ std::string AppleAdsClient::send(const std::string& method, const std::string& p
 }
 
 std::string AppleAdsClient::perform(const std::string& method, const std::string& path,
-                                    const std::optional<std::string>& body, const std::string& token,
-                                    bool allowRetry) {
+                                    const std::optional<std::string>& body, const std::string& token, bool allowRetry) {
     HttpRequest request;
     request.url = baseURLString_ + "/" + path;
     if (!parseUrl(request.url)) throw AppleAdsError::notConfigured();
@@ -195,7 +194,8 @@ std::string AppleAdsClient::requestToken() {
         body = client_.send(std::move(request)).body;
     } catch (const SourceError& error) {
         if (error.kind() == SourceError::Kind::cancelled) rethrowCancellation();
-        if (error.kind() == SourceError::Kind::transport) throw AppleAdsError::transport(messageOf(error.description()));
+        if (error.kind() == SourceError::Kind::transport)
+            throw AppleAdsError::transport(messageOf(error.description()));
         throw AppleAdsError::auth(messageOf(error.description()));
     } catch (const std::exception&) {
         throw AppleAdsError::auth("token request failed");
@@ -205,7 +205,8 @@ std::string AppleAdsClient::requestToken() {
     try {
         const Json answer = parseOutsideJson(body);
         token = json::toString(json::required(answer, "access_token"));
-        if (const auto expiresIn = json::readOptional<double>(answer, "expires_in", json::toDouble)) lifetime = *expiresIn;
+        if (const auto expiresIn = json::readOptional<double>(answer, "expires_in", json::toDouble))
+            lifetime = *expiresIn;
         json::readOptional<std::string>(answer, "token_type", json::toString);
     } catch (const DecodingError&) {
         throw AppleAdsError::contractChanged("token response shape");

@@ -8,8 +8,8 @@
 namespace kestravo::AppleAdsKeys {
 
 struct KeyPair {
-    std::string privateKeyPEM;  // PKCS #8
-    std::string publicKeyPEM;   // SubjectPublicKeyInfo, for the user to upload
+    std::string privateKeyPEM; // PKCS #8
+    std::string publicKeyPEM; // SubjectPublicKeyInfo, for the user to upload
 };
 
 KeyPair generateKeyPair();

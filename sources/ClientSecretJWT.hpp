@@ -16,7 +16,7 @@ namespace kestravo {
 
 namespace ClientSecretJWT {
 
-inline constexpr double maxLifetime = 15'552'000;  // 180 days
+inline constexpr double maxLifetime = 15'552'000; // 180 days
 // The origin of the Apple ID OAuth service that issues the tokens.
 inline constexpr const char* audience = "https://appleid.apple.com";
 
@@ -27,7 +27,7 @@ std::string make(const AppleAdsCredentials& credentials, Date now, double lifeti
 
 class ClientSecretCache {
 public:
-    static constexpr double lifetime = 2'592'000;  // 30 days
+    static constexpr double lifetime = 2'592'000; // 30 days
     static constexpr double reuseMargin = 86'400;
 
     // The cached secret while more than a day of it remains, else a new one. The credentials

@@ -56,7 +56,7 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-}  // namespace
+} // namespace
 
 struct CurlTransport::Shared {
     CURLSH* share = nullptr;

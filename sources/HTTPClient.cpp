@@ -30,7 +30,7 @@ double clampWait(double seconds) {
     return std::min(seconds, HTTPClient::kMaxRetryAfter);
 }
 
-}  // namespace
+} // namespace
 
 bool RetryPolicy::shouldRetry(std::int64_t attempt, std::optional<std::int64_t> status) const {
     return attempt < maxAttempts && (!status || *status == 429 || (*status >= 500 && *status <= 599));
@@ -134,8 +134,8 @@ HttpResponse HTTPClient::perform(const HttpRequest& original) const {
 }
 
 double HTTPClient::backoff(std::int64_t attempt) const {
-    const double j = retryPolicy_.jitterLower +
-                     unitInterval(random_()) * (retryPolicy_.jitterUpper - retryPolicy_.jitterLower);
+    const double j =
+        retryPolicy_.jitterLower + unitInterval(random_()) * (retryPolicy_.jitterUpper - retryPolicy_.jitterLower);
     return retryPolicy_.baseDelay(attempt, std::nullopt) * j;
 }
 

@@ -12,7 +12,7 @@ std::chrono::microseconds micros(double seconds) {
     return std::chrono::microseconds(static_cast<std::int64_t>(std::llround(seconds * 1e6)));
 }
 
-}  // namespace
+} // namespace
 
 HostRateLimiter::HostRateLimiter(std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
                                  Intervals intervals, double defaultInterval, double jitterFraction,

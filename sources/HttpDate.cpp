@@ -20,8 +20,7 @@ public:
         return true;
     }
 
-    template <std::size_t N>
-    std::optional<int> word(const std::array<std::string_view, N>& words) {
+    template <std::size_t N> std::optional<int> word(const std::array<std::string_view, N>& words) {
         for (std::size_t i = 0; i < N; ++i) {
             if (literal(words[i])) return static_cast<int>(i);
         }
@@ -44,7 +43,7 @@ private:
     std::string_view text_;
 };
 
-}  // namespace
+} // namespace
 
 std::optional<Date> parseHttpDate(std::string_view text) {
     Reader r(text);

@@ -20,7 +20,7 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    long status = 0;  // below 100 when the answer was not HTTP
+    long status = 0; // below 100 when the answer was not HTTP
     HttpHeaders headers;
     std::string body;
 };

@@ -13,8 +13,7 @@ namespace {
 
 constexpr const char* kSource = "itunes.search";
 
-template <typename T, typename Read>
-std::optional<T> field(const Json& object, const char* key, Read read) {
+template <typename T, typename Read> std::optional<T> field(const Json& object, const char* key, Read read) {
     try {
         return json::readOptional<T>(object, key, read);
     } catch (const DecodingError& error) {
@@ -133,11 +132,12 @@ std::optional<Date> readDate(std::string_view text, bool withFraction) {
     const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(*month),
                                            std::chrono::day(*day)};
     if (!date.ok()) return std::nullopt;
-    return Date(std::chrono::sys_days(date)) + std::chrono::hours(*hour) + std::chrono::minutes(*minute - offsetMinutes) +
-           std::chrono::seconds(*second) + std::chrono::microseconds(micros);
+    return Date(std::chrono::sys_days(date)) + std::chrono::hours(*hour) +
+           std::chrono::minutes(*minute - offsetMinutes) + std::chrono::seconds(*second) +
+           std::chrono::microseconds(micros);
 }
 
-}  // namespace
+} // namespace
 
 ITunesSearchAdapter::ITunesSearchAdapter(HTTPClient client, const SourceEndpoints& endpoints)
     : client_(std::move(client)), base_(endpoints.itunes) {}

@@ -16,8 +16,7 @@ class ITunesSearchAdapter final : public AppSearching {
 public:
     explicit ITunesSearchAdapter(HTTPClient client, const SourceEndpoints& endpoints = {});
 
-    std::vector<StoreApp> search(const std::string& term, const std::string& market,
-                                 std::int64_t limit) const override;
+    std::vector<StoreApp> search(const std::string& term, const std::string& market, std::int64_t limit) const override;
 
     // Throws SourceError (decoding, contractChanged) with the source "itunes.search".
     static std::vector<StoreApp> parseResponse(std::string_view body);

@@ -28,7 +28,7 @@ std::optional<std::int64_t> integerOf(const Json* value) {
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<Token> parse(std::string_view path) {
     std::vector<Token> tokens;
@@ -71,7 +71,8 @@ std::vector<const Json*> evaluate(const Json& json, std::string_view path) {
                     }
                     break;
                 case Token::Kind::index:
-                    if (value->is_array() && token.index >= 0 && static_cast<std::uint64_t>(token.index) < value->size()) {
+                    if (value->is_array() && token.index >= 0 &&
+                        static_cast<std::uint64_t>(token.index) < value->size()) {
                         next.push_back(&(*value)[static_cast<std::size_t>(token.index)]);
                     }
                     break;

@@ -27,7 +27,7 @@ std::size_t nestingDepth(std::string_view text) {
     return deepest;
 }
 
-}  // namespace
+} // namespace
 
 Json parseOutsideJson(std::string_view text) {
     if (nestingDepth(text) > kMaxJsonDepth) {

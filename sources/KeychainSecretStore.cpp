@@ -25,7 +25,7 @@ void check(GError* error) {
     throw SecretStoreError::keychain(status);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> KeychainSecretStore::get(std::string_view account) const {
     const std::string name(account);

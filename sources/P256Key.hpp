@@ -21,13 +21,13 @@ public:
 
 class P256Key {
 public:
-    static P256Key fromPEM(std::string_view pem);  // PKCS #8 or SEC 1; throws ClientSecretError
+    static P256Key fromPEM(std::string_view pem); // PKCS #8 or SEC 1; throws ClientSecretError
     // A new random key whose public point has the smaller of the two possible y coordinates,
     // so that it is compactly representable.
     static P256Key generateCompact();
 
-    std::string privateKeyPEM() const;  // PKCS #8
-    std::string publicKeyPEM() const;   // SubjectPublicKeyInfo
+    std::string privateKeyPEM() const; // PKCS #8
+    std::string publicKeyPEM() const; // SubjectPublicKeyInfo
     // ECDSA with SHA-256, as the 64-byte r ‖ s.
     std::string sign(std::string_view message) const;
 

@@ -9,7 +9,7 @@ bool endsTheRead(const SourceError& error) {
     return error.kind() == SourceError::Kind::rateLimited || error.kind() == SourceError::Kind::cancelled;
 }
 
-}  // namespace
+} // namespace
 
 RankedSearchService::RankedSearchService(ITunesSearchAdapter search, AppStoreSSRAdapter ssr, LookupAdapter lookup,
                                          std::shared_ptr<const NowProvider> now)
@@ -56,11 +56,13 @@ RankedSearch RankedSearchService::search(const std::string& term, const std::str
 
 RankedSearch RankedSearchService::fallback(const std::string& term, const std::string& market) const {
     const auto ids = ssr_.search(term, market);
-    const std::vector<AppID> top(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), competitorCount)));
+    const std::vector<AppID> top(ids.begin(),
+                                 ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), competitorCount)));
     const auto apps = lookup_.lookup(top, market);
     std::vector<Competitor> competitors;
     for (const auto id : top) {
-        if (const auto found = apps.find(id); found != apps.end()) competitors.push_back(Competitor::fromApp(found->second));
+        if (const auto found = apps.find(id); found != apps.end())
+            competitors.push_back(Competitor::fromApp(found->second));
     }
     return RankedSearch(term, market, now_->now(), ids, competitors, static_cast<std::int64_t>(ids.size()),
                         SearchSource::appStoreSSR);

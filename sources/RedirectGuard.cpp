@@ -15,7 +15,7 @@ std::string schemeOf(std::string_view url) {
     return parts ? parts->scheme : std::string();
 }
 
-}  // namespace
+} // namespace
 
 const RedirectGuard& RedirectGuard::shared() {
     static const RedirectGuard guard;

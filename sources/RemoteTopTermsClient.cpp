@@ -41,7 +41,7 @@ bool isStorefrontCode(std::string_view code) {
     return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-}  // namespace
+} // namespace
 
 RemoteManifest RemoteManifest::fromJson(const Json& json) {
     json::requireObject(json, "the manifest");
@@ -49,8 +49,8 @@ RemoteManifest RemoteManifest::fromJson(const Json& json) {
     manifest.version = integer(json, "version");
     manifest.generatedAt = string(json, "generatedAt");
     for (const auto& [code, entry] : objectAt(json, "countries").items()) {
-        manifest.countries[code] = Entry{string(entry, "week"), integer(entry, "rows"), integer(entry, "bytes"),
-                                         string(entry, "key")};
+        manifest.countries[code] =
+            Entry{string(entry, "week"), integer(entry, "rows"), integer(entry, "bytes"), string(entry, "key")};
     }
     for (const auto& [code, weeks] : objectAt(json, "weeks").items()) {
         if (!weeks.is_array()) throw DecodingError("weeks of " + code + " are not an array");
@@ -109,8 +109,8 @@ RemoteTopTermsFile RemoteTopTermsClient::fetchTopTerms(const std::string& countr
         throw SourceError::contractChanged(kTopTermsSource, error.what());
     }
     if (text::lowercase(file.country) != country || file.week != week) {
-        throw SourceError::contractChanged(kTopTermsSource, "the file is for " + file.country + " " + file.week +
-                                                                ", not " + country + " " + week);
+        throw SourceError::contractChanged(
+            kTopTermsSource, "the file is for " + file.country + " " + file.week + ", not " + country + " " + week);
     }
     file.country = country;
     return file;

@@ -31,7 +31,7 @@ struct RemoteManifest {
     std::map<std::string, Entry> countries;
     std::map<std::string, std::vector<std::string>> weeks;
 
-    static RemoteManifest fromJson(const Json& json);  // throws DecodingError
+    static RemoteManifest fromJson(const Json& json); // throws DecodingError
     friend bool operator==(const RemoteManifest&, const RemoteManifest&) = default;
 };
 
@@ -50,7 +50,7 @@ struct RemoteTopTermsFile {
     std::string week;
     std::vector<Row> rows;
 
-    static RemoteTopTermsFile fromJson(const Json& json);  // throws DecodingError
+    static RemoteTopTermsFile fromJson(const Json& json); // throws DecodingError
     // The usable rows as top terms: a term that normalises to nothing, or a popularity outside
     // 1 to 100, is left out. An unreadable week dates the terms at the epoch.
     std::vector<AppleTopTerm> appleTopTerms() const;

@@ -33,7 +33,7 @@ std::optional<std::string_view> scriptContents(std::string_view html) {
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 Json extract(std::string_view html) {
     const auto contents = scriptContents(html);
@@ -41,8 +41,7 @@ Json extract(std::string_view html) {
     try {
         Json json = parseOutsideJson(*contents);
         if (json.is_object() || json.is_array()) return json;
-    } catch (const DecodingError&) {
-    }
+    } catch (const DecodingError&) {}
     throw SourceError::contractChanged(kSource, "serialized-server-data is not valid JSON");
 }
 

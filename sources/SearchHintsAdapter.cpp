@@ -28,7 +28,7 @@ void XMLCALL onCharacters(void* user, const XML_Char* text, int length) {
     static_cast<HintsXMLParser*>(user)->characters(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
-}  // namespace
+} // namespace
 
 SearchHintsAdapter::SearchHintsAdapter(HTTPClient client, const SourceEndpoints& endpoints)
     : client_(std::move(client)), base_(endpoints.searchHints) {}

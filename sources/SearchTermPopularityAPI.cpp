@@ -14,7 +14,7 @@ namespace {
 
 struct Page {
     std::vector<AppleTopTerm> rows;
-    std::size_t rowCount = 0;  // as answered, bad rows included
+    std::size_t rowCount = 0; // as answered, bad rows included
 };
 
 Json filter(const char* field, const char* op, Json value) {
@@ -26,12 +26,14 @@ Json query(const std::string& country, Date week, const std::optional<AppleAdsGe
     Json filters = Json::array({filter("countryOrRegion", "EQUALS", text::uppercase(country))});
     if (genre) filters.push_back(filter("genre", "EQUALS", genre->rawValue));
     const std::string start = DayKey::from(week);
-    return Json{{"fields", {"searchTerm", "rankInGenre", "searchPopularity1to100", "searchPopularityInGenre",
-                            "searchPopularity1to5", "genre"}},
-                {"filters", std::move(filters)},
-                {"timeRange",
-                 {{"start", start}, {"end", DayKey::adding(6, start).value_or(start)}, {"granularity", "WEEKLY_SUN_SAT"}}},
-                {"pagination", {{"offset", offset}, {"pageSize", pageSize}}}};
+    return Json{
+        {"fields",
+         {"searchTerm", "rankInGenre", "searchPopularity1to100", "searchPopularityInGenre", "searchPopularity1to5",
+          "genre"}},
+        {"filters", std::move(filters)},
+        {"timeRange",
+         {{"start", start}, {"end", DayKey::adding(6, start).value_or(start)}, {"granularity", "WEEKLY_SUN_SAT"}}},
+        {"pagination", {{"offset", offset}, {"pageSize", pageSize}}}};
 }
 
 Page readPage(std::string_view data, const std::string& country, Date week) {
@@ -57,8 +59,8 @@ Page readPage(std::string_view data, const std::string& country, Date week) {
                 continue;
             }
             page.rows.push_back(AppleTopTerm{text::lowercase(country), week, AppleAdsGenre{genre.value_or("")},
-                                             KeywordNormalizer::normalize(*term), rank.value_or(0), *popularity, inGenre,
-                                             coarse});
+                                             KeywordNormalizer::normalize(*term), rank.value_or(0), *popularity,
+                                             inGenre, coarse});
         }
     } catch (const DecodingError&) {
         throw SourceError::contractChanged(SearchTermPopularityAPI::source, "missing 'result.rows' key");
@@ -71,7 +73,7 @@ Page readPage(std::string_view data, const std::string& country, Date week) {
     return page;
 }
 
-}  // namespace
+} // namespace
 
 SearchTermPopularityAPI::SearchTermPopularityAPI(std::shared_ptr<AppleAdsClienting> client, std::int64_t pageSize)
     : client_(std::move(client)), pageSize_(pageSize) {}
@@ -102,10 +104,12 @@ std::vector<AppleTopTerm> SearchTermPopularityAPI::fetchTerms(const std::string&
 
     std::vector<AppleTopTerm> rows;
     for (std::size_t start = 0; start < normalized.size(); start += termsPerQuery) {
-        const auto end = normalized.begin() + static_cast<std::ptrdiff_t>(std::min(start + termsPerQuery, normalized.size()));
+        const auto end =
+            normalized.begin() + static_cast<std::ptrdiff_t>(std::min(start + termsPerQuery, normalized.size()));
         Json body = query(country, week, std::nullopt, 0, termQueryPageSize);
         body["filters"].push_back(
-            filter("searchTerm", "IN", Json(std::vector<std::string>(normalized.begin() + static_cast<std::ptrdiff_t>(start), end))));
+            filter("searchTerm", "IN",
+                   Json(std::vector<std::string>(normalized.begin() + static_cast<std::ptrdiff_t>(start), end))));
         auto read = readPage(client_->send("POST", path, json::dump(body)), country, week);
         std::move(read.rows.begin(), read.rows.end(), std::back_inserter(rows));
     }

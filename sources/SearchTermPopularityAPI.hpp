@@ -26,7 +26,8 @@ public:
     static constexpr const char* path = "insights/apps/search-term-popularity/query";
     static constexpr const char* source = "appleads.stp";
 
-    explicit SearchTermPopularityAPI(std::shared_ptr<AppleAdsClienting> client, std::int64_t pageSize = defaultPageSize);
+    explicit SearchTermPopularityAPI(std::shared_ptr<AppleAdsClienting> client,
+                                     std::int64_t pageSize = defaultPageSize);
 
     // The whole report, in page and row order. A report longer than maxPages pages fails
     // rather than coming back cut short.

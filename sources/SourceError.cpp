@@ -30,7 +30,7 @@ std::string describe(SourceError::Kind kind, const std::string& source, const st
     return "cancelled";
 }
 
-}  // namespace
+} // namespace
 
 SourceError::SourceError(Kind kind, std::string source, std::string detail, std::int64_t status,
                          std::optional<std::string> body, std::optional<double> retryAfter)
@@ -55,7 +55,9 @@ SourceError SourceError::decoding(std::string source, std::string detail) {
 SourceError SourceError::contractChanged(std::string source, std::string detail) {
     return {Kind::contractChanged, std::move(source), std::move(detail), 0, {}, {}};
 }
-SourceError SourceError::invalidInput(std::string detail) { return {Kind::invalidInput, {}, std::move(detail), 0, {}, {}}; }
+SourceError SourceError::invalidInput(std::string detail) {
+    return {Kind::invalidInput, {}, std::move(detail), 0, {}, {}};
+}
 SourceError SourceError::notFound() { return {Kind::notFound, {}, {}, 0, {}, {}}; }
 SourceError SourceError::cancelled() { return {Kind::cancelled, {}, {}, 0, {}, {}}; }
 

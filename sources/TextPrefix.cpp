@@ -6,7 +6,7 @@ namespace kestravo {
 
 std::string_view characterPrefix(std::string_view text, std::size_t count) {
     if (count == 0) return {};
-    if (text.size() <= count) return text;  // never more characters than bytes
+    if (text.size() <= count) return text; // never more characters than bytes
     const auto characters = text::graphemes(text);
     if (characters.size() <= count) return text;
     const auto& last = characters[count - 1];

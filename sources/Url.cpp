@@ -53,7 +53,7 @@ std::string percentEncode(std::string_view text, std::string_view alsoAllowed) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<UrlParts> parseUrl(std::string_view url) {
     const auto handle = parsed(url);

@@ -11,9 +11,9 @@
 namespace kestravo {
 
 struct UrlParts {
-    std::string scheme;            // lower case
-    std::string host;              // lower case, without IPv6 brackets
-    std::optional<int> port;       // explicit, else 443 for https and 80 for http
+    std::string scheme; // lower case
+    std::string host; // lower case, without IPv6 brackets
+    std::optional<int> port; // explicit, else 443 for https and 80 for http
     std::string path;
 };
 

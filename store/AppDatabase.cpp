@@ -66,7 +66,7 @@ void createPrivateFile(const fs::path& file) {
     if (errno != EEXIST) throwFileError("Could not create the database file", file, errno);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<fs::path> AppDatabase::defaultURL() {
     auto base = absoluteEnvironmentPath("XDG_DATA_HOME");

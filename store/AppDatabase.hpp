@@ -32,14 +32,8 @@ public:
 
     sql::Database& writer() const { return *writer_; }
 
-    template <typename F>
-    auto read(F&& body) const {
-        return writer_->read(std::forward<F>(body));
-    }
-    template <typename F>
-    auto write(F&& body) const {
-        return writer_->write(std::forward<F>(body));
-    }
+    template <typename F> auto read(F&& body) const { return writer_->read(std::forward<F>(body)); }
+    template <typename F> auto write(F&& body) const { return writer_->write(std::forward<F>(body)); }
 
 private:
     std::shared_ptr<sql::Database> writer_;

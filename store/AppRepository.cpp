@@ -20,21 +20,24 @@ StorePlatform effectivePlatform(const std::optional<AppRecord>& record) {
 }
 
 void migrateMarketKeys(Connection& connection, AppID appId, StorePlatform from, StorePlatform to) {
-    const auto keys = connection.fetchColumn<std::string>("SELECT country FROM appCountry WHERE appId = ?", {appId.rawValue});
+    const auto keys =
+        connection.fetchColumn<std::string>("SELECT country FROM appCountry WHERE appId = ?", {appId.rawValue});
     for (const auto& key : keys) {
         const auto market = StoreMarket::fromKey(key);
         if (market.platform != from) continue;
         const auto newKey = StoreMarket(market.country, to).key();
         const sql::Arguments arguments{newKey, appId.rawValue, key};
         for (const auto table : kMovedTables) {
-            connection.execute("UPDATE OR REPLACE " + std::string(table) + " SET country = ? WHERE appId = ? AND country = ?",
-                               arguments);
+            connection.execute(
+                "UPDATE OR REPLACE " + std::string(table) + " SET country = ? WHERE appId = ? AND country = ?",
+                arguments);
         }
         // Tags follow their keywords; a tag already attached under the new key stays once.
         connection.execute("UPDATE OR IGNORE keywordTag SET country = ? WHERE appId = ? AND country = ?", arguments);
         connection.execute("DELETE FROM keywordTag WHERE appId = ? AND country = ?", {appId.rawValue, key});
         for (const auto table : kDroppedTables) {
-            connection.execute("DELETE FROM " + std::string(table) + " WHERE appId = ? AND country = ?", {appId.rawValue, key});
+            connection.execute("DELETE FROM " + std::string(table) + " WHERE appId = ? AND country = ?",
+                               {appId.rawValue, key});
         }
     }
 }
@@ -44,10 +47,12 @@ std::optional<AppRecord> storedApp(Connection& connection, AppID appId) {
 }
 
 std::vector<AppRecord> allRecords(const AppDatabase& db) {
-    return db.read([](Connection& connection) { return sql::fetchRecords<AppRecord>(connection, "SELECT * FROM app ORDER BY name"); });
+    return db.read([](Connection& connection) {
+        return sql::fetchRecords<AppRecord>(connection, "SELECT * FROM app ORDER BY name");
+    });
 }
 
-}  // namespace
+} // namespace
 
 void AppRepository::upsert(const StoreApp& app, bool isOwn, Date now) const {
     db.write([&](Connection& connection) {
@@ -69,7 +74,8 @@ StoreApp AppRepository::createTemporaryApp(StorePlatform platform, std::string_v
     return db.write([&](Connection& connection) {
         const auto smallest = connection.fetchOne<std::int64_t>("SELECT MIN(id) FROM app");
         const std::int64_t below = smallest && *smallest < 0 ? *smallest : 0;
-        const auto temporaries = connection.fetchOne<std::int64_t>("SELECT COUNT(*) FROM app WHERE isTemporary = 1").value_or(0);
+        const auto temporaries =
+            connection.fetchOne<std::int64_t>("SELECT COUNT(*) FROM app WHERE isTemporary = 1").value_or(0);
         StoreApp app;
         app.id = AppID{below - 1};
         app.name = "Temporary App " + std::to_string(temporaries + 1);
@@ -174,8 +180,9 @@ void AppRepository::saveMetaSnap(const StoreApp& app, std::string_view country, 
 
 std::vector<AppMetaSnapshot> AppRepository::metaHistory(AppID appId, std::string_view country) const {
     const auto records = db.read([&](Connection& connection) {
-        return sql::fetchRecords<AppMetaSnapRecord>(connection, "SELECT * FROM appMetaSnap WHERE appId = ? AND country = ? ORDER BY date",
-                                                    {appId.rawValue, country});
+        return sql::fetchRecords<AppMetaSnapRecord>(
+            connection, "SELECT * FROM appMetaSnap WHERE appId = ? AND country = ? ORDER BY date",
+            {appId.rawValue, country});
     });
     std::vector<AppMetaSnapshot> snapshots;
     for (const auto& record : records) snapshots.push_back(record.toSnapshot());
@@ -184,7 +191,8 @@ std::vector<AppMetaSnapshot> AppRepository::metaHistory(AppID appId, std::string
 
 std::vector<std::string> AppRepository::countries(AppID appId) const {
     return db.read([&](Connection& connection) {
-        return connection.fetchColumn<std::string>("SELECT country FROM appCountry WHERE appId = ? ORDER BY country", {appId.rawValue});
+        return connection.fetchColumn<std::string>("SELECT country FROM appCountry WHERE appId = ? ORDER BY country",
+                                                   {appId.rawValue});
     });
 }
 

@@ -12,16 +12,18 @@ namespace {
 
 using sql::Connection;
 
-constexpr const char* kMaxInWeek = "SELECT MAX(sp1to100) FROM appleTopTerm\nWHERE country = ? AND weekStart = ? AND term = ?";
+constexpr const char* kMaxInWeek =
+    "SELECT MAX(sp1to100) FROM appleTopTerm\nWHERE country = ? AND weekStart = ? AND term = ?";
 
-}  // namespace
+} // namespace
 
 void AppleTopTermRepository::replaceWeek(std::string_view country, Date week, const std::vector<AppleTopTerm>& rows,
                                          Date now) const {
     const auto weekKey = DayKey::from(week);
     db.write([&](Connection& connection) {
         connection.execute("DELETE FROM appleTopTerm WHERE country = ? AND weekStart = ?", {country, weekKey});
-        for (const auto& row : rows) sql::insert(connection, AppleTopTermRecord::from(row), sql::ConflictPolicy::replace);
+        for (const auto& row : rows)
+            sql::insert(connection, AppleTopTermRecord::from(row), sql::ConflictPolicy::replace);
         sql::insert(connection, AppleSyncStateRecord{std::string(country), weekKey, now}, sql::ConflictPolicy::replace);
     });
 }
@@ -53,7 +55,7 @@ std::optional<std::int64_t> AppleTopTermRepository::lookup(std::string_view term
 }
 
 std::map<std::string, std::int64_t> AppleTopTermRepository::bulkLookup(const std::vector<std::string>& terms,
-                                                                        std::string_view country) const {
+                                                                       std::string_view country) const {
     const auto week = activeWeekKey(country);
     if (!week || terms.empty()) return {};
     std::set<std::string> normalized;
@@ -61,13 +63,15 @@ std::map<std::string, std::int64_t> AppleTopTermRepository::bulkLookup(const std
     return db.read([&](Connection& connection) {
         std::map<std::string, std::int64_t> found;
         for (const auto& term : normalized) {
-            if (const auto value = connection.fetchOne<std::int64_t>(kMaxInWeek, {country, *week, term})) found[term] = *value;
+            if (const auto value = connection.fetchOne<std::int64_t>(kMaxInWeek, {country, *week, term}))
+                found[term] = *value;
         }
         return found;
     });
 }
 
-std::vector<AppleTopTerm> AppleTopTermRepository::topTerms(std::string_view country, const std::optional<AppleAdsGenre>& genre,
+std::vector<AppleTopTerm> AppleTopTermRepository::topTerms(std::string_view country,
+                                                           const std::optional<AppleAdsGenre>& genre,
                                                            std::int64_t limit) const {
     const auto week = activeWeekKey(country);
     if (!week) return {};
@@ -79,7 +83,8 @@ std::vector<AppleTopTerm> AppleTopTermRepository::topTerms(std::string_view coun
     }
     sql += " ORDER BY sp1to100 DESC, rankInGenre ASC LIMIT ?";
     arguments.emplace_back(limit);
-    const auto records = db.read([&](Connection& connection) { return sql::fetchRecords<AppleTopTermRecord>(connection, sql, arguments); });
+    const auto records = db.read(
+        [&](Connection& connection) { return sql::fetchRecords<AppleTopTermRecord>(connection, sql, arguments); });
     std::vector<AppleTopTerm> terms;
     for (const auto& record : records) {
         if (auto term = record.toTopTerm()) terms.push_back(std::move(*term));
@@ -87,8 +92,10 @@ std::vector<AppleTopTerm> AppleTopTermRepository::topTerms(std::string_view coun
     return terms;
 }
 
-std::optional<std::int64_t> AppleTopTermRepository::genreFloor(std::string_view country, const AppleAdsGenre& genre) const {
-    return activeWeekValue(country, "SELECT MIN(sp1to100) FROM appleTopTerm\nWHERE country = ? AND weekStart = ? AND genre = ?",
+std::optional<std::int64_t> AppleTopTermRepository::genreFloor(std::string_view country,
+                                                               const AppleAdsGenre& genre) const {
+    return activeWeekValue(country,
+                           "SELECT MIN(sp1to100) FROM appleTopTerm\nWHERE country = ? AND weekStart = ? AND genre = ?",
                            {genre.rawValue});
 }
 
@@ -105,14 +112,15 @@ std::vector<std::string> AppleTopTermRepository::storedWeeks(std::string_view co
 
 void AppleTopTermRepository::prune(std::string_view country, std::int64_t keep) const {
     db.write([&](Connection& connection) {
-        connection.execute("DELETE FROM appleTopTerm WHERE rowid IN (\n"
-                           "    SELECT t.rowid FROM appleTopTerm t\n"
-                           "    WHERE t.country = ? AND t.weekStart NOT IN (\n"
-                           "        SELECT DISTINCT weekStart FROM appleTopTerm\n"
-                           "        WHERE country = ? ORDER BY weekStart DESC LIMIT ?\n"
-                           "    )\n"
-                           ")",
-                           {country, country, keep});
+        connection.execute(
+            "DELETE FROM appleTopTerm WHERE rowid IN (\n"
+            "    SELECT t.rowid FROM appleTopTerm t\n"
+            "    WHERE t.country = ? AND t.weekStart NOT IN (\n"
+            "        SELECT DISTINCT weekStart FROM appleTopTerm\n"
+            "        WHERE country = ? ORDER BY weekStart DESC LIMIT ?\n"
+            "    )\n"
+            ")",
+            {country, country, keep});
     });
 }
 

@@ -25,7 +25,8 @@ public:
     std::optional<Date> activeWeek(std::string_view country) const;
     // The largest popularity of the normalised term in the active week.
     std::optional<std::int64_t> lookup(std::string_view term, std::string_view country) const;
-    std::map<std::string, std::int64_t> bulkLookup(const std::vector<std::string>& terms, std::string_view country) const;
+    std::map<std::string, std::int64_t> bulkLookup(const std::vector<std::string>& terms,
+                                                   std::string_view country) const;
     // The active week's rows, most popular first.
     std::vector<AppleTopTerm> topTerms(std::string_view country, const std::optional<AppleAdsGenre>& genre,
                                        std::int64_t limit) const;
@@ -40,7 +41,8 @@ public:
 
 private:
     std::optional<std::string> activeWeekKey(std::string_view country) const;
-    std::optional<std::int64_t> activeWeekValue(std::string_view country, std::string_view sql, const sql::Arguments& tail) const;
+    std::optional<std::int64_t> activeWeekValue(std::string_view country, std::string_view sql,
+                                                const sql::Arguments& tail) const;
 };
 
 }

@@ -24,7 +24,7 @@ std::optional<std::int64_t> integer(element value) {
             }
             return std::nullopt;
         }
-        default: return std::nullopt;  // UINT64 holds only values above the signed range
+        default: return std::nullopt; // UINT64 holds only values above the signed range
     }
 }
 
@@ -57,7 +57,8 @@ struct Members {
 
     explicit Members(simdjson::dom::object object) {
         for (const auto field : object) {
-            if (const auto slot = find(field.key)) *slot = field.value.is_null() ? std::nullopt : std::optional(field.value);
+            if (const auto slot = find(field.key))
+                *slot = field.value.is_null() ? std::nullopt : std::optional(field.value);
         }
     }
 
@@ -77,8 +78,7 @@ struct Members {
 };
 
 // Reads one competitor; with `out` null it only checks that it reads.
-template <typename T, typename Read>
-bool readRequired(const std::optional<element>& member, Read read, T* out) {
+template <typename T, typename Read> bool readRequired(const std::optional<element>& member, Read read, T* out) {
     if (!member) return false;
     const auto value = read(*member);
     if (!value) return false;
@@ -119,7 +119,7 @@ bool readCompetitor(element value, Competitor* out) {
            readOptional(m.subtitle, text, out ? &out->subtitle : nullptr);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<Competitor> leadingCompetitors(std::string_view blob, std::size_t count) {
     // One parser per thread keeps its buffers from row to row.

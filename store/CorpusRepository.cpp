@@ -36,20 +36,21 @@ std::pair<std::int64_t, std::int64_t> twoCounts(const AppDatabase& db, std::stri
     });
 }
 
-}  // namespace
+} // namespace
 
 void CorpusRepository::upsert(const std::vector<CorpusTerm>& terms, std::string_view day) const {
     if (terms.empty()) return;
     db.write([&](Connection& connection) {
         for (const auto& term : terms) {
-            connection.execute("INSERT INTO corpusTerm (country, term, source, popularity, genre, firstSeen, lastSeen)\n"
-                               "VALUES (?, ?, ?, ?, ?, ?, ?)\n"
-                               "ON CONFLICT(country, term) DO UPDATE SET\n"
-                               "    lastSeen = excluded.lastSeen,\n"
-                               "    source = CASE WHEN excluded.source = 'apple' THEN 'apple' ELSE corpusTerm.source END,\n"
-                               "    popularity = COALESCE(excluded.popularity, corpusTerm.popularity),\n"
-                               "    genre = COALESCE(excluded.genre, corpusTerm.genre)",
-                               {term.country, term.term, toString(term.source), term.popularity, term.genre, day, day});
+            connection.execute(
+                "INSERT INTO corpusTerm (country, term, source, popularity, genre, firstSeen, lastSeen)\n"
+                "VALUES (?, ?, ?, ?, ?, ?, ?)\n"
+                "ON CONFLICT(country, term) DO UPDATE SET\n"
+                "    lastSeen = excluded.lastSeen,\n"
+                "    source = CASE WHEN excluded.source = 'apple' THEN 'apple' ELSE corpusTerm.source END,\n"
+                "    popularity = COALESCE(excluded.popularity, corpusTerm.popularity),\n"
+                "    genre = COALESCE(excluded.genre, corpusTerm.genre)",
+                {term.country, term.term, toString(term.source), term.popularity, term.genre, day, day});
         }
     });
 }
@@ -85,7 +86,8 @@ std::vector<CorpusTerm> CorpusRepository::search(const Query& query) const {
             CorpusTerm term;
             term.country = row.get<std::string>("country");
             term.term = row.get<std::string>("term");
-            term.source = row.get<std::string>("source") == "apple" ? CorpusTerm::Source::apple : CorpusTerm::Source::autocomplete;
+            term.source = row.get<std::string>("source") == "apple" ? CorpusTerm::Source::apple
+                                                                    : CorpusTerm::Source::autocomplete;
             term.popularity = row.get<std::optional<std::int64_t>>("popularity");
             term.genre = row.get<std::optional<std::string>>("genre");
             term.firstSeen = row.get<std::string>("firstSeen");
@@ -105,7 +107,8 @@ std::pair<std::int64_t, std::int64_t> CorpusRepository::count(std::string_view c
                      "SELECT COUNT(*) FROM corpusTerm WHERE country = ? AND source = 'autocomplete'", country);
 }
 
-void CorpusRepository::enqueue(const std::vector<std::string>& prefixes, std::string_view country, std::int64_t depth) const {
+void CorpusRepository::enqueue(const std::vector<std::string>& prefixes, std::string_view country,
+                               std::int64_t depth) const {
     db.write([&](Connection& connection) {
         for (const auto& prefix : prefixes) {
             connection.execute("INSERT OR IGNORE INTO corpusCrawl (country, prefix, depth, done) VALUES (?, ?, ?, 0)",
@@ -114,8 +117,10 @@ void CorpusRepository::enqueue(const std::vector<std::string>& prefixes, std::st
     });
 }
 
-std::vector<std::pair<std::string, std::int64_t>> CorpusRepository::pending(std::string_view country, std::int64_t limit) const {
-    return pairs(db, "SELECT prefix, depth FROM corpusCrawl WHERE country = ? AND done = 0 ORDER BY depth, prefix LIMIT ?",
+std::vector<std::pair<std::string, std::int64_t>> CorpusRepository::pending(std::string_view country,
+                                                                            std::int64_t limit) const {
+    return pairs(db,
+                 "SELECT prefix, depth FROM corpusCrawl WHERE country = ? AND done = 0 ORDER BY depth, prefix LIMIT ?",
                  {country, limit});
 }
 
@@ -134,20 +139,24 @@ std::pair<std::int64_t, std::int64_t> CorpusRepository::crawlProgress(std::strin
 void CorpusRepository::saveHistory(const std::vector<HistoryEntry>& entries, std::string_view country) const {
     db.write([&](Connection& connection) {
         for (const auto& entry : entries) {
-            connection.execute("INSERT OR REPLACE INTO appleTermHistory (country, term, weekStart, popularity) VALUES (?, ?, ?, ?)",
-                               {country, entry.term, entry.weekStart, entry.popularity});
+            connection.execute(
+                "INSERT OR REPLACE INTO appleTermHistory (country, term, weekStart, popularity) VALUES (?, ?, ?, ?)",
+                {country, entry.term, entry.weekStart, entry.popularity});
         }
     });
 }
 
-std::vector<std::pair<std::string, std::int64_t>> CorpusRepository::history(std::string_view term, std::string_view country) const {
-    return pairs(db, "SELECT weekStart, popularity FROM appleTermHistory WHERE country = ? AND term = ? ORDER BY weekStart",
+std::vector<std::pair<std::string, std::int64_t>> CorpusRepository::history(std::string_view term,
+                                                                            std::string_view country) const {
+    return pairs(db,
+                 "SELECT weekStart, popularity FROM appleTermHistory WHERE country = ? AND term = ? ORDER BY weekStart",
                  {country, KeywordNormalizer::normalize(term)});
 }
 
 std::set<std::string> CorpusRepository::historyWeeks(std::string_view country) const {
     const auto weeks = db.read([&](Connection& connection) {
-        return connection.fetchColumn<std::string>("SELECT DISTINCT weekStart FROM appleTermHistory WHERE country = ?", {country});
+        return connection.fetchColumn<std::string>("SELECT DISTINCT weekStart FROM appleTermHistory WHERE country = ?",
+                                                   {country});
     });
     return {weeks.begin(), weeks.end()};
 }

@@ -12,14 +12,16 @@ using sql::Connection;
 
 std::string_view trimmed(std::string_view name) { return text::trim(name, text::isSeparatorOrControlSpace); }
 
-}  // namespace
+} // namespace
 
 std::vector<AppFolder> FolderRepository::all() const {
     return db.read([](Connection& connection) {
         std::vector<AppFolder> folders;
-        connection.forEachRow("SELECT id, name, sortOrder FROM folder ORDER BY sortOrder, id", {}, [&](const sql::Row& row) {
-            folders.push_back({row.get<std::int64_t>("id"), row.get<std::string>("name"), row.get<std::int64_t>("sortOrder")});
-        });
+        connection.forEachRow(
+            "SELECT id, name, sortOrder FROM folder ORDER BY sortOrder, id", {}, [&](const sql::Row& row) {
+                folders.push_back(
+                    {row.get<std::int64_t>("id"), row.get<std::string>("name"), row.get<std::int64_t>("sortOrder")});
+            });
         return folders;
     });
 }
@@ -29,7 +31,8 @@ AppFolder FolderRepository::create(std::string_view name, Date now) const {
     const std::string folderName = given.empty() ? "New Folder" : std::string(given);
     return db.write([&](Connection& connection) {
         const auto sortOrder = connection.fetchOne<std::int64_t>("SELECT MAX(sortOrder) FROM folder").value_or(-1) + 1;
-        connection.execute("INSERT INTO folder (name, sortOrder, createdAt) VALUES (?, ?, ?)", {folderName, sortOrder, now});
+        connection.execute("INSERT INTO folder (name, sortOrder, createdAt) VALUES (?, ?, ?)",
+                           {folderName, sortOrder, now});
         return AppFolder{connection.lastInsertRowId(), folderName, sortOrder};
     });
 }
@@ -37,7 +40,9 @@ AppFolder FolderRepository::create(std::string_view name, Date now) const {
 void FolderRepository::rename(std::int64_t id, std::string_view name) const {
     const auto given = trimmed(name);
     if (given.empty()) return;
-    db.write([&](Connection& connection) { connection.execute("UPDATE folder SET name = ? WHERE id = ?", {given, id}); });
+    db.write([&](Connection& connection) {
+        connection.execute("UPDATE folder SET name = ? WHERE id = ?", {given, id});
+    });
 }
 
 void FolderRepository::deleteFolder(std::int64_t id) const {
@@ -55,7 +60,8 @@ void FolderRepository::move(std::int64_t id, std::int64_t offset) const {
     const auto last = static_cast<std::int64_t>(folders.size()) - 1;
     // Offsets past either end clamp there, however large.
     std::int64_t target = 0;
-    if (__builtin_add_overflow(from, offset, &target)) target = offset < 0 ? std::numeric_limits<std::int64_t>::min() : last;
+    if (__builtin_add_overflow(from, offset, &target))
+        target = offset < 0 ? std::numeric_limits<std::int64_t>::min() : last;
     if (target < 0) {
         if (from == 0) return;
         target = 0;
@@ -65,7 +71,8 @@ void FolderRepository::move(std::int64_t id, std::int64_t offset) const {
     std::swap(folders[static_cast<std::size_t>(from)], folders[static_cast<std::size_t>(target)]);
     db.write([&](Connection& connection) {
         for (std::size_t position = 0; position < folders.size(); ++position) {
-            connection.execute("UPDATE folder SET sortOrder = ? WHERE id = ?", {static_cast<std::int64_t>(position), folders[position].id});
+            connection.execute("UPDATE folder SET sortOrder = ? WHERE id = ?",
+                               {static_cast<std::int64_t>(position), folders[position].id});
         }
     });
 }

@@ -16,14 +16,15 @@ std::vector<AppKeywordInsight> load(const AppDatabase& db, std::string_view sql,
     });
 }
 
-}  // namespace
+} // namespace
 
 void InsightRepository::upsert(const AppKeywordInsight& insight) const {
     const auto record = AppKeywordInsightRecord::from(insight);
     db.write([&](sql::Connection& connection) { sql::insert(connection, record, sql::ConflictPolicy::replace); });
 }
 
-std::optional<AppKeywordInsight> InsightRepository::latest(AppID appId, std::int64_t keywordId, std::string_view country) const {
+std::optional<AppKeywordInsight> InsightRepository::latest(AppID appId, std::int64_t keywordId,
+                                                           std::string_view country) const {
     auto insights = load(db,
                          "SELECT * FROM appKeywordInsight WHERE appId = ? AND keywordId = ? AND country = ? "
                          "ORDER BY day DESC LIMIT 1",

@@ -8,7 +8,8 @@ namespace kestravo {
 
 std::int64_t KeywordRepository::findOrInsertKeyword(sql::Connection& connection, const std::string& normalizedTerm,
                                                     Date createdAt) {
-    if (const auto existing = connection.fetchOne<std::int64_t>("SELECT id FROM keyword WHERE term = ?", {normalizedTerm})) {
+    if (const auto existing =
+            connection.fetchOne<std::int64_t>("SELECT id FROM keyword WHERE term = ?", {normalizedTerm})) {
         return *existing;
     }
     sql::insert(connection, KeywordRecord{std::nullopt, normalizedTerm, createdAt});

@@ -23,7 +23,8 @@ public:
     std::optional<std::string> term(std::int64_t id) const;
 
     // Inside a caller's write: the id of an already normalised term, inserting it when new.
-    static std::int64_t findOrInsertKeyword(sql::Connection& connection, const std::string& normalizedTerm, Date createdAt);
+    static std::int64_t findOrInsertKeyword(sql::Connection& connection, const std::string& normalizedTerm,
+                                            Date createdAt);
 
     AppDatabase db;
 };

@@ -11,7 +11,7 @@ namespace {
 
 using sql::Connection;
 
-}  // namespace
+} // namespace
 
 void RankRepository::upsert(const std::vector<RankPoint>& points) const {
     db.write([&](Connection& connection) {
@@ -22,26 +22,28 @@ void RankRepository::upsert(const std::vector<RankPoint>& points) const {
 void RankRepository::insertMissing(const std::vector<RankPoint>& points) const {
     if (points.empty()) return;
     db.write([&](Connection& connection) {
-        for (const auto& point : points) sql::insert(connection, RankPointRecord::from(point), sql::ConflictPolicy::ignore);
+        for (const auto& point : points)
+            sql::insert(connection, RankPointRecord::from(point), sql::ConflictPolicy::ignore);
     });
 }
 
 std::vector<KeywordCountryPair> RankRepository::pairsMissingPoints(std::string_view day) const {
     return db.read([&](Connection& connection) {
         std::vector<KeywordCountryPair> pairs;
-        connection.forEachRow("SELECT DISTINCT t.keywordId AS keywordId, t.country AS country\n"
-                              "FROM tracked t\n"
-                              "JOIN searchRead sr\n"
-                              "  ON sr.keywordId = t.keywordId AND sr.country = t.country AND sr.day = ?\n"
-                              "WHERE NOT EXISTS (\n"
-                              "    SELECT 1 FROM rankPoint rp\n"
-                              "    WHERE rp.appId = t.appId AND rp.keywordId = t.keywordId\n"
-                              "      AND rp.country = t.country AND rp.day = ?\n"
-                              ")\n"
-                              "ORDER BY t.keywordId, t.country",
-                              {day, day}, [&](const sql::Row& row) {
-                                  pairs.push_back({row.get<std::int64_t>("keywordId"), row.get<std::string>("country")});
-                              });
+        connection.forEachRow(
+            "SELECT DISTINCT t.keywordId AS keywordId, t.country AS country\n"
+            "FROM tracked t\n"
+            "JOIN searchRead sr\n"
+            "  ON sr.keywordId = t.keywordId AND sr.country = t.country AND sr.day = ?\n"
+            "WHERE NOT EXISTS (\n"
+            "    SELECT 1 FROM rankPoint rp\n"
+            "    WHERE rp.appId = t.appId AND rp.keywordId = t.keywordId\n"
+            "      AND rp.country = t.country AND rp.day = ?\n"
+            ")\n"
+            "ORDER BY t.keywordId, t.country",
+            {day, day}, [&](const sql::Row& row) {
+                pairs.push_back({row.get<std::int64_t>("keywordId"), row.get<std::string>("country")});
+            });
         return pairs;
     });
 }
@@ -60,14 +62,16 @@ std::vector<RankPoint> RankRepository::history(AppID appId, std::int64_t keyword
         arguments.emplace_back(*to);
     }
     sql += " ORDER BY day";
-    const auto records = db.read([&](Connection& connection) { return sql::fetchRecords<RankPointRecord>(connection, sql, arguments); });
+    const auto records =
+        db.read([&](Connection& connection) { return sql::fetchRecords<RankPointRecord>(connection, sql, arguments); });
     std::vector<RankPoint> points;
     points.reserve(records.size());
     for (const auto& record : records) points.push_back(record.toRankPoint());
     return points;
 }
 
-RankRepository::LatestTwo RankRepository::latestTwo(AppID appId, std::int64_t keywordId, std::string_view country) const {
+RankRepository::LatestTwo RankRepository::latestTwo(AppID appId, std::int64_t keywordId,
+                                                    std::string_view country) const {
     const auto points = history(appId, keywordId, country, std::nullopt, std::nullopt);
     LatestTwo result;
     if (!points.empty()) result.current = points.back();

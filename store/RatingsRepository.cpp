@@ -9,8 +9,7 @@ namespace {
 using sql::Connection;
 
 // Count-weighted average, 0 without ratings.
-template <typename Snapshots>
-std::pair<std::int64_t, double> weighted(const Snapshots& snapshots) {
+template <typename Snapshots> std::pair<std::int64_t, double> weighted(const Snapshots& snapshots) {
     std::int64_t total = 0;
     double sum = 0;
     for (const auto& s : snapshots) {
@@ -39,27 +38,32 @@ std::optional<CountryRatings> countryRow(const std::string& country, std::vector
     return CountryRatings{country, latest.ratingCount, latest.averageRating, change};
 }
 
-}  // namespace
+} // namespace
 
 void RatingsRepository::save(const std::vector<RatingSnapshot>& snapshots) const {
     db.write([&](Connection& connection) {
         for (const auto& s : snapshots) {
-            connection.execute("INSERT OR REPLACE INTO ratingSnap (appId, country, day, ratingCount, averageRating)\n"
-                               "VALUES (?, ?, ?, ?, ?)",
-                               {s.appId.rawValue, s.country, s.day, s.ratingCount, s.averageRating});
+            connection.execute(
+                "INSERT OR REPLACE INTO ratingSnap (appId, country, day, ratingCount, averageRating)\n"
+                "VALUES (?, ?, ?, ?, ?)",
+                {s.appId.rawValue, s.country, s.day, s.ratingCount, s.averageRating});
         }
     });
 }
 
 bool RatingsRepository::hasSnapshot(AppID appId, std::string_view day) const {
     return db.read([&](Connection& connection) {
-        return connection.fetchOne<bool>("SELECT EXISTS(SELECT 1 FROM ratingSnap WHERE appId = ? AND day = ?)", {appId.rawValue, day})
+        return connection
+            .fetchOne<bool>("SELECT EXISTS(SELECT 1 FROM ratingSnap WHERE appId = ? AND day = ?)",
+                            {appId.rawValue, day})
             .value_or(false);
     });
 }
 
 void RatingsRepository::deleteAll(AppID appId) const {
-    db.write([&](Connection& connection) { connection.execute("DELETE FROM ratingSnap WHERE appId = ?", {appId.rawValue}); });
+    db.write([&](Connection& connection) {
+        connection.execute("DELETE FROM ratingSnap WHERE appId = ?", {appId.rawValue});
+    });
 }
 
 std::vector<RatingsPoint> RatingsRepository::countryHistory(AppID appId, std::string_view country,
@@ -69,7 +73,8 @@ std::vector<RatingsPoint> RatingsRepository::countryHistory(AppID appId, std::st
         connection.forEachRow(
             "SELECT day, ratingCount, averageRating FROM ratingSnap WHERE appId = ? AND country = ? AND day >= ? ORDER BY day",
             {appId.rawValue, country, from.value_or("0000-00-00")}, [&](const sql::Row& row) {
-                points.push_back({row.get<std::string>("day"), row.get<std::int64_t>("ratingCount"), row.get<double>("averageRating")});
+                points.push_back({row.get<std::string>("day"), row.get<std::int64_t>("ratingCount"),
+                                  row.get<double>("averageRating")});
             });
         return points;
     });
@@ -78,16 +83,18 @@ std::vector<RatingsPoint> RatingsRepository::countryHistory(AppID appId, std::st
 RatingsSummary RatingsRepository::summary(AppID appId, const std::optional<std::string>& from) const {
     const auto snapshots = db.read([&](Connection& connection) {
         std::vector<RatingSnapshot> list;
-        connection.forEachRow("SELECT * FROM ratingSnap WHERE appId = ? ORDER BY day", {appId.rawValue}, [&](const sql::Row& row) {
-            list.push_back({appId, row.get<std::string>("country"), row.get<std::string>("day"),
-                            row.get<std::int64_t>("ratingCount"), row.get<double>("averageRating")});
-        });
+        connection.forEachRow(
+            "SELECT * FROM ratingSnap WHERE appId = ? ORDER BY day", {appId.rawValue}, [&](const sql::Row& row) {
+                list.push_back({appId, row.get<std::string>("country"), row.get<std::string>("day"),
+                                row.get<std::int64_t>("ratingCount"), row.get<double>("averageRating")});
+            });
         return list;
     });
     return buildSummary(snapshots, from);
 }
 
-RatingsSummary RatingsRepository::buildSummary(const std::vector<RatingSnapshot>& snapshots, const std::optional<std::string>& from) {
+RatingsSummary RatingsRepository::buildSummary(const std::vector<RatingSnapshot>& snapshots,
+                                               const std::optional<std::string>& from) {
     if (snapshots.empty()) return RatingsSummary::empty();
 
     std::map<std::string, std::vector<RatingSnapshot>> byCountry;

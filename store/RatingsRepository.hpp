@@ -26,10 +26,12 @@ public:
     // history, from one read.
     RatingsSummary summary(AppID appId, const std::optional<std::string>& from) const;
     // Oldest day first.
-    std::vector<RatingsPoint> countryHistory(AppID appId, std::string_view country, const std::optional<std::string>& from) const;
+    std::vector<RatingsPoint> countryHistory(AppID appId, std::string_view country,
+                                             const std::optional<std::string>& from) const;
 
     // The summary of the snapshots (any order) of one app.
-    static RatingsSummary buildSummary(const std::vector<RatingSnapshot>& snapshots, const std::optional<std::string>& from);
+    static RatingsSummary buildSummary(const std::vector<RatingSnapshot>& snapshots,
+                                       const std::optional<std::string>& from);
 
     AppDatabase db;
 };

@@ -38,7 +38,8 @@ public:
 
     // Adds a pending job unless one of the same kind, keyword, market and day exists, in
     // whatever status.
-    void enqueue(std::string_view kind, std::int64_t keywordId, std::string_view country, std::string_view day, Date now) const;
+    void enqueue(std::string_view kind, std::int64_t keywordId, std::string_view country, std::string_view day,
+                 Date now) const;
     void deleteJobs(std::string_view day) const;
     // Puts the running jobs of every day back to pending; changes nothing else.
     void resetRunning() const;
@@ -65,8 +66,10 @@ public:
 
 template <> struct EnumWords<RefreshQueueRepository::JobStatus> {
     using JobStatus = RefreshQueueRepository::JobStatus;
-    static constexpr std::array<std::pair<JobStatus, std::string_view>, 4> words{{
-        {JobStatus::pending, "pending"}, {JobStatus::running, "running"}, {JobStatus::done, "done"}, {JobStatus::failed, "failed"}}};
+    static constexpr std::array<std::pair<JobStatus, std::string_view>, 4> words{{{JobStatus::pending, "pending"},
+                                                                                  {JobStatus::running, "running"},
+                                                                                  {JobStatus::done, "done"},
+                                                                                  {JobStatus::failed, "failed"}}};
 };
 
 }

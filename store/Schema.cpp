@@ -221,12 +221,13 @@ ALTER TABLE refreshJob ADD COLUMN nextAttemptAt DATETIME;
 )"},
 };
 
-}  // namespace
+} // namespace
 
 void registerMigrations(sql::Migrator& migrator, std::string_view last) {
     for (const auto& migration : kMigrations) {
-        migrator.registerMigration(migration.identifier,
-                                   [sql = migration.sql](sql::Connection& connection) { connection.executeScript(sql); });
+        migrator.registerMigration(migration.identifier, [sql = migration.sql](sql::Connection& connection) {
+            connection.executeScript(sql);
+        });
         if (migration.identifier == last) break;
     }
 }

@@ -7,7 +7,8 @@ namespace kestravo {
 namespace {
 
 std::vector<KeywordScore> load(const AppDatabase& db, std::string_view sql, const sql::Arguments& arguments) {
-    const auto records = db.read([&](sql::Connection& connection) { return sql::fetchRecords<KeywordScoreRecord>(connection, sql, arguments); });
+    const auto records = db.read(
+        [&](sql::Connection& connection) { return sql::fetchRecords<KeywordScoreRecord>(connection, sql, arguments); });
     std::vector<KeywordScore> scores;
     scores.reserve(records.size());
     for (const auto& record : records) scores.push_back(record.toScore());
@@ -19,7 +20,7 @@ std::optional<KeywordScore> first(std::vector<KeywordScore> scores) {
     return std::move(scores.front());
 }
 
-}  // namespace
+} // namespace
 
 void ScoreRepository::upsert(const KeywordScore& score) const {
     const auto record = KeywordScoreRecord::from(score);
@@ -38,7 +39,8 @@ std::optional<KeywordScore> ScoreRepository::score(std::int64_t keywordId, std::
 }
 
 std::vector<KeywordScore> ScoreRepository::history(std::int64_t keywordId, std::string_view country) const {
-    return load(db, "SELECT * FROM keywordScore WHERE keywordId = ? AND country = ? ORDER BY day", {keywordId, country});
+    return load(db, "SELECT * FROM keywordScore WHERE keywordId = ? AND country = ? ORDER BY day",
+                {keywordId, country});
 }
 
 }

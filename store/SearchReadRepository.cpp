@@ -21,7 +21,7 @@ std::optional<RankedSearch> first(std::vector<RankedSearch> reads) {
     return std::move(reads.front());
 }
 
-}  // namespace
+} // namespace
 
 void SearchReadRepository::upsert(const RankedSearch& read, std::int64_t keywordId) const {
     const auto record = SearchReadRecord::from(read, keywordId);
@@ -64,28 +64,30 @@ std::vector<RankedSearch> SearchReadRepository::all(std::int64_t keywordId, std:
 bool SearchReadRepository::hasRead(std::int64_t keywordId, std::string_view country, std::string_view day) const {
     return db.read([&](Connection& connection) {
         return connection
-            .fetchOne<bool>("SELECT EXISTS(\n"
-                            "    SELECT 1 FROM searchRead WHERE keywordId = ? AND country = ? AND day = ?\n"
-                            ")",
-                            {keywordId, country, day})
+            .fetchOne<bool>(
+                "SELECT EXISTS(\n"
+                "    SELECT 1 FROM searchRead WHERE keywordId = ? AND country = ? AND day = ?\n"
+                ")",
+                {keywordId, country, day})
             .value_or(false);
     });
 }
 
 std::vector<std::string> SearchReadRepository::days(std::int64_t keywordId, std::string_view country) const {
     return db.read([&](Connection& connection) {
-        return connection.fetchColumn<std::string>("SELECT day FROM searchRead WHERE keywordId = ? AND country = ? ORDER BY day",
-                                                   {keywordId, country});
+        return connection.fetchColumn<std::string>(
+            "SELECT day FROM searchRead WHERE keywordId = ? AND country = ? ORDER BY day", {keywordId, country});
     });
 }
 
 std::vector<KeywordCountryPair> SearchReadRepository::allKeywordCountryPairs() const {
     return db.read([](Connection& connection) {
         std::vector<KeywordCountryPair> pairs;
-        connection.forEachRow("SELECT DISTINCT keywordId, country FROM searchRead ORDER BY keywordId, country", {},
-                              [&](const sql::Row& row) {
-                                  pairs.push_back({row.get<std::int64_t>("keywordId"), row.get<std::string>("country")});
-                              });
+        connection.forEachRow(
+            "SELECT DISTINCT keywordId, country FROM searchRead ORDER BY keywordId, country", {},
+            [&](const sql::Row& row) {
+                pairs.push_back({row.get<std::int64_t>("keywordId"), row.get<std::string>("country")});
+            });
         return pairs;
     });
 }

@@ -16,7 +16,7 @@ std::string cleanName(std::string_view tag) {
     return std::string(text::trimWhiteSpace(name));
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> TagRepository::allTags() const {
     return db.read([](Connection& connection) {
@@ -33,8 +33,9 @@ void TagRepository::add(std::string_view tag, const std::vector<std::int64_t>& k
         const auto tagId = connection.fetchOne<std::int64_t>("SELECT id FROM tag WHERE name = ?", {name});
         if (!tagId) return;
         for (const auto keywordId : keywordIds) {
-            connection.execute("INSERT OR IGNORE INTO keywordTag (appId, keywordId, country, tagId) VALUES (?, ?, ?, ?)",
-                               {appId.rawValue, keywordId, country, *tagId});
+            connection.execute(
+                "INSERT OR IGNORE INTO keywordTag (appId, keywordId, country, tagId) VALUES (?, ?, ?, ?)",
+                {appId.rawValue, keywordId, country, *tagId});
         }
     });
 }
@@ -48,7 +49,8 @@ void TagRepository::remove(std::string_view tag, const std::vector<std::int64_t>
             connection.execute("DELETE FROM keywordTag WHERE appId = ? AND keywordId = ? AND country = ? AND tagId = ?",
                                {appId.rawValue, keywordId, country, *tagId});
         }
-        connection.execute("DELETE FROM tag WHERE id = ? AND NOT EXISTS (SELECT 1 FROM keywordTag WHERE tagId = ?)", {*tagId, *tagId});
+        connection.execute("DELETE FROM tag WHERE id = ? AND NOT EXISTS (SELECT 1 FROM keywordTag WHERE tagId = ?)",
+                           {*tagId, *tagId});
     });
 }
 

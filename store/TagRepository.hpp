@@ -24,7 +24,8 @@ public:
              Date now) const;
     // Detaches the tag of exactly this name from the keywords, and deletes it once nothing
     // carries it.
-    void remove(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId, std::string_view country) const;
+    void remove(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId,
+                std::string_view country) const;
 
     AppDatabase db;
 };

@@ -79,8 +79,7 @@ namespace {
 using sql::Connection;
 
 // Sorts by the Unicode scalar values of the NFC form of `key`, each key composed once.
-template <typename T, typename Key>
-void sortByScalars(std::vector<T>& items, Key key) {
+template <typename T, typename Key> void sortByScalars(std::vector<T>& items, Key key) {
     std::vector<std::pair<std::string, T>> keyed;
     keyed.reserve(items.size());
     for (auto& item : items) keyed.emplace_back(text::nfc(key(item)), std::move(item));
@@ -95,8 +94,7 @@ std::optional<std::int64_t> difference(std::optional<std::int64_t> earlier, std:
     return *earlier - *now;
 }
 
-template <typename E>
-std::optional<E> word(const std::optional<std::string_view>& text) {
+template <typename E> std::optional<E> word(const std::optional<std::string_view>& text) {
     return text ? fromString<E>(*text) : std::nullopt;
 }
 
@@ -106,12 +104,22 @@ struct Columns {
         classification, competitorsJSON, appsCount, tagNames, trendRaw;
 
     explicit Columns(const sql::Row& row)
-        : keywordId(row.index("keywordId")), term(row.index("term")), notes(row.index("notes")),
-          position(row.index("position")), prev1(row.index("prev1")), prev7(row.index("prev7")),
-          lastFetchedAt(row.index("lastFetchedAt")), popularity(row.index("popularity")),
-          difficulty(row.index("difficulty")), popSource(row.index("popSource")), opportunity(row.index("opportunity")),
-          classification(row.index("classification")), competitorsJSON(row.index("competitorsJSON")),
-          appsCount(row.index("appsCount")), tagNames(row.index("tagNames")), trendRaw(row.index("trendRaw")) {}
+        : keywordId(row.index("keywordId")),
+          term(row.index("term")),
+          notes(row.index("notes")),
+          position(row.index("position")),
+          prev1(row.index("prev1")),
+          prev7(row.index("prev7")),
+          lastFetchedAt(row.index("lastFetchedAt")),
+          popularity(row.index("popularity")),
+          difficulty(row.index("difficulty")),
+          popSource(row.index("popSource")),
+          opportunity(row.index("opportunity")),
+          classification(row.index("classification")),
+          competitorsJSON(row.index("competitorsJSON")),
+          appsCount(row.index("appsCount")),
+          tagNames(row.index("tagNames")),
+          trendRaw(row.index("trendRaw")) {}
 };
 
 TrackedKeywordRow decodeRow(const sql::Row& row, const Columns& c) {
@@ -146,7 +154,7 @@ std::vector<TrackedKeywordRow> fetchTrackedRows(Connection& connection, AppID ap
     return rows;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> decodeTagNames(std::string_view names) {
     std::vector<std::string> tags;
@@ -168,7 +176,8 @@ std::vector<TrendPoint> decodeTrend(std::string_view raw) {
         const auto piece = raw.substr(start, end - start);
         start = end + 1;
         const auto equals = piece.find('=');
-        if (piece.empty() || equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos) continue;
+        if (piece.empty() || equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos)
+            continue;
         points.push_back({std::string(piece.substr(0, equals)), parseInteger(piece.substr(equals + 1))});
     }
     sortByScalars(points, [](const TrendPoint& point) -> const std::string& { return point.day; });
@@ -183,7 +192,9 @@ sql::Observer TrackingRepository::observeTrackedRows(AppID appId, std::string_vi
                                                      std::function<void(std::vector<TrackedKeywordRow>)> onRows,
                                                      std::function<void(std::exception_ptr)> onError) const {
     return db.writer().observe<std::vector<TrackedKeywordRow>>(
-        [appId, country = std::string(country)](Connection& connection) { return fetchTrackedRows(connection, appId, country); },
+        [appId, country = std::string(country)](Connection& connection) {
+            return fetchTrackedRows(connection, appId, country);
+        },
         std::move(onRows), std::move(onError));
 }
 

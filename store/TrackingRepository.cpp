@@ -28,20 +28,23 @@ std::vector<std::int64_t> TrackingRepository::track(AppID appId, const std::vect
 }
 
 void TrackingRepository::untrack(AppID appId, std::int64_t keywordId, std::string_view country) const {
-    db.write([&](Connection& connection) { sql::deleteRecordByKey<TrackedRecord>(connection, {appId.rawValue, keywordId, country}); });
+    db.write([&](Connection& connection) {
+        sql::deleteRecordByKey<TrackedRecord>(connection, {appId.rawValue, keywordId, country});
+    });
 }
 
 std::vector<TrackedKeyword> TrackingRepository::trackedKeywords(AppID appId, std::string_view country) const {
     return db.read([&](Connection& connection) {
         std::vector<TrackedKeyword> keywords;
-        connection.forEachRow("SELECT t.keywordId AS keywordId, k.term AS term, t.notes AS notes, t.addedAt AS addedAt\n"
-                              "FROM tracked t JOIN keyword k ON k.id = t.keywordId\n"
-                              "WHERE t.appId = ? AND t.country = ?\n"
-                              "ORDER BY k.term",
-                              {appId.rawValue, country}, [&](const sql::Row& row) {
-                                  keywords.push_back({row.get<std::int64_t>("keywordId"), row.get<std::string>("term"),
-                                                      row.get<std::optional<std::string>>("notes"), row.get<Date>("addedAt")});
-                              });
+        connection.forEachRow(
+            "SELECT t.keywordId AS keywordId, k.term AS term, t.notes AS notes, t.addedAt AS addedAt\n"
+            "FROM tracked t JOIN keyword k ON k.id = t.keywordId\n"
+            "WHERE t.appId = ? AND t.country = ?\n"
+            "ORDER BY k.term",
+            {appId.rawValue, country}, [&](const sql::Row& row) {
+                keywords.push_back({row.get<std::int64_t>("keywordId"), row.get<std::string>("term"),
+                                    row.get<std::optional<std::string>>("notes"), row.get<Date>("addedAt")});
+            });
         return keywords;
     });
 }
@@ -57,21 +60,22 @@ void TrackingRepository::setNotes(AppID appId, std::int64_t keywordId, std::stri
 std::vector<TrackingRepository::TrackedPair> TrackingRepository::distinctKeywordCountryPairs() const {
     return db.read([](Connection& connection) {
         std::vector<TrackedPair> pairs;
-        connection.forEachRow("SELECT DISTINCT t.keywordId AS keywordId, k.term AS term, t.country AS country\n"
-                              "FROM tracked t JOIN keyword k ON k.id = t.keywordId\n"
-                              "ORDER BY k.term, t.country",
-                              {}, [&](const sql::Row& row) {
-                                  pairs.push_back({row.get<std::int64_t>("keywordId"), row.get<std::string>("term"),
-                                                   row.get<std::string>("country")});
-                              });
+        connection.forEachRow(
+            "SELECT DISTINCT t.keywordId AS keywordId, k.term AS term, t.country AS country\n"
+            "FROM tracked t JOIN keyword k ON k.id = t.keywordId\n"
+            "ORDER BY k.term, t.country",
+            {}, [&](const sql::Row& row) {
+                pairs.push_back({row.get<std::int64_t>("keywordId"), row.get<std::string>("term"),
+                                 row.get<std::string>("country")});
+            });
         return pairs;
     });
 }
 
 std::vector<AppID> TrackingRepository::trackedAppIds(std::int64_t keywordId, std::string_view country) const {
     const auto ids = db.read([&](Connection& connection) {
-        return connection.fetchColumn<std::int64_t>("SELECT appId FROM tracked WHERE keywordId = ? AND country = ? ORDER BY appId",
-                                                    {keywordId, country});
+        return connection.fetchColumn<std::int64_t>(
+            "SELECT appId FROM tracked WHERE keywordId = ? AND country = ? ORDER BY appId", {keywordId, country});
     });
     std::vector<AppID> apps;
     apps.reserve(ids.size());
@@ -81,10 +85,11 @@ std::vector<AppID> TrackingRepository::trackedAppIds(std::int64_t keywordId, std
 
 std::set<std::string> TrackingRepository::trackedTermSet(std::string_view country) const {
     const auto terms = db.read([&](Connection& connection) {
-        return connection.fetchColumn<std::string>("SELECT DISTINCT k.term FROM tracked t\n"
-                                                   "JOIN keyword k ON k.id = t.keywordId\n"
-                                                   "WHERE t.country = ?",
-                                                   {country});
+        return connection.fetchColumn<std::string>(
+            "SELECT DISTINCT k.term FROM tracked t\n"
+            "JOIN keyword k ON k.id = t.keywordId\n"
+            "WHERE t.country = ?",
+            {country});
     });
     return {terms.begin(), terms.end()};
 }
@@ -92,14 +97,16 @@ std::set<std::string> TrackingRepository::trackedTermSet(std::string_view countr
 std::map<std::string, std::int64_t> TrackingRepository::keywordCounts(AppID appId) const {
     return db.read([&](Connection& connection) {
         std::map<std::string, std::int64_t> counts;
-        connection.forEachRow("SELECT country, COUNT(*) AS n FROM tracked WHERE appId = ? GROUP BY country", {appId.rawValue},
-                              [&](const sql::Row& row) { counts[row.get<std::string>("country")] = row.get<std::int64_t>("n"); });
+        connection.forEachRow(
+            "SELECT country, COUNT(*) AS n FROM tracked WHERE appId = ? GROUP BY country", {appId.rawValue},
+            [&](const sql::Row& row) { counts[row.get<std::string>("country")] = row.get<std::int64_t>("n"); });
         return counts;
     });
 }
 
-std::int64_t TrackingRepository::copy(const std::vector<std::int64_t>& keywordIds, AppID fromApp, std::string_view fromCountry,
-                                      AppID toApp, std::string_view toCountry, bool includeNotesAndTags, Date now) const {
+std::int64_t TrackingRepository::copy(const std::vector<std::int64_t>& keywordIds, AppID fromApp,
+                                      std::string_view fromCountry, AppID toApp, std::string_view toCountry,
+                                      bool includeNotesAndTags, Date now) const {
     return db.write([&](Connection& connection) {
         std::int64_t added = 0;
         for (const auto keywordId : keywordIds) {
@@ -110,12 +117,14 @@ std::int64_t TrackingRepository::copy(const std::vector<std::int64_t>& keywordId
                 "INSERT OR IGNORE INTO tracked (appId, keywordId, country, addedAt, notes) VALUES (?, ?, ?, ?, ?)",
                 {toApp.rawValue, keywordId, toCountry, now, includeNotesAndTags ? notes : std::nullopt});
             if (includeNotesAndTags) {
-                connection.execute("INSERT OR IGNORE INTO keywordTag (appId, keywordId, country, tagId)\n"
-                                   "SELECT ?, keywordId, ?, tagId FROM keywordTag WHERE appId = ? AND keywordId = ? AND country = ?",
-                                   {toApp.rawValue, toCountry, fromApp.rawValue, keywordId, fromCountry});
+                connection.execute(
+                    "INSERT OR IGNORE INTO keywordTag (appId, keywordId, country, tagId)\n"
+                    "SELECT ?, keywordId, ?, tagId FROM keywordTag WHERE appId = ? AND keywordId = ? AND country = ?",
+                    {toApp.rawValue, toCountry, fromApp.rawValue, keywordId, fromCountry});
             }
         }
-        connection.execute("INSERT OR IGNORE INTO appCountry (appId, country) VALUES (?, ?)", {toApp.rawValue, toCountry});
+        connection.execute("INSERT OR IGNORE INTO appCountry (appId, country) VALUES (?, ?)",
+                           {toApp.rawValue, toCountry});
         return added;
     });
 }

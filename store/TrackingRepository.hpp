@@ -50,8 +50,8 @@ public:
     std::map<std::string, std::int64_t> keywordCounts(AppID appId) const;
     // Tracks the keywords for the target app and market (with the source's notes and tags when
     // asked) and records the target market for the target app. The number of rows added.
-    std::int64_t copy(const std::vector<std::int64_t>& keywordIds, AppID fromApp, std::string_view fromCountry, AppID toApp,
-                      std::string_view toCountry, bool includeNotesAndTags, Date now) const;
+    std::int64_t copy(const std::vector<std::int64_t>& keywordIds, AppID fromApp, std::string_view fromCountry,
+                      AppID toApp, std::string_view toCountry, bool includeNotesAndTags, Date now) const;
 
     // The keyword table of the app in the market, ordered by term, from one read.
     std::vector<TrackedKeywordRow> trackedRows(AppID appId, std::string_view country) const;

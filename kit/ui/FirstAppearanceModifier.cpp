@@ -29,7 +29,7 @@ void FirstAppearanceModifier::appear() {
 
 void FirstAppearanceModifier::apply() {
     HazelEffect::of(widget_)->setTransform(HazelEffect::Channel::appear,
-                                          transform(progress_.value(), KitEnvironment::of(widget_)));
+                                           transform(progress_.value(), KitEnvironment::of(widget_)));
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -38,4 +38,4 @@ private:
     AnimatedValue progress_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -40,11 +40,13 @@ HazelButtonLook blend(const HazelButtonLook& a, const HazelButtonLook& b, double
 template <typename Style, typename LookFunction>
 HazelButtonLook blendedLook(const Style& style, bool enabled, const KitEnvironment& environment, double hover,
                             double press, LookFunction look) {
-    auto at = [&](bool hovering, bool pressed) { return look(style, ButtonState{hovering, pressed, enabled}, environment); };
+    auto at = [&](bool hovering, bool pressed) {
+        return look(style, ButtonState{hovering, pressed, enabled}, environment);
+    };
     return blendLooks(at(false, false), at(true, false), at(false, true), at(true, true), hover, press);
 }
 
-}  // namespace
+} // namespace
 
 HazelCapsuleButtonStyle hazelCapsule(Prominence prominence, HazelCapsuleButtonStyle::Size size,
                                      std::optional<QString> keycap) {
@@ -70,28 +72,29 @@ HazelButtonLook capsuleLook(const HazelCapsuleButtonStyle& style, const ButtonSt
     const bool increased = environment.increasedContrast;
     HazelButtonLook look;
     switch (style.prominence) {
-    case Prominence::primary:
-        look.foreground = dark ? colorFromHex(Hazelmere::Palette::inkLight) : white(1);
-        look.fill = state.hovering
-                        ? colorFromHex(dark ? Hazelmere::Palette::inkHoverDark : Hazelmere::Palette::inkHoverLight)
-                        : Hazelmere::ink(dark);
-        look.shadow = {{dark ? 0.30 : 0.12, 1.5, 1}, {dark ? 0.30 : 0.10, 6, 5}};
-        break;
-    case Prominence::accent:
-        look.foreground = white(0.95);
-        look.fill = brightened(environment.accentColor(), state.hovering ? 0.05 : 0.0);
-        look.shadow = {{dark ? 0.30 : 0.10, 1.5, 1}, {dark ? 0.30 : 0.08, 6, 5}};
-        break;
-    case Prominence::secondary: {
-        const double opacity = state.hovering ? 0.75 : 0.55;
-        look.foreground = dark ? white(opacity) : black(opacity);
-        const HazelFillRole role = state.pressed    ? HazelFillRole::pressed
-                                   : state.hovering ? HazelFillRole::hover
-                                                    : HazelFillRole::rest;
-        look.fill = Hazelmere::fill(role, dark, increased);
-        if (increased) look.border = HazelHairline{1, dark ? HazelRGBA::white(0.28) : HazelRGBA::black(0.22), std::nullopt};
-        break;
-    }
+        case Prominence::primary:
+            look.foreground = dark ? colorFromHex(Hazelmere::Palette::inkLight) : white(1);
+            look.fill = state.hovering
+                            ? colorFromHex(dark ? Hazelmere::Palette::inkHoverDark : Hazelmere::Palette::inkHoverLight)
+                            : Hazelmere::ink(dark);
+            look.shadow = {{dark ? 0.30 : 0.12, 1.5, 1}, {dark ? 0.30 : 0.10, 6, 5}};
+            break;
+        case Prominence::accent:
+            look.foreground = white(0.95);
+            look.fill = brightened(environment.accentColor(), state.hovering ? 0.05 : 0.0);
+            look.shadow = {{dark ? 0.30 : 0.10, 1.5, 1}, {dark ? 0.30 : 0.08, 6, 5}};
+            break;
+        case Prominence::secondary: {
+            const double opacity = state.hovering ? 0.75 : 0.55;
+            look.foreground = dark ? white(opacity) : black(opacity);
+            const HazelFillRole role = state.pressed    ? HazelFillRole::pressed
+                                       : state.hovering ? HazelFillRole::hover
+                                                        : HazelFillRole::rest;
+            look.fill = Hazelmere::fill(role, dark, increased);
+            if (increased)
+                look.border = HazelHairline{1, dark ? HazelRGBA::white(0.28) : HazelRGBA::black(0.22), std::nullopt};
+            break;
+        }
     }
     look.scale = state.pressed ? Hazelmere::pressScale(environment.reduceMotion) : 1.0;
     look.opacity = !state.enabled ? 0.45 : (state.pressed && environment.reduceMotion ? 0.8 : 1.0);
@@ -112,7 +115,8 @@ HazelButtonLook iconLook(const HazelIconButtonStyle& style, const ButtonState& s
         role = HazelFillRole::rest;
     }
     // No fill is the same colour at no opacity, so that fills blend in and out.
-    look.fill = role ? Hazelmere::fill(*role, dark, increased) : withOpacity(Hazelmere::fill(HazelFillRole::rest, dark, false), 0);
+    look.fill = role ? Hazelmere::fill(*role, dark, increased)
+                     : withOpacity(Hazelmere::fill(HazelFillRole::rest, dark, false), 0);
     const double opacity = state.hovering || state.pressed ? 0.88 : (increased ? 0.75 : 0.55);
     look.foreground = dark ? white(opacity) : black(opacity);
     look.scale = state.pressed ? Hazelmere::pressScale(environment.reduceMotion) : 1.0;
@@ -222,4 +226,4 @@ void HazelKeycap::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, symbol_);
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -23,10 +23,10 @@ struct HazelCapsuleButtonStyle {
     bool operator==(const HazelCapsuleButtonStyle&) const = default;
 };
 
-HazelCapsuleButtonStyle hazelCapsule(HazelCapsuleButtonStyle::Prominence prominence =
-                                         HazelCapsuleButtonStyle::Prominence::primary,
-                                     HazelCapsuleButtonStyle::Size size = HazelCapsuleButtonStyle::Size::regular,
-                                     std::optional<QString> keycap = std::nullopt);
+HazelCapsuleButtonStyle hazelCapsule(
+    HazelCapsuleButtonStyle::Prominence prominence = HazelCapsuleButtonStyle::Prominence::primary,
+    HazelCapsuleButtonStyle::Size size = HazelCapsuleButtonStyle::Size::regular,
+    std::optional<QString> keycap = std::nullopt);
 
 struct HazelIconButtonStyle {
     double diameter = Hazelmere::Size::iconButton;
@@ -115,4 +115,4 @@ private:
     QString symbol_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -118,4 +118,4 @@ bool HazelEffect::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-}  // namespace palvenor
+} // namespace palvenor

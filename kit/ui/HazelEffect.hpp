@@ -70,4 +70,4 @@ private:
     double margin_ = 1;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

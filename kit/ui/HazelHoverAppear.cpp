@@ -9,8 +9,7 @@ namespace palvenor {
 
 namespace {
 
-template <typename Modifier>
-Modifier* existing(QWidget* widget) {
+template <typename Modifier> Modifier* existing(QWidget* widget) {
     return widget->findChild<Modifier*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
@@ -20,7 +19,7 @@ Animation reducedOr(const Animation& animation, bool reduceMotion) {
     return reduceMotion ? Animation::easeInOut(Hazelmere::Motion::reducedDuration) : animation;
 }
 
-}  // namespace
+} // namespace
 
 HazelAppearModifier::HazelAppearModifier(QWidget* widget, double delay, QPointF anchor)
     : FirstAppearanceModifier(widget), delay_(delay), anchor_(anchor) {
@@ -60,7 +59,7 @@ void runTransition(QWidget* widget, double scale, const Animation& animation, bo
     });
 }
 
-}  // namespace
+} // namespace
 
 void insertWithTransition(QWidget* widget, const HazelTransition& transition, const Animation& animation) {
     runTransition(widget, transition.insertionScale, animation, true);
@@ -135,5 +134,4 @@ HazelHoverModifier* hazelHover(QWidget* widget, HazelHoverEffect effect, bool is
     return new HazelHoverModifier(widget, effect, isEnabled);
 }
 
-}  // namespace palvenor
-
+} // namespace palvenor

@@ -103,4 +103,4 @@ private:
 HazelHoverModifier* hazelHover(QWidget* widget, HazelHoverEffect effect = HazelHoverEffect::lift(1.02),
                                bool isEnabled = true);
 
-}  // namespace palvenor
+} // namespace palvenor

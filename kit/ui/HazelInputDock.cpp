@@ -17,7 +17,7 @@ constexpr int kRowSpacing = 12;
 constexpr int kAccessorySpacing = 4;
 constexpr int kMinimumGap = 8;
 
-}  // namespace
+} // namespace
 
 HazelDockTextField::HazelDockTextField(const QString& placeholder, std::function<void()> onSubmit, QWidget* parent)
     : QLineEdit(parent) {
@@ -92,4 +92,4 @@ HazelInputDock::HazelInputDock(Surface surface, double radius, const QString& pl
     : HazelInputDock(surface, radius, new HazelDockTextField(placeholder, std::move(onSubmit)), leading, trailing,
                      parent) {}
 
-}  // namespace palvenor
+} // namespace palvenor

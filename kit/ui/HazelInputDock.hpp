@@ -56,4 +56,4 @@ private:
     QWidget* row_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -57,7 +57,7 @@ protected:
     bool hitButton(const QPoint& position) const override { return capsule(QRectF(rect())).contains(position); }
 };
 
-}  // namespace
+} // namespace
 
 HazelSegmented::HazelSegmented(QVariantList options, Label label, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), motion_(this, 1, [this] { update(); }) {
@@ -76,8 +76,9 @@ HazelSegmented::HazelSegmented(QVariantList options, Label label, QWidget* paren
 }
 
 HazelSegmented::HazelSegmented(const QStringList& options, QWidget* parent)
-    : HazelSegmented(QVariantList(options.begin(), options.end()), [](const QVariant& option) { return option.toString(); },
-                     parent) {}
+    : HazelSegmented(
+          QVariantList(options.begin(), options.end()), [](const QVariant& option) { return option.toString(); },
+          parent) {}
 
 QList<QAbstractButton*> HazelSegmented::segments() const { return group_.buttons(); }
 
@@ -149,8 +150,8 @@ void HazelSegmented::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) painter.setOpacity(0.45);
-    painter.fillPath(capsule(QRectF(rect())), Hazelmere::fill(HazelFillRole::track, environment.dark(),
-                                                              environment.increasedContrast));
+    painter.fillPath(capsule(QRectF(rect())),
+                     Hazelmere::fill(HazelFillRole::track, environment.dark(), environment.increasedContrast));
     const double progress = std::clamp(motion_.value(), 0.0, 1.0);
     if (crossFade_) {
         paintPill(painter, segmentRect(previous_), 1 - progress);
@@ -170,4 +171,4 @@ bool HazelSegmented::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-}  // namespace palvenor
+} // namespace palvenor

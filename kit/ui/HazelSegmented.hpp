@@ -57,4 +57,4 @@ private:
     AnimatedValue motion_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

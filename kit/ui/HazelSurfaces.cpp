@@ -26,20 +26,20 @@ SurfaceLook HazelmerePanelModifier::look(const KitEnvironment& environment) cons
     look.hairline = Hazelmere::hairline(surface, dark, environment.increasedContrast);
     const HazelShadow shadow = Hazelmere::shadow(elevation, dark);
     switch (surface) {
-    case HazelSurfaceKind::solid:
-        look.fill = Hazelmere::solidSurface(dark);
-        look.shadow = shadow;
-        break;
-    case HazelSurfaceKind::liquidGlass: break;
-    case HazelSurfaceKind::material: {
-        static constexpr SystemColor materials[] = {SystemColor::materialRegular, SystemColor::materialThin,
-                                                    SystemColor::materialUltraThin};
-        look.fill = systemColor(materials[std::size_t(material)], dark);
-        if (tint) look.overlay = withOpacity(*tint, 0.08);
-        look.shadow = shadow;
-        look.shadowOutsideOnly = true;
-        break;
-    }
+        case HazelSurfaceKind::solid:
+            look.fill = Hazelmere::solidSurface(dark);
+            look.shadow = shadow;
+            break;
+        case HazelSurfaceKind::liquidGlass: break;
+        case HazelSurfaceKind::material: {
+            static constexpr SystemColor materials[] = {SystemColor::materialRegular, SystemColor::materialThin,
+                                                        SystemColor::materialUltraThin};
+            look.fill = systemColor(materials[std::size_t(material)], dark);
+            if (tint) look.overlay = withOpacity(*tint, 0.08);
+            look.shadow = shadow;
+            look.shadowOutsideOnly = true;
+            break;
+        }
     }
     return look;
 }
@@ -105,12 +105,8 @@ void blurAlpha(QImage& image, double sigma) {
 QImage blurredShape(const QSizeF& size, double radius, double blur, qreal ratio, double& padding) {
     const double sigma = blur / 2;
     padding = std::ceil(3 * sigma) + 1;
-    const QString key = QStringLiteral("%1:%2:%3:%4:%5")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(radius)
-                            .arg(blur)
-                            .arg(ratio);
+    const QString key =
+        QStringLiteral("%1:%2:%3:%4:%5").arg(size.width()).arg(size.height()).arg(radius).arg(blur).arg(ratio);
     static QCache<QString, QImage> cache(64 * 1024 * 1024);
     if (QImage* cached = cache.object(key)) return *cached;
 
@@ -143,7 +139,7 @@ void paintLayer(QPainter& painter, const QRectF& shape, double radius, const Haz
     painter.restore();
 }
 
-}  // namespace
+} // namespace
 
 QPainterPath roundedPath(const QRectF& rect, double radius) {
     QPainterPath path;
@@ -232,4 +228,4 @@ HazelmereGroup::HazelmereGroup(std::optional<double> spacing, QWidget* content) 
     addWidget(content);
 }
 
-}  // namespace palvenor
+} // namespace palvenor

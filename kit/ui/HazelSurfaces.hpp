@@ -96,4 +96,4 @@ private:
     std::optional<double> spacing_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -21,8 +21,8 @@ double HazelSpring::settleDuration() const {
     const double omega = 2 * std::numbers::pi / response;
     double t = response;
     while (t < 3) {
-        const double envelope = dampingFraction < 1 ? std::exp(-dampingFraction * omega * t)
-                                                    : (omega * t + 1) * std::exp(-omega * t);
+        const double envelope =
+            dampingFraction < 1 ? std::exp(-dampingFraction * omega * t) : (omega * t + 1) * std::exp(-omega * t);
         if (envelope <= 0.002) return t;
         t += 0.01;
     }
@@ -59,25 +59,24 @@ HazelSurfaceKind surfaceKind(bool reduceTransparency, bool liquidGlassAvailable,
 
 HazelHairline hairline(HazelSurfaceKind kind, bool dark, bool increasedContrast) {
     if (increasedContrast) {
-        return {Size::hairlineIncreasedContrast, std::nullopt,
-                dark ? HazelRGBA::white(0.28) : HazelRGBA::black(0.22)};
+        return {Size::hairlineIncreasedContrast, std::nullopt, dark ? HazelRGBA::white(0.28) : HazelRGBA::black(0.22)};
     }
     switch (kind) {
-    case HazelSurfaceKind::liquidGlass: return {Size::hairline, std::nullopt, std::nullopt};
-    case HazelSurfaceKind::material:
-        return {Size::hairline, HazelRGBA::white(dark ? 0.16 : 0.6), HazelRGBA::black(dark ? 0.3 : 0.05)};
-    case HazelSurfaceKind::solid:
-        return {Size::hairline, dark ? HazelRGBA::white(0.09) : HazelRGBA::black(0.08), std::nullopt};
+        case HazelSurfaceKind::liquidGlass: return {Size::hairline, std::nullopt, std::nullopt};
+        case HazelSurfaceKind::material:
+            return {Size::hairline, HazelRGBA::white(dark ? 0.16 : 0.6), HazelRGBA::black(dark ? 0.3 : 0.05)};
+        case HazelSurfaceKind::solid:
+            return {Size::hairline, dark ? HazelRGBA::white(0.09) : HazelRGBA::black(0.08), std::nullopt};
     }
     return {};
 }
 
 HazelShadow shadow(HazelElevation elevation, bool dark) {
     switch (elevation) {
-    case HazelElevation::flat: return HazelShadow::none;
-    case HazelElevation::card: return {{dark ? 0.16 : 0.06, 0.75, 0.5}, {dark ? 0.2 : 0.08, 7, 4}};
-    case HazelElevation::panel: return {{dark ? 0.2 : 0.05, 1, 1}, {dark ? 0.35 : 0.12, 12, 8}};
-    case HazelElevation::floating: return {{dark ? 0.2 : 0.04, 3, 2}, {dark ? 0.4 : 0.12, 18, 12}};
+        case HazelElevation::flat: return HazelShadow::none;
+        case HazelElevation::card: return {{dark ? 0.16 : 0.06, 0.75, 0.5}, {dark ? 0.2 : 0.08, 7, 4}};
+        case HazelElevation::panel: return {{dark ? 0.2 : 0.05, 1, 1}, {dark ? 0.35 : 0.12, 12, 8}};
+        case HazelElevation::floating: return {{dark ? 0.2 : 0.04, 3, 2}, {dark ? 0.4 : 0.12, 18, 12}};
     }
     return HazelShadow::none;
 }
@@ -100,6 +99,6 @@ double hoverScale(double requested, bool reduceMotion) {
     return reduceMotion ? 1.0 : std::clamp(requested, 1.0, Motion::maxHoverScale);
 }
 
-}  // namespace Hazelmere
+} // namespace Hazelmere
 
-}  // namespace palvenor
+} // namespace palvenor

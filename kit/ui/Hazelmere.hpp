@@ -96,7 +96,7 @@ inline constexpr double card = 16;
 inline constexpr double dock = 18;
 inline constexpr double panel = 22;
 inline constexpr double hud = 28;
-}  // namespace Radius
+} // namespace Radius
 
 namespace Spacing {
 inline constexpr double xxs = 2;
@@ -106,7 +106,7 @@ inline constexpr double m = 12;
 inline constexpr double l = 16;
 inline constexpr double xl = 20;
 inline constexpr double xxl = 24;
-}  // namespace Spacing
+} // namespace Spacing
 
 namespace Size {
 inline constexpr double iconButton = 28;
@@ -117,14 +117,14 @@ inline constexpr double capsuleLarge = 33;
 inline constexpr double segmentHeight = 26;
 inline constexpr double hairline = 0.5;
 inline constexpr double hairlineIncreasedContrast = 1;
-}  // namespace Size
+} // namespace Size
 
 namespace Typography {
 inline constexpr double body = 13;
 inline constexpr double meta = 11;
 inline constexpr double timestamp = 12;
 inline constexpr double keycap = 11;
-}  // namespace Typography
+} // namespace Typography
 
 namespace Palette {
 inline constexpr std::uint32_t surfaceLight = 0xF6F6F5;
@@ -137,7 +137,7 @@ inline constexpr std::uint32_t inkHoverLight = 0x262626;
 inline constexpr std::uint32_t inkHoverDark = 0xDBDBD9;
 inline constexpr std::uint32_t activeLight = 0x34C759;
 inline constexpr std::uint32_t activeDark = 0x30D158;
-}  // namespace Palette
+} // namespace Palette
 
 namespace Motion {
 inline constexpr HazelSpring appear{0.4, 0.86};
@@ -152,7 +152,7 @@ inline constexpr double appearScale = 0.96;
 inline constexpr double pressScale = 0.97;
 inline constexpr double dismissScale = 0.97;
 inline constexpr double maxHoverScale = 1.02;
-}  // namespace Motion
+} // namespace Motion
 
 double concentric(double outer, double inset, double minimum);
 
@@ -177,6 +177,6 @@ double appearScale(bool reduceMotion);
 double pressScale(bool reduceMotion);
 double hoverScale(double requested, bool reduceMotion);
 
-}  // namespace Hazelmere
+} // namespace Hazelmere
 
-}  // namespace palvenor
+} // namespace palvenor

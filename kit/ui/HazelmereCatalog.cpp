@@ -93,7 +93,7 @@ QLayout* alone(QWidget* widget) {
     return layout;
 }
 
-}  // namespace
+} // namespace
 
 HazelmereCatalog::HazelmereCatalog(QWidget* parent) : QWidget(parent) {
     auto* page = new QWidget();
@@ -104,8 +104,8 @@ HazelmereCatalog::HazelmereCatalog(QWidget* parent) : QWidget(parent) {
                                              u"HazelInputDock(surface: .inset)"),
                               alone(panelSample(page)), page));
     column->addLayout(section(QStringLiteral(u"Buttons \u00b7 hazelCapsule / hazelIcon"), buttonsSample(page), page));
-    segmented_ = new HazelSegmented(QStringList{QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")},
-                                    page);
+    segmented_ =
+        new HazelSegmented(QStringList{QStringLiteral("Day"), QStringLiteral("Week"), QStringLiteral("Month")}, page);
     connect(segmented_, &HazelSegmented::selectionChanged, this,
             [this](const QVariant& selection) { segment_ = selection.toString(); });
     column->addLayout(section(QStringLiteral(u"Segmented \u00b7 HazelSegmented"), alone(segmented_), page));
@@ -149,20 +149,20 @@ QWidget* HazelmereCatalog::panelSample(QWidget* page) {
     identity->setSpacing(0);
     identity->addWidget(label(contactName, 13, PalvenorFontWeight::semibold, SystemColor::primary, composer));
     auto* status = row(5);
-    status->addWidget(circle(Paint([](const KitEnvironment& environment) {
-                                 return Hazelmere::activeColor(environment.dark());
-                             }),
-                             6, composer));
-    status->addWidget(label(QStringLiteral("Active now"), 11, PalvenorFontWeight::regular, SystemColor::secondaryLabel,
-                            composer));
+    status->addWidget(
+        circle(Paint([](const KitEnvironment& environment) { return Hazelmere::activeColor(environment.dark()); }), 6,
+               composer));
+    status->addWidget(
+        label(QStringLiteral("Active now"), 11, PalvenorFontWeight::regular, SystemColor::secondaryLabel, composer));
     identity->addLayout(status);
     header->addLayout(identity);
     header->addStretch();
-    header->addWidget(iconSample(QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Open window"),
-                                 composer));
+    header->addWidget(
+        iconSample(QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Open window"), composer));
     column->addLayout(header);
 
-    auto* today = label(QStringLiteral("Today 9:41"), 12, PalvenorFontWeight::medium, SystemColor::tertiaryLabel, composer);
+    auto* today =
+        label(QStringLiteral("Today 9:41"), 12, PalvenorFontWeight::medium, SystemColor::tertiaryLabel, composer);
     today->setAlignment(Qt::AlignHCenter);
     column->addWidget(today);
 
@@ -180,8 +180,9 @@ QWidget* HazelmereCatalog::panelSample(QWidget* page) {
     leadingRow->addWidget(iconSample(QStringLiteral("video"), QStringLiteral("Video"), leading));
     auto* drop = new HazelCapsuleButton(QStringLiteral("Drop"),
                                         hazelCapsule(Prominence::secondary, Size::regular, QStringLiteral(u"\u21a9")));
-    dock_ = new HazelInputDock(HazelInputDock::Surface::inset, 18, QStringLiteral(u"Note to %1\u2026").arg(contactName),
-                               [] {}, leading, drop, composer);
+    dock_ = new HazelInputDock(
+        HazelInputDock::Surface::inset, 18, QStringLiteral(u"Note to %1\u2026").arg(contactName), [] {}, leading, drop,
+        composer);
     connect(dock_->textField(), &QLineEdit::textChanged, this, [this](const QString& text) { note_ = text; });
     column->addWidget(dock_);
 
@@ -228,8 +229,8 @@ QLayout* HazelmereCatalog::cardsSample(QWidget* page) {
         auto* column = new QVBoxLayout(card);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
-        column->addWidget(label(QStringLiteral("Card %1").arg(index), 13, PalvenorFontWeight::semibold,
-                                SystemColor::primary, card));
+        column->addWidget(
+            label(QStringLiteral("Card %1").arg(index), 13, PalvenorFontWeight::semibold, SystemColor::primary, card));
         column->addWidget(label(QStringLiteral("Hairline, tight shadow"), 11, PalvenorFontWeight::regular,
                                 SystemColor::secondaryLabel, card));
         hazelmereCard(card);
@@ -252,8 +253,8 @@ QLayout* HazelmereCatalog::transitionSample(QWidget* page) {
     popover_ = new QWidget(page);
     auto* padded = new QVBoxLayout(popover_);
     padded->setContentsMargins(16, 16, 16, 16);
-    padded->addWidget(label(QStringLiteral("Popover-like panel"), 13, PalvenorFontWeight::regular, SystemColor::primary,
-                            popover_));
+    padded->addWidget(
+        label(QStringLiteral("Popover-like panel"), 13, PalvenorFontWeight::regular, SystemColor::primary, popover_));
     hazelmerePanel(popover_, HazelmerePanelModifier(22, HazelElevation::floating));
     column->addWidget(popover_);
     column->addStretch();
@@ -276,4 +277,4 @@ void HazelmereCatalog::toggleCard() {
     }
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -53,4 +53,4 @@ private:
     QWidget* popover_ = nullptr;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

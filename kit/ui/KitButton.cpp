@@ -75,11 +75,13 @@ void KitButton::setHovering(bool hovering) {
     hover_.animateTo(hovering ? 1 : 0, hoverAnimation(environment()));
 }
 
-void KitButton::pressChanged(bool pressed) { press_.animateTo(pressed ? 1 : 0, pressAnimation(pressed, environment())); }
+void KitButton::pressChanged(bool pressed) {
+    press_.animateTo(pressed ? 1 : 0, pressAnimation(pressed, environment()));
+}
 
 void KitButton::progressChanged() {
     refreshEffect();
     update();
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -74,4 +74,4 @@ private:
     AnimatedValue press_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -24,7 +24,8 @@ public:
 
 EnvironmentNode* nodeOf(const QWidget* widget) {
     // Found by name: the node has no meta-object of its own for a typed search.
-    return static_cast<EnvironmentNode*>(widget->findChild<QObject*>(EnvironmentNode::kName, Qt::FindDirectChildrenOnly));
+    return static_cast<EnvironmentNode*>(
+        widget->findChild<QObject*>(EnvironmentNode::kName, Qt::FindDirectChildrenOnly));
 }
 
 KitEnvironment& mutableSystemEnvironment() {
@@ -37,7 +38,7 @@ std::optional<ColorScheme>& mutableApplicationAppearance() {
     return appearance;
 }
 
-}  // namespace
+} // namespace
 
 QColor KitEnvironment::accentColor() const { return tint ? *tint : systemColor(SystemColor::controlAccent, dark()); }
 
@@ -167,4 +168,4 @@ Paint Paint::accentColor() {
     return Paint([](const KitEnvironment& environment) { return environment.accentColor(); });
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -92,4 +92,4 @@ private:
     Resolver resolver_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

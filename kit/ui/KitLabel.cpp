@@ -35,4 +35,4 @@ void KitLabel::refreshColor() {
     setPalette(palette);
 }
 
-}  // namespace palvenor
+} // namespace palvenor

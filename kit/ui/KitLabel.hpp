@@ -27,4 +27,4 @@ private:
     Paint color_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -19,8 +19,7 @@ double springProgress(const HazelSpring& spring, double t) {
     const double zeta = spring.dampingFraction;
     if (zeta >= 1) return 1 - std::exp(-omega * t) * (1 + omega * t);
     const double damped = omega * std::sqrt(1 - zeta * zeta);
-    return 1 - std::exp(-zeta * omega * t) *
-                   (std::cos(damped * t) + zeta * omega / damped * std::sin(damped * t));
+    return 1 - std::exp(-zeta * omega * t) * (std::cos(damped * t) + zeta * omega / damped * std::sin(damped * t));
 }
 
 QEasingCurve bezier(double x1, double y1, double x2, double y2) {
@@ -34,7 +33,7 @@ double easedProgress(const QEasingCurve& curve, double duration, double t) {
     return curve.valueForProgress(std::clamp(t / duration, 0.0, 1.0));
 }
 
-}  // namespace
+} // namespace
 
 Animation Animation::delayed(double seconds) const {
     Animation copy = *this;
@@ -69,7 +68,7 @@ Animation animation(const HazelMotionCurve& curve) { return Animation{curve}; }
 
 Animation animation(HazelMotionRole role, bool reduceMotion) { return animation(curve(role, reduceMotion)); }
 
-}  // namespace Hazelmere
+} // namespace Hazelmere
 
 MotionClock::MotionClock() {
     timer_.setInterval(16);
@@ -178,4 +177,4 @@ void AnimatedValue::animateTo(double target, const std::optional<Animation>& ani
     });
 }
 
-}  // namespace palvenor
+} // namespace palvenor

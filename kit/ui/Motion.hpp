@@ -38,7 +38,7 @@ struct Animation {
 namespace Hazelmere {
 Animation animation(const HazelMotionCurve& curve);
 Animation animation(HazelMotionRole role, bool reduceMotion);
-}  // namespace Hazelmere
+} // namespace Hazelmere
 
 // Drives every animation and delayed step of the kit. Normally time follows the wall clock;
 // in manual mode it moves only through advance(), so tests and snapshot rendering see the
@@ -107,4 +107,4 @@ private:
     quint64 running_ = 0;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

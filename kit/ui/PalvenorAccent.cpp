@@ -8,7 +8,7 @@ namespace {
 
 PalvenorAccent accent(std::uint32_t light, std::uint32_t dark) { return {colorFromHex(light), colorFromHex(dark)}; }
 
-}  // namespace
+} // namespace
 
 const PalvenorAccent& PalvenorAccent::pink() {
     static const PalvenorAccent value = accent(0xFF86B8, 0xE62E72);
@@ -83,11 +83,11 @@ QColor hairlineHover(bool dark, bool highContrast) {
     return black(highContrast ? 0.4 : 0.12);
 }
 
-}  // namespace PalvenorFlat
+} // namespace PalvenorFlat
 
 HazelShadow palvenorShadow(bool dark, bool enabled) {
     const double scale = enabled ? 1.0 : 0.0;
     return {{(dark ? 0.2 : 0.04) * scale, 2, 1}, {(dark ? 0.35 : 0.09) * scale, 32, 12}};
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -38,7 +38,7 @@ QColor group(bool dark);
 QColor quiet(bool dark, bool hovering);
 QColor hairline(bool dark, bool highContrast);
 QColor hairlineHover(bool dark, bool highContrast);
-}  // namespace PalvenorFlat
+} // namespace PalvenorFlat
 
 // The contact and ambient shadows that lift a surface; drawn at opacity 0 when not enabled.
 HazelShadow palvenorShadow(bool dark, bool enabled);
@@ -47,6 +47,6 @@ namespace PalvenorMotion {
 inline const Animation snappy = Animation::spring({0.28, 0.72});
 inline const Animation smooth = Animation::spring({0.42, 0.9});
 inline const Animation bouncy = Animation::spring({0.5, 0.58});
-}  // namespace PalvenorMotion
+} // namespace PalvenorMotion
 
-}  // namespace palvenor
+} // namespace palvenor

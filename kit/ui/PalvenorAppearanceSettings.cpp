@@ -33,7 +33,8 @@ constexpr int kGridMargin = 4;
 QFont captionFont() { return PalvenorType::caption.font(); }
 
 QColor swatchColor(const PalvenorPalette& palette, Token token) {
-    return palette.hasColor(token) ? colorFromHex(*palette.value(token)) : systemColor(systemColorOf(token), palette.isDark);
+    return palette.hasColor(token) ? colorFromHex(*palette.value(token))
+                                   : systemColor(systemColorOf(token), palette.isDark);
 }
 
 void fillRounded(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
@@ -85,7 +86,7 @@ private:
     }
 };
 
-}  // namespace
+} // namespace
 
 ThemeSwatchColors themeSwatchColors(const PalvenorTheme& theme, bool dark) {
     const PalvenorPalette& palette = theme.palette(dark);
@@ -132,8 +133,8 @@ void ThemeSwatch::paintEvent(QPaintEvent*) {
 
     const bool selected = isChecked();
     const double border = selected ? 2 : 1;
-    const QColor borderColor = selected ? environment.accentColor()
-                                        : withOpacity(systemColor(SystemColor::primary, environment.dark()), 0.12);
+    const QColor borderColor =
+        selected ? environment.accentColor() : withOpacity(systemColor(SystemColor::primary, environment.dark()), 0.12);
     painter.setPen(QPen(borderColor, border));
     painter.setBrush(Qt::NoBrush);
     const double half = border / 2;
@@ -154,8 +155,8 @@ PalvenorAppearanceSettings::PalvenorAppearanceSettings(PalvenorThemeStore& store
 
     QVariantList modes;
     for (PalvenorAppearanceMode mode : kAppearanceModes) modes << QVariant::fromValue(int(mode));
-    picker_ = new HazelSegmented(modes, [](const QVariant& mode) { return title(PalvenorAppearanceMode(mode.toInt())); },
-                                 this);
+    picker_ = new HazelSegmented(
+        modes, [](const QVariant& mode) { return title(PalvenorAppearanceMode(mode.toInt())); }, this);
     picker_->setAccessibleName(QStringLiteral("Appearance"));
     auto* pickerRow = new QHBoxLayout();
     pickerRow->addWidget(new KitLabel(QStringLiteral("Appearance"), PalvenorType::body.font(),
@@ -206,4 +207,4 @@ void PalvenorAppearanceSettings::refresh() {
     footer_->setVisible(!footer.isEmpty());
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -72,4 +72,4 @@ private:
     QLabel* footer_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -18,7 +18,7 @@ constexpr double kVerticalPadding = 7;
 
 QFont buttonFont() { return kitFont(13, PalvenorFontWeight::medium); }
 
-}  // namespace
+} // namespace
 
 void palvenorAccent(QWidget* widget, const PalvenorAccent& accent) {
     setEnvironmentModifier(widget, QStringLiteral("palvenor.accent"), [accent](KitEnvironment& environment) {
@@ -45,9 +45,9 @@ HazelButtonLook palvenorButtonLook(PalvenorButtonStyle::Kind kind, const ButtonS
     }
     if (kind == PalvenorButtonStyle::Kind::quiet || increased) {
         const QColor border = PalvenorFlat::hairline(dark, increased);
-        look.border = HazelHairline{increased ? 1.0 : PalvenorFlat::hairlineWidth,
-                                    HazelRGBA{border.redF(), border.greenF(), border.blueF(), border.alphaF()},
-                                    std::nullopt};
+        look.border =
+            HazelHairline{increased ? 1.0 : PalvenorFlat::hairlineWidth,
+                          HazelRGBA{border.redF(), border.greenF(), border.blueF(), border.alphaF()}, std::nullopt};
     }
     look.scale = state.pressed ? Hazelmere::pressScale(environment.reduceMotion) : 1.0;
     look.opacity = state.enabled ? 1.0 : 0.45;
@@ -98,4 +98,4 @@ void PalvenorButton::paintEvent(QPaintEvent*) {
     painter.drawText(shape, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -42,4 +42,4 @@ private:
     PalvenorButtonStyle style_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -35,43 +35,43 @@ struct SystemPair {
 // Values chosen once to resemble the platform the family was designed on.
 const std::array<SystemPair, 18>& systemTable() {
     static const std::array<SystemPair, 18> table{{
-        {colorFromHex(0xECECEC), colorFromHex(0x323232)},              // windowBackground
-        {colorFromHex(0xE3E3E3), colorFromHex(0x282828)},              // underPageBackground
-        {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)},              // controlBackground
-        {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)},              // textBackground
-        {black(0.85), white(0.85)},                                    // label
-        {black(0.5), white(0.55)},                                     // secondaryLabel
-        {black(0.26), white(0.25)},                                    // tertiaryLabel
-        {black(0.1), white(0.1)},                                      // separator
-        {colorFromHex(0x007AFF), colorFromHex(0x0A84FF)},              // controlAccent
-        {black(0.85), white(0.85)},                                    // primary
-        {black(0.5), white(0.55)},                                     // secondary
-        {colorFromHex(0xFFCC00), colorFromHex(0xFFD60A)},              // yellow
-        {colorFromHex(0xFF9500), colorFromHex(0xFF9F0A)},              // orange
-        {colorFromHex(0x28CD41), colorFromHex(0x32D74B)},              // green
-        {colorFromHex(0x8E8E93), colorFromHex(0x8E8E93)},              // gray
-        {colorFromHex(0xF6F6F6, 0.8), colorFromHex(0x282828, 0.8)},    // materialRegular
-        {colorFromHex(0xF6F6F6, 0.65), colorFromHex(0x282828, 0.65)},  // materialThin
-        {colorFromHex(0xF6F6F6, 0.5), colorFromHex(0x282828, 0.5)},    // materialUltraThin
+        {colorFromHex(0xECECEC), colorFromHex(0x323232)}, // windowBackground
+        {colorFromHex(0xE3E3E3), colorFromHex(0x282828)}, // underPageBackground
+        {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // controlBackground
+        {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // textBackground
+        {black(0.85), white(0.85)}, // label
+        {black(0.5), white(0.55)}, // secondaryLabel
+        {black(0.26), white(0.25)}, // tertiaryLabel
+        {black(0.1), white(0.1)}, // separator
+        {colorFromHex(0x007AFF), colorFromHex(0x0A84FF)}, // controlAccent
+        {black(0.85), white(0.85)}, // primary
+        {black(0.5), white(0.55)}, // secondary
+        {colorFromHex(0xFFCC00), colorFromHex(0xFFD60A)}, // yellow
+        {colorFromHex(0xFF9500), colorFromHex(0xFF9F0A)}, // orange
+        {colorFromHex(0x28CD41), colorFromHex(0x32D74B)}, // green
+        {colorFromHex(0x8E8E93), colorFromHex(0x8E8E93)}, // gray
+        {colorFromHex(0xF6F6F6, 0.8), colorFromHex(0x282828, 0.8)}, // materialRegular
+        {colorFromHex(0xF6F6F6, 0.65), colorFromHex(0x282828, 0.65)}, // materialThin
+        {colorFromHex(0xF6F6F6, 0.5), colorFromHex(0x282828, 0.5)}, // materialUltraThin
     }};
     return table;
 }
 
-}  // namespace
+} // namespace
 
 QColor systemColor(SystemColor role, bool dark) {
     const SystemPair& pair = systemTable()[std::size_t(role)];
     return dark ? pair.dark : pair.light;
 }
 
-}  // namespace palvenor
+} // namespace palvenor
 
 namespace palvenor {
 
 QColor mix(const QColor& a, const QColor& b, double t) {
     auto blend = [t](float x, float y) { return float(x + (y - x) * t); };
-    return QColor::fromRgbF(blend(a.redF(), b.redF()), blend(a.greenF(), b.greenF()),
-                            blend(a.blueF(), b.blueF()), blend(a.alphaF(), b.alphaF()));
+    return QColor::fromRgbF(blend(a.redF(), b.redF()), blend(a.greenF(), b.greenF()), blend(a.blueF(), b.blueF()),
+                            blend(a.alphaF(), b.alphaF()));
 }
 
-}  // namespace palvenor
+} // namespace palvenor

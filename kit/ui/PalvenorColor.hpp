@@ -46,11 +46,11 @@ enum class SystemColor {
 
 QColor systemColor(SystemColor role, bool dark);
 
-}  // namespace palvenor
+} // namespace palvenor
 
 namespace palvenor {
 
 // The colour a fraction t of the way from a to b, alpha included.
 QColor mix(const QColor& a, const QColor& b, double t);
 
-}  // namespace palvenor
+} // namespace palvenor

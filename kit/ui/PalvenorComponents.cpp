@@ -28,7 +28,7 @@ HazelHairline innerStroke(const QColor& color, double width) {
 
 QFont pillFont() { return kitFont(11, PalvenorFontWeight::semibold); }
 
-}  // namespace
+} // namespace
 
 PalvenorCard::PalvenorCard(bool lifts, double padding, QWidget* content, QWidget* parent)
     : QWidget(parent), lifts_(lifts), highlight_(this, 0, [this] { apply(); }) {
@@ -157,7 +157,7 @@ private:
     QString symbol_;
 };
 
-}  // namespace
+} // namespace
 
 PalvenorEmptyState::PalvenorEmptyState(const QString& systemImage, const QString& title, const QString& message,
                                        QWidget* actions, QWidget* parent)
@@ -170,7 +170,8 @@ PalvenorEmptyState::PalvenorEmptyState(const QString& systemImage, const QString
     title_ = new KitLabel(title, kitFont(17, PalvenorFontWeight::semibold), Paint::system(SystemColor::primary), this);
     title_->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title_, 0, Qt::AlignHCenter);
-    message_ = new KitLabel(message, kitFont(13, PalvenorFontWeight::regular), Paint::system(SystemColor::secondary), this);
+    message_ =
+        new KitLabel(message, kitFont(13, PalvenorFontWeight::regular), Paint::system(SystemColor::secondary), this);
     message_->setAlignment(Qt::AlignHCenter);
     message_->setWordWrap(true);
     // As wide as the message, up to 320 points, then wrapped.
@@ -183,4 +184,4 @@ PalvenorEmptyState::PalvenorEmptyState(const QString& systemImage, const QString
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-}  // namespace palvenor
+} // namespace palvenor

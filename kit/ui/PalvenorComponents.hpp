@@ -93,4 +93,4 @@ private:
     QLabel* message_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -27,7 +27,7 @@ std::optional<Animation> unlessReduced(const Animation& animation, bool reduceMo
     return reduceMotion ? std::nullopt : std::optional<Animation>(animation);
 }
 
-}  // namespace
+} // namespace
 
 PalvenorPulseDot::PalvenorPulseDot(const QColor& color, double size, QWidget* parent)
     : QWidget(parent), color_(color), size_(size) {
@@ -81,7 +81,8 @@ void PalvenorCheckPop::setTrigger(int trigger) {
 void PalvenorCheckPop::setShown(bool shown) {
     shown_ = shown;
     const bool reduceMotion = KitEnvironment::of(this).reduceMotion;
-    progress_.animateTo(shown ? 1 : 0, unlessReduced(shown ? PalvenorMotion::bouncy : PalvenorMotion::smooth, reduceMotion));
+    progress_.animateTo(shown ? 1 : 0,
+                        unlessReduced(shown ? PalvenorMotion::bouncy : PalvenorMotion::smooth, reduceMotion));
 }
 
 void PalvenorCheckPop::paintEvent(QPaintEvent*) {
@@ -165,4 +166,4 @@ PalvenorGlowBackground::PalvenorGlowBackground(QWidget* parent) : QWidget(parent
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-}  // namespace palvenor
+} // namespace palvenor

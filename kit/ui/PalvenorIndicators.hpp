@@ -117,4 +117,4 @@ public:
     explicit PalvenorGlowBackground(QWidget* parent = nullptr);
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -10,4 +10,4 @@ void setPalvenorOnboardingTheme(QWidget* widget, PalvenorOnboardingTheme theme) 
                            [shared](KitEnvironment& environment) { environment.onboarding = shared; });
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -41,4 +41,4 @@ struct PalvenorOnboardingTheme {
 // Sets the onboarding theme for a widget and everything below it.
 void setPalvenorOnboardingTheme(QWidget* widget, PalvenorOnboardingTheme theme);
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -67,16 +67,14 @@ bool writeFile(const QString& file, const QByteArray& data) {
     return output.open(QIODevice::WriteOnly | QIODevice::Truncate) && output.write(data) == data.size();
 }
 
-bool renderWith(const ViewFactory& view, const QString& file, ColorScheme scheme,
-                const std::optional<QString>& title, int width, int height, double settle, const Options& options,
-                const std::optional<QString>& themeID) {
+bool renderWith(const ViewFactory& view, const QString& file, ColorScheme scheme, const std::optional<QString>& title,
+                int width, int height, double settle, const Options& options, const std::optional<QString>& themeID) {
     const QString name = QFileInfo(file).completeBaseName();
     if (!isSafeViewName(name) || !shouldRender(name, options.onlyNames)) return false;
 
     auto window = std::make_unique<SnapshotWindow>(scheme, width, height);
-    setEnvironmentModifier(window.get(), QStringLiteral("palvenor.snapshot"), [scheme](KitEnvironment& environment) {
-        environment.colorScheme = scheme;
-    });
+    setEnvironmentModifier(window.get(), QStringLiteral("palvenor.snapshot"),
+                           [scheme](KitEnvironment& environment) { environment.colorScheme = scheme; });
     if (themeID) setPalvenorThemeID(window.get(), *themeID);
     applyEnvironmentPalette(window.get());
     window->setWindowTitle(title.value_or(QString()));
@@ -117,7 +115,7 @@ bool renderWith(const ViewFactory& view, const QString& file, ColorScheme scheme
     return written;
 }
 
-}  // namespace
+} // namespace
 
 Options Options::fromSettings(const QSettings& settings) {
     Options options;
@@ -192,6 +190,6 @@ void renderThemed(const ViewFactory& view, const QString& name, const QString& t
 
 void terminate() { QCoreApplication::quit(); }
 
-}  // namespace PalvenorSnapshot
+} // namespace PalvenorSnapshot
 
-}  // namespace palvenor
+} // namespace palvenor

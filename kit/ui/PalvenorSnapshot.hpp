@@ -77,6 +77,6 @@ void renderThemed(const ViewFactory& view, const QString& name, const QString& t
                   const Options& options = Options::current());
 void terminate();
 
-}  // namespace PalvenorSnapshot
+} // namespace PalvenorSnapshot
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -14,7 +14,7 @@ namespace {
 
 QString resourcePath(const QString& name) { return QStringLiteral(":/palvenor/symbols/%1.svg").arg(name); }
 
-}  // namespace
+} // namespace
 
 bool contains(const QString& name) { return QFile::exists(resourcePath(name)); }
 
@@ -51,4 +51,4 @@ void paint(QPainter& painter, const QString& name, const QRectF& target, const Q
     painter.drawPixmap(square, image, QRectF(image.rect()));
 }
 
-}  // namespace palvenor::PalvenorSymbols
+} // namespace palvenor::PalvenorSymbols

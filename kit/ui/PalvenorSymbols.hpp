@@ -19,6 +19,6 @@ QPixmap pixmap(const QString& name, double size, const QColor& color, qreal devi
 // Draws the symbol centred in the rectangle, as large as fits.
 void paint(QPainter& painter, const QString& name, const QRectF& target, const QColor& color);
 
-}  // namespace PalvenorSymbols
+} // namespace PalvenorSymbols
 
-}  // namespace palvenor
+} // namespace palvenor

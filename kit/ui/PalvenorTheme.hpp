@@ -73,8 +73,7 @@ public:
     static inline const QString defaultID = QStringLiteral("system");
 
     // Throws std::invalid_argument when both palettes are absent.
-    PalvenorTheme(QString id, QString name, std::optional<PalvenorPalette> light,
-                  std::optional<PalvenorPalette> dark);
+    PalvenorTheme(QString id, QString name, std::optional<PalvenorPalette> light, std::optional<PalvenorPalette> dark);
 
     static const std::vector<PalvenorTheme>& catalog();
     static const PalvenorTheme& system();
@@ -99,4 +98,4 @@ private:
     std::optional<PalvenorPalette> dark_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -20,7 +20,7 @@ PalvenorTheme& currentThemeValue() {
     return theme;
 }
 
-}  // namespace
+} // namespace
 
 PalvenorTheme currentTheme() {
     std::lock_guard guard(currentThemeLock());
@@ -36,9 +36,9 @@ std::optional<ColorScheme> forcedColorScheme(const PalvenorTheme& theme, Palveno
     if (!theme.light()) return ColorScheme::dark;
     if (!theme.dark()) return ColorScheme::light;
     switch (mode) {
-    case PalvenorAppearanceMode::system: return std::nullopt;
-    case PalvenorAppearanceMode::light: return ColorScheme::light;
-    case PalvenorAppearanceMode::dark: return ColorScheme::dark;
+        case PalvenorAppearanceMode::system: return std::nullopt;
+        case PalvenorAppearanceMode::light: return ColorScheme::light;
+        case PalvenorAppearanceMode::dark: return ColorScheme::dark;
     }
     return std::nullopt;
 }
@@ -47,7 +47,8 @@ PalvenorThemeStore::PalvenorThemeStore(QSettings* defaults, QObject* parent)
     : QObject(parent),
       defaults_(defaults),
       themeID_(defaults->value(themeKey, PalvenorTheme::defaultID).toString()),
-      mode_(appearanceModeFromString(defaults->value(appearanceKey).toString()).value_or(PalvenorAppearanceMode::system)) {
+      mode_(appearanceModeFromString(defaults->value(appearanceKey).toString())
+                .value_or(PalvenorAppearanceMode::system)) {
     setCurrentTheme(theme());
 }
 
@@ -112,4 +113,4 @@ PalvenorDynamicColor PalvenorDynamicColor::forToken(PalvenorThemeColor::Token to
             }};
 }
 
-}  // namespace palvenor
+} // namespace palvenor

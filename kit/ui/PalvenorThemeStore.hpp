@@ -85,4 +85,4 @@ private:
     Provider provider_;
 };
 
-}  // namespace palvenor
+} // namespace palvenor

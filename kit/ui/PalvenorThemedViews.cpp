@@ -55,4 +55,4 @@ void palvenorThemedIfAdopted(QWidget* root) {
     if (PalvenorThemeStore::adoptedByApp) palvenorThemed(root);
 }
 
-}  // namespace palvenor
+} // namespace palvenor

@@ -51,4 +51,4 @@ void palvenorThemed(QWidget* root, PalvenorThemeStore& store = PalvenorThemeStor
 // The same, only while the host application has adopted the kit's themes.
 void palvenorThemedIfAdopted(QWidget* root);
 
-}  // namespace palvenor
+} // namespace palvenor

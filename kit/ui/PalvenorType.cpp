@@ -34,7 +34,6 @@ double logicalDpi() {
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
-
 // The ramp, one row per style in case order.
 constexpr std::array<double, PalvenorType::kStyleCount> kSizes{32, 26, 20, 17, 15, 13, 13, 14,
                                                                12, 11, 11, 10, 10, 12, 11, 22};
@@ -57,7 +56,7 @@ const std::array<QString, PalvenorType::kStyleCount>& styleNames() {
     return names;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<PalvenorFontWeight> fontWeightFromRaw(int raw) {
     for (PalvenorFontWeight weight : kFontWeights) {
@@ -68,19 +67,19 @@ std::optional<PalvenorFontWeight> fontWeightFromRaw(int raw) {
 
 QFont::Weight qtFontWeight(PalvenorFontWeight weight) {
     switch (weight) {
-    case PalvenorFontWeight::regular: return QFont::Normal;
-    case PalvenorFontWeight::medium: return QFont::Medium;
-    case PalvenorFontWeight::semibold: return QFont::DemiBold;
-    case PalvenorFontWeight::bold: return QFont::Bold;
+        case PalvenorFontWeight::regular: return QFont::Normal;
+        case PalvenorFontWeight::medium: return QFont::Medium;
+        case PalvenorFontWeight::semibold: return QFont::DemiBold;
+        case PalvenorFontWeight::bold: return QFont::Bold;
     }
     return QFont::Normal;
 }
 
 QString rawValue(PalvenorFontDesign design) {
     switch (design) {
-    case PalvenorFontDesign::standard: return QStringLiteral("standard");
-    case PalvenorFontDesign::rounded: return QStringLiteral("rounded");
-    case PalvenorFontDesign::monospaced: return QStringLiteral("monospaced");
+        case PalvenorFontDesign::standard: return QStringLiteral("standard");
+        case PalvenorFontDesign::rounded: return QStringLiteral("rounded");
+        case PalvenorFontDesign::monospaced: return QStringLiteral("monospaced");
     }
     return {};
 }
@@ -174,8 +173,12 @@ std::optional<Style> styleFromString(const QString& text) {
 
 PalvenorTypeSpec spec(Style style) {
     const auto index = std::size_t(style);
-    return {kSizes[index],       PalvenorFontWeight(400 + 100 * kWeights[index]), PalvenorFontDesign(kDesigns[index]),
-            kLineHeights[index], kTrackings[index],                               kTabular[index] != 0};
+    return {kSizes[index],
+            PalvenorFontWeight(400 + 100 * kWeights[index]),
+            PalvenorFontDesign(kDesigns[index]),
+            kLineHeights[index],
+            kTrackings[index],
+            kTabular[index] != 0};
 }
 
 Style nearestStyle(double legacySize, bool emphasised) {
@@ -214,7 +217,7 @@ const PalvenorTypeSpec mono = spec(Style::mono);
 const PalvenorTypeSpec monoSmall = spec(Style::monoSmall);
 const PalvenorTypeSpec numeral = spec(Style::numeral);
 
-}  // namespace PalvenorType
+} // namespace PalvenorType
 
 QFont palvenorFont(PalvenorType::Style style, double scale) { return PalvenorType::spec(style).font(scale); }
 
@@ -239,4 +242,4 @@ void palvenorTabularDigits(QWidget* widget) {
     widget->setFont(font);
 }
 
-}  // namespace palvenor
+} // namespace palvenor

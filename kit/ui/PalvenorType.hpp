@@ -13,8 +13,8 @@ class QWidget;
 namespace palvenor {
 
 enum class PalvenorFontWeight { regular = 400, medium = 500, semibold = 600, bold = 700 };
-inline constexpr std::array<PalvenorFontWeight, 4> kFontWeights{
-    PalvenorFontWeight::regular, PalvenorFontWeight::medium, PalvenorFontWeight::semibold, PalvenorFontWeight::bold};
+inline constexpr std::array<PalvenorFontWeight, 4> kFontWeights{PalvenorFontWeight::regular, PalvenorFontWeight::medium,
+                                                                PalvenorFontWeight::semibold, PalvenorFontWeight::bold};
 
 std::optional<PalvenorFontWeight> fontWeightFromRaw(int raw);
 QFont::Weight qtFontWeight(PalvenorFontWeight weight);
@@ -102,10 +102,10 @@ Style nearestStyle(double legacySize, bool emphasised);
 
 inline constexpr double minimumSize = 10;
 
-extern const PalvenorTypeSpec display, largeTitle, title, title2, title3, headline, body, reading, callout,
-    subheadline, sectionLabel, footnote, caption, mono, monoSmall, numeral;
+extern const PalvenorTypeSpec display, largeTitle, title, title2, title3, headline, body, reading, callout, subheadline,
+    sectionLabel, footnote, caption, mono, monoSmall, numeral;
 
-}  // namespace PalvenorType
+} // namespace PalvenorType
 
 QFont palvenorFont(PalvenorType::Style style, double scale = 1);
 
@@ -114,4 +114,4 @@ void palvenorType(QWidget* widget, PalvenorType::Style style, bool tabular = fal
 void palvenorType(QWidget* widget, const PalvenorTypeSpec& spec, double scale = 1);
 void palvenorTabularDigits(QWidget* widget);
 
-}  // namespace palvenor
+} // namespace palvenor

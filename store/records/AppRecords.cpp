@@ -52,8 +52,8 @@ StoreApp AppRecord::toStoreApp() const {
 }
 
 AppMetaSnapRecord AppMetaSnapRecord::from(const StoreApp& app, std::string country, std::string day) {
-    return {std::nullopt,    app.id.rawValue, std::move(country), std::move(day), app.name, app.subtitle,
-            app.ratingCount, app.averageRating, app.version};
+    return {std::nullopt, app.id.rawValue, std::move(country), std::move(day), app.name,
+            app.subtitle, app.ratingCount, app.averageRating,  app.version};
 }
 
 AppMetaSnapRecord AppMetaSnapRecord::fromRow(const sql::Row& row) {
@@ -73,8 +73,10 @@ AppMetaSnapshot AppMetaSnapRecord::toSnapshot() const {
 }
 
 AppleTopTermRecord AppleTopTermRecord::from(const AppleTopTerm& term) {
-    return {term.country,      DayKey::from(term.weekStart), term.genre.rawValue, term.term,
-            term.rankInGenre, term.sp1to100,                term.spInGenre,      term.sp1to5};
+    return {term.country,        DayKey::from(term.weekStart),
+            term.genre.rawValue, term.term,
+            term.rankInGenre,    term.sp1to100,
+            term.spInGenre,      term.sp1to5};
 }
 
 AppleTopTermRecord AppleTopTermRecord::fromRow(const sql::Row& row) {

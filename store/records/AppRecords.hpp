@@ -72,7 +72,9 @@ struct AppMetaSnapRecord {
     static constexpr std::array<std::string_view, 9> kColumns{
         "id", "appId", "country", "date", "title", "subtitle", "ratingCount", "averageRating", "version"};
     static constexpr std::array<std::string_view, 1> kPrimaryKey{"id"};
-    sql::Arguments values() const { return {id, appId, country, date, title, subtitle, ratingCount, averageRating, version}; }
+    sql::Arguments values() const {
+        return {id, appId, country, date, title, subtitle, ratingCount, averageRating, version};
+    }
 
     static AppMetaSnapRecord from(const StoreApp& app, std::string country, std::string day);
     static AppMetaSnapRecord fromRow(const sql::Row& row);
@@ -90,10 +92,12 @@ struct AppleTopTermRecord {
     std::optional<std::int64_t> sp1to5;
 
     static constexpr std::string_view kTable = "appleTopTerm";
-    static constexpr std::array<std::string_view, 8> kColumns{
-        "country", "weekStart", "genre", "term", "rankInGenre", "sp1to100", "spInGenre", "sp1to5"};
+    static constexpr std::array<std::string_view, 8> kColumns{"country",     "weekStart", "genre",     "term",
+                                                              "rankInGenre", "sp1to100",  "spInGenre", "sp1to5"};
     static constexpr std::array<std::string_view, 4> kPrimaryKey{"country", "weekStart", "genre", "term"};
-    sql::Arguments values() const { return {country, weekStart, genre, term, rankInGenre, sp1to100, spInGenre, sp1to5}; }
+    sql::Arguments values() const {
+        return {country, weekStart, genre, term, rankInGenre, sp1to100, spInGenre, sp1to5};
+    }
 
     static AppleTopTermRecord from(const AppleTopTerm& term);
     static AppleTopTermRecord fromRow(const sql::Row& row);

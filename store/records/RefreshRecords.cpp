@@ -101,36 +101,27 @@ KeywordScore KeywordScoreRecord::toScore() const {
 }
 
 AppKeywordInsightRecord AppKeywordInsightRecord::from(const AppKeywordInsight& insight) {
-    return {insight.appId.rawValue,
-            insight.keywordId,
-            insight.country,
-            insight.day,
-            insight.expectedRank,
-            std::string(toString(insight.rankSource)),
-            insight.downloadsLow,
-            insight.downloadsHigh,
-            insight.opportunity,
-            std::string(toString(insight.classification))};
+    return {insight.appId.rawValue, insight.keywordId,
+            insight.country,        insight.day,
+            insight.expectedRank,   std::string(toString(insight.rankSource)),
+            insight.downloadsLow,   insight.downloadsHigh,
+            insight.opportunity,    std::string(toString(insight.classification))};
 }
 
 AppKeywordInsightRecord AppKeywordInsightRecord::fromRow(const sql::Row& row) {
-    return {row.get<std::int64_t>("appId"),      row.get<std::int64_t>("keywordId"), row.get<std::string>("country"),
-            row.get<std::string>("day"),         row.get<std::int64_t>("expectedRank"), row.get<std::string>("rankSource"),
-            row.get<double>("downloadsLow"),     row.get<double>("downloadsHigh"),   row.get<std::int64_t>("opportunity"),
-            row.get<std::string>("classification")};
+    return {row.get<std::int64_t>("appId"),        row.get<std::int64_t>("keywordId"),
+            row.get<std::string>("country"),       row.get<std::string>("day"),
+            row.get<std::int64_t>("expectedRank"), row.get<std::string>("rankSource"),
+            row.get<double>("downloadsLow"),       row.get<double>("downloadsHigh"),
+            row.get<std::int64_t>("opportunity"),  row.get<std::string>("classification")};
 }
 
 AppKeywordInsight AppKeywordInsightRecord::toInsight() const {
-    return {AppID{appId},
-            keywordId,
-            country,
-            day,
-            expectedRank,
-            rankSource == "observed" ? RankSource::observed : RankSource::modeled,
-            downloadsLow,
-            downloadsHigh,
-            opportunity,
-            stored::wordOr(classification, OpportunityClassification::skip)};
+    return {AppID{appId}, keywordId,
+            country,      day,
+            expectedRank, rankSource == "observed" ? RankSource::observed : RankSource::modeled,
+            downloadsLow, downloadsHigh,
+            opportunity,  stored::wordOr(classification, OpportunityClassification::skip)};
 }
 
 RefreshJobRecord RefreshJobRecord::fromRow(const sql::Row& row) {

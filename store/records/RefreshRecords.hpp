@@ -99,8 +99,8 @@ struct KeywordScoreRecord {
 
     static constexpr std::string_view kTable = "keywordScore";
     static constexpr std::array<std::string_view, 12> kColumns{
-        "keywordId", "country",   "day",        "popularity",          "popSource", "popInternal",
-        "popApple",  "popCap",    "difficulty", "difficultySubScores", "flags",     "formulaVersion"};
+        "keywordId", "country", "day",        "popularity",          "popSource", "popInternal",
+        "popApple",  "popCap",  "difficulty", "difficultySubScores", "flags",     "formulaVersion"};
     static constexpr std::array<std::string_view, 3> kPrimaryKey{"keywordId", "country", "day"};
     sql::Arguments values() const {
         return {keywordId, country, day,        popularity,          popSource, popInternal,
@@ -132,7 +132,8 @@ struct AppKeywordInsightRecord {
         "rankSource", "downloadsLow", "downloadsHigh", "opportunity", "classification"};
     static constexpr std::array<std::string_view, 4> kPrimaryKey{"appId", "keywordId", "country", "day"};
     sql::Arguments values() const {
-        return {appId, keywordId, country, day, expectedRank, rankSource, downloadsLow, downloadsHigh, opportunity, classification};
+        return {appId,      keywordId,    country,       day,         expectedRank,
+                rankSource, downloadsLow, downloadsHigh, opportunity, classification};
     }
 
     static AppKeywordInsightRecord from(const AppKeywordInsight& insight);

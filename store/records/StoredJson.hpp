@@ -17,9 +17,6 @@ inline sql::Blob jsonBlob(const Json& value) { return sql::Blob{json::dump(value
 inline Json parseJson(const sql::Blob& blob) { return json::parse(blob.bytes); }
 
 // The case whose word equals the stored text exactly, `fallback` for any other text.
-template <typename E>
-E wordOr(std::string_view word, E fallback) {
-    return fromString<E>(word).value_or(fallback);
-}
+template <typename E> E wordOr(std::string_view word, E fallback) { return fromString<E>(word).value_or(fallback); }
 
 }

@@ -18,8 +18,10 @@ Statement::Statement(Connection& connection, std::unique_ptr<PreparedStatement> 
     : connection_(&connection), prepared_(transient.get()), transient_(std::move(transient)) {}
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(other.connection_), prepared_(std::exchange(other.prepared_, nullptr)),
-      transient_(std::move(other.transient_)), started_(other.started_) {}
+    : connection_(other.connection_),
+      prepared_(std::exchange(other.prepared_, nullptr)),
+      transient_(std::move(other.transient_)),
+      started_(other.started_) {}
 
 Statement::~Statement() {
     if (!prepared_) return;
@@ -36,8 +38,8 @@ void Statement::bind(const Arguments& arguments) {
     const int expected = sqlite3_bind_parameter_count(prepared_->handle);
     if (static_cast<int>(arguments.size()) != expected) {
         throw DatabaseError(SQLITE_RANGE,
-                            "wrong number of statement arguments: " + std::to_string(arguments.size()) +
-                                " given, " + std::to_string(expected) + " expected",
+                            "wrong number of statement arguments: " + std::to_string(arguments.size()) + " given, " +
+                                std::to_string(expected) + " expected",
                             prepared_->sql);
     }
     for (std::size_t i = 0; i < arguments.size(); ++i) bindValue(static_cast<int>(i) + 1, arguments[i]);
@@ -56,7 +58,8 @@ void Statement::bindValue(int position, const DatabaseValue& value) {
             } else if constexpr (std::is_same_v<V, double>) {
                 return sqlite3_bind_double(handle, position, v);
             } else if constexpr (std::is_same_v<V, DatabaseValue::Text>) {
-                return sqlite3_bind_text64(handle, position, v.value.data(), v.value.size(), SQLITE_STATIC, SQLITE_UTF8);
+                return sqlite3_bind_text64(handle, position, v.value.data(), v.value.size(), SQLITE_STATIC,
+                                           SQLITE_UTF8);
             } else {
                 return sqlite3_bind_blob64(handle, position, v.bytes.data(), v.bytes.size(), SQLITE_STATIC);
             }
@@ -183,8 +186,7 @@ void Connection::statementDidRun(const PreparedStatement& prepared) {
 
 std::int64_t Connection::execute(std::string_view sql, const Arguments& arguments) {
     auto use = prepare(sql, arguments);
-    while (use.step()) {
-    }
+    while (use.step()) {}
     return sqlite3_changes64(db_);
 }
 
@@ -211,8 +213,10 @@ int Connection::authorize(void* context, int action, const char* first, const ch
     auto* self = static_cast<Connection*>(context);
     if (!first) return SQLITE_OK;
     if (PreparedStatement* compiling = self->compiling_) {
-        if (action == SQLITE_READ) compiling->readTables.emplace(first);
-        else if (action == SQLITE_DELETE) compiling->deletedTables.emplace(first);
+        if (action == SQLITE_READ)
+            compiling->readTables.emplace(first);
+        else if (action == SQLITE_DELETE)
+            compiling->deletedTables.emplace(first);
     } else if (action == SQLITE_DELETE && self->role_ == Role::writer) {
         // A script statement (or a statement SQLite prepares again) runs right after this.
         self->pendingWrites_.emplace(first);

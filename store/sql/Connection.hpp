@@ -86,21 +86,18 @@ public:
     // Runs a statement to its end; returns the number of rows it changed.
     std::int64_t execute(std::string_view sql, const Arguments& arguments = {});
     // The first column of the first row, none when there is no row or it is NULL.
-    template <typename T>
-    std::optional<T> fetchOne(std::string_view sql, const Arguments& arguments = {}) {
+    template <typename T> std::optional<T> fetchOne(std::string_view sql, const Arguments& arguments = {}) {
         auto use = prepare(sql, arguments);
         if (!use.step()) return std::nullopt;
         return use.row().template at<std::optional<T>>(0);
     }
     // The first column of every row.
-    template <typename T>
-    std::vector<T> fetchColumn(std::string_view sql, const Arguments& arguments = {}) {
+    template <typename T> std::vector<T> fetchColumn(std::string_view sql, const Arguments& arguments = {}) {
         std::vector<T> values;
         forEachRow(sql, arguments, [&](const Row& row) { values.push_back(row.template at<T>(0)); });
         return values;
     }
-    template <typename F>
-    void forEachRow(std::string_view sql, const Arguments& arguments, F&& body) {
+    template <typename F> void forEachRow(std::string_view sql, const Arguments& arguments, F&& body) {
         auto use = prepare(sql, arguments);
         while (use.step()) body(use.row());
     }

@@ -47,7 +47,8 @@ Connection::Options options(const Configuration& configuration, Connection::Role
     result.readOnly = role == Connection::Role::reader;
     result.busyTimeoutMilliseconds = configuration.busyTimeoutMilliseconds;
     result.prepare = [configuration, role](Connection& connection) {
-        connection.executeScript(configuration.foreignKeysEnabled ? "PRAGMA foreign_keys = ON" : "PRAGMA foreign_keys = OFF");
+        connection.executeScript(configuration.foreignKeysEnabled ? "PRAGMA foreign_keys = ON"
+                                                                  : "PRAGMA foreign_keys = OFF");
         if (role == Connection::Role::reader) {
             if (configuration.readerTempStoreInMemory) connection.executeScript("PRAGMA temp_store = MEMORY");
             connection.executeScript("PRAGMA cache_size = -" + std::to_string(configuration.readerCacheSizeKiB));
@@ -56,7 +57,7 @@ Connection::Options options(const Configuration& configuration, Connection::Role
     return result;
 }
 
-}  // namespace
+} // namespace
 
 Database::Database(std::string path, const Configuration& configuration)
     : path_(std::move(path)), configuration_(configuration) {}
@@ -68,7 +69,9 @@ std::shared_ptr<Database> Database::openPool(const std::string& path, const Conf
     auto writer = std::make_unique<Connection>(path, options(configuration, Connection::Role::writer));
     if (writer->isReadOnly()) throw DatabaseError(SQLITE_READONLY, "attempt to write a readonly database");
     const auto mode = writer->fetchOne<std::string>("PRAGMA journal_mode = WAL");
-    if (mode != "wal") throw DatabaseError(SQLITE_ERROR, "could not activate WAL mode (journal mode " + mode.value_or("unknown") + ")");
+    if (mode != "wal")
+        throw DatabaseError(SQLITE_ERROR,
+                            "could not activate WAL mode (journal mode " + mode.value_or("unknown") + ")");
     writer->executeScript("PRAGMA synchronous = NORMAL");
     database->writer_ = std::move(writer);
     return database;
@@ -87,7 +90,8 @@ std::unique_ptr<Connection> Database::openReader() {
 std::unique_ptr<Connection> Database::takeReader() {
     std::unique_lock lock(readersMutex_);
     const auto token = currentStopToken();
-    readerReturned_.wait(lock, token, [&] { return !idleReaders_.empty() || readerCount_ < configuration_.maximumReaderCount; });
+    readerReturned_.wait(lock, token,
+                         [&] { return !idleReaders_.empty() || readerCount_ < configuration_.maximumReaderCount; });
     checkCancellation();
     if (!idleReaders_.empty()) {
         auto reader = std::move(idleReaders_.back());
@@ -148,8 +152,10 @@ void Database::writeErased(const Body& body, bool inTransaction) {
     {
         std::lock_guard lock(writerMutex_);
         try {
-            if (inTransaction) transaction(*writer_, true, body);
-            else body(*writer_);
+            if (inTransaction)
+                transaction(*writer_, true, body);
+            else
+                body(*writer_);
         } catch (...) {
             committed = writer_->takeCommittedWrites();
             writer_->rollback();
@@ -173,8 +179,10 @@ void Database::didCommit(const TableSet& tables) {
     for (const auto& loop : live) loop->databaseDidCommit(tables);
 }
 
-Observer Database::observeErased(Body fetch, std::function<void()> deliver, std::function<void(std::exception_ptr)> onError) {
-    auto loop = std::make_shared<ObservationLoop>(shared_from_this(), std::move(fetch), std::move(deliver), std::move(onError));
+Observer Database::observeErased(Body fetch, std::function<void()> deliver,
+                                 std::function<void(std::exception_ptr)> onError) {
+    auto loop =
+        std::make_shared<ObservationLoop>(shared_from_this(), std::move(fetch), std::move(deliver), std::move(onError));
     {
         std::lock_guard lock(observationsMutex_);
         observations_.push_back(loop);

@@ -46,20 +46,17 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    template <typename F>
-    auto read(F&& body) -> std::invoke_result_t<F&, Connection&> {
+    template <typename F> auto read(F&& body) -> std::invoke_result_t<F&, Connection&> {
         return collect(body, [this](const Body& erased) { readErased(erased, nullptr); });
     }
 
-    template <typename F>
-    auto write(F&& body) -> std::invoke_result_t<F&, Connection&> {
+    template <typename F> auto write(F&& body) -> std::invoke_result_t<F&, Connection&> {
         return collect(body, [this](const Body& erased) { writeErased(erased, true); });
     }
 
     // Runs `body` on the writer outside any transaction (the body manages its own), for steps
     // such as PRAGMA foreign_keys that do nothing inside a transaction.
-    template <typename F>
-    auto writeWithoutTransaction(F&& body) -> std::invoke_result_t<F&, Connection&> {
+    template <typename F> auto writeWithoutTransaction(F&& body) -> std::invoke_result_t<F&, Connection&> {
         return collect(body, [this](const Body& erased) { writeErased(erased, false); });
     }
 
@@ -68,17 +65,17 @@ public:
     // the observation. Commits that arrive while a fetch runs or while the previous value is
     // being handed over are merged into one fetch. A failing fetch ends the observation with
     // `onError`; destroying or cancelling the Observer ends it silently.
-    template <typename T>
-    Observer observe(std::function<T(Connection&)> fetch, std::function<void(T)> onValue,
-                     std::function<void(std::exception_ptr)> onError) {
+    template <typename T> Observer observe(std::function<T(Connection&)> fetch, std::function<void(T)> onValue,
+                                           std::function<void(std::exception_ptr)> onError) {
         auto slot = std::make_shared<std::optional<T>>();
-        return observeErased([fetch = std::move(fetch), slot](Connection& connection) { slot->emplace(fetch(connection)); },
-                             [onValue = std::move(onValue), slot] {
-                                 T value = std::move(**slot);
-                                 slot->reset();
-                                 onValue(std::move(value));
-                             },
-                             std::move(onError));
+        return observeErased(
+            [fetch = std::move(fetch), slot](Connection& connection) { slot->emplace(fetch(connection)); },
+            [onValue = std::move(onValue), slot] {
+                T value = std::move(**slot);
+                slot->reset();
+                onValue(std::move(value));
+            },
+            std::move(onError));
     }
 
     bool isInMemory() const { return path_.empty(); }
@@ -89,8 +86,8 @@ private:
 
     Database(std::string path, const Configuration& configuration);
 
-    template <typename F, typename Run>
-    static auto collect(F& body, Run&& run) -> std::invoke_result_t<F&, Connection&> {
+    template <typename F, typename Run> static auto collect(F& body, Run&& run)
+        -> std::invoke_result_t<F&, Connection&> {
         using R = std::invoke_result_t<F&, Connection&>;
         if constexpr (std::is_void_v<R>) {
             run(Body([&](Connection& connection) { body(connection); }));

@@ -9,7 +9,7 @@ std::string describe(int extendedCode, const std::string& message, const std::st
     return text;
 }
 
-}  // namespace
+} // namespace
 
 DatabaseError::DatabaseError(int extendedCode, const std::string& message, const std::string& sql)
     : std::runtime_error(describe(extendedCode, message, sql)), extendedCode_(extendedCode), sql_(sql) {}

@@ -24,21 +24,21 @@ struct Blob {
 
 class DatabaseValue {
 public:
-    struct Text { std::string value; };
+    struct Text {
+        std::string value;
+    };
     using Storage = std::variant<std::monostate, std::int64_t, double, Text, Blob>;
 
     DatabaseValue() = default;
     DatabaseValue(std::nullopt_t) {}
-    template <std::integral I>
-    DatabaseValue(I value) : storage_(static_cast<std::int64_t>(value)) {}
+    template <std::integral I> DatabaseValue(I value) : storage_(static_cast<std::int64_t>(value)) {}
     DatabaseValue(double value) : storage_(value) {}
     DatabaseValue(std::string value) : storage_(Text{std::move(value)}) {}
     DatabaseValue(std::string_view value) : storage_(Text{std::string(value)}) {}
     DatabaseValue(const char* value) : storage_(Text{value}) {}
     DatabaseValue(Blob value) : storage_(std::move(value)) {}
     DatabaseValue(Date value);
-    template <typename T>
-    DatabaseValue(const std::optional<T>& value) {
+    template <typename T> DatabaseValue(const std::optional<T>& value) {
         if (value) *this = DatabaseValue(*value);
     }
 

@@ -27,8 +27,8 @@ void apply(Connection& connection, const std::string& identifier, const std::fun
             if (violation.empty()) violation = row.at<std::string>(0);
         });
         if (!violation.empty()) {
-            throw DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY,
-                                "FOREIGN KEY constraint violation in table " + violation + " after migration " + identifier);
+            throw DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint violation in table " + violation +
+                                                                  " after migration " + identifier);
         }
         connection.commit();
     } catch (...) {
@@ -37,7 +37,7 @@ void apply(Connection& connection, const std::string& identifier, const std::fun
     }
 }
 
-}  // namespace
+} // namespace
 
 void Migrator::registerMigration(std::string identifier, std::function<void(Connection&)> step) {
     migrations_.emplace_back(std::move(identifier), std::move(step));
@@ -66,7 +66,8 @@ void Migrator::migrate(Database& database) const {
         connection.executeScript("PRAGMA foreign_keys = OFF");
         try {
             for (const auto& [identifier, step] : migrations_) {
-                if (std::find(applied.begin(), applied.end(), identifier) == applied.end()) apply(connection, identifier, step);
+                if (std::find(applied.begin(), applied.end(), identifier) == applied.end())
+                    apply(connection, identifier, step);
             }
         } catch (...) {
             try {

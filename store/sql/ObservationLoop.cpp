@@ -20,11 +20,14 @@ bool intersects(const TableSet& a, const TableSet& b) {
     return std::any_of(a.begin(), a.end(), [&](const std::string& table) { return b.contains(table); });
 }
 
-}  // namespace
+} // namespace
 
 ObservationLoop::ObservationLoop(std::shared_ptr<Database> database, std::function<void(Connection&)> fetch,
                                  std::function<void()> deliver, std::function<void(std::exception_ptr)> onError)
-    : database_(std::move(database)), fetch_(std::move(fetch)), deliver_(std::move(deliver)), onError_(std::move(onError)) {}
+    : database_(std::move(database)),
+      fetch_(std::move(fetch)),
+      deliver_(std::move(deliver)),
+      onError_(std::move(onError)) {}
 
 void ObservationLoop::start() {
     thread_ = std::jthread([self = shared_from_this()](std::stop_token token) { self->run(std::move(token)); });

@@ -23,8 +23,8 @@ enum class ConflictPolicy { abort, ignore, replace };
 
 namespace detail {
 
-template <typename Names>
-std::string joined(const Names& names, std::string_view separator, std::string_view prefix = {}, std::string_view suffix = {}) {
+template <typename Names> std::string joined(const Names& names, std::string_view separator,
+                                             std::string_view prefix = {}, std::string_view suffix = {}) {
     std::string text;
     for (const auto& name : names) {
         if (!text.empty()) text += separator;
@@ -35,16 +35,14 @@ std::string joined(const Names& names, std::string_view separator, std::string_v
     return text;
 }
 
-template <typename R>
-std::string insertSql(std::string_view verb) {
+template <typename R> std::string insertSql(std::string_view verb) {
     std::string placeholders;
     for (std::size_t i = 0; i < R::kColumns.size(); ++i) placeholders += i ? ", ?" : "?";
     return std::string(verb) + " INTO " + std::string(R::kTable) + " (" + joined(R::kColumns, ", ") + ") VALUES (" +
            placeholders + ")";
 }
 
-template <typename R>
-std::string upsertSql() {
+template <typename R> std::string upsertSql() {
     std::vector<std::string_view> updated;
     for (const auto& column : R::kColumns) {
         bool isKey = false;
@@ -61,21 +59,22 @@ std::string upsertSql() {
     return sql + "UPDATE SET " + assignments;
 }
 
-}  // namespace detail
+} // namespace detail
 
 template <typename R>
 void insert(Connection& connection, const R& record, ConflictPolicy policy = ConflictPolicy::abort) {
     static const std::string abortSql = detail::insertSql<R>("INSERT");
     static const std::string ignoreSql = detail::insertSql<R>("INSERT OR IGNORE");
     static const std::string replaceSql = detail::insertSql<R>("INSERT OR REPLACE");
-    const std::string& sql = policy == ConflictPolicy::abort ? abortSql : policy == ConflictPolicy::ignore ? ignoreSql : replaceSql;
+    const std::string& sql = policy == ConflictPolicy::abort    ? abortSql
+                             : policy == ConflictPolicy::ignore ? ignoreSql
+                                                                : replaceSql;
     connection.execute(sql, record.values());
 }
 
 // Inserts the record; when it collides with a stored row on the primary key, that row keeps its
 // key and takes every other column's new value in place (nothing is deleted, nothing cascades).
-template <typename R>
-void upsert(Connection& connection, const R& record) {
+template <typename R> void upsert(Connection& connection, const R& record) {
     static const std::string sql = detail::upsertSql<R>();
     connection.execute(sql, record.values());
 }
@@ -96,16 +95,14 @@ std::optional<R> fetchRecord(Connection& connection, std::string_view sql, const
 }
 
 // The row whose primary key equals `key` (values in key order), or none.
-template <typename R>
-std::optional<R> fetchRecordByKey(Connection& connection, const Arguments& key) {
+template <typename R> std::optional<R> fetchRecordByKey(Connection& connection, const Arguments& key) {
     static const std::string sql =
         "SELECT * FROM " + std::string(R::kTable) + " WHERE " + detail::joined(R::kPrimaryKey, " AND ", "", " = ?");
     return fetchRecord<R>(connection, sql, key);
 }
 
 // Deletes the row whose primary key equals `key`; true when a row was deleted.
-template <typename R>
-bool deleteRecordByKey(Connection& connection, const Arguments& key) {
+template <typename R> bool deleteRecordByKey(Connection& connection, const Arguments& key) {
     static const std::string sql =
         "DELETE FROM " + std::string(R::kTable) + " WHERE " + detail::joined(R::kPrimaryKey, " AND ", "", " = ?");
     return connection.execute(sql, key) > 0;

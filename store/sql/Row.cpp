@@ -19,7 +19,7 @@ const char* kindName(int type) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int Row::index(std::string_view column) const {
     for (std::size_t i = 0; i < columns_->size(); ++i) {

@@ -22,13 +22,9 @@ class Row {
 public:
     Row(sqlite3_stmt* statement, const std::vector<std::string>& columns) : statement_(statement), columns_(&columns) {}
 
-    template <typename T>
-    T get(std::string_view column) const {
-        return at<T>(index(column));
-    }
+    template <typename T> T get(std::string_view column) const { return at<T>(index(column)); }
 
-    template <typename T>
-    T at(int index) const {
+    template <typename T> T at(int index) const {
         if constexpr (IsOptional<T>::value) {
             if (isNull(index)) return std::nullopt;
             return at<typename T::value_type>(index);

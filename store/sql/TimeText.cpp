@@ -55,9 +55,12 @@ std::optional<int> fraction(Reader& reader) {
 std::optional<int> zone(Reader& reader) {
     if (reader.take('Z')) return 0;
     int sign = 0;
-    if (reader.take('+')) sign = 1;
-    else if (reader.take('-')) sign = -1;
-    else return std::nullopt;
+    if (reader.take('+'))
+        sign = 1;
+    else if (reader.take('-'))
+        sign = -1;
+    else
+        return std::nullopt;
     const auto hours = part(reader, 2, 0, 23);
     if (!hours || !reader.take(':')) return std::nullopt;
     const auto minutes = part(reader, 2, 0, 59);
@@ -65,7 +68,7 @@ std::optional<int> zone(Reader& reader) {
     return sign * (*hours * 60 + *minutes);
 }
 
-}  // namespace
+} // namespace
 
 std::string formatTime(Date date) {
     const auto millis = floor<milliseconds>(date);

@@ -17,11 +17,12 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(AutocompletePrefixLengths, ProbeThreeFiveEightAndTheWholeTerm) {
     const std::vector<std::pair<std::int64_t, std::vector<std::int64_t>>> cases{
-        {0, {}}, {1, {1}}, {2, {2}}, {3, {3}}, {4, {3, 4}}, {5, {3, 5}}, {7, {3, 5, 7}}, {8, {3, 5, 8}}, {12, {3, 5, 8, 12}}};
+        {0, {}},     {1, {1}},       {2, {2}},       {3, {3}},           {4, {3, 4}},
+        {5, {3, 5}}, {7, {3, 5, 7}}, {8, {3, 5, 8}}, {12, {3, 5, 8, 12}}};
     for (const auto& [n, lengths] : cases) EXPECT_EQ(AutocompleteService::prefixLengths(n), lengths) << n;
 }
 
@@ -52,11 +53,11 @@ TEST_F(Autocomplete, AnEmptyTermAsksNothingAndCachesNothing) {
 
 TEST_F(Autocomplete, CachesEachPrefixPerMarketAndDay) {
     observe("photo editor");
-    observe("photo booth");  // shares "pho" and "photo": only 8 and full length are asked
+    observe("photo booth"); // shares "pho" and "photo": only 8 and full length are asked
     observe("photo editor", "us~ipad");
-    const std::vector<std::string> expected{"pho@us",      "photo@us",       "photo ed@us",     "photo editor@us",
-                                            "photo bo@us", "photo booth@us", "pho@us~ipad",     "photo@us~ipad",
-                                            "photo ed@us~ipad", "photo editor@us~ipad"};
+    const std::vector<std::string> expected{
+        "pho@us",         "photo@us",    "photo ed@us",   "photo editor@us",  "photo bo@us",
+        "photo booth@us", "pho@us~ipad", "photo@us~ipad", "photo ed@us~ipad", "photo editor@us~ipad"};
     EXPECT_EQ(hints->calls(), expected);
 
     clock->advance(86'400);

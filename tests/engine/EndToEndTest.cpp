@@ -56,7 +56,8 @@ protected:
             return FakeAnswer::ok(formats::itunesAnswer(apps));
         });
         store.respond("/search", [this](const ReceivedRequest& request) {
-            const std::string key = request.queryValue("term").value_or("") + "@" + request.queryValue("country").value_or("");
+            const std::string key =
+                request.queryValue("term").value_or("") + "@" + request.queryValue("country").value_or("");
             std::lock_guard lock(mutex_);
             if (const auto fault = faults_.find(key); fault != faults_.end()) return fault->second;
             std::vector<Json> apps;
@@ -109,9 +110,10 @@ protected:
     std::optional<std::int64_t> position(std::int64_t app, const std::string& term, const std::string& country) const {
         const auto id = keywordId(term);
         return db.read([&](sql::Connection& c) {
-            return c.fetchOne<std::int64_t>("SELECT position FROM rankPoint WHERE appId = ? AND keywordId = ? AND country = ? "
-                                            "AND day = ?",
-                                            {app, id, country, DayKey::from(clock->now())});
+            return c.fetchOne<std::int64_t>(
+                "SELECT position FROM rankPoint WHERE appId = ? AND keywordId = ? AND country = ? "
+                "AND day = ?",
+                {app, id, country, DayKey::from(clock->now())});
         });
     }
     std::optional<TrackedKeywordRow> row(std::int64_t app, const std::string& term, const std::string& country) const {
@@ -142,8 +144,9 @@ protected:
     std::string lastError(const std::string& term) const {
         const auto keyword = keywordId(term);
         return db.read([&](sql::Connection& c) {
-            return c.fetchOne<std::string>("SELECT lastError FROM refreshJob WHERE keywordId = ? AND day = ?",
-                                           {keyword, DayKey::from(clock->now())})
+            return c
+                .fetchOne<std::string>("SELECT lastError FROM refreshJob WHERE keywordId = ? AND day = ?",
+                                       {keyword, DayKey::from(clock->now())})
                 .value_or("");
         });
     }
@@ -156,8 +159,8 @@ protected:
     std::shared_ptr<HostRateLimiter> limiter =
         std::make_shared<HostRateLimiter>(clock, sleeper, HostRateLimiter::Intervals{}, 0.0, 0.25, [] { return 0; });
     EngineContainer engine{db, limiter,
-                           HTTPClient(std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{}, clock,
-                                      [] { return 0; }),
+                           HTTPClient(std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{},
+                                      clock, [] { return 0; }),
                            clock, store.endpoints()};
     RefreshQueueRepository queue{db};
 
@@ -167,13 +170,15 @@ private:
     std::map<std::string, FakeAnswer> faults_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(EndToEnd, APassStoresReadsPointsScoresInsightsAndTheKeywordTable) {
     addAppsAndKeywords();
-    RefreshScheduler scheduler(db, engine.keywordReadService(), clock, sleeper, 900, {}, {}, RefreshBackoff{}, [] { return 0.0; });
+    RefreshScheduler scheduler(db, engine.keywordReadService(), clock, sleeper, 900, {}, {}, RefreshBackoff{},
+                               [] { return 0.0; });
     Recorder<std::vector<TrackedKeywordRow>> table;
-    const auto observer = engine.tracking().observeTrackedRows(AppID{kOwn}, "us", table.valueHandler(), table.errorHandler());
+    const auto observer =
+        engine.tracking().observeTrackedRows(AppID{kOwn}, "us", table.valueHandler(), table.errorHandler());
 
     EXPECT_EQ(scheduler.runPass(), (RefreshProgress{3, 3, 0, std::nullopt, false}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM searchRead"), 3);
@@ -184,7 +189,8 @@ TEST_F(EndToEnd, APassStoresReadsPointsScoresInsightsAndTheKeywordTable) {
     EXPECT_EQ(position(kOwn, "collage", "us"), std::nullopt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM rankPoint"), 5);
 
-    EXPECT_EQ(count("SELECT COUNT(*) FROM keywordScore WHERE formulaVersion = ?", {engine.scoring().formulaVersion()}), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM keywordScore WHERE formulaVersion = ?", {engine.scoring().formulaVersion()}),
+              3);
     const auto score = engine.scores().latest(keywordId("photo editor"), "us");
     ASSERT_TRUE(score && score->popularity);
     EXPECT_EQ(score->popSource, PopularitySource::estimated);
@@ -222,7 +228,8 @@ TEST_F(EndToEnd, StoreFaultsLeaveJobsRetriedPendingOrFailedAndLoseNothing) {
     addAppsAndKeywords();
     engine.trackingService().trackTerms(AppID{kOwn}, "alpha, beta, gamma, zeta", "us");
     for (const char* term : {"alpha", "beta", "gamma", "zeta"}) searchAnswer(term, "us", results(5, {{kOwn, 2}}));
-    RefreshScheduler scheduler(db, engine.keywordReadService(), clock, sleeper, 900, {}, {}, RefreshBackoff{}, [] { return 0.0; });
+    RefreshScheduler scheduler(db, engine.keywordReadService(), clock, sleeper, 900, {}, {}, RefreshBackoff{},
+                               [] { return 0.0; });
     scheduler.runPass();
     const auto day1Reads = count("SELECT COUNT(*) FROM searchRead");
     const auto day1Points = count("SELECT COUNT(*) FROM rankPoint");
@@ -279,11 +286,12 @@ TEST_F(EndToEnd, StoreFaultsLeaveJobsRetriedPendingOrFailedAndLoseNothing) {
 TEST_F(EndToEnd, StoppingAPassMidReadLeavesNoJobRunningAfterTheNextStart) {
     addAppsAndKeywords();
     const auto gate = std::make_shared<GateSleeper>(clock);
-    RefreshScheduler scheduler(db, engine.keywordReadService(), clock, gate, 900, {}, {}, RefreshBackoff{}, [] { return 0.0; });
+    RefreshScheduler scheduler(db, engine.keywordReadService(), clock, gate, 900, {}, {}, RefreshBackoff{},
+                               [] { return 0.0; });
     fault("collage", FakeAnswer::stalled());
     const auto before = store.received().size();
     scheduler.start();
-    store.waitForRequests(before + 1);  // the first job's search, which the store holds
+    store.waitForRequests(before + 1); // the first job's search, which the store holds
     ASSERT_EQ(store.received().back().queryValue("term"), "collage");
     scheduler.stop();
     scheduler.joinStoppedLoops();

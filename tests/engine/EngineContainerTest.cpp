@@ -25,11 +25,11 @@ TEST(EngineContainer, CopiesShareTheDatabaseAndThePerHostSpacing) {
     FakeStore store(clock);
     store.answer("/search", FakeAnswer::ok(formats::itunesAnswer({formats::itunesApp(100001, "Lumo")})));
     SourceEndpoints endpoints;
-    endpoints.itunes = store.baseUrl();  // the other services stay unreached
+    endpoints.itunes = store.baseUrl(); // the other services stay unreached
     TempFolder folder;
 
-    const EngineContainer first(std::make_shared<CurlTransport>(), AppDatabase::onDisk(folder / "k.sqlite"), clock, sleeper,
-                                endpoints);
+    const EngineContainer first(std::make_shared<CurlTransport>(), AppDatabase::onDisk(folder / "k.sqlite"), clock,
+                                sleeper, endpoints);
     const EngineContainer second = first;
     first.rankedSearch().search("photo", "us");
     second.rankedSearch().search("photo", "us");

@@ -53,7 +53,8 @@ inline RankedSearch makeRead(const std::string& term, const std::string& country
         ranked.push_back(AppID{id});
         if (competitors.size() < 25) competitors.push_back(competitor(id));
     }
-    return RankedSearch(term, country, at, ranked, competitors, static_cast<std::int64_t>(ids.size()), SearchSource::itunes);
+    return RankedSearch(term, country, at, ranked, competitors, static_cast<std::int64_t>(ids.size()),
+                        SearchSource::itunes);
 }
 
 // What a stub was asked, in order; readable while calls arrive.
@@ -99,7 +100,8 @@ public:
             return handler(term, market);
         }
         const auto found = results_.find(term);
-        return makeRead(term, market, clock_->now(), found == results_.end() ? std::vector<std::int64_t>{} : found->second);
+        return makeRead(term, market, clock_->now(),
+                        found == results_.end() ? std::vector<std::int64_t>{} : found->second);
     }
 
     void results(const std::string& term, std::vector<std::int64_t> ids) {
@@ -151,7 +153,8 @@ class StubLookup final : public AppLookup, public CallLog {
 public:
     using Handler = std::function<std::unordered_map<AppID, StoreApp>(const std::vector<AppID>&, const std::string&)>;
 
-    std::unordered_map<AppID, StoreApp> lookup(const std::vector<AppID>& ids, const std::string& market) const override {
+    std::unordered_map<AppID, StoreApp> lookup(const std::vector<AppID>& ids,
+                                               const std::string& market) const override {
         record(market);
         std::unique_lock lock(mutex_);
         if (const Handler handler = handler_) {
@@ -250,8 +253,8 @@ protected:
     }
 
     ScoringService scoring(EstimatorWeights weights = EstimatorWeights::handSetPrior()) const {
-        return ScoringService(db, AutocompleteService(hints, HintRepository(db), clock), PopularityEstimator{std::move(weights)},
-                              clock, LandingParameters::prior());
+        return ScoringService(db, AutocompleteService(hints, HintRepository(db), clock),
+                              PopularityEstimator{std::move(weights)}, clock, LandingParameters::prior());
     }
     KeywordReadService readService(bool scored = true) const {
         return KeywordReadService(db, search, clock, scored ? std::optional(scoring()) : std::nullopt);

@@ -17,7 +17,7 @@ protected:
     std::int64_t rows(const char* table) const { return count(std::string("SELECT COUNT(*) FROM ") + table); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(KeywordLookup, ATermThatNormalisesToNothingGivesNothing) {
     EXPECT_EQ(service().storedEvaluation("  \"\" ", "us", std::nullopt), std::nullopt);
@@ -58,7 +58,7 @@ TEST_F(KeywordLookup, AStoredReadWithoutScoreIsScoredOnEvaluation) {
 
     const auto evaluated = service().evaluate("collage", "us", std::nullopt, false);
     EXPECT_TRUE(evaluated->difficulty);
-    EXPECT_EQ(search->calls().size(), 1u);  // today's read was reused
+    EXPECT_EQ(search->calls().size(), 1u); // today's read was reused
     EXPECT_EQ(rows("keywordScore"), 1);
 }
 
@@ -74,7 +74,8 @@ TEST_F(KeywordLookup, AStoredScoreOfAnyVersionIsUsedWithoutRequestOrWrite) {
 }
 
 TEST_F(KeywordLookup, AFailedReadGivesNothingAndStoresNoReadOrScore) {
-    search->handle([](const std::string&, const std::string&) -> RankedSearch { throw SourceError::rateLimited(60.0); });
+    search->handle(
+        [](const std::string&, const std::string&) -> RankedSearch { throw SourceError::rateLimited(60.0); });
     EXPECT_EQ(service().evaluate("collage", "us", std::nullopt, false), std::nullopt);
     EXPECT_EQ(rows("searchRead"), 0);
     EXPECT_EQ(rows("keywordScore"), 0);

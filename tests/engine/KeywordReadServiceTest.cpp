@@ -23,8 +23,9 @@ protected:
     }
     std::optional<std::int64_t> position(std::int64_t app) const {
         return db.read([&](sql::Connection& c) {
-            return c.fetchOne<std::int64_t>("SELECT position FROM rankPoint WHERE appId = ? AND keywordId = ? AND day = ?",
-                                            {app, keywordId, today()});
+            return c.fetchOne<std::int64_t>(
+                "SELECT position FROM rankPoint WHERE appId = ? AND keywordId = ? AND day = ?",
+                {app, keywordId, today()});
         });
     }
     std::int64_t points() const { return count("SELECT COUNT(*) FROM rankPoint"); }
@@ -33,21 +34,21 @@ protected:
     std::int64_t keywordId = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(KeywordRead, AFreshReadIsStoredWithAPointPerTrackingAppAndScored) {
     track(2, {"photo editor"});
     const auto fresh = readService().read(keywordId, "photo editor", "us", false);
     EXPECT_EQ(SearchReadRepository(db).read(keywordId, "us", today()), fresh);
     EXPECT_EQ(position(1), 2);
-    EXPECT_EQ(position(2), std::nullopt);  // tracked, not ranked
+    EXPECT_EQ(position(2), std::nullopt); // tracked, not ranked
     EXPECT_EQ(points(), 2);
     EXPECT_TRUE(ScoreRepository(db).score(keywordId, "us", today()));
 }
 
 TEST_F(KeywordRead, AnUnforcedReadReusesTodaysReadAndOnlyAddsMissingPoints) {
     readService().read(keywordId, "photo editor", "us", false);
-    run("UPDATE rankPoint SET position = 9");  // a stored point must stay as it is
+    run("UPDATE rankPoint SET position = 9"); // a stored point must stay as it is
     run("DELETE FROM keywordScore");
     track(2, {"photo editor"});
     search->results("photo editor", {2, 1});
@@ -57,7 +58,7 @@ TEST_F(KeywordRead, AnUnforcedReadReusesTodaysReadAndOnlyAddsMissingPoints) {
     EXPECT_EQ(search->calls().size(), 1u);
     EXPECT_EQ(scores(), 0);
     EXPECT_EQ(position(1), 9);
-    EXPECT_EQ(points(), 2);  // the app that began tracking later has its point (unranked)
+    EXPECT_EQ(points(), 2); // the app that began tracking later has its point (unranked)
 }
 
 TEST_F(KeywordRead, AForcedReadSearchesAgainAndOverwritesTheDay) {
@@ -86,7 +87,8 @@ TEST_F(KeywordRead, WithoutScoringNothingIsScored) {
 }
 
 TEST_F(KeywordRead, AFailedSearchStoresNothingAndPassesTheErrorOn) {
-    search->handle([](const std::string&, const std::string&) -> RankedSearch { throw SourceError::rateLimited(30.0); });
+    search->handle(
+        [](const std::string&, const std::string&) -> RankedSearch { throw SourceError::rateLimited(30.0); });
     const auto error = failureOf<SourceError>([&] { readService().read(keywordId, "photo editor", "us", false); });
     EXPECT_EQ(error, SourceError::rateLimited(30.0));
     EXPECT_EQ(count("SELECT COUNT(*) FROM searchRead"), 0);

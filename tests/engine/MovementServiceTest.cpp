@@ -22,10 +22,12 @@ protected:
         }
         RankRepository(db).upsert(points);
     }
-    std::vector<RankMovement> movements(std::int64_t threshold = 5) const { return MovementService(db).movements(threshold); }
+    std::vector<RankMovement> movements(std::int64_t threshold = 5) const {
+        return MovementService(db).movements(threshold);
+    }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Movements, ReportsChangesOfAtLeastTheThreshold) {
     addApp(1, true, "Alpha");

@@ -21,7 +21,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Ratings, StorefrontsAreTheCatalogInItsOrder) {
     const auto codes = RatingsService::allStorefronts();
@@ -38,13 +38,14 @@ TEST_F(Ratings, NothingToLookUpMakesNoRequest) {
 TEST_F(Ratings, AFailedStorefrontIsSkippedAndTheOthersAreStored) {
     addApp(1, false);
     addApp(2, false);
-    appLookup->handle([this](const std::vector<AppID>& ids, const std::string& market) -> std::unordered_map<AppID, StoreApp> {
-        if (market == "de") throw SourceError::http(503, std::nullopt);
-        if (market == "fr") return {};  // sold nowhere there
-        std::unordered_map<AppID, StoreApp> found;
-        for (const AppID id : ids) found.emplace(id, storeApp(id.rawValue));
-        return found;
-    });
+    appLookup->handle(
+        [this](const std::vector<AppID>& ids, const std::string& market) -> std::unordered_map<AppID, StoreApp> {
+            if (market == "de") throw SourceError::http(503, std::nullopt);
+            if (market == "fr") return {}; // sold nowhere there
+            std::unordered_map<AppID, StoreApp> found;
+            for (const AppID id : ids) found.emplace(id, storeApp(id.rawValue));
+            return found;
+        });
     EXPECT_EQ(service().snapshot({AppID{1}, AppID{2}}, {"us", "de", "fr", "gb"}), 4);
     EXPECT_EQ(snapshots("us"), 2);
     EXPECT_EQ(snapshots("de"), 0);

@@ -35,11 +35,12 @@ protected:
     std::int64_t photo = 0;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RefreshJobs, NothingTrackedPublishesAnEmptyProcessing) {
     scheduler().refreshNow(false);
-    EXPECT_EQ(published(), (std::vector{progress(0, 0, 0, std::nullopt, true), progress(0, 0, 0, std::nullopt, false)}));
+    EXPECT_EQ(published(),
+              (std::vector{progress(0, 0, 0, std::nullopt, true), progress(0, 0, 0, std::nullopt, false)}));
     EXPECT_EQ(queue.jobCount(today()), 0);
 }
 
@@ -138,7 +139,7 @@ TEST_F(RefreshJobs, ARateLimitedReadWaitsAndEndsTheStepWithoutCountingAnAttempt)
         EXPECT_EQ(status(collage), JobStatus::pending);
         EXPECT_EQ(queue.retryState(job(collage)->id), (RefreshQueueRepository::RetryState{0, std::nullopt}));
         EXPECT_EQ(lastError(collage), SourceError::rateLimited(retryAfter).description());
-        EXPECT_EQ(status(photo), JobStatus::pending);  // not taken: the step ended
+        EXPECT_EQ(status(photo), JobStatus::pending); // not taken: the step ended
     }
 }
 
@@ -209,7 +210,8 @@ TEST_F(RefreshJobs, PrunesJobsOlderThanAWeekOncePerDay) {
 }
 
 TEST_F(RefreshJobs, APassKeepsTheDayItBeganOn) {
-    clock->set(*DayKey::date("2024-05-10") + std::chrono::hours(23) + std::chrono::minutes(59) + std::chrono::seconds(59));
+    clock->set(*DayKey::date("2024-05-10") + std::chrono::hours(23) + std::chrono::minutes(59) +
+               std::chrono::seconds(59));
     const std::string day = today();
     search->handle([this](const std::string& term, const std::string& market) {
         clock->advance(2);
@@ -220,5 +222,5 @@ TEST_F(RefreshJobs, APassKeepsTheDayItBeganOn) {
     EXPECT_EQ(status(collage), JobStatus::done);
     EXPECT_EQ(status(photo), JobStatus::done);
     EXPECT_EQ(queue.jobCount(day), 2);
-    EXPECT_TRUE(SearchReadRepository(db).hasRead(photo, "us", "2024-05-11"));  // stored under its fetch day
+    EXPECT_TRUE(SearchReadRepository(db).hasRead(photo, "us", "2024-05-11")); // stored under its fetch day
 }

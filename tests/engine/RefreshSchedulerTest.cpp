@@ -19,8 +19,8 @@ protected:
     void useGate() { sleeper = gate; }
     // The first search blocks until the test opens the gate.
     void holdFirstSearch(std::promise<void>& opened) {
-        search->handle([this, first = std::make_shared<std::atomic<bool>>(true),
-                        opened = opened.get_future().share()](const std::string& term, const std::string& market) {
+        search->handle([this, first = std::make_shared<std::atomic<bool>>(true), opened = opened.get_future().share()](
+                           const std::string& term, const std::string& market) {
             if (first->exchange(false)) opened.wait();
             return makeRead(term, market, clock->now(), {1});
         });
@@ -32,12 +32,13 @@ public:
     void sleep(double) const override { throw std::runtime_error("no clock"); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RefreshBackoff, DoublesFromHalfTheBaseUpToTheCap) {
     const RefreshBackoff backoff{5, 60, 1800};
-    const std::vector<std::tuple<std::int64_t, double, double>> cases{
-        {1, 0, 30}, {1, 1, 60}, {3, 0.5, 180}, {0, 0, 30}, {-4, 1, 60}, {2, -1, 60}, {2, 7, 120}, {7, 0, 900}, {400, 1, 1800}};
+    const std::vector<std::tuple<std::int64_t, double, double>> cases{{1, 0, 30},  {1, 1, 60},  {3, 0.5, 180},
+                                                                      {0, 0, 30},  {-4, 1, 60}, {2, -1, 60},
+                                                                      {2, 7, 120}, {7, 0, 900}, {400, 1, 1800}};
     for (const auto& [attempt, jitter, delay] : cases) {
         EXPECT_DOUBLE_EQ(backoff.delay(attempt, jitter), delay) << attempt << " " << jitter;
     }
@@ -49,8 +50,10 @@ TEST_F(Scheduler, SleepsUntilTheEarliestRetryWithinOneSecondAndTheTick) {
     EXPECT_EQ(scheduler().nextDelay(), 900);
     queue.enqueue("read", keywordId, "us", today(), clock->now());
     const auto id = job(keywordId)->id;
-    for (const auto& [offset, delay] : std::vector<std::pair<double, double>>{{10, 10}, {-60, 1}, {7'200, 900}, {0.25, 1}}) {
-        queue.setStatus(id, JobStatus::pending, 1, "x", clock->now(), dateFromUnixSeconds(unixSeconds(clock->now()) + offset));
+    for (const auto& [offset, delay] :
+         std::vector<std::pair<double, double>>{{10, 10}, {-60, 1}, {7'200, 900}, {0.25, 1}}) {
+        queue.setStatus(id, JobStatus::pending, 1, "x", clock->now(),
+                        dateFromUnixSeconds(unixSeconds(clock->now()) + offset));
         EXPECT_DOUBLE_EQ(scheduler().nextDelay(), delay) << offset;
     }
 }
@@ -80,7 +83,7 @@ TEST_F(Scheduler, TheLoopPassesSleepsAndEndsWhenStoppedDuringItsSleep) {
     addApp(1);
     track(1, {"photo"});
     scheduler().start();
-    scheduler().start();  // a running loop is kept
+    scheduler().start(); // a running loop is kept
     ASSERT_TRUE(gate->waitForSleeps(1));
     EXPECT_EQ(search->calls().size(), 1u);
     EXPECT_EQ(gate->requests(), std::vector<double>{900});
@@ -93,10 +96,10 @@ TEST_F(Scheduler, TheLoopPassesSleepsAndEndsWhenStoppedDuringItsSleep) {
     ASSERT_TRUE(gate->waitForSleeps(2));
     scheduler().stop();
     scheduler().joinStoppedLoops();
-    EXPECT_EQ(gate->requests().size(), 2u);  // no pass after the cancelled sleep
+    EXPECT_EQ(gate->requests().size(), 2u); // no pass after the cancelled sleep
     EXPECT_FALSE(scheduler().currentProgress().isRunning);
 
-    scheduler().start();  // a new loop
+    scheduler().start(); // a new loop
     ASSERT_TRUE(gate->waitForSleeps(3));
 }
 
@@ -109,7 +112,7 @@ TEST_F(Scheduler, ALoopWhoseWaitFailsKeepsItsPlaceUntilStopped) {
     };
     scheduler().start();
     ASSERT_TRUE(eventually(passEnded));
-    scheduler().start();  // still held: nothing new
+    scheduler().start(); // still held: nothing new
     scheduler().stop();
     scheduler().joinStoppedLoops();
     EXPECT_TRUE(published().empty());
@@ -122,8 +125,8 @@ TEST_F(Scheduler, StoppingDuringAReadLeavesTheJobPendingForTheNextStart) {
     useGate();
     addApp(1);
     const auto keywordId = track(1, {"photo"}).at(0);
-    search->handle([this, first = std::make_shared<std::atomic<bool>>(true)](const std::string& term,
-                                                                            const std::string& market) -> RankedSearch {
+    search->handle([this, first = std::make_shared<std::atomic<bool>>(true)](
+                       const std::string& term, const std::string& market) -> RankedSearch {
         if (first->exchange(false)) {
             std::mutex mutex;
             std::condition_variable_any never;
@@ -141,7 +144,7 @@ TEST_F(Scheduler, StoppingDuringAReadLeavesTheJobPendingForTheNextStart) {
     EXPECT_EQ(status(keywordId), JobStatus::pending);
     EXPECT_EQ(job(keywordId)->attempts, 0);
     EXPECT_EQ(scheduler().currentProgress(), (RefreshProgress{1, 0, 0, std::nullopt, false}));
-    EXPECT_EQ(gate->requests().size(), 1u);  // the wait that failed and ended the loop
+    EXPECT_EQ(gate->requests().size(), 1u); // the wait that failed and ended the loop
 
     scheduler().start();
     ASSERT_TRUE(gate->waitForSleeps(2));
@@ -168,10 +171,11 @@ TEST_F(Scheduler, PassesAskedForDuringAPassRunAfterItInArrivalOrder) {
     const auto p = [](std::int64_t total, std::int64_t completed, std::optional<std::string> term, bool running) {
         return RefreshProgress{total, completed, 0, std::move(term), running};
     };
-    EXPECT_EQ(published(), (std::vector{
-                               p(1, 0, {}, true), p(1, 0, "photo", true), p(1, 1, "photo", true), p(1, 1, {}, false),  // loop
-                               p(0, 0, {}, true), p(0, 0, {}, false),                                                  // unforced
-                               p(1, 0, {}, true), p(1, 0, "photo", true), p(1, 1, "photo", true), p(1, 1, {}, false),  // forced
-                           }));
+    EXPECT_EQ(published(),
+              (std::vector{
+                  p(1, 0, {}, true), p(1, 0, "photo", true), p(1, 1, "photo", true), p(1, 1, {}, false), // loop
+                  p(0, 0, {}, true), p(0, 0, {}, false), // unforced
+                  p(1, 0, {}, true), p(1, 0, "photo", true), p(1, 1, "photo", true), p(1, 1, {}, false), // forced
+              }));
     EXPECT_EQ(scheduler().waitingPassCount(), 0u);
 }

@@ -17,7 +17,7 @@ inline void PrintTo(const RefreshProgress& p, std::ostream* out) {
          << (p.isRunning ? "running" : "idle") << ")";
 }
 
-}  // namespace kestravo
+} // namespace kestravo
 
 namespace kestravo::testing {
 
@@ -27,8 +27,9 @@ protected:
 
     RefreshScheduler& scheduler() {
         if (!scheduler_) {
-            scheduler_ = std::make_unique<RefreshScheduler>(db, readService(false), clock, sleeper, 900, appleAdsSync,
-                                                            metadataRefresh, RefreshBackoff{}, [this] { return jitter; });
+            scheduler_ =
+                std::make_unique<RefreshScheduler>(db, readService(false), clock, sleeper, 900, appleAdsSync,
+                                                   metadataRefresh, RefreshBackoff{}, [this] { return jitter; });
         }
         return *scheduler_;
     }
@@ -58,8 +59,7 @@ protected:
         });
     }
     // Polls without sleeping until the condition holds; false after the test's wait limit.
-    template <typename Condition>
-    static bool eventually(Condition condition) {
+    template <typename Condition> static bool eventually(Condition condition) {
         const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline) return false;

@@ -27,17 +27,19 @@ protected:
         const Date week = *DayKey::date("2024-03-03");
         std::vector<AppleTopTerm> terms;
         for (const auto& [genre, term, popularity] : rows) {
-            terms.push_back(AppleTopTerm{country, week, AppleAdsGenre{genre}, term, 1, popularity, std::nullopt, std::nullopt});
+            terms.push_back(
+                AppleTopTerm{country, week, AppleAdsGenre{genre}, term, 1, popularity, std::nullopt, std::nullopt});
         }
         AppleTopTermRepository(db).replaceWeek(country, week, terms, clock->now());
     }
-    RankedSearch read(const std::string& term, const std::string& country, std::vector<std::int64_t> ids = {5, 1, 6}) const {
+    RankedSearch read(const std::string& term, const std::string& country,
+                      std::vector<std::int64_t> ids = {5, 1, 6}) const {
         return makeRead(term, country, clock->now(), ids);
     }
     std::int64_t insightCount() const { return count("SELECT COUNT(*) FROM appKeywordInsight"); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Scoring, StoresTheScoreWithItsVersionAndAnInsightForEveryTrackingApp) {
     addApp(1, true);
@@ -72,7 +74,7 @@ TEST_F(Scoring, AReadWithoutEvidenceHasNoPopularityButADifficulty) {
     EXPECT_EQ(score.flags, std::vector<std::string>{"noResults"});
     EXPECT_GE(score.difficulty, 1);
     EXPECT_EQ(score.formulaVersion, "d1-c1-e0-h1");
-    EXPECT_EQ(insightCount(), 0);  // nobody tracks it
+    EXPECT_EQ(insightCount(), 0); // nobody tracks it
 }
 
 TEST_F(Scoring, ResolvesPopularityAgainstTheActiveAppleWeek) {
@@ -80,7 +82,7 @@ TEST_F(Scoring, ResolvesPopularityAgainstTheActiveAppleWeek) {
     struct Case {
         const char* name;
         std::string country;
-        std::optional<Rows> week;  // none: no active week
+        std::optional<Rows> week; // none: no active week
         std::optional<std::int64_t> estimate;
         bool genreless = false;
         std::optional<std::int64_t> popularity;
@@ -96,11 +98,13 @@ TEST_F(Scoring, ResolvesPopularityAgainstTheActiveAppleWeek) {
         {"listed by apple", "us~ipad", photoWeek, 40, false, 60, PopularitySource::apple, 60, std::nullopt},
         {"capped below genre", "us", otherTerms, 40, false, 24, PopularitySource::estimatedCapped, std::nullopt, 24},
         {"under the cap", "us", otherTerms, 20, false, 20, PopularitySource::estimated, std::nullopt, 24},
-        {"cap never below one", "us", Rows{{"PHOTO_VIDEO", "collage", 2}}, 40, false, 1, PopularitySource::estimatedCapped,
-         std::nullopt, 1},
+        {"cap never below one", "us", Rows{{"PHOTO_VIDEO", "collage", 2}}, 40, false, 1,
+         PopularitySource::estimatedCapped, std::nullopt, 1},
         // Without competitors no genre is inferred either: the overall minimum is the threshold.
-        {"no estimate", "us", otherTerms, std::nullopt, false, std::nullopt, PopularitySource::estimated, std::nullopt, 7},
-        {"no genre: overall minimum", "us", otherTerms, 40, true, 7, PopularitySource::estimatedCapped, std::nullopt, 7},
+        {"no estimate", "us", otherTerms, std::nullopt, false, std::nullopt, PopularitySource::estimated, std::nullopt,
+         7},
+        {"no genre: overall minimum", "us", otherTerms, 40, true, 7, PopularitySource::estimatedCapped, std::nullopt,
+         7},
         {"week without rows", "us", Rows{}, 40, false, 40, PopularitySource::estimated, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -116,7 +120,8 @@ TEST_F(Scoring, ResolvesPopularityAgainstTheActiveAppleWeek) {
         for (const auto& app : competitors) ids.push_back(app.id);
         const RankedSearch r("photo editor", c.country, clock->now(), ids, competitors, 3, SearchSource::itunes);
 
-        const auto score = scoring(constantEstimate(c.estimate.value_or(50))).scoreRead(r, 1, "photo editor", c.country, today());
+        const auto score =
+            scoring(constantEstimate(c.estimate.value_or(50))).scoreRead(r, 1, "photo editor", c.country, today());
         EXPECT_EQ(score.popularity, c.popularity);
         EXPECT_EQ(score.popSource, c.source);
         EXPECT_EQ(score.popApple, c.apple);
@@ -136,7 +141,8 @@ TEST_F(Scoring, BrandKeywordsStoreSortedFlagsAndBrandInsights) {
     const auto score = scoring().scoreRead(r, keywordId, "lumo", "us", today());
     EXPECT_EQ(score.flags, (std::vector<std::string>{"brand", "weakLeader"}));
     for (const std::int64_t app : {1, 2}) {
-        EXPECT_EQ(InsightRepository(db).latest(AppID{app}, keywordId, "us")->classification, OpportunityClassification::brand);
+        EXPECT_EQ(InsightRepository(db).latest(AppID{app}, keywordId, "us")->classification,
+                  OpportunityClassification::brand);
     }
 }
 
@@ -146,11 +152,12 @@ TEST_F(Scoring, InsightsUseTheStorefrontsMarketSize) {
     const auto downloads = [&](const std::string& country) {
         return scoring().insight(AppID{1}, 1, "photo editor", country, today(), r, 40, 50, false)->downloadsHigh;
     };
-    EXPECT_DOUBLE_EQ(downloads("xx"), downloads("us"));  // unknown storefronts count as 1.0, as the US does
+    EXPECT_DOUBLE_EQ(downloads("xx"), downloads("us")); // unknown storefronts count as 1.0, as the US does
     EXPECT_DOUBLE_EQ(downloads("gb~ipad"), downloads("gb"));
     EXPECT_LT(downloads("gb"), downloads("us"));
     // Without a popularity the download model still gets its lowest popularity.
-    EXPECT_GT(scoring().insight(AppID{1}, 1, "photo editor", "us", today(), r, 40, std::nullopt, false)->downloadsHigh, 0);
+    EXPECT_GT(scoring().insight(AppID{1}, 1, "photo editor", "us", today(), r, 40, std::nullopt, false)->downloadsHigh,
+              0);
     EXPECT_EQ(scoring().insight(AppID{404}, 1, "photo editor", "us", today(), r, 40, 50, false), std::nullopt);
 }
 
@@ -174,11 +181,13 @@ TEST_F(Scoring, RescoresOnlyReadsWithoutACurrentScore) {
         reads.upsert(makeRead("photo editor", "us", *DayKey::date(day), {5, 6}), 1);
     }
     const auto current = scoring();
-    current.scoreRead(makeRead("photo editor", "us", *DayKey::date("2024-03-05"), {5, 6}), 1, "photo editor", "us", "2024-03-05");
-    scoring(constantEstimate(30, 7)).scoreRead(makeRead("photo editor", "us", *DayKey::date("2024-03-04"), {5, 6}), 1,
-                                               "photo editor", "us", "2024-03-04");
+    current.scoreRead(makeRead("photo editor", "us", *DayKey::date("2024-03-05"), {5, 6}), 1, "photo editor", "us",
+                      "2024-03-05");
+    scoring(constantEstimate(30, 7))
+        .scoreRead(makeRead("photo editor", "us", *DayKey::date("2024-03-04"), {5, 6}), 1, "photo editor", "us",
+                   "2024-03-04");
 
-    EXPECT_EQ(current.rescoreOutdated(), 2);  // the stale day and the unscored one
+    EXPECT_EQ(current.rescoreOutdated(), 2); // the stale day and the unscored one
     for (const char* day : {"2024-03-04", "2024-03-05", "2024-03-06"}) {
         EXPECT_EQ(ScoreRepository(db).score(1, "us", day)->formulaVersion, "d1-c1-e0-h1") << day;
     }

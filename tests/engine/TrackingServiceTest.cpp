@@ -17,7 +17,8 @@ protected:
     std::vector<std::string> countries(std::int64_t appId) const { return AppRepository(db).countries(AppID{appId}); }
     std::vector<std::string> tracked(std::int64_t appId, const std::string& country) const {
         std::vector<std::string> terms;
-        for (const auto& keyword : TrackingRepository(db).trackedKeywords(AppID{appId}, country)) terms.push_back(keyword.term);
+        for (const auto& keyword : TrackingRepository(db).trackedKeywords(AppID{appId}, country))
+            terms.push_back(keyword.term);
         return terms;
     }
     TrackingService::ImportResult import(const std::vector<CSVKeyword>& rows, std::optional<std::string> target = {},
@@ -29,7 +30,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Tracking, AReferenceWithoutAnAppIsNotFoundAndWritesNothing) {
     for (const char* reference : {"photo editor", "12345", "https://apps.apple.com/us/app/x/id999999"}) {
@@ -37,7 +38,7 @@ TEST_F(Tracking, AReferenceWithoutAnAppIsNotFoundAndWritesNothing) {
         EXPECT_EQ(failureOf<SourceError>([&] { service().addApp(reference, "us", true, std::nullopt); }),
                   SourceError::notFound());
     }
-    EXPECT_EQ(appLookup->calls(), std::vector<std::string>{"us"});  // only the well-formed link was looked up
+    EXPECT_EQ(appLookup->calls(), std::vector<std::string>{"us"}); // only the well-formed link was looked up
     EXPECT_EQ(count("SELECT COUNT(*) FROM app"), 0);
 }
 
@@ -46,7 +47,7 @@ TEST_F(Tracking, AddsAnAppInTheChosenMarketWithItsStoredPlatform) {
         std::int64_t id;
         std::optional<StorePlatform> looked;
         std::optional<StorePlatform> given;
-        std::optional<StorePlatform> stored;  // an existing row's platform
+        std::optional<StorePlatform> stored; // an existing row's platform
         std::optional<StorePlatform> returned;
         std::string market;
     };
@@ -66,16 +67,17 @@ TEST_F(Tracking, AddsAnAppInTheChosenMarketWithItsStoredPlatform) {
             existing.platform = c.stored;
             AppRepository(db).upsert(existing, false, clock->now());
         }
-        const auto added = service().addApp("https://apps.apple.com/gb/app/x/id" + std::to_string(c.id), "US", true, c.given);
+        const auto added =
+            service().addApp("https://apps.apple.com/gb/app/x/id" + std::to_string(c.id), "US", true, c.given);
         EXPECT_EQ(added.platform, c.returned);
         EXPECT_EQ(countries(c.id), std::vector<std::string>{c.market});
-        EXPECT_EQ(appLookup->calls().back(), "us");  // the link's storefront is not used
+        EXPECT_EQ(appLookup->calls().back(), "us"); // the link's storefront is not used
         EXPECT_EQ(AppRepository(db).metaHistory(AppID{c.id}, c.market).size(), 1u);
     }
     // A second add on the same day keeps one snapshot.
     service().addApp("100001", "us", false, std::nullopt);
     EXPECT_EQ(AppRepository(db).metaHistory(AppID{100001}, "us").size(), 1u);
-    EXPECT_EQ(count("SELECT isOwn FROM app WHERE id = 100001"), 1);  // own stays own
+    EXPECT_EQ(count("SELECT isOwn FROM app WHERE id = 100001"), 1); // own stays own
 }
 
 TEST_F(Tracking, TracksTypedTerms) {
@@ -120,7 +122,8 @@ TEST_F(Tracking, ImportStopsAtTheRowLimit) {
 
 TEST_F(Tracking, ImportKeepsNotesAndTagsOnlyWhenAsked) {
     addApp(1);
-    const std::vector<CSVKeyword> rows{{"foo", std::nullopt, "my note", {"Hot", "  "}}, {"bar", std::nullopt, std::nullopt, {"Hot"}}};
+    const std::vector<CSVKeyword> rows{{"foo", std::nullopt, "my note", {"Hot", "  "}},
+                                       {"bar", std::nullopt, std::nullopt, {"Hot"}}};
     import(rows, "de", false);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tracked WHERE notes IS NOT NULL"), 0);
     EXPECT_TRUE(TagRepository(db).allTags().empty());

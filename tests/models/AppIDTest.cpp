@@ -10,12 +10,22 @@ TEST(AppID, ReadsNumbersAndDigitStrings) {
         std::optional<std::int64_t> expected;
     };
     const Row rows[] = {
-        {"12345678", 12345678},      {R"("12345678")", 12345678}, {R"("+42")", 42},
-        {R"("-7")", -7},             {R"("0000123")", 123},       {R"("")", std::nullopt},
-        {R"(" 123")", std::nullopt}, {R"("123 ")", std::nullopt}, {R"("12a")", std::nullopt},
-        {R"("1.0")", std::nullopt},  {R"("9223372036854775808")", std::nullopt},
-        {"9223372036854775808", std::nullopt},                    {"12.5", std::nullopt},
-        {"true", std::nullopt},      {"null", std::nullopt},      {"{}", std::nullopt},
+        {"12345678", 12345678},
+        {R"("12345678")", 12345678},
+        {R"("+42")", 42},
+        {R"("-7")", -7},
+        {R"("0000123")", 123},
+        {R"("")", std::nullopt},
+        {R"(" 123")", std::nullopt},
+        {R"("123 ")", std::nullopt},
+        {R"("12a")", std::nullopt},
+        {R"("1.0")", std::nullopt},
+        {R"("9223372036854775808")", std::nullopt},
+        {"9223372036854775808", std::nullopt},
+        {"12.5", std::nullopt},
+        {"true", std::nullopt},
+        {"null", std::nullopt},
+        {"{}", std::nullopt},
     };
     for (const auto& row : rows) {
         const auto value = json::parse(row.json);

@@ -35,7 +35,7 @@ TEST(AppReferenceParser, Parses) {
         {"id12345678901234567890", std::nullopt, none},
         {"id12345678901234567890 1234567", std::nullopt, none},
         {"-1234567", std::nullopt, none},
-        {"id\u0661\u0662\u0663\u0664\u0665\u0666", std::nullopt, none},  // Arabic-Indic digits match \d but do not read
+        {"id\u0661\u0662\u0663\u0664\u0665\u0666", std::nullopt, none}, // Arabic-Indic digits match \d but do not read
         {"", std::nullopt, none},
         {" \n ", std::nullopt, none},
         {"\xff\xfe id1234567", 1234567, none},

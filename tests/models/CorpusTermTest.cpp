@@ -10,7 +10,8 @@ TEST(CorpusTerm, IdentityAndJson) {
     CorpusTerm term{"us", "photo editor", CorpusTerm::Source::autocomplete, std::nullopt, std::nullopt, "2025-03-04"};
     EXPECT_EQ(term.id(), "us\tphoto editor");
     EXPECT_NE(term.id(), (CorpusTerm{"us~ipad", "photo editor", {}, {}, {}, ""}.id()));
-    EXPECT_EQ(json::dump(term.toJson()), R"({"country":"us","term":"photo editor","source":"autocomplete","firstSeen":"2025-03-04"})");
+    EXPECT_EQ(json::dump(term.toJson()),
+              R"({"country":"us","term":"photo editor","source":"autocomplete","firstSeen":"2025-03-04"})");
     EXPECT_EQ(CorpusTerm::fromJson(term.toJson()), term);
     term.popularity = 40;
     term.genre = "GAMES";

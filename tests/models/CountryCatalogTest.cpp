@@ -22,7 +22,7 @@ TEST(CountryCatalog, FindsByCodeOrMarketKey) {
 TEST(CountryCatalog, ShipsEveryStorefrontOnce) {
     const auto& all = CountryCatalog::all();
     EXPECT_EQ(all.size(), 175u);
-    EXPECT_EQ(all.front().code, "ae");  // the resource's order
+    EXPECT_EQ(all.front().code, "ae"); // the resource's order
     EXPECT_FALSE(CountryCatalog::marketNote().empty());
     for (const auto& country : all) EXPECT_EQ(CountryCatalog::country(country.code), country);
 }
@@ -51,7 +51,8 @@ TEST(CountryCatalog, RefusesAnInvalidResource) {
         "",
     };
     for (const auto& text : bad) EXPECT_THROW(CountryCatalog::decode(text), DecodingError) << text;
-    const auto good = CountryCatalog::decode(withCountries(us + R"(,{"code":"de","storefrontId":143443,"name":"Germany","appleAds":false,"market":0.2,"extra":1})"));
+    const auto good = CountryCatalog::decode(withCountries(
+        us + R"(,{"code":"de","storefrontId":143443,"name":"Germany","appleAds":false,"market":0.2,"extra":1})"));
     ASSERT_EQ(good.countries.size(), 2u);
     EXPECT_EQ(good.countries[1], (Country{"de", 143443, "Germany", false, 0.2}));
     EXPECT_EQ(good.marketNote, "n");

@@ -20,8 +20,8 @@ TEST(DayKey, FromUsesTheUtcDay) {
 
 TEST(DayKey, DateReadsLenientForms) {
     const auto expected = utc(2024, 3, 7);
-    for (const char* text : {"2024-03-07", "2024-3-7", "+2024-03-07", "2024--03-07", "-2024-03-07", "2024-03-07-",
-                             "2024-03-07-x"}) {
+    for (const char* text :
+         {"2024-03-07", "2024-3-7", "+2024-03-07", "2024--03-07", "-2024-03-07", "2024-03-07-", "2024-03-07-x"}) {
         EXPECT_EQ(DayKey::date(text), expected) << text;
     }
     for (const char* text : {"2024-03", "2024-03-07-01", "2024/03/07", "2024-03-07T10:00", " 2024-03-07", "",

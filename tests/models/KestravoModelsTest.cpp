@@ -4,6 +4,4 @@
 
 #include "models/KestravoModels.hpp"
 
-TEST(KestravoModels, Version) {
-    EXPECT_EQ(std::string_view(kestravo::KestravoModels::version), "0.1.0");
-}
+TEST(KestravoModels, Version) { EXPECT_EQ(std::string_view(kestravo::KestravoModels::version), "0.1.0"); }

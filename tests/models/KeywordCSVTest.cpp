@@ -47,7 +47,7 @@ KeywordCSV::ImportError importError(const std::filesystem::path& path, std::int6
     return KeywordCSV::ImportError::unreadable();
 }
 
-}  // namespace
+} // namespace
 
 TEST(KeywordCSV, ExportsRows) {
     auto row = rowWithTerm("=sum");
@@ -118,8 +118,12 @@ TEST(KeywordCSV, Parses) {
         {"byte-order mark", "\uFEFFkeyword\nfoo\n", {{"foo", nullopt, nullopt, {}}}},
         {"a comma with a combining mark is no delimiter", "a,\u0301b\n", {{"a,\u0301b", nullopt, nullopt, {}}}},
         {"a quote with a combining mark is no quote", "\"\u0301a,b\n", {{"\"\u0301a", nullopt, nullopt, {}}}},
-        {"CR LF ends one row; other breaks are text", "a\r\nb\rc\u2028d\n", {{"a", nullopt, nullopt, {}}, {"b", nullopt, nullopt, {}}, {"c d", nullopt, nullopt, {}}}},
-        {"delimiter from the first non-empty line", "\n\na;b,c;d\ne;f\n", {{"a", nullopt, nullopt, {}}, {"e", nullopt, nullopt, {}}}},
+        {"CR LF ends one row; other breaks are text",
+         "a\r\nb\rc\u2028d\n",
+         {{"a", nullopt, nullopt, {}}, {"b", nullopt, nullopt, {}}, {"c d", nullopt, nullopt, {}}}},
+        {"delimiter from the first non-empty line",
+         "\n\na;b,c;d\ne;f\n",
+         {{"a", nullopt, nullopt, {}}, {"e", nullopt, nullopt, {}}}},
         {"nothing", "", {}},
         {"only blanks", " \t\n,,\n", {}},
         {"invalid bytes", "\xff\xfe\n", {{"\ufffd\ufffd", nullopt, nullopt, {}}}},
@@ -142,10 +146,12 @@ TEST(KeywordCSV, ReadsBackItsExport) {
 
 TEST(KeywordCSV, ReadsFilesWithinTheLimit) {
     const std::string exact(static_cast<std::size_t>(KeywordCSV::maxImportBytes), 'a');
-    EXPECT_EQ(KeywordCSV::readImportFile(TempFile("exact", exact).path, KeywordCSV::maxImportBytes).size(), exact.size());
+    EXPECT_EQ(KeywordCSV::readImportFile(TempFile("exact", exact).path, KeywordCSV::maxImportBytes).size(),
+              exact.size());
     const auto tooLarge = importError(TempFile("large", exact + "a").path, KeywordCSV::maxImportBytes);
     EXPECT_EQ(tooLarge, KeywordCSV::ImportError::tooLarge(KeywordCSV::maxImportBytes));
-    EXPECT_EQ(tooLarge.message(), "The file is larger than 10 MB. Split it into smaller files and import them one at a time.");
+    EXPECT_EQ(tooLarge.message(),
+              "The file is larger than 10 MB. Split it into smaller files and import them one at a time.");
     EXPECT_EQ(KeywordCSV::ImportError::tooLarge(1000).message(),
               "The file is larger than 1 MB. Split it into smaller files and import them one at a time.");
     EXPECT_EQ(importError(TempFile("small", "abc").path, -1), KeywordCSV::ImportError::tooLarge(-1));
@@ -160,7 +166,8 @@ TEST(KeywordCSV, ReadsFilesTheFileSystemCannotSize) {
 TEST(KeywordCSV, ReportsUnreadableFiles) {
     const auto missing = importError(std::filesystem::path(testing::TempDir()) / "KeywordCSVTest-missing", 100);
     EXPECT_EQ(missing, KeywordCSV::ImportError::unreadable());
-    EXPECT_EQ(missing.message(), "Kestravo couldn\u2019t read the file. Check that it\u2019s a CSV or text file you can open.");
+    EXPECT_EQ(missing.message(),
+              "Kestravo couldn\u2019t read the file. Check that it\u2019s a CSV or text file you can open.");
     EXPECT_EQ(importError(testing::TempDir(), KeywordCSV::maxImportBytes), KeywordCSV::ImportError::unreadable());
 }
 
@@ -173,7 +180,11 @@ TEST(KeywordCSV, DecodesTheFileText) {
     const Row rows[] = {
         {"utf8", "caf\xc3\xa9", "caf\u00e9"},
         {"latin1", "caf\xe9", "caf\u00e9"},
-        {"utf16le", std::string("\xff\xfe" "c\0\xe9\0", 6), "\uFEFFc\u00e9"},
+        {"utf16le",
+         std::string("\xff\xfe"
+                     "c\0\xe9\0",
+                     6),
+         "\uFEFFc\u00e9"},
         {"utf16be", std::string("\xfe\xff\0c\0\xe9", 6), "\uFEFFc\u00e9"},
     };
     for (const auto& row : rows) {

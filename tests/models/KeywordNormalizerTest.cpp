@@ -15,7 +15,7 @@ TEST(KeywordNormalizer, Normalizes) {
         {"photo\teditor", "photo editor"},
         {"photo\neditor", "photo editor"},
         {"photo\u00a0editor\u3000pro", "photo editor pro"},
-        {"photo \u0301editor", "photo editor"},  // a blank with a combining mark is still white space
+        {"photo \u0301editor", "photo editor"}, // a blank with a combining mark is still white space
         {"\"word\"", "word"},
         {"'word'", "word"},
         {"\u201cword\u201d", "word"},
@@ -26,7 +26,7 @@ TEST(KeywordNormalizer, Normalizes) {
         {"\u201c\"word\"\u201d", "word"},
         {"\"\"", ""},
         {"\"", "\""},
-        {"\"\u0301word\"", "\"\u0301word\""},  // a quote with a combining mark is no quote
+        {"\"\u0301word\"", "\"\u0301word\""}, // a quote with a combining mark is no quote
         {"\"word\".", "word"},
         {"word ,", "word"},
         {"word!!!", "word"},
@@ -67,7 +67,7 @@ TEST(KeywordFilter, Matches) {
         {"foo bar", "\"Foo  Bar\"", true},
         {"foo bar", "  \"foo bar\"  ", true},
         {"foo bar baz", "\"foo bar\"", false},
-        {"foo  bar", "foo  bar", false},  // the term normalises to one blank, the query keeps two
+        {"foo  bar", "foo  bar", false}, // the term normalises to one blank, the query keeps two
         {"photo editor", "EDITOR", true},
         {"photo editor", "\u201ceditor\u201d", false},
         {"\u201ceditor\u201d pro", "\u201ceditor\u201d", true},
@@ -75,7 +75,8 @@ TEST(KeywordFilter, Matches) {
         {"x", "\"", false},
         {"\"", "\"", true},
     };
-    for (const auto& row : rows) EXPECT_EQ(KeywordFilter::matches(row.term, row.query), row.expected) << row.term << " / " << row.query;
+    for (const auto& row : rows)
+        EXPECT_EQ(KeywordFilter::matches(row.term, row.query), row.expected) << row.term << " / " << row.query;
 }
 
 TEST(KeywordFilter, KeepsMatchingRowsInOrder) {

@@ -32,7 +32,7 @@ std::vector<AppID> competitorIds(const RankedSearch& read) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(RankedSearch, KeepsItsInvariants) {
     struct Row {
@@ -44,7 +44,9 @@ TEST(RankedSearch, KeepsItsInvariants) {
     std::vector<AppID> manyRepeats(20, AppID{999});
     const auto distinct = range(1, 190);
     manyRepeats.insert(manyRepeats.end(), distinct.begin(), distinct.end());
-    auto firstOf = [](const std::vector<AppID>& list, std::size_t n) { return std::vector<AppID>(list.begin(), list.begin() + n); };
+    auto firstOf = [](const std::vector<AppID>& list, std::size_t n) {
+        return std::vector<AppID>(list.begin(), list.begin() + n);
+    };
     const auto many = range(1, 250);
     const Row rows[] = {
         {ids({5, 3, 5, 7, 3}), {}, ids({5, 3, 7}), {}},
@@ -59,7 +61,8 @@ TEST(RankedSearch, KeepsItsInvariants) {
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const auto& row = rows[i];
-        const RankedSearch read("t", "us", Date{}, row.given, competitors(row.givenCompetitors), 0, SearchSource::itunes);
+        const RankedSearch read("t", "us", Date{}, row.given, competitors(row.givenCompetitors), 0,
+                                SearchSource::itunes);
         EXPECT_EQ(read.rankedIds(), row.keptIds) << "row " << i;
         EXPECT_EQ(competitorIds(read), row.keptCompetitors) << "row " << i;
     }
@@ -84,15 +87,17 @@ TEST(Competitor, StoredJsonForms) {
     EXPECT_EQ(list[0].subtitle, std::nullopt);
     EXPECT_EQ(list[0].iconURL, std::nullopt);
 
-    EXPECT_THROW(Competitor::listFromJson(json::parse(
-                     R"([{"id":1,"name":"A","developerName":"D","developerId":7,"averageRating":4.5}])")),
+    EXPECT_THROW(Competitor::listFromJson(
+                     json::parse(R"([{"id":1,"name":"A","developerName":"D","developerId":7,"averageRating":4.5}])")),
                  DecodingError);
-    EXPECT_THROW(Competitor::listFromJson(json::parse(
-                     R"([{"id":1,"name":"A","developerName":"D","developerId":7,"ratingCount":1,"averageRating":4.5,"iconURL":"not a url"}])")),
-                 DecodingError);
+    EXPECT_THROW(
+        Competitor::listFromJson(json::parse(
+            R"([{"id":1,"name":"A","developerName":"D","developerId":7,"ratingCount":1,"averageRating":4.5,"iconURL":"not a url"}])")),
+        DecodingError);
 
     Competitor c{AppID{5}, "A", "D", 7};
-    EXPECT_EQ(json::dump(c.toJson()), R"({"id":5,"name":"A","developerName":"D","developerId":7,"ratingCount":0,"averageRating":0.0})");
+    EXPECT_EQ(json::dump(c.toJson()),
+              R"({"id":5,"name":"A","developerName":"D","developerId":7,"ratingCount":0,"averageRating":0.0})");
     c.averageRating = std::numeric_limits<double>::quiet_NaN();
     EXPECT_THROW(Competitor::listToJson({c}), EncodingError);
     EXPECT_EQ(json::dump(RankedSearch::idsToJson(ids({5, -3, 7}))), "[5,-3,7]");

@@ -11,13 +11,13 @@ TEST(StoreMarket, ParsesKeys) {
         StorePlatform platform;
     };
     const Row rows[] = {
-        {"us", "us", StorePlatform::iphone},          {"us~ipad", "us", StorePlatform::ipad},
-        {"us~mac", "us", StorePlatform::mac},         {"US~IPAD", "us", StorePlatform::ipad},
-        {"us~iphone", "us", StorePlatform::iphone},   {"us~tv", "us", StorePlatform::iphone},
-        {"us~", "us", StorePlatform::iphone},         {"us~~ipad", "us", StorePlatform::iphone},
-        {"us~ipad~x", "us", StorePlatform::iphone},   {"~ipad", "ipad", StorePlatform::iphone},
-        {"~~mac", "mac", StorePlatform::iphone},      {"", "", StorePlatform::iphone},
-        {"~", "~", StorePlatform::iphone},            {" us~ipad", " us", StorePlatform::ipad},
+        {"us", "us", StorePlatform::iphone},        {"us~ipad", "us", StorePlatform::ipad},
+        {"us~mac", "us", StorePlatform::mac},       {"US~IPAD", "us", StorePlatform::ipad},
+        {"us~iphone", "us", StorePlatform::iphone}, {"us~tv", "us", StorePlatform::iphone},
+        {"us~", "us", StorePlatform::iphone},       {"us~~ipad", "us", StorePlatform::iphone},
+        {"us~ipad~x", "us", StorePlatform::iphone}, {"~ipad", "ipad", StorePlatform::iphone},
+        {"~~mac", "mac", StorePlatform::iphone},    {"", "", StorePlatform::iphone},
+        {"~", "~", StorePlatform::iphone},          {" us~ipad", " us", StorePlatform::ipad},
         {"us~iPad", "us", StorePlatform::ipad},
     };
     for (const auto& row : rows) {

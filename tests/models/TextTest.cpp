@@ -47,7 +47,7 @@ TEST(Text, WalksGraphemesWithoutAList) {
         {"e\u0301,\u0301\"", {"e\u0301", ",\u0301", "\""}},
         {"\U0001F1E9\U0001F1EA!", {"\U0001F1E9\U0001F1EA", "!"}},
         {"x\xff\xfey", {"x", "\xff", "\xfe", "y"}},
-        {"\u0600.a", {"\u0600.", "a"}},  // a prepended mark joins what follows
+        {"\u0600.a", {"\u0600.", "a"}}, // a prepended mark joins what follows
         {"a\U0001F600\u200d\U0001F600", {"a", "\U0001F600\u200d\U0001F600"}},
     };
     for (const auto& row : rows) {
@@ -76,11 +76,11 @@ TEST(Text, DecodesBytes) {
 
 TEST(Text, NumberAndCaseProperties) {
     EXPECT_TRUE(text::isNumeric(U'7'));
-    EXPECT_TRUE(text::isNumeric(U'\u216B'));  // Roman numeral twelve
+    EXPECT_TRUE(text::isNumeric(U'\u216B')); // Roman numeral twelve
     EXPECT_TRUE(text::isNumeric(U'\u00BD'));
     EXPECT_FALSE(text::isNumeric(U'x'));
     EXPECT_TRUE(text::isUppercase(U'É'));
-    EXPECT_FALSE(text::isUppercase(U'\u01C5'));  // title case ǅ
+    EXPECT_FALSE(text::isUppercase(U'\u01C5')); // title case ǅ
     EXPECT_TRUE(text::isLowercase(U'ß'));
     EXPECT_TRUE(text::isCased(U'\u01C5'));
     EXPECT_FALSE(text::isCased(U'1'));

@@ -26,9 +26,9 @@ TEST(OpportunityClassification, Thresholds) {
         OpportunityClassification expected;
     };
     using C = OpportunityClassification;
-    const Row rows[] = {{70, false, C::sweetSpot}, {69, false, C::goodTarget}, {50, false, C::goodTarget},
+    const Row rows[] = {{70, false, C::sweetSpot},  {69, false, C::goodTarget}, {50, false, C::goodTarget},
                         {49, false, C::supporting}, {30, false, C::supporting}, {29, false, C::skip},
-                        {0, false, C::skip},         {150, false, C::sweetSpot}, {-5, false, C::skip},
+                        {0, false, C::skip},        {150, false, C::sweetSpot}, {-5, false, C::skip},
                         {95, true, C::brand}};
     for (const auto& row : rows) EXPECT_EQ(classify(row.opportunity, row.brand), row.expected) << row.opportunity;
     EXPECT_EQ(fromString<C>("goodTarget"), C::goodTarget);
@@ -38,8 +38,11 @@ TEST(OpportunityClassification, Thresholds) {
 }
 
 TEST(AppKeywordInsight, IdentityAndJson) {
-    AppKeywordInsight insight{AppID{-3}, 17, "us", "2024-05-05", 12, RankSource::observed, 1.5, 15, 60,
-                              OpportunityClassification::goodTarget};
+    AppKeywordInsight insight{AppID{-3}, 17,
+                              "us",      "2024-05-05",
+                              12,        RankSource::observed,
+                              1.5,       15,
+                              60,        OpportunityClassification::goodTarget};
     EXPECT_EQ(insight.id(), "-3-17-us-2024-05-05");
     EXPECT_EQ(AppKeywordInsight::fromJson(insight.toJson()), insight);
     auto json = insight.toJson();
@@ -57,9 +60,12 @@ TEST(AppleAdsGenre, DisplayNamesAndKnownCodes) {
         const char* display;
         bool known;
     };
-    const Row rows[] = {{"GAMES", "Games", true},           {"FOOD_DRINK", "Food & Drink", true},
-                        {"MEDICAL_DEVICES", "Medical_devices", false}, {"BOOKS", "Books", false},
-                        {"games", "games", false},          {"", "", false}};
+    const Row rows[] = {{"GAMES", "Games", true},
+                        {"FOOD_DRINK", "Food & Drink", true},
+                        {"MEDICAL_DEVICES", "Medical_devices", false},
+                        {"BOOKS", "Books", false},
+                        {"games", "games", false},
+                        {"", "", false}};
     for (const auto& row : rows) {
         const AppleAdsGenre genre{row.code};
         EXPECT_EQ(genre.displayName(), row.display) << row.code;
@@ -78,8 +84,18 @@ TEST(AppleTopTerm, OptionalFigures) {
 }
 
 TEST(KeywordScore, EqualityAndJson) {
-    KeywordScore a{1, "us", "2024-01-01", std::nullopt, PopularitySource::estimated, std::nullopt, std::nullopt,
-                   std::nullopt, 40, {{"ratingVolume", 0.5}, {"marketAge", 0.25}}, {"backfill", "brand"}, "d1-c1-e0-h1"};
+    KeywordScore a{1,
+                   "us",
+                   "2024-01-01",
+                   std::nullopt,
+                   PopularitySource::estimated,
+                   std::nullopt,
+                   std::nullopt,
+                   std::nullopt,
+                   40,
+                   {{"ratingVolume", 0.5}, {"marketAge", 0.25}},
+                   {"backfill", "brand"},
+                   "d1-c1-e0-h1"};
     auto b = a;
     b.difficultySubScores = {{"marketAge", 0.25}, {"ratingVolume", 0.5}};
     EXPECT_EQ(a, b);
@@ -137,8 +153,9 @@ TEST(Ratings, ValuesAndSnapshotJson) {
     const auto snapshot = RatingSnapshot::fromJson(
         json::parse(R"({"appId":"77","country":"us","day":"2024-01-01","ratingCount":3,"averageRating":4.5})"));
     EXPECT_EQ(snapshot.appId, AppID{77});
-    EXPECT_THROW(RatingSnapshot::fromJson(json::parse(R"({"appId":1,"country":"us","ratingCount":3,"averageRating":4.5})")),
-                 DecodingError);
+    EXPECT_THROW(
+        RatingSnapshot::fromJson(json::parse(R"({"appId":1,"country":"us","ratingCount":3,"averageRating":4.5})")),
+        DecodingError);
 }
 
 TEST(TrackedKeywordRow, SortKeysAndEquality) {

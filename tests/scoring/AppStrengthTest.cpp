@@ -8,7 +8,9 @@ using namespace kestravo;
 using namespace kestravo::testing;
 
 TEST(StrengthCurves, QualityBreakpoints) {
-    struct Case { double stars, score; };
+    struct Case {
+        double stars, score;
+    };
     for (const auto& c : {Case{0, 0}, Case{2.99, 0}, Case{3, 0}, Case{3.999, 49.95}, Case{4, 50}, Case{4.25, 67.5},
                           Case{4.5, 85}, Case{4.75, 92.5}, Case{5, 100}, Case{7, 100}}) {
         EXPECT_NEAR(StrengthCurves::quality(c.stars), c.score, 1e-9) << c.stars;

@@ -9,7 +9,8 @@ using Flags = std::set<DifficultyFlag>;
 
 namespace {
 
-DifficultyResult compute(const std::vector<Competitor>& competitors, std::string_view term, std::int64_t results = 200) {
+DifficultyResult compute(const std::vector<Competitor>& competitors, std::string_view term,
+                         std::int64_t results = 200) {
     return DifficultyCalculator::compute(competitors, term, results, kNow);
 }
 
@@ -31,10 +32,11 @@ double unflagged(const DifficultyResult& r) {
     return w;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Difficulty, NoCompetitorsIsVeryEasy) {
-    EXPECT_EQ(compute({}, "photo", 0), (DifficultyResult{1, {}, {DifficultyFlag::noResults}, DifficultyBand::veryEasy}));
+    EXPECT_EQ(compute({}, "photo", 0),
+              (DifficultyResult{1, {}, {DifficultyFlag::noResults}, DifficultyBand::veryEasy}));
 }
 
 TEST(Difficulty, SubScores) {
@@ -61,7 +63,9 @@ TEST(Difficulty, SubScores) {
     EXPECT_EQ(undated.subScores.at(DifficultyFactor::marketAge), 50);
     EXPECT_EQ(undated.subScores.at(DifficultyFactor::ratingQuality), 0);
     EXPECT_EQ(undated.subScores.at(DifficultyFactor::publisherDiversity), 100);
-    EXPECT_EQ(compute({competitor("A", 0, 1), competitor("B", 0, 2)}, "x").subScores.at(DifficultyFactor::publisherDiversity), 0);
+    EXPECT_EQ(
+        compute({competitor("A", 0, 1), competitor("B", 0, 2)}, "x").subScores.at(DifficultyFactor::publisherDiversity),
+        0);
 }
 
 TEST(Difficulty, FewResultsScaleAndCap) {
@@ -84,11 +88,17 @@ TEST(Difficulty, LeaderAndBackfillRules) {
     EXPECT_TRUE(compute(weak, "tool").flags.empty());
 
     // Title share 0.2 and 0.1 with a leader of 4,999 ratings: scaled by 0.52 and 0.3.
-    struct Case { std::size_t matching; std::int64_t leader; double factor; bool flagged; };
-    for (const auto& c : {Case{2, 4'999, 0.52, true}, Case{1, 4'999, 0.3, true}, Case{3, 4'999, 1, false},
-                          Case{2, 5'000, 1, false}}) {
+    struct Case {
+        std::size_t matching;
+        std::int64_t leader;
+        double factor;
+        bool flagged;
+    };
+    for (const auto& c :
+         {Case{2, 4'999, 0.52, true}, Case{1, 4'999, 0.3, true}, Case{3, 4'999, 1, false}, Case{2, 5'000, 1, false}}) {
         std::vector<Competitor> list;
-        for (int i = 0; i < 10; ++i) list.push_back(competitor(i < static_cast<int>(c.matching) ? "Photo" : "Other", 100'000, i));
+        for (int i = 0; i < 10; ++i)
+            list.push_back(competitor(i < static_cast<int>(c.matching) ? "Photo" : "Other", 100'000, i));
         list[1].name = "Other";
         list[9].name = c.matching >= 2 ? "Photo" : "Other";
         if (c.matching == 3) list[8].name = "Photo";
@@ -106,18 +116,25 @@ TEST(Difficulty, BrandFloor) {
     EXPECT_LE(unrated.score, 35);
     EXPECT_FALSE(unrated.flags.contains(DifficultyFlag::brand));
     EXPECT_FALSE(compute({competitor("Editor Photo", 1'000)}, "photo editor").flags.contains(DifficultyFlag::brand));
-    EXPECT_TRUE(compute({competitor("Acme Notes", 1'001), competitor("Other", 100)}, "acme").flags.contains(DifficultyFlag::brand));
-    EXPECT_FALSE(compute({competitor("Acme Notes", 1'000), competitor("Other", 100)}, "acme").flags.contains(DifficultyFlag::brand));
+    EXPECT_TRUE(compute({competitor("Acme Notes", 1'001), competitor("Other", 100)}, "acme")
+                    .flags.contains(DifficultyFlag::brand));
+    EXPECT_FALSE(compute({competitor("Acme Notes", 1'000), competitor("Other", 100)}, "acme")
+                     .flags.contains(DifficultyFlag::brand));
     const auto huge = std::numeric_limits<std::int64_t>::max();
-    EXPECT_TRUE(compute({competitor("Acme", huge), competitor("Other", huge / 11)}, "acme").flags.contains(DifficultyFlag::brand));
+    EXPECT_TRUE(compute({competitor("Acme", huge), competitor("Other", huge / 11)}, "acme")
+                    .flags.contains(DifficultyFlag::brand));
 }
 
 TEST(Difficulty, BandsAndLabels) {
-    struct Case { std::int64_t score; DifficultyBand band; };
-    for (const auto& c : {Case{15, DifficultyBand::veryEasy}, Case{16, DifficultyBand::easy}, Case{35, DifficultyBand::easy},
-                          Case{36, DifficultyBand::medium}, Case{55, DifficultyBand::medium}, Case{56, DifficultyBand::hard},
-                          Case{75, DifficultyBand::hard}, Case{76, DifficultyBand::veryHard}, Case{90, DifficultyBand::veryHard},
-                          Case{91, DifficultyBand::extreme}}) {
+    struct Case {
+        std::int64_t score;
+        DifficultyBand band;
+    };
+    for (const auto& c :
+         {Case{15, DifficultyBand::veryEasy}, Case{16, DifficultyBand::easy}, Case{35, DifficultyBand::easy},
+          Case{36, DifficultyBand::medium}, Case{55, DifficultyBand::medium}, Case{56, DifficultyBand::hard},
+          Case{75, DifficultyBand::hard}, Case{76, DifficultyBand::veryHard}, Case{90, DifficultyBand::veryHard},
+          Case{91, DifficultyBand::extreme}}) {
         EXPECT_EQ(difficultyBand(c.score), c.band) << c.score;
     }
     EXPECT_EQ(label(DifficultyBand::veryHard), "Very hard");
@@ -133,6 +150,7 @@ TEST(Difficulty, CodesSubScoresAsAlternatingList) {
     EXPECT_EQ(json.at("subScores")[0], "ratingVolume");
     EXPECT_EQ(json.at("band"), "extreme");
     EXPECT_EQ(DifficultyResult::fromJson(json), r);
-    EXPECT_THROW(DifficultyResult::fromJson(json::parse(R"({"score":1,"subScores":["ratingVolume"],"flags":[],"band":"easy"})")),
-                 DecodingError);
+    EXPECT_THROW(
+        DifficultyResult::fromJson(json::parse(R"({"score":1,"subScores":["ratingVolume"],"flags":[],"band":"easy"})")),
+        DecodingError);
 }

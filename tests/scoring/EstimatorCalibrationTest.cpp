@@ -11,7 +11,8 @@ using kestravo::testing::competitor;
 
 namespace {
 
-CalibrationSample sample(std::string term, double label, std::map<std::string, double> signals = {}, bool negative = false) {
+CalibrationSample sample(std::string term, double label, std::map<std::string, double> signals = {},
+                         bool negative = false) {
     CalibrationSample s;
     s.term = std::move(term);
     s.country = "us";
@@ -29,20 +30,22 @@ std::vector<CalibrationSample> linearSamples(int count) {
         const double leader = (i * 37 % 101) / 100.0, autocomplete = (i * 53 % 97) / 96.0;
         const double noise = ((i * 7919) % 11 - 5) / 10.0;
         const double label = 10 + 40 * leader + 30 * autocomplete + noise;
-        samples.push_back(sample("t" + std::to_string(i), label, {{"fLeader", leader}, {"fAuto", autocomplete}}, label < 30));
+        samples.push_back(
+            sample("t" + std::to_string(i), label, {{"fLeader", leader}, {"fAuto", autocomplete}}, label < 30));
     }
     return samples;
 }
 
 AppleTopTerm topTerm(std::string term, std::string genre, std::int64_t popularity) {
-    return AppleTopTerm{"us", Date{}, AppleAdsGenre{std::move(genre)}, std::move(term), 1, popularity, std::nullopt, std::nullopt};
+    return AppleTopTerm{"us",         Date{},      AppleAdsGenre{std::move(genre)}, std::move(term), 1, popularity,
+                        std::nullopt, std::nullopt};
 }
 
 double errorOf(const std::pair<CalibrationSample, std::int64_t>& entry) {
     return std::abs(static_cast<double>(entry.second) - entry.first.label);
 }
 
-}  // namespace
+} // namespace
 
 TEST(CalibrationSample, SignalsFromTheNamedForm) {
     const auto s = sample("x", 1, {{"fTitle", 0.5}, {"bogus", 9}}).popularitySignals();
@@ -61,8 +64,9 @@ TEST(CalibrationSample, SignalsFromTheNamedForm) {
 
 TEST(CalibrationSample, Json) {
     auto s = sample("photo", 42.5, {{"fTitle", 0.5}});
-    EXPECT_EQ(json::dump(s.toJson()),
-              R"({"term":"photo","country":"us","label":42.5,"isNegative":false,"isBrand":false,"signals":{"fTitle":0.5},"hasCompetitors":true})");
+    EXPECT_EQ(
+        json::dump(s.toJson()),
+        R"({"term":"photo","country":"us","label":42.5,"isNegative":false,"isBrand":false,"signals":{"fTitle":0.5},"hasCompetitors":true})");
     s.genre = "GAMES";
     s.competitors = std::vector<Competitor>{competitor("Photo", 100)};
     s.resultCount = 7;
@@ -92,17 +96,19 @@ TEST(EstimatorCalibration, EvaluateMarksUndefinedFigures) {
     empty.hasCompetitors = false;
     const auto one = evaluate(prior, {empty});
     EXPECT_EQ(one.mae, 3);
-    EXPECT_TRUE(std::isnan(one.spearman) && std::isnan(one.pearson) && std::isnan(one.auc) && std::isnan(one.positivesSpearman));
+    EXPECT_TRUE(std::isnan(one.spearman) && std::isnan(one.pearson) && std::isnan(one.auc) &&
+                std::isnan(one.positivesSpearman));
 
     const auto positives = evaluate(prior, {sample("a", 10, {{"fLeader", 0.1}}), sample("b", 30, {{"fLeader", 0.9}})});
     EXPECT_TRUE(std::isnan(positives.auc));
     EXPECT_EQ(positives.spearman, 1);
     EXPECT_EQ(positives.positivesSpearman, 1);
 
-    const auto mixed = evaluate(prior, {sample("a", 10, {{"fLeader", 0.1}}, true), sample("b", 30, {{"fLeader", 0.9}})});
+    const auto mixed =
+        evaluate(prior, {sample("a", 10, {{"fLeader", 0.1}}, true), sample("b", 30, {{"fLeader", 0.9}})});
     EXPECT_EQ(mixed.auc, 1);
     EXPECT_TRUE(std::isnan(mixed.positivesSpearman));
-    EXPECT_NE(mixed, mixed);  // NaN never equals
+    EXPECT_NE(mixed, mixed); // NaN never equals
 }
 
 TEST(EstimatorCalibration, FitsHeldOutAndReproducible) {
@@ -116,11 +122,13 @@ TEST(EstimatorCalibration, FitsHeldOutAndReproducible) {
     EXPECT_NEAR(result.weights.weights.at("fLeader"), 40, 1);
     EXPECT_NEAR(result.weights.weights.at("fAuto"), 30, 1);
     EXPECT_NEAR(result.weights.intercept, 10, 1);
-    EXPECT_TRUE(Gates{}.passes(result.fitted)) << result.fitted.spearman << " " << result.fitted.mae << " " << result.fitted.auc;
+    EXPECT_TRUE(Gates{}.passes(result.fitted))
+        << result.fitted.spearman << " " << result.fitted.mae << " " << result.fitted.auc;
     EXPECT_LT(result.fitted.mae, result.baseline.mae);
     EXPECT_EQ(result.weights.metrics, (EstimatorWeights::Metrics{result.fitted.spearman, result.fitted.mae, 200}));
     ASSERT_EQ(result.worst.size(), 60u);
-    for (std::size_t i = 1; i < result.worst.size(); ++i) EXPECT_GE(errorOf(result.worst[i - 1]), errorOf(result.worst[i]));
+    for (std::size_t i = 1; i < result.worst.size(); ++i)
+        EXPECT_GE(errorOf(result.worst[i - 1]), errorOf(result.worst[i]));
 
     const auto again = calibrate(samples, EstimatorWeights::handSetPrior(), 4, "test fit", 7);
     EXPECT_EQ(again.weights, result.weights);
@@ -128,7 +136,10 @@ TEST(EstimatorCalibration, FitsHeldOutAndReproducible) {
 }
 
 TEST(EstimatorCalibration, SplitSizesAndEqualErrorsKeepSampleOrder) {
-    struct Case { int count; std::int64_t test; };
+    struct Case {
+        int count;
+        std::int64_t test;
+    };
     for (const auto& c : {Case{10, 3}, Case{5, 2}, Case{1, 0}}) {
         std::vector<CalibrationSample> samples;
         for (int i = 0; i < c.count; ++i) samples.push_back(sample("s" + std::to_string(i), 50));
@@ -152,7 +163,7 @@ TEST(EstimatorCalibration, StratifiedSample) {
     const std::vector<AppleTopTerm> terms{topTerm("budget", "FINANCE", 45), topTerm("bank", "FINANCE", 45),
                                           topTerm("stocks", "FINANCE", 45), topTerm("chess", "GAMES", 47),
                                           topTerm("tax", "FINANCE", 38),    topTerm("tax", "FINANCE", 41),
-                                          topTerm("poker", "GAMES", 75),     topTerm("low", "GAMES", 39)};
+                                          topTerm("poker", "GAMES", 75),    topTerm("low", "GAMES", 39)};
     const auto picked = stratifiedSample(terms, 2, 1);
     ASSERT_EQ(picked.size(), 3u);
     EXPECT_EQ(picked[0].genre.rawValue, "FINANCE");

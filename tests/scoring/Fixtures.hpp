@@ -16,7 +16,8 @@ inline Date yearsAgo(double years) {
 inline Competitor competitor(std::string name, std::int64_t ratings = 0, std::int64_t developer = 1) {
     Competitor c;
     // Wrapping arithmetic: the ids only need to differ, also for the largest rating counts.
-    c.id = AppID{static_cast<std::int64_t>(static_cast<std::uint64_t>(developer) * 1000 + static_cast<std::uint64_t>(ratings))};
+    c.id = AppID{
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(developer) * 1000 + static_cast<std::uint64_t>(ratings))};
     c.name = std::move(name);
     c.developerName = "Developer";
     c.developerId = developer;

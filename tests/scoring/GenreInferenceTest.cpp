@@ -19,13 +19,16 @@ std::vector<Competitor> withGenres(std::vector<std::optional<std::int64_t>> genr
     return list;
 }
 
-}  // namespace
+} // namespace
 
 TEST(GenreInference, HarmonicShareOfTheFirstTen) {
     using G = std::optional<std::string>;
-    struct Case { std::vector<std::optional<std::int64_t>> genres; G genre; };
-    for (const auto& c : {Case{{}, std::nullopt}, Case{{1}, "A"}, Case{{9}, std::nullopt}, Case{{std::nullopt}, std::nullopt},
-                          Case{{1, 2, 1}, "A"}, Case{{1, 2, 2}, "A"},
+    struct Case {
+        std::vector<std::optional<std::int64_t>> genres;
+        G genre;
+    };
+    for (const auto& c : {Case{{}, std::nullopt}, Case{{1}, "A"}, Case{{9}, std::nullopt},
+                          Case{{std::nullopt}, std::nullopt}, Case{{1, 2, 1}, "A"}, Case{{1, 2, 2}, "A"},
                           // First alone among ten: 1.0 of 2.929 falls short; the first two (1.5) suffice.
                           Case{{1, 9, 9, 9, 9, 9, 9, 9, 9, 9}, std::nullopt}, Case{{1, 1, 9, 9, 9, 9, 9, 9, 9, 9}, "A"},
                           // The eleventh counts nowhere, not even in the total.

@@ -7,9 +7,9 @@ using Phrases = std::vector<std::string>;
 
 TEST(KeywordCombinations, RecombinesTheMostCommonWords) {
     const Phrases terms{"photo editor", "photo filter"};
-    const Phrases all{"editor photo", "editor filter", "filter photo", "filter editor", "photo editor filter",
-                      "photo filter editor", "editor photo filter", "editor filter photo", "filter photo editor",
-                      "filter editor photo"};
+    const Phrases all{"editor photo",        "editor filter",       "filter photo",        "filter editor",
+                      "photo editor filter", "photo filter editor", "editor photo filter", "editor filter photo",
+                      "filter photo editor", "filter editor photo"};
     EXPECT_EQ(KeywordCombinations::combinations(terms, true, 40), all);
     EXPECT_EQ(KeywordCombinations::combinations(terms, true, 3), Phrases(all.begin(), all.begin() + 3));
     EXPECT_TRUE(KeywordCombinations::combinations(terms, true, 0).empty());
@@ -33,10 +33,13 @@ TEST(KeywordCombinations, KeepsFourteenWordsAndSixForTriples) {
 }
 
 TEST(KeywordMining, SplitsCamelCase) {
-    struct Case { std::string in, out; };
-    for (const auto& c : {Case{"PhotoEditorPro", "Photo Editor Pro"}, Case{"iPhone", "i Phone"}, Case{"HTMLParser", "HTMLParser"},
-                          Case{"photo editor", "photo editor"}, Case{"", ""}, Case{"caféÉcole", "café École"},
-                          Case{"photoE\u0301diteur", "photo E\u0301diteur"}, Case{"aǅ", "aǅ"}}) {
+    struct Case {
+        std::string in, out;
+    };
+    for (const auto& c :
+         {Case{"PhotoEditorPro", "Photo Editor Pro"}, Case{"iPhone", "i Phone"}, Case{"HTMLParser", "HTMLParser"},
+          Case{"photo editor", "photo editor"}, Case{"", ""}, Case{"caféÉcole", "café École"},
+          Case{"photoE\u0301diteur", "photo E\u0301diteur"}, Case{"aǅ", "aǅ"}}) {
         EXPECT_EQ(KeywordMining::splitCamelCase(c.in), c.out) << c.in;
     }
 }

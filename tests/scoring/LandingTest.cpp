@@ -16,10 +16,12 @@ TEST(LandingModel, PredictsRankAndTopTenShare) {
     EXPECT_NEAR(atZero.top10Share, 0.133, 5e-4);
     EXPECT_DOUBLE_EQ(LandingModel::predict(std::nullopt, -15, prior).top10Share, 0.5);
 
-    struct Case { double gap; std::int64_t rank; };
-    for (const auto& c : {Case{-100, 1}, Case{-50, 5}, Case{50, 250},
-                          Case{(std::log(48.5001) - 3.9) / 0.045, 49}, Case{(std::log(48.4999) - 3.9) / 0.045, 48},
-                          Case{(std::log(250.6) - 3.9) / 0.045, 250}}) {
+    struct Case {
+        double gap;
+        std::int64_t rank;
+    };
+    for (const auto& c : {Case{-100, 1}, Case{-50, 5}, Case{50, 250}, Case{(std::log(48.5001) - 3.9) / 0.045, 49},
+                          Case{(std::log(48.4999) - 3.9) / 0.045, 48}, Case{(std::log(250.6) - 3.9) / 0.045, 250}}) {
         EXPECT_EQ(LandingModel::predict(std::nullopt, c.gap, prior).expectedRank, c.rank) << c.gap;
     }
     EXPECT_NEAR(LandingModel::predict(std::nullopt, -50, prior).top10Share, 0.988, 5e-4);
@@ -28,7 +30,9 @@ TEST(LandingModel, PredictsRankAndTopTenShare) {
 }
 
 TEST(VolumeCurve, InterpolatesBetweenAnchors) {
-    struct Case { double popularity, searches; };
+    struct Case {
+        double popularity, searches;
+    };
     for (const auto& c : {Case{1, 1}, Case{100, 300'000}, Case{39.5, 67.5}, Case{40, 70}, Case{45, 140},
                           Case{30, 35 + 30.0 * 10 / 19}, Case{55, std::sqrt(280.0 * 1'150)}}) {
         EXPECT_NEAR(VolumeCurve::searches(c.popularity), c.searches, 1e-9 * c.searches) << c.popularity;
@@ -37,7 +41,9 @@ TEST(VolumeCurve, InterpolatesBetweenAnchors) {
 }
 
 TEST(DownloadModel, ClickShareAndDownloads) {
-    struct Case { double rank, share; };
+    struct Case {
+        double rank, share;
+    };
     for (const auto& c : {Case{1, 0.30}, Case{0.4, 0.30}, Case{1.5, std::sqrt(0.30 * 0.18)}, Case{10, 0.013},
                           Case{15, 0.013 * std::sqrt(0.0007 / 0.013)}, Case{20, 0.0007},
                           Case{40, 0.0007 * std::pow(0.5, 4.215012890970851)}}) {
@@ -51,7 +57,10 @@ TEST(DownloadModel, ClickShareAndDownloads) {
 }
 
 TEST(Opportunity, ScoreBands) {
-    struct Case { double downloads; std::int64_t score; };
+    struct Case {
+        double downloads;
+        std::int64_t score;
+    };
     for (const auto& c : {Case{0, 0}, Case{-1, 0}, Case{0.003, 0}, Case{0.1, 30}, Case{1, 50}, Case{10, 70},
                           Case{100, 90}, Case{300, 100}, Case{1e9, 100}}) {
         EXPECT_EQ(Opportunity::score(c.downloads), c.score) << c.downloads;

@@ -22,7 +22,7 @@ const PhraseCoverage& entry(const MetadataAnalysis& analysis, std::string_view t
     throw std::out_of_range(std::string(term));
 }
 
-}  // namespace
+} // namespace
 
 TEST(MetadataCandidate, Value) {
     EXPECT_NEAR(candidate("a", 50, 30).value(), 25.04, 0.005);
@@ -45,11 +45,13 @@ TEST(MetadataOptimizer, Coverage) {
     const auto analysis = MetadataOptimizer::analyze(
         draft, {candidate("photo editor"), candidate("photo editors"), candidate("the best"), candidate("free"),
                 candidate("boxes"), candidate("photos"), candidate("collage filter"), candidate("editor photo")});
-    EXPECT_EQ(entry(analysis, "photo editor"), (PhraseCoverage{"photo editor", std::nullopt, std::nullopt, true, true, {F::title}, {}}));
+    EXPECT_EQ(entry(analysis, "photo editor"),
+              (PhraseCoverage{"photo editor", std::nullopt, std::nullopt, true, true, {F::title}, {}}));
     EXPECT_TRUE(entry(analysis, "photo editors").isCovered);
     EXPECT_FALSE(entry(analysis, "photo editors").isExactPhrase);
     EXPECT_EQ(entry(analysis, "photo editors").fields, std::set<F>{F::title});
-    EXPECT_EQ(entry(analysis, "the best"), (PhraseCoverage{"the best", std::nullopt, std::nullopt, true, false, {}, {}}));
+    EXPECT_EQ(entry(analysis, "the best"),
+              (PhraseCoverage{"the best", std::nullopt, std::nullopt, true, false, {}, {}}));
     EXPECT_EQ(entry(analysis, "free").fields, std::set<F>{F::subtitle});
     EXPECT_TRUE(entry(analysis, "photos").isCovered);
     EXPECT_EQ(entry(analysis, "boxes").fields, std::set<F>{F::keywords});
@@ -57,8 +59,10 @@ TEST(MetadataOptimizer, Coverage) {
     EXPECT_FALSE(entry(analysis, "editor photo").isExactPhrase);
     EXPECT_DOUBLE_EQ(analysis.coveredValueShare, 1);
 
-    const auto onlyKeywords = MetadataOptimizer::analyze({"", "", "photo,editor,box"}, {candidate("photo editor"), candidate("boxes")});
-    EXPECT_EQ(onlyKeywords.coverage[0], (PhraseCoverage{"photo editor", std::nullopt, std::nullopt, true, false, {F::keywords}, {}}));
+    const auto onlyKeywords =
+        MetadataOptimizer::analyze({"", "", "photo,editor,box"}, {candidate("photo editor"), candidate("boxes")});
+    EXPECT_EQ(onlyKeywords.coverage[0],
+              (PhraseCoverage{"photo editor", std::nullopt, std::nullopt, true, false, {F::keywords}, {}}));
     EXPECT_EQ(onlyKeywords.coverage[1].missingWords, Words{"boxes"});
     EXPECT_DOUBLE_EQ(onlyKeywords.coveredValueShare, 0.5);
     const auto repeated = MetadataOptimizer::analyze({}, {candidate("photo photo free")});
@@ -67,25 +71,33 @@ TEST(MetadataOptimizer, Coverage) {
 
 TEST(MetadataOptimizer, CoveredFirstThenPopularity) {
     const auto analysis = MetadataOptimizer::analyze(
-        {"Editor Filter", "", ""}, {candidate("photo", 10), candidate("editor"), candidate("filter", 40), candidate("lens", 5)});
+        {"Editor Filter", "", ""},
+        {candidate("photo", 10), candidate("editor"), candidate("filter", 40), candidate("lens", 5)});
     Words order;
     for (const auto& c : analysis.coverage) order.push_back(c.term);
     EXPECT_EQ(order, (Words{"filter", "editor", "photo", "lens"}));
 }
 
 TEST(MetadataOptimizer, Warnings) {
-    struct Case { MetadataDraft draft; Words warnings; };
+    struct Case {
+        MetadataDraft draft;
+        Words warnings;
+    };
     const std::string thirty(30, 'x');
     for (const auto& c : {
              Case{{thirty, "", ""}, {}},
              Case{{"", thirty + "abcd", std::string(101, 'k')},
                   {"Subtitle is 4 characters over the 30 limit.", "Keyword Field is 1 characters over the 100 limit."}},
-             Case{{"", "", "photo, editor"}, {"Remove spaces around commas in the keyword field; they waste characters."}},
-             Case{{"", "", "free,the,photo,the"}, {"The keyword field contains words Apple already matches or ignores: free, the."}},
+             Case{{"", "", "photo, editor"},
+                  {"Remove spaces around commas in the keyword field; they waste characters."}},
+             Case{{"", "", "free,the,photo,the"},
+                  {"The keyword field contains words Apple already matches or ignores: free, the."}},
              Case{{"Photo Editor", "", "photo,filter"}, {"Repeated across fields (only needed once): photo."}},
-             Case{{"Photo App", "Photos app", "app"}, {"The keyword field contains words Apple already matches or ignores: app."}},
+             Case{{"Photo App", "Photos app", "app"},
+                  {"The keyword field contains words Apple already matches or ignores: app."}},
          }) {
-        EXPECT_EQ(MetadataOptimizer::analyze(c.draft, {}).warnings, c.warnings) << c.draft.subtitle << c.draft.keywordField;
+        EXPECT_EQ(MetadataOptimizer::analyze(c.draft, {}).warnings, c.warnings)
+            << c.draft.subtitle << c.draft.keywordField;
     }
     const auto counted = MetadataOptimizer::analyze({"Café\u0301", "", std::string(101, 'k')}, {});
     EXPECT_EQ(counted.characterCounts.at(F::title), 4);
@@ -96,15 +108,18 @@ TEST(MetadataOptimizer, Warnings) {
 TEST(MetadataOptimizer, CoveringFields) {
     const MetadataDraft draft{"Photo Editor", "Filters & Effects", "collage,retouch"};
     const auto fields = MetadataOptimizer::coveringFields(
-        draft, {candidate("photo editor"), candidate("photo filters"), candidate("photo collage"), candidate("photo filter"),
-                candidate("!!!")});
-    EXPECT_EQ(fields, (std::map<std::string, F>{{"photo editor", F::title}, {"photo filters", F::subtitle},
-                                                {"photo collage", F::keywords}}));
+        draft, {candidate("photo editor"), candidate("photo filters"), candidate("photo collage"),
+                candidate("photo filter"), candidate("!!!")});
+    EXPECT_EQ(fields, (std::map<std::string, F>{
+                          {"photo editor", F::title}, {"photo filters", F::subtitle}, {"photo collage", F::keywords}}));
 }
 
 TEST(MetadataOptimizer, Singular) {
-    struct Case { std::string word, singular; };
-    for (const auto& c : {Case{"apps", "app"}, Case{"bus", "bus"}, Case{"glass", "glass"}, Case{"boxes", "boxe"}, Case{"cafés", "café"}}) {
+    struct Case {
+        std::string word, singular;
+    };
+    for (const auto& c : {Case{"apps", "app"}, Case{"bus", "bus"}, Case{"glass", "glass"}, Case{"boxes", "boxe"},
+                          Case{"cafés", "café"}}) {
         EXPECT_EQ(MetadataOptimizer::singular(c.word), c.singular);
     }
 }
@@ -120,9 +135,10 @@ TEST(MetadataOptimizer, TitleCase) {
 TEST(MetadataOptimizer, GeneratesADraft) {
     // Values 30, 20, 10, 8, 5 and 4 in this order: popularity steps of 1.07 at equal difficulty.
     auto valued = [](std::string term, double value) {
-        return candidate(std::move(term), static_cast<std::int64_t>(std::lround(std::log(value / 0.65) / std::log(1.07))));
+        return candidate(std::move(term),
+                         static_cast<std::int64_t>(std::lround(std::log(value / 0.65) / std::log(1.07))));
     };
-    const std::vector<MetadataCandidate> candidates{valued("photo editor", 30), valued("photo filters", 20),
+    const std::vector<MetadataCandidate> candidates{valued("photo editor", 30),  valued("photo filters", 20),
                                                     valued("collage maker", 10), valued("the best app", 8),
                                                     valued("picture frames", 5), valued("selfie", 4)};
     ASSERT_GT(candidates[5].value(), candidates[4].value() / 2);
@@ -131,7 +147,8 @@ TEST(MetadataOptimizer, GeneratesADraft) {
 
     EXPECT_EQ(MetadataOptimizer::generate({}, std::nullopt), MetadataDraft{});
     EXPECT_EQ(MetadataOptimizer::generate({}, " Lumo\t"), (MetadataDraft{"Lumo", "", ""}));
-    EXPECT_EQ(MetadataOptimizer::generate({candidate("lumo photo", 50), candidate("lumo", 40)}, "Lumo").title, "Lumo: Lumo Photo");
+    EXPECT_EQ(MetadataOptimizer::generate({candidate("lumo photo", 50), candidate("lumo", 40)}, "Lumo").title,
+              "Lumo: Lumo Photo");
     const std::string longBrand(31, 'b');
     EXPECT_EQ(MetadataOptimizer::generate({candidate("photo", 50)}, longBrand).title, longBrand);
 }

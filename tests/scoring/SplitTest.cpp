@@ -32,7 +32,11 @@ TEST(Split, TrainTestReproducesTheSeededShuffle) {
 }
 
 TEST(Split, TrainTestSizes) {
-    struct Case { std::int64_t count; double fraction; std::size_t test; };
+    struct Case {
+        std::int64_t count;
+        double fraction;
+        std::size_t test;
+    };
     for (const auto& c : {Case{1, 0.3, 0}, Case{3, 0.5, 2}, Case{5, 0.3, 2}, Case{10, 0.3, 3}, Case{4, -0.5, 0},
                           Case{4, 1.5, 4}, Case{4, std::nan(""), 0}, Case{0, 0.3, 0}}) {
         const auto [train, test] = Split::trainTest(c.count, 1, c.fraction);

@@ -9,11 +9,14 @@ using kestravo::testing::competitor;
 using Words = std::vector<std::string>;
 
 TEST(TextMatch, TokensAreLowerCasedRunsOfLettersAndNumbers) {
-    struct Case { std::string text; Words words; };
-    for (const auto& c : {Case{"", {}}, Case{"--- !!!", {}}, Case{"Hello, World-2024!", {"hello", "world", "2024"}},
-                          Case{"don't", {"don", "t"}}, Case{"iPhone15Pro", {"iphone15pro"}},
-                          Case{"ÉCOLE café", {"école", "café"}}, Case{"Cafe\u0301 Ⅻ", {"caf\u00e9", "ⅻ"}},
-                          Case{"日本語 テスト", {"日本語", "テスト"}}}) {
+    struct Case {
+        std::string text;
+        Words words;
+    };
+    for (const auto& c :
+         {Case{"", {}}, Case{"--- !!!", {}}, Case{"Hello, World-2024!", {"hello", "world", "2024"}},
+          Case{"don't", {"don", "t"}}, Case{"iPhone15Pro", {"iphone15pro"}}, Case{"ÉCOLE café", {"école", "café"}},
+          Case{"Cafe\u0301 Ⅻ", {"caf\u00e9", "ⅻ"}}, Case{"日本語 テスト", {"日本語", "テスト"}}}) {
         EXPECT_EQ(TextMatch::tokens(c.text), c.words) << c.text;
     }
 }

@@ -58,25 +58,26 @@ struct Ads {
         : client(h.client, AppleAdsCredentials{"client+1", "team", "key", privateKey(), std::move(account)},
                  std::make_shared<ClientSecretCache>(), base.value_or(h.endpoints().appleAdsAPI),
                  h.endpoints().appleAdsToken, clock) {
-        h.store.answer(kToken, {FakeAnswer::ok(formats::tokenAnswer("t1")), FakeAnswer::ok(formats::tokenAnswer("t2"))});
+        h.store.answer(kToken,
+                       {FakeAnswer::ok(formats::tokenAnswer("t1")), FakeAnswer::ok(formats::tokenAnswer("t2"))});
     }
 
     std::vector<std::string> bearers(const std::string& path) const {
         std::vector<std::string> seen;
-        for (const auto& request : h.store.received(path)) seen.push_back(request.headers.get("Authorization").value_or(""));
+        for (const auto& request : h.store.received(path))
+            seen.push_back(request.headers.get("Authorization").value_or(""));
         return seen;
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(AppleAdsClient, ListsAccountsWithATokenFromTheClientCredentialsGrant) {
     Ads ads;
     ads.h.store.answer(kAcls, FakeAnswer::ok(R"({"result":{"acls":[
         {"roles":["Admin"],"adAccount":{"id":12345,"name":"Lumo"}},
         {"adAccount":{"id":"98"}}]}})"));
-    EXPECT_EQ(ads.client.adAccounts(),
-              (std::vector<AdAccount>{{"12345", "Lumo", {"Admin"}}, {"98", "98", {}}}));
+    EXPECT_EQ(ads.client.adAccounts(), (std::vector<AdAccount>{{"12345", "Lumo", {"Admin"}}, {"98", "98", {}}}));
 
     const auto token = ads.h.store.received(kToken).at(0);
     EXPECT_EQ(token.method, "POST");
@@ -173,7 +174,8 @@ TEST(AppleAdsClient, ServerAndTransportFailuresReachTheCaller) {
 
     Ads shape;
     shape.h.store.answer(kAcls, FakeAnswer::ok(R"({"acls":[]})"));
-    EXPECT_EQ(failureOf<AppleAdsError>([&] { shape.client.adAccounts(); }), AppleAdsError::contractChanged("acls response shape"));
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { shape.client.adAccounts(); }),
+              AppleAdsError::contractChanged("acls response shape"));
 
     std::string gone;
     {
@@ -193,18 +195,20 @@ TEST(AppleAdsClient, TokenEndpointFailures) {
 
     Ads shape;
     shape.h.store.answer(kToken, FakeAnswer::ok(R"({"token_type":"Bearer"})"));
-    EXPECT_EQ(failureOf<AppleAdsError>([&] { shape.client.adAccounts(); }), AppleAdsError::contractChanged("token response shape"));
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { shape.client.adAccounts(); }),
+              AppleAdsError::contractChanged("token response shape"));
 
     Ads lifetime;
-    lifetime.h.store.answer(kToken, {FakeAnswer::ok(formats::tokenAnswer("t1", std::nullopt)),
-                                     FakeAnswer::ok(formats::tokenAnswer("t2"))});
+    lifetime.h.store.answer(
+        kToken, {FakeAnswer::ok(formats::tokenAnswer("t1", std::nullopt)), FakeAnswer::ok(formats::tokenAnswer("t2"))});
     lifetime.client.accessToken();
     lifetime.clock->advance(3600 - 61);
     EXPECT_EQ(lifetime.client.accessToken(), "t1");
 
     Ads badBase(std::nullopt, "http://bad base");
-    EXPECT_EQ(failureOf<AppleAdsError>([&] { badBase.client.send("GET", "acls", std::nullopt); }), AppleAdsError::notConfigured());
-    EXPECT_EQ(badBase.h.store.received(kToken).size(), 1u);  // the token comes first
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { badBase.client.send("GET", "acls", std::nullopt); }),
+              AppleAdsError::notConfigured());
+    EXPECT_EQ(badBase.h.store.received(kToken).size(), 1u); // the token comes first
 }
 
 TEST(AppleAdsClient, ConcurrentCallersShareOneTokenRequestAndItsOutcome) {
@@ -225,10 +229,10 @@ TEST(AppleAdsClient, ConcurrentCallersShareOneTokenRequestAndItsOutcome) {
             }
         };
         Task a([&] { call(first, firstFailure); });
-        ads.h.store.waitForRequests(1);  // the first caller's refresh is in flight
+        ads.h.store.waitForRequests(1); // the first caller's refresh is in flight
         const int readings = ads.clock->readings();
         Task b([&] { call(second, secondFailure); });
-        ads.clock->waitForReadings(readings + 1);  // the second caller has found the refresh
+        ads.clock->waitForReadings(readings + 1); // the second caller has found the refresh
         ads.h.store.release();
         a.join();
         b.join();
@@ -238,7 +242,8 @@ TEST(AppleAdsClient, ConcurrentCallersShareOneTokenRequestAndItsOutcome) {
             EXPECT_EQ(second, "shared");
         } else {
             ASSERT_TRUE(firstFailure && secondFailure);
-            EXPECT_EQ(failureOf<AppleAdsError>([&] { std::rethrow_exception(secondFailure); }), AppleAdsError::auth("http 400: no"));
+            EXPECT_EQ(failureOf<AppleAdsError>([&] { std::rethrow_exception(secondFailure); }),
+                      AppleAdsError::auth("http 400: no"));
             EXPECT_EQ(ads.client.accessToken(), "later");
         }
     }

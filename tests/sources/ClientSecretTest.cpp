@@ -25,8 +25,9 @@ std::string base64urlDecode(std::string text) {
     for (char& c : text) c = c == '-' ? '+' : c == '_' ? '/' : c;
     while (text.size() % 4 != 0) text += '=';
     std::string out(text.size(), '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int length =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     out.resize(static_cast<std::size_t>(length) - std::count(text.begin(), text.end(), '='));
     return out;
 }
@@ -85,7 +86,7 @@ AppleAdsCredentials credentials() {
     return {"SEARCHADS.client-1", "SEARCHADS.team-1", "key-1", keyPair().privateKeyPEM, std::nullopt};
 }
 
-}  // namespace
+} // namespace
 
 TEST(ClientSecretJWT, IsAnEs256TokenThatTheUsersPublicKeyVerifies) {
     const auto jwt = ClientSecretJWT::make(credentials(), dateFromUnixSeconds(1'700'000'000.5), 2'592'000);
@@ -108,8 +109,8 @@ TEST(ClientSecretJWT, LifetimeIsAtLeastOneSecondAndAtMost180Days) {
     const std::vector<std::pair<double, std::int64_t>> cases{
         {0, 1}, {-50, 1}, {std::nan(""), 1}, {86'400, 86'400}, {31'536'000, 15'552'000}};
     for (const auto& [lifetime, added] : cases) {
-        const auto claims =
-            json::parse(base64urlDecode(parts(ClientSecretJWT::make(credentials(), dateFromUnixSeconds(1000), lifetime))[1]));
+        const auto claims = json::parse(
+            base64urlDecode(parts(ClientSecretJWT::make(credentials(), dateFromUnixSeconds(1000), lifetime))[1]));
         EXPECT_EQ(claims["exp"].get<std::int64_t>() - claims["iat"].get<std::int64_t>(), added) << lifetime;
     }
 }
@@ -118,7 +119,7 @@ TEST(AppleAdsKeys, ReadsBothPemFormsOfP256KeysOnly) {
     Pkey p256{EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256")};
     Pkey p384{EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-384")};
     EXPECT_TRUE(AppleAdsKeys::isValidPrivateKeyPEM(pemOf(p256.key, false)));
-    EXPECT_TRUE(AppleAdsKeys::isValidPrivateKeyPEM(pemOf(p256.key, true)));  // SEC 1
+    EXPECT_TRUE(AppleAdsKeys::isValidPrivateKeyPEM(pemOf(p256.key, true))); // SEC 1
     EXPECT_FALSE(AppleAdsKeys::isValidPrivateKeyPEM(pemOf(p384.key, false)));
     // A passphrase-protected key is refused without asking for the passphrase.
     EXPECT_FALSE(AppleAdsKeys::isValidPrivateKeyPEM(pemOf(p256.key, false, "secret")));

@@ -8,8 +8,8 @@
 #include "support/FakeTime.hpp"
 
 using namespace kestravo;
-using kestravo::testing::FakeAnswer;
 using kestravo::testing::failureOf;
+using kestravo::testing::FakeAnswer;
 using kestravo::testing::FakeSleeper;
 using kestravo::testing::FakeStore;
 
@@ -22,14 +22,15 @@ HTTPClient clientOverCurl(RetryPolicy policy = {}) {
                       std::make_shared<FakeSleeper>(), policy);
 }
 
-}  // namespace
+} // namespace
 
 TEST(CurlTransport, SendsMethodQueryHeadersAndBodyAsGiven) {
     FakeStore store;
     store.answer("/echo", FakeAnswer::ok("{\"ok\":true}"));
     const auto client = clientOverCurl();
 
-    const auto got = client.get(store.baseUrl() + "/echo?term=caf%C3%A9%20%2B&limit=200", {{"X-Apple-Store-Front", "143441-1,29"}});
+    const auto got =
+        client.get(store.baseUrl() + "/echo?term=caf%C3%A9%20%2B&limit=200", {{"X-Apple-Store-Front", "143441-1,29"}});
     EXPECT_EQ(got.status, 200);
     EXPECT_EQ(got.body, "{\"ok\":true}");
     EXPECT_EQ(got.headers.get("content-type"), "application/json");
@@ -60,7 +61,9 @@ TEST(CurlTransport, CredentialsNeverFollowARedirectToAnotherPort) {
     first.answer("/moved", FakeAnswer::redirect(second.baseUrl() + "/landing"));
     const auto client = clientOverCurl();
 
-    EXPECT_EQ(failureOf<SourceError>([&] { client.get(first.baseUrl() + "/moved", {{"Authorization", "Bearer secret"}}); }),
+    EXPECT_EQ(failureOf<SourceError>([&] {
+                  client.get(first.baseUrl() + "/moved", {{"Authorization", "Bearer secret"}});
+              }),
               SourceError::http(302, ""));
     EXPECT_TRUE(second.received().empty());
 
@@ -95,9 +98,7 @@ TEST(CurlTransport, CancellationReachesARunningTransfer) {
     store.answer("/slow", FakeAnswer::stalled());
     const auto client = clientOverCurl();
     std::optional<SourceError> outcome;
-    Task task([&] {
-        outcome = failureOf<SourceError>([&] { client.get(store.baseUrl() + "/slow"); });
-    });
+    Task task([&] { outcome = failureOf<SourceError>([&] { client.get(store.baseUrl() + "/slow"); }); });
     store.waitForRequests(1);
     task.cancel();
     task.join();

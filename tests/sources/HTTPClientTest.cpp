@@ -35,8 +35,8 @@ struct Client {
 Client scripted(std::vector<HttpResponse> responses, RetryPolicy policy = {}) {
     auto shared = std::make_shared<std::vector<HttpResponse>>(std::move(responses));
     auto count = std::make_shared<std::size_t>(0);
-    return Client(
-        [shared, count](const HttpRequest&) { return shared->at(std::min((*count)++, shared->size() - 1)); }, policy);
+    return Client([shared, count](const HttpRequest&) { return shared->at(std::min((*count)++, shared->size() - 1)); },
+                  policy);
 }
 
 SourceError sendFailure(Client& c, HttpRequest request = {}) {
@@ -44,7 +44,7 @@ SourceError sendFailure(Client& c, HttpRequest request = {}) {
     return kestravo::testing::failureOf<SourceError>([&] { c.client.send(request); });
 }
 
-}  // namespace
+} // namespace
 
 TEST(SourceError, Descriptions) {
     const std::string longBody(300, 'x');
@@ -93,7 +93,7 @@ TEST(HTTPClient, WithOneAttemptNothingIsRetried) {
 }
 
 TEST(HTTPClient, RetryAfterSetsTheWaitBeforeTheNextAttempt) {
-    const std::string inTwoMinutes = "Thu, 07 Mar 2024 00:02:00 GMT";  // the fake clock starts at 00:00:00
+    const std::string inTwoMinutes = "Thu, 07 Mar 2024 00:02:00 GMT"; // the fake clock starts at 00:00:00
     const std::vector<std::pair<std::optional<std::string>, double>> cases{
         {"120", 120.0},
         {" 1.5\n", 1.5},
@@ -102,7 +102,7 @@ TEST(HTTPClient, RetryAfterSetsTheWaitBeforeTheNextAttempt) {
         {inTwoMinutes, 120.0},
         {"Wed, 06 Mar 2024 00:00:00 GMT", 0.0},
         {"999999", HTTPClient::kMaxRetryAfter},
-        {"soon", 0.8},        // unreadable: the jittered backoff applies
+        {"soon", 0.8}, // unreadable: the jittered backoff applies
         {std::nullopt, 0.8},
     };
     for (const auto& [retryAfter, wait] : cases) {
@@ -210,11 +210,14 @@ HttpRequest request(std::string method, std::string url, HttpHeaders headers = {
     return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(HTTPClient, RedirectsAreJudgedAgainstTheFirstRequest) {
-    const HttpHeaders credentials{{"Authorization", "Bearer t"}, {"X-Kestravo-License", "k"}, {"Cookie", "c=1"},
-                                  {"Proxy-Authorization", "p"}, {"Accept", "application/json"}};
+    const HttpHeaders credentials{{"Authorization", "Bearer t"},
+                                  {"X-Kestravo-License", "k"},
+                                  {"Cookie", "c=1"},
+                                  {"Proxy-Authorization", "p"},
+                                  {"Accept", "application/json"}};
     const HttpHeaders browser{{"Cookie", "c=1"}, {"Proxy-Authorization", "p"}, {"Accept", "text/html"}};
     const HttpHeaders stripped{{"Accept", "text/html"}};
     const std::vector<RedirectCase> cases{

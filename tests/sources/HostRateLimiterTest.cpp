@@ -20,7 +20,7 @@ struct Limiter {
           limiter(clock, sleeper, HostRateLimiter::defaultIntervals(), 3.0, 0.25, [draw] { return draw; }) {}
 };
 
-}  // namespace
+} // namespace
 
 TEST(HostRateLimiter, QueuesCallersOfOneHostBehindTheLastBookedSlot) {
     Limiter l;
@@ -74,9 +74,8 @@ TEST(HostRateLimiter, KeysItsTableOnTheEndpointHosts) {
     endpoints.itunes = "http://127.0.0.2:8080";
     const auto intervals = HostRateLimiter::intervalsFor(endpoints);
     EXPECT_EQ(intervals.at("127.0.0.2"), 3.0);
-    EXPECT_EQ(HostRateLimiter::defaultIntervals(),
-              (HostRateLimiter::Intervals{{"itunes.apple.com", 3.0},
-                                          {"apps.apple.com", 1.0},
-                                          {"search.itunes.apple.com", 1.0},
-                                          {"api.searchads.apple.com", 0.2}}));
+    EXPECT_EQ(HostRateLimiter::defaultIntervals(), (HostRateLimiter::Intervals{{"itunes.apple.com", 3.0},
+                                                                               {"apps.apple.com", 1.0},
+                                                                               {"search.itunes.apple.com", 1.0},
+                                                                               {"api.searchads.apple.com", 0.2}}));
 }

@@ -17,7 +17,7 @@ SourceError parseFailure(const std::string& body) {
 
 Json app(std::int64_t id, const std::string& name) { return formats::itunesApp(id, name); }
 
-}  // namespace
+} // namespace
 
 TEST(ITunesSearchAdapter, SearchSendsItsQueryInOrderAndReadsTheApps) {
     StoreHarness h;
@@ -54,7 +54,8 @@ TEST(ITunesSearchAdapter, ParserToleratesUpToHalfTheEntriesInvalid) {
     EXPECT_EQ(parseFailure(formats::itunesAnswer({app(1, "A"), noId, emptyName})),
               SourceError::contractChanged("itunes.search", "2/3 results missing trackId/trackName"));
     EXPECT_TRUE(ITunesSearchAdapter::parseResponse(R"({"resultCount":0,"results":[]})").empty());
-    const auto repeated = ITunesSearchAdapter::parseResponse(formats::itunesAnswer({app(1, "First"), app(1, "Second")}));
+    const auto repeated =
+        ITunesSearchAdapter::parseResponse(formats::itunesAnswer({app(1, "First"), app(1, "Second")}));
     ASSERT_EQ(repeated.size(), 1u);
     EXPECT_EQ(repeated[0].name, "First");
 }
@@ -86,11 +87,18 @@ TEST(ITunesSearchAdapter, ParserFailures) {
 }
 
 TEST(ITunesSearchAdapter, FieldRules) {
-    Json minimal{{"trackId", 9}, {"trackName", "Bare"}, {"sellerName", nullptr}, {"artworkUrl100", "https://x/100.png"}};
-    Json artistOnly{{"trackId", 10}, {"trackName", "Art"}, {"artistName", "Artist"}, {"artworkUrl512", "not a url"},
+    Json minimal{
+        {"trackId", 9}, {"trackName", "Bare"}, {"sellerName", nullptr}, {"artworkUrl100", "https://x/100.png"}};
+    Json artistOnly{{"trackId", 10},
+                    {"trackName", "Art"},
+                    {"artistName", "Artist"},
+                    {"artworkUrl512", "not a url"},
                     {"kind", "mac-software"}};
-    Json ipadOnly{{"trackId", 11}, {"trackName", "Pad"}, {"supportedDevices", {"iPadPro-iPadPro", "IPADAIR"}},
-                  {"releaseDate", "2020-01-02T03:04:05.678Z"}, {"currentVersionReleaseDate", "2020-01-02T03:04:05"}};
+    Json ipadOnly{{"trackId", 11},
+                  {"trackName", "Pad"},
+                  {"supportedDevices", {"iPadPro-iPadPro", "IPADAIR"}},
+                  {"releaseDate", "2020-01-02T03:04:05.678Z"},
+                  {"currentVersionReleaseDate", "2020-01-02T03:04:05"}};
     const auto apps = ITunesSearchAdapter::parseResponse(formats::itunesAnswer({minimal, artistOnly, ipadOnly}));
     ASSERT_EQ(apps.size(), 3u);
     EXPECT_EQ(apps[0].developerName, "");

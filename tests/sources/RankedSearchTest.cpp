@@ -25,14 +25,15 @@ struct Service {
     void webIds(std::int64_t count) {
         std::vector<std::int64_t> ids;
         for (std::int64_t i = 1; i <= count; ++i) ids.push_back(1000 + i);
-        h.store.answer("/us/iphone/search", FakeAnswer::ok(formats::webPage(formats::webSearchData(ids).dump()), "text/html"));
+        h.store.answer("/us/iphone/search",
+                       FakeAnswer::ok(formats::webPage(formats::webSearchData(ids).dump()), "text/html"));
     }
     SourceError failure() {
         return failureOf<SourceError>([&] { service.search("photo", "us"); });
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RankedSearchService, ReadsTheITunesSearch) {
     for (const std::int64_t count : {40, 10}) {
@@ -60,7 +61,7 @@ TEST(RankedSearchService, FallsBackToTheWebPageAndLooksUpItsTopApps) {
     EXPECT_EQ(read.source(), SearchSource::appStoreSSR);
     EXPECT_EQ(read.rankedIds().size(), 60u);
     EXPECT_EQ(read.resultCount(), 60);
-    ASSERT_EQ(read.competitors().size(), 2u);  // the third is missing from the lookup
+    ASSERT_EQ(read.competitors().size(), 2u); // the third is missing from the lookup
     const auto lookup = s.h.store.received("/lookup");
     ASSERT_EQ(lookup.size(), 1u);
     const auto idList = *lookup[0].queryValue("id");
@@ -89,9 +90,10 @@ TEST(RankedSearchService, BothSourcesFailingGiveOneCombinedFailure) {
     Service s;
     s.h.store.answer("/search", FakeAnswer::failure(503, "down"));
     s.h.store.answer("/us/iphone/search", FakeAnswer::ok("<html></html>", "text/html"));
-    EXPECT_EQ(s.failure().description(),
-              "transport error: iTunes failed (http 503: down); SSR fallback failed (contract changed for appstore.ssr: "
-              "script id=serialized-server-data not found)");
+    EXPECT_EQ(
+        s.failure().description(),
+        "transport error: iTunes failed (http 503: down); SSR fallback failed (contract changed for appstore.ssr: "
+        "script id=serialized-server-data not found)");
 }
 
 TEST(RankedSearchService, CancellationDuringTheFallbackIsCancellation) {

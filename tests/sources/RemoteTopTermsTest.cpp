@@ -21,7 +21,7 @@ struct Feed {
                                 }};
 };
 
-}  // namespace
+} // namespace
 
 TEST(RemoteTopTermsClient, FetchesTheManifestWithTheKeyWhenOneIsSet) {
     Feed feed;
@@ -41,8 +41,8 @@ TEST(RemoteTopTermsClient, ManifestMustHaveEveryKey) {
     Feed feed;
     auto manifest = Json::parse(formats::feedManifest("us", "2025-10-05"));
     manifest["countries"]["us"].erase("key");
-    feed.h.store.answer("/feed/v1/manifest.json", {FakeAnswer::ok(manifest.dump()), FakeAnswer::ok("[]"),
-                                                   FakeAnswer::failure(401, "bad key")});
+    feed.h.store.answer("/feed/v1/manifest.json",
+                        {FakeAnswer::ok(manifest.dump()), FakeAnswer::ok("[]"), FakeAnswer::failure(401, "bad key")});
     EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }).source(), "kestravo.data.manifest");
     EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }).kind(), SourceError::Kind::contractChanged);
     EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }), SourceError::http(401, "bad key"));
@@ -52,7 +52,8 @@ TEST(RemoteTopTermsClient, FetchesTheFileOfAWeekAndStorefront) {
     Feed feed;
     const std::vector<Json> rows{Json::parse(R"(["  Photo Editor  ",63,"PHOTO_VIDEO",12])"),
                                  Json::parse(R"(["collage",40,"PHOTO_VIDEO",3,"extra"])")};
-    feed.h.store.answer("/feed/v1/top-terms/2025-10-12/de.json", FakeAnswer::ok(formats::topTermsFile("DE", "2025-10-12", rows)));
+    feed.h.store.answer("/feed/v1/top-terms/2025-10-12/de.json",
+                        FakeAnswer::ok(formats::topTermsFile("DE", "2025-10-12", rows)));
     const auto file = feed.client.fetchTopTerms("de", "2025-10-12");
     EXPECT_EQ(file.country, "de");
     const auto terms = file.appleTopTerms();
@@ -64,11 +65,12 @@ TEST(RemoteTopTermsClient, FetchesTheFileOfAWeekAndStorefront) {
 TEST(RemoteTopTermsClient, WeekAndStorefrontAreCheckedBeforeAnyRequest) {
     Feed feed;
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"de", "week-41"},  {"de", "2025-13-01"}, {"de", "2025-02-30"}, {"de", "2025-10-05/../../x"},
-        {"de", "2025-1-05"}, {"DE", "2025-10-05"}, {"d", "2025-10-05"},   {"../..", "2025-10-05"},
+        {"de", "week-41"},   {"de", "2025-13-01"}, {"de", "2025-02-30"}, {"de", "2025-10-05/../../x"},
+        {"de", "2025-1-05"}, {"DE", "2025-10-05"}, {"d", "2025-10-05"},  {"../..", "2025-10-05"},
         {"u?", "2025-10-05"}};
     for (const auto& [country, week] : cases) {
-        EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchTopTerms(country, week); }).kind(), SourceError::Kind::invalidInput)
+        EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchTopTerms(country, week); }).kind(),
+                  SourceError::Kind::invalidInput)
             << country << " " << week;
     }
     EXPECT_TRUE(feed.h.store.received().empty());
@@ -104,8 +106,14 @@ TEST(RemoteTopTermsClient, BadFilesFailWhole) {
 }
 
 TEST(RemoteTopTermsFile, KeepsOnlyUsableRows) {
-    RemoteTopTermsFile file{1, "us", "week-41", {{"  ", 50, "GAMES", 1}, {"zero", 0, "GAMES", 1}, {"big", 101, "GAMES", 1},
-                                                  {"ok", 100, "GAMES", 1}, {"ok", 1, "GAMES", 2}}};
+    RemoteTopTermsFile file{1,
+                            "us",
+                            "week-41",
+                            {{"  ", 50, "GAMES", 1},
+                             {"zero", 0, "GAMES", 1},
+                             {"big", 101, "GAMES", 1},
+                             {"ok", 100, "GAMES", 1},
+                             {"ok", 1, "GAMES", 2}}};
     const auto terms = file.appleTopTerms();
     ASSERT_EQ(terms.size(), 2u);
     EXPECT_EQ(terms[0].weekStart, Date{});

@@ -22,7 +22,7 @@ SourceError parseFailure(const std::string& body) {
     return failureOf<SourceError>([&] { SearchHintsAdapter::parse(body); });
 }
 
-}  // namespace
+} // namespace
 
 TEST(SearchHintsAdapter, SendsTheStorefrontHeaderOfTheMarketsPlatform) {
     StoreHarness h;
@@ -50,18 +50,25 @@ TEST(SearchHintsAdapter, UnknownCountriesSendNothing) {
 
 TEST(SearchHintsAdapter, KeepsTheFirstOfEachNormalisedTerm) {
     StoreHarness h;
-    h.store.answer(kPath, FakeAnswer::ok(formats::hintsPlist({{"Foo", "1"}, {"foo ", "2"}, {"FOO", std::nullopt},
-                                                              {" ", "4"}, {"bar", std::nullopt}}),
-                                         "text/xml"));
+    h.store.answer(
+        kPath,
+        FakeAnswer::ok(formats::hintsPlist(
+                           {{"Foo", "1"}, {"foo ", "2"}, {"FOO", std::nullopt}, {" ", "4"}, {"bar", std::nullopt}}),
+                       "text/xml"));
     EXPECT_EQ(SearchHintsAdapter(h.client, h.endpoints()).hints("f", "us"),
               (std::vector<SearchHint>{{"foo", 1}, {"bar", std::nullopt}}));
 }
 
 TEST(SearchHintsAdapter, ReadsPriorities) {
     const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
-        {"<string>12</string>", 12},  {"<string> +7 </string>", 7}, {"<string>-3</string>", -3},
-        {"<string>12a</string>", {}}, {"<string></string>", {}},    {"<string>-</string>", {}},
-        {"<string>9223372036854775808</string>", {}},               {"<integer>5</integer>", {}},
+        {"<string>12</string>", 12},
+        {"<string> +7 </string>", 7},
+        {"<string>-3</string>", -3},
+        {"<string>12a</string>", {}},
+        {"<string></string>", {}},
+        {"<string>-</string>", {}},
+        {"<string>9223372036854775808</string>", {}},
+        {"<integer>5</integer>", {}},
     };
     for (const auto& [priority, expected] : cases) {
         const auto hints = SearchHintsAdapter::parse(
@@ -85,8 +92,8 @@ TEST(SearchHintsAdapter, ReadsOnlyTheEntriesOfHintsArrays) {
         {"<key>hints</key><array>" + entry("<key>x</key><dict>" + term + "nested</string></dict>") + "</array>",
          {"nested"}},
         // The end of an array inside an entry ends the hints array, and that entry with it.
-        {"<key>hints</key><array>" + entry(term + "a</string>") + entry(term + "b</string><key>l</key><array></array>") +
-             entry(term + "c</string>") + "</array>",
+        {"<key>hints</key><array>" + entry(term + "a</string>") +
+             entry(term + "b</string><key>l</key><array></array>") + entry(term + "c</string>") + "</array>",
          {"a"}},
         {"<key>hints</key><string>x</string>", {}},
         {"<key>hints</key><array>" + entry(term + "caf&#233; &amp; b</string>") + "</array>", {"café & b"}},
@@ -124,6 +131,7 @@ TEST(SearchHintsAdapter, EntitiesNeverReachOutsideOrExplode) {
         for (int j = 0; j < 10; ++j) laughs += "&l" + std::to_string(i - 1) + ";";
         laughs += "\">";
     }
-    laughs += "]><plist><dict><key>hints</key><array><dict><key>term</key><string>&l11;</string></dict></array></dict></plist>";
+    laughs +=
+        "]><plist><dict><key>hints</key><array><dict><key>term</key><string>&l11;</string></dict></array></dict></plist>";
     EXPECT_EQ(parseFailure(laughs).source(), "hints");
 }

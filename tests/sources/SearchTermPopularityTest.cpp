@@ -20,7 +20,8 @@ public:
     explicit FakeReport(std::size_t rows, std::size_t badEvery = 0) : rows_(rows), badEvery_(badEvery) {}
 
     std::vector<AdAccount> adAccounts() override { return {}; }
-    std::string send(const std::string& method, const std::string& path, const std::optional<std::string>& body) override {
+    std::string send(const std::string& method, const std::string& path,
+                     const std::optional<std::string>& body) override {
         EXPECT_EQ(method, "POST");
         EXPECT_EQ(path, "insights/apps/search-term-popularity/query");
         queries.push_back(Json::parse(body.value()));
@@ -46,7 +47,7 @@ SourceError rowsFailure(const std::string& body) {
     return failureOf<SourceError>([&] { SearchTermPopularityAPI::parseRows(body, "us", kWeek); });
 }
 
-}  // namespace
+} // namespace
 
 TEST(SearchTermPopularityAPI, ReadsTheWholeReportPageByPage) {
     const std::vector<std::tuple<std::size_t, std::vector<std::int64_t>>> cases{
@@ -75,8 +76,8 @@ TEST(SearchTermPopularityAPI, AReportLongerThanTwentyPagesFails) {
 }
 
 TEST(SearchTermPopularityAPI, QueryBody) {
-    const auto body = Json::parse(SearchTermPopularityAPI::requestBody("de", *DayKey::date("2025-12-28"),
-                                                                       AppleAdsGenre::games, 5000, 5000));
+    const auto body = Json::parse(
+        SearchTermPopularityAPI::requestBody("de", *DayKey::date("2025-12-28"), AppleAdsGenre::games, 5000, 5000));
     EXPECT_EQ(body, Json::parse(R"({
         "fields":["searchTerm","rankInGenre","searchPopularity1to100","searchPopularityInGenre","searchPopularity1to5","genre"],
         "filters":[{"field":"countryOrRegion","operator":"EQUALS","value":"DE"},
@@ -132,7 +133,8 @@ TEST(SearchTermPopularityAPI, RowFailures) {
     wrongType["rankInGenre"] = "3";
     for (const std::string body : {std::string(R"({"result":{}})"), std::string("{}"), std::string("[]"),
                                    formats::stpAnswer({wrongType}), std::string("nope"), std::string(50000, '{')}) {
-        EXPECT_EQ(rowsFailure(body), SourceError::contractChanged("appleads.stp", "missing 'result.rows' key")) << body.substr(0, 30);
+        EXPECT_EQ(rowsFailure(body), SourceError::contractChanged("appleads.stp", "missing 'result.rows' key"))
+            << body.substr(0, 30);
     }
 }
 
@@ -150,8 +152,7 @@ TEST(SearchTermPopularityAPI, GoesOverTheWireThroughTheAdsClient) {
     h.store.answer("/v1/insights/apps/search-term-popularity/query",
                    FakeAnswer::ok(formats::stpAnswer({formats::stpRow("photo", 60)})));
     auto client = std::make_shared<AppleAdsClient>(
-        h.client,
-        AppleAdsCredentials{"c", "t", "k", AppleAdsKeys::generateKeyPair().privateKeyPEM, std::string("42")},
+        h.client, AppleAdsCredentials{"c", "t", "k", AppleAdsKeys::generateKeyPair().privateKeyPEM, std::string("42")},
         std::make_shared<ClientSecretCache>(), h.endpoints().appleAdsAPI, h.endpoints().appleAdsToken, h.clock);
     EXPECT_EQ(SearchTermPopularityAPI(client).fetchPage("us", kWeek, std::nullopt).size(), 1u);
     const auto sent = h.store.received("/v1/insights/apps/search-term-popularity/query").at(0);

@@ -40,7 +40,7 @@ void checkStoreRules(SecretStore& store, SecretStore& other) {
     EXPECT_EQ(store.loadAppleAdsCredentials(), std::nullopt);
 }
 
-}  // namespace
+} // namespace
 
 TEST(SecretStore, InMemoryStoreKeepsTheRules) {
     InMemorySecretStore store;
@@ -56,9 +56,9 @@ TEST(SecretStore, CredentialsDocuments) {
     };
     EXPECT_EQ(load(R"({"keyId":"k","clientId":"c","teamId":"t","privateKeyPEM":"p","adAccountId":null,"x":1})"),
               (AppleAdsCredentials{"c", "t", "k", "p", std::nullopt}));
-    for (const std::string& bad : std::vector<std::string>{"not json", R"({"clientId":"c","teamId":"t","privateKeyPEM":"p"})",
-                                  R"({"keyId":5,"clientId":"c","teamId":"t","privateKeyPEM":"p"})", "[]",
-                                  std::string(100000, '[')}) {
+    for (const std::string& bad : std::vector<std::string>{
+             "not json", R"({"clientId":"c","teamId":"t","privateKeyPEM":"p"})",
+             R"({"keyId":5,"clientId":"c","teamId":"t","privateKeyPEM":"p"})", "[]", std::string(100000, '[')}) {
         EXPECT_EQ(failureOf<SecretStoreError>([&] { load(bad); }), SecretStoreError::decoding()) << bad.substr(0, 40);
     }
 }

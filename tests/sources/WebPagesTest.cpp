@@ -19,7 +19,7 @@ SourceError extractFailure(const std::string& html) {
 
 Json appData(const Json& data) { return Json{{"data", Json::array({{{"data", data}}})}}; }
 
-}  // namespace
+} // namespace
 
 TEST(JSONPath, ParsesPaths) {
     const std::vector<std::pair<std::string, std::vector<Token>>> cases{
@@ -98,7 +98,8 @@ TEST(AppPageInfo, ReadsTheFactsOfAnAppPage) {
 
     const Json lockupOnly = appData(Json::parse(R"({"lockup":{"title":"Lockup"},
         "shelfMapping":{"informationRibbon":{"items":[{"content":{"rating":3.9}}]}}})"));
-    EXPECT_EQ(AppPageInfo::fromJson(lockupOnly), (AppPageInfo{"Lockup", std::nullopt, 0, 3.9, std::nullopt, std::nullopt}));
+    EXPECT_EQ(AppPageInfo::fromJson(lockupOnly),
+              (AppPageInfo{"Lockup", std::nullopt, 0, 3.9, std::nullopt, std::nullopt}));
 
     const Json emptyTitle = appData(Json::parse(R"({"title":"","lockup":{"title":"Lockup"}})"));
     for (const auto& page : {emptyTitle, Json::array()}) {
@@ -109,9 +110,9 @@ TEST(AppPageInfo, ReadsTheFactsOfAnAppPage) {
 
 TEST(AppStoreSSRAdapter, RequestsPagesWithBrowserHeaders) {
     StoreHarness h;
-    h.store.answer("/de/ipad/search", FakeAnswer::ok(formats::webPage(formats::webSearchData({9, 8}).dump()), "text/html"));
-    h.store.answer("/de/app/id123",
-                   FakeAnswer::ok(formats::webPage(appData({{"title", "Lumo"}}).dump()), "text/html"));
+    h.store.answer("/de/ipad/search",
+                   FakeAnswer::ok(formats::webPage(formats::webSearchData({9, 8}).dump()), "text/html"));
+    h.store.answer("/de/app/id123", FakeAnswer::ok(formats::webPage(appData({{"title", "Lumo"}}).dump()), "text/html"));
     const AppStoreSSRAdapter adapter(h.client, h.endpoints());
 
     EXPECT_EQ(adapter.search("photo editor", "DE~ipad"), (std::vector<AppID>{AppID{9}, AppID{8}}));

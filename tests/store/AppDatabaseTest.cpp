@@ -18,7 +18,8 @@ using sql::Connection;
 using sql::DatabaseError;
 using testing::TempFolder;
 
-const std::vector<std::string> kAllMigrations{"v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8", "v9", "v10", "v11", "v12"};
+const std::vector<std::string> kAllMigrations{"v1", "v2", "v3", "v4",  "v5",  "v6",
+                                              "v7", "v8", "v9", "v10", "v11", "v12"};
 
 class EnvironmentVariable {
 public:
@@ -45,7 +46,9 @@ std::string contents(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-std::vector<std::string> applied(const AppDatabase& database) { return sql::Migrator::appliedIdentifiers(database.writer()); }
+std::vector<std::string> applied(const AppDatabase& database) {
+    return sql::Migrator::appliedIdentifiers(database.writer());
+}
 
 TEST(AppDatabase, DefaultLocationIsThePerUserDataFolder) {
     EnvironmentVariable xdg("XDG_DATA_HOME");
@@ -69,7 +72,8 @@ TEST(AppDatabase, FirstOpenMakesAPrivateFolderAndFileAndAppliesEveryMigration) {
         EXPECT_EQ(mode(file.parent_path()), 0700u);
         EXPECT_EQ(mode(file), 0600u);
         EXPECT_EQ(mode(file.string() + "-wal"), 0600u);
-        database.write([](Connection& c) { c.execute("INSERT INTO keyword (term, createdAt) VALUES ('kept', '2025-01-01')"); });
+        database.write(
+            [](Connection& c) { c.execute("INSERT INTO keyword (term, createdAt) VALUES ('kept', '2025-01-01')"); });
     }
     const auto again = AppDatabase::onDisk(file);
     EXPECT_EQ(applied(again), kAllMigrations);
@@ -100,7 +104,9 @@ TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) 
             EXPECT_TRUE(row.isNull(row.index("folderId")));
             EXPECT_TRUE(row.isNull(row.index("platform")));
         });
-        EXPECT_EQ(c.fetchOne<std::int64_t>("SELECT COUNT(*) FROM pragma_table_info('refreshJob') WHERE name = 'nextAttemptAt'"), 1);
+        EXPECT_EQ(c.fetchOne<std::int64_t>(
+                      "SELECT COUNT(*) FROM pragma_table_info('refreshJob') WHERE name = 'nextAttemptAt'"),
+                  1);
     });
 }
 
@@ -164,8 +170,9 @@ TEST(Migrator, AMigrationThatBreaksAForeignKeyDoesNotCommit) {
     const auto database = sql::Database::openInMemory();
     sql::Migrator migrator;
     migrator.registerMigration("orphan", [](Connection& c) {
-        c.executeScript("CREATE TABLE p (id INTEGER PRIMARY KEY); CREATE TABLE c (p INTEGER REFERENCES p);"
-                        "INSERT INTO c VALUES (42)");
+        c.executeScript(
+            "CREATE TABLE p (id INTEGER PRIMARY KEY); CREATE TABLE c (p INTEGER REFERENCES p);"
+            "INSERT INTO c VALUES (42)");
     });
     try {
         migrator.migrate(*database);
@@ -176,5 +183,5 @@ TEST(Migrator, AMigrationThatBreaksAForeignKeyDoesNotCommit) {
     EXPECT_TRUE(sql::Migrator::appliedIdentifiers(*database).empty());
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

@@ -56,7 +56,8 @@ protected:
 
     std::vector<std::string> keys(const char* table) const {
         return db.read([&](sql::Connection& c) {
-            return c.fetchColumn<std::string>(std::string("SELECT country FROM ") + table + " WHERE appId = 5 ORDER BY country");
+            return c.fetchColumn<std::string>(std::string("SELECT country FROM ") + table +
+                                              " WHERE appId = 5 ORDER BY country");
         });
     }
 
@@ -107,7 +108,8 @@ TEST_F(AppRepositoryTest, AFirstKnownIPadPlatformMovesTheMarketKeys) {
     EXPECT_TRUE(keys("appKeywordInsight").empty());
     EXPECT_EQ(keys("ratingSnap"), std::vector<std::string>{"us"});
     EXPECT_EQ(count("SELECT COUNT(*) FROM tracked WHERE country = 'us~ipad' AND notes = 'note' AND addedAt = ?",
-                    {at("2025-01-02")}), 1);
+                    {at("2025-01-02")}),
+              1);
 }
 
 TEST_F(AppRepositoryTest, UpsertsThatNeverMigrate) {
@@ -129,7 +131,8 @@ TEST_F(AppRepositoryTest, SetPlatformMovesFromTheEffectivePlatform) {
     // Two rows meet under one key: the moved row replaces the one there.
     EXPECT_EQ(keys("tracked"), (std::vector<std::string>{"de~mac", "us~ipad"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM tracked WHERE country = 'us~ipad' AND notes = 'note' AND addedAt = ?",
-                    {at("2025-01-02")}), 1);
+                    {at("2025-01-02")}),
+              1);
     apps.setPlatform(StorePlatform::mac, AppID{5});
     EXPECT_EQ(keys("appCountry"), (std::vector<std::string>{"de~mac", "us~mac"}));
     EXPECT_EQ(apps.platform(AppID{77}), StorePlatform::iphone);
@@ -210,12 +213,13 @@ TEST_F(AppRepositoryTest, RemovingAnAppRemovesWhatHangsOnIt) {
     EXPECT_EQ(keys("appCountry").size(), 2u);
     apps.removeApp(AppID{5});
     apps.removeApp(AppID{5});
-    for (const char* table : {"appCountry", "tracked", "appMetaSnap", "rankPoint", "appKeywordInsight", "keywordTag", "ratingSnap"}) {
+    for (const char* table :
+         {"appCountry", "tracked", "appMetaSnap", "rankPoint", "appKeywordInsight", "keywordTag", "ratingSnap"}) {
         EXPECT_TRUE(keys(table).empty()) << table;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM keyword"), 1);
     EXPECT_THROW(apps.addCountry(AppID{5}, "us"), sql::DatabaseError);
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

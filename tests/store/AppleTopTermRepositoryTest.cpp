@@ -22,21 +22,26 @@ TEST_F(AppleTopTermTest, ReadsLookAtTheActiveWeekOnly) {
     EXPECT_EQ(repository.lookup("photo", "us"), std::nullopt);
     EXPECT_EQ(repository.globalFloor("us"), std::nullopt);
 
-    repository.replaceWeek("us", week("2025-03-02"),
-                           {topTerm("photo", "GAMES", 40, 2), topTerm("photo", "PHOTO_VIDEO", 70, 5), topTerm("video", "GAMES", 40, 1)},
-                           at("2025-03-03 10:00:00.000"));
-    repository.replaceWeek("us", week("2025-03-09"), {topTerm("photo", "GAMES", 99, 1, "2025-03-09")}, at("2025-03-10"));
-    repository.replaceWeek("us", week("2025-03-02"),
-                           {topTerm("photo", "GAMES", 40, 2), topTerm("photo", "PHOTO_VIDEO", 70, 5), topTerm("video", "GAMES", 40, 1)},
-                           at("2025-03-11"));
+    repository.replaceWeek(
+        "us", week("2025-03-02"),
+        {topTerm("photo", "GAMES", 40, 2), topTerm("photo", "PHOTO_VIDEO", 70, 5), topTerm("video", "GAMES", 40, 1)},
+        at("2025-03-03 10:00:00.000"));
+    repository.replaceWeek("us", week("2025-03-09"), {topTerm("photo", "GAMES", 99, 1, "2025-03-09")},
+                           at("2025-03-10"));
+    repository.replaceWeek(
+        "us", week("2025-03-02"),
+        {topTerm("photo", "GAMES", 40, 2), topTerm("photo", "PHOTO_VIDEO", 70, 5), topTerm("video", "GAMES", 40, 1)},
+        at("2025-03-11"));
     EXPECT_EQ(repository.activeWeek("us"), week("2025-03-02"));
     EXPECT_EQ(repository.lookup("  Photo.", "us"), 70);
-    EXPECT_EQ(repository.bulkLookup({"PHOTO", "photo", "missing"}, "us"), (std::map<std::string, std::int64_t>{{"photo", 70}}));
+    EXPECT_EQ(repository.bulkLookup({"PHOTO", "photo", "missing"}, "us"),
+              (std::map<std::string, std::int64_t>{{"photo", 70}}));
     EXPECT_EQ(repository.genreFloor("us", AppleAdsGenre{"GAMES"}), 40);
     EXPECT_EQ(repository.genreFloor("us", AppleAdsGenre{"SPORTS"}), std::nullopt);
     EXPECT_EQ(repository.globalFloor("us"), 40);
     EXPECT_EQ(repository.topTerms("us", std::nullopt, 10),
-              (std::vector{topTerm("photo", "PHOTO_VIDEO", 70, 5), topTerm("video", "GAMES", 40, 1), topTerm("photo", "GAMES", 40, 2)}));
+              (std::vector{topTerm("photo", "PHOTO_VIDEO", 70, 5), topTerm("video", "GAMES", 40, 1),
+                           topTerm("photo", "GAMES", 40, 2)}));
     EXPECT_EQ(repository.topTerms("us", AppleAdsGenre{"GAMES"}, 1), (std::vector{topTerm("video", "GAMES", 40, 1)}));
     EXPECT_EQ(repository.storedWeeks("us"), (std::vector<std::string>{"2025-03-09", "2025-03-02"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM appleSyncState WHERE syncedAt = ?", {at("2025-03-11")}), 1);
@@ -44,7 +49,8 @@ TEST_F(AppleTopTermTest, ReadsLookAtTheActiveWeekOnly) {
 
 TEST_F(AppleTopTermTest, ReplacingAWeekWithNothingStillActivatesIt) {
     repository.replaceWeek("us", week("2025-03-02"), {topTerm("photo", "GAMES", 40)}, at("2025-03-03"));
-    repository.replaceWeek("us", week("2025-03-02"), {topTerm("de term", "GAMES", 5, 1, "2025-01-05", "de")}, at("2025-03-04"));
+    repository.replaceWeek("us", week("2025-03-02"), {topTerm("de term", "GAMES", 5, 1, "2025-01-05", "de")},
+                           at("2025-03-04"));
     EXPECT_EQ(repository.activeWeek("us"), week("2025-03-02"));
     EXPECT_TRUE(repository.topTerms("us", std::nullopt, 10).empty());
     EXPECT_EQ(repository.storedWeeks("de"), std::vector<std::string>{"2025-01-05"});
@@ -73,5 +79,5 @@ TEST_F(AppleTopTermTest, PruneKeepsTheNewestWeeksOfOneCountry) {
     EXPECT_EQ(repository.storedWeeks("de").size(), 1u);
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

@@ -65,5 +65,5 @@ TEST(CompetitorBlob, ReadsExactlyWhatTheGeneralReaderReads) {
     }
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

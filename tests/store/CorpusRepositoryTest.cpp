@@ -37,8 +37,9 @@ TEST_F(CorpusTest, UpsertMergesSightings) {
 }
 
 TEST_F(CorpusTest, SearchFiltersAndOrders) {
-    corpus.upsert({term("50% off", Source::apple, 40), term("a_b", Source::apple, 40), term("back\\slash", Source::autocomplete),
-                   term("500 off", Source::apple, 90), term("axb", Source::autocomplete, 10, "GAMES"), term("ab", Source::apple, 40)},
+    corpus.upsert({term("50% off", Source::apple, 40), term("a_b", Source::apple, 40),
+                   term("back\\slash", Source::autocomplete), term("500 off", Source::apple, 90),
+                   term("axb", Source::autocomplete, 10, "GAMES"), term("ab", Source::apple, 40)},
                   "2025-03-01");
     EXPECT_EQ(search({}), (std::vector<std::string>{"500 off", "ab", "a_b", "50% off", "axb", "back\\slash"}));
     EXPECT_EQ(search({.contains = "50%"}), std::vector<std::string>{"50% off"});
@@ -73,5 +74,5 @@ TEST_F(CorpusTest, HistoryIsLookedUpByTheNormalisedTerm) {
     EXPECT_TRUE(corpus.history("photo", "de").empty());
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

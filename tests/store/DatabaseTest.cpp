@@ -98,7 +98,8 @@ TEST_P(DatabaseTest, ErrorsCarrySQLiteCodesAndTheStatement) {
         EXPECT_NE(error.description().find("UNIQUE constraint failed: parent.name"), std::string::npos);
     }
     EXPECT_THROW(database->read([](Connection& c) { c.fetchOne<std::int64_t>("SELECT ?", {1, 2}); }), DatabaseError);
-    EXPECT_THROW(database->write([](Connection& c) { c.execute("DELETE FROM other; DELETE FROM parent"); }), DatabaseError);
+    EXPECT_THROW(database->write([](Connection& c) { c.execute("DELETE FROM other; DELETE FROM parent"); }),
+                 DatabaseError);
     EXPECT_THROW(database->read([](Connection& c) { c.fetchOne<std::int64_t>("SELEKT 1"); }), DatabaseError);
 }
 
@@ -122,7 +123,8 @@ struct ParentRecord {
     static constexpr std::array<std::string_view, 1> kPrimaryKey{"id"};
     Arguments values() const { return {id, name, extra}; }
     static ParentRecord fromRow(const Row& row) {
-        return {row.get<std::int64_t>("id"), row.get<std::string>("name"), row.get<std::optional<std::string>>("extra")};
+        return {row.get<std::int64_t>("id"), row.get<std::string>("name"),
+                row.get<std::optional<std::string>>("extra")};
     }
 };
 
@@ -154,23 +156,24 @@ TEST_P(DatabaseTest, ConflictPolicies) {
 
 TEST_P(DatabaseTest, RowsDecodeStoredForms) {
     database->read([](Connection& c) {
-        c.forEachRow("SELECT NULL AS n, 2 AS b, 'x' AS t, 0 AS zero, 1.5 AS real, '2025-03-07' AS day, '10:20' AS clock, "
-                     "CAST('ab' AS BLOB) AS blob",
-                     {}, [](const Row& row) {
-                         EXPECT_EQ(row.get<std::optional<std::int64_t>>("n"), std::nullopt);
-                         EXPECT_THROW(row.get<std::int64_t>("n"), DecodingError);
-                         EXPECT_TRUE(row.get<bool>("b"));
-                         EXPECT_FALSE(row.get<bool>("zero"));
-                         EXPECT_THROW(row.get<std::int64_t>("t"), DecodingError);
-                         EXPECT_THROW(row.get<std::int64_t>("real"), DecodingError);
-                         EXPECT_EQ(row.get<Date>("zero"), Date{});
-                         EXPECT_EQ(row.get<Date>("real"), Date(std::chrono::milliseconds(1500)));
-                         EXPECT_EQ(row.get<Date>("day"), Date(std::chrono::seconds(1'741'305'600)));
-                         EXPECT_THROW(row.get<Date>("clock"), DecodingError);
-                         EXPECT_THROW(row.get<Date>("blob"), DecodingError);
-                         EXPECT_EQ(row.get<Blob>("blob").bytes, "ab");
-                         EXPECT_THROW(row.get<std::string>("missing"), DecodingError);
-                     });
+        c.forEachRow(
+            "SELECT NULL AS n, 2 AS b, 'x' AS t, 0 AS zero, 1.5 AS real, '2025-03-07' AS day, '10:20' AS clock, "
+            "CAST('ab' AS BLOB) AS blob",
+            {}, [](const Row& row) {
+                EXPECT_EQ(row.get<std::optional<std::int64_t>>("n"), std::nullopt);
+                EXPECT_THROW(row.get<std::int64_t>("n"), DecodingError);
+                EXPECT_TRUE(row.get<bool>("b"));
+                EXPECT_FALSE(row.get<bool>("zero"));
+                EXPECT_THROW(row.get<std::int64_t>("t"), DecodingError);
+                EXPECT_THROW(row.get<std::int64_t>("real"), DecodingError);
+                EXPECT_EQ(row.get<Date>("zero"), Date{});
+                EXPECT_EQ(row.get<Date>("real"), Date(std::chrono::milliseconds(1500)));
+                EXPECT_EQ(row.get<Date>("day"), Date(std::chrono::seconds(1'741'305'600)));
+                EXPECT_THROW(row.get<Date>("clock"), DecodingError);
+                EXPECT_THROW(row.get<Date>("blob"), DecodingError);
+                EXPECT_EQ(row.get<Blob>("blob").bytes, "ab");
+                EXPECT_THROW(row.get<std::string>("missing"), DecodingError);
+            });
     });
 }
 
@@ -212,7 +215,8 @@ TEST(Database, ACancelledTaskStopsItsLongRead) {
         try {
             database->read([&](Connection& c) {
                 started.set_value();
-                c.fetchOne<std::int64_t>("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT MAX(i) FROM n");
+                c.fetchOne<std::int64_t>(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT MAX(i) FROM n");
             });
             cancelled.set_value(false);
         } catch (const CancellationError&) {
@@ -225,5 +229,5 @@ TEST(Database, ACancelledTaskStopsItsLongRead) {
     database->write([](Connection& c) { c.executeScript("CREATE TABLE t (a)"); });
 }
 
-}  // namespace
-}  // namespace kestravo::sql
+} // namespace
+} // namespace kestravo::sql

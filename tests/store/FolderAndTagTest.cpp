@@ -39,9 +39,9 @@ TEST_F(FolderTest, MovesExchangeAndRenumber) {
         std::int64_t offset;
         const char* expected;
     };
-    const Case cases[] = {{'B', 1, "ACBDE"},  {'A', 3, "DBCAE"}, {'A', 10, "EBCDA"}, {'C', -5, "CBADE"},
-                          {'A', -1, "ABCDE"}, {'E', 1, "ABCDE"}, {'Z', 1, "ABCDE"}, {'C', INT64_MAX, "ABEDC"},
-                          {'C', INT64_MIN, "CBADE"}};
+    const Case cases[] = {{'B', 1, "ACBDE"},  {'A', 3, "DBCAE"},         {'A', 10, "EBCDA"},
+                          {'C', -5, "CBADE"}, {'A', -1, "ABCDE"},        {'E', 1, "ABCDE"},
+                          {'Z', 1, "ABCDE"},  {'C', INT64_MAX, "ABEDC"}, {'C', INT64_MIN, "CBADE"}};
     for (const auto& c : cases) {
         run("DELETE FROM folder; DELETE FROM sqlite_sequence");
         for (const char* name : {"A", "B", "C", "D", "E"}) folders.create(name, at("2025-01-01"));
@@ -85,7 +85,8 @@ TEST_F(TagTest, AddTrimsAndAttachesOnce) {
     EXPECT_EQ(tags.allTags()[1], "multipart");
     EXPECT_EQ(attachments(), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM tag WHERE name = 'red' AND createdAt = ?", {at("2025-01-01")}), 1);
-    EXPECT_EQ(TrackingRepository(db).trackedRows(AppID{1}, "us")[0].tags, (std::vector<std::string>{"multipart", "red"}));
+    EXPECT_EQ(TrackingRepository(db).trackedRows(AppID{1}, "us")[0].tags,
+              (std::vector<std::string>{"multipart", "red"}));
 }
 
 TEST_F(TagTest, RemoveDeletesTheTagWithItsLastAttachment) {
@@ -103,5 +104,5 @@ TEST_F(TagTest, RemoveDeletesTheTagWithItsLastAttachment) {
     EXPECT_TRUE(tags.allTags().empty());
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

@@ -14,8 +14,12 @@ TEST_F(HintTest, CachesAnswersPerStorefrontPrefixAndDay) {
     hints.save("us", "pho", "2025-03-01", {});
     EXPECT_EQ(hints.cached("us", "pho", "2025-03-01"), std::vector<SearchHint>{});
     hints.save("us", "pho", "2025-03-01", {{"photo", 3}, {"phone", std::nullopt}});
-    EXPECT_EQ(hints.cached("us", "pho", "2025-03-01"), (std::vector<SearchHint>{{"photo", 3}, {"phone", std::nullopt}}));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM hintRead WHERE CAST(terms AS TEXT) = '[{\"term\":\"photo\",\"priority\":3},{\"term\":\"phone\"}]'"), 1);
+    EXPECT_EQ(hints.cached("us", "pho", "2025-03-01"),
+              (std::vector<SearchHint>{{"photo", 3}, {"phone", std::nullopt}}));
+    EXPECT_EQ(
+        count(
+            "SELECT COUNT(*) FROM hintRead WHERE CAST(terms AS TEXT) = '[{\"term\":\"photo\",\"priority\":3},{\"term\":\"phone\"}]'"),
+        1);
     EXPECT_EQ(hints.cached("us", "pho", "2025-03-02"), std::nullopt);
     EXPECT_EQ(hints.cached("us~ipad", "pho", "2025-03-01"), std::nullopt);
     EXPECT_EQ(hints.cached("us", "ph", "2025-03-01"), std::nullopt);
@@ -30,5 +34,5 @@ TEST_F(HintTest, AStoredValueThatIsNoListOfHintsFailsTheRead) {
     }
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

@@ -103,5 +103,5 @@ TEST_F(KeywordTrackingTest, CopyAddsMissingRowsAndMergesTags) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM keywordTag WHERE appId = -4"), 0);
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

@@ -17,10 +17,11 @@ class ObservationTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         database = GetParam() ? Database::openInMemory() : Database::openPool((folder / "observed.sqlite").string());
-        write("CREATE TABLE parent (id INTEGER PRIMARY KEY);"
-              "CREATE TABLE child (parentId INTEGER NOT NULL REFERENCES parent ON DELETE CASCADE, x INTEGER);"
-              "CREATE TABLE other (a INTEGER);"
-              "INSERT INTO parent VALUES (1), (2)");
+        write(
+            "CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+            "CREATE TABLE child (parentId INTEGER NOT NULL REFERENCES parent ON DELETE CASCADE, x INTEGER);"
+            "CREATE TABLE other (a INTEGER);"
+            "INSERT INTO parent VALUES (1), (2)");
     }
 
     void write(const std::string& sql) {
@@ -156,5 +157,5 @@ TEST_P(ObservationTest, CancellingEndsTheObservationWithoutAnError) {
     delivered->get_future().wait();
 }
 
-}  // namespace
-}  // namespace kestravo::sql
+} // namespace
+} // namespace kestravo::sql

@@ -17,7 +17,8 @@ std::optional<std::int64_t> change(const RatingsSummary& summary, const std::str
 }
 
 TEST(RatingsSummary, ChangesAgainstTheBaseline) {
-    const std::vector<RatingSnapshot> three{snap("us", "2025-03-01", 100), snap("us", "2025-03-02", 110), snap("us", "2025-03-03", 130)};
+    const std::vector<RatingSnapshot> three{snap("us", "2025-03-01", 100), snap("us", "2025-03-02", 110),
+                                            snap("us", "2025-03-03", 130)};
     const std::pair<std::optional<std::string>, std::optional<std::int64_t>> cases[] = {
         {std::nullopt, 30}, {"2025-03-02", 20}, {"2025-02-01", 30}, {"2025-04-01", 0}};
     for (const auto& [from, expected] : cases) {
@@ -30,11 +31,12 @@ TEST(RatingsSummary, ChangesAgainstTheBaseline) {
 }
 
 TEST(RatingsSummary, HistoryCarriesEachStorefrontForward) {
-    const auto summary = RatingsRepository::buildSummary(
-        {snap("us", "2025-03-01", 100, 4), snap("de", "2025-03-02", 300, 5), snap("us", "2025-03-03", 100, 3),
-         snap("fr", "2025-03-03", 0, 0)},
-        std::nullopt);
-    EXPECT_EQ(summary.history, (std::vector<RatingsPoint>{{"2025-03-01", 100, 4}, {"2025-03-02", 400, 4.75}, {"2025-03-03", 400, 4.5}}));
+    const auto summary =
+        RatingsRepository::buildSummary({snap("us", "2025-03-01", 100, 4), snap("de", "2025-03-02", 300, 5),
+                                         snap("us", "2025-03-03", 100, 3), snap("fr", "2025-03-03", 0, 0)},
+                                        std::nullopt);
+    EXPECT_EQ(summary.history,
+              (std::vector<RatingsPoint>{{"2025-03-01", 100, 4}, {"2025-03-02", 400, 4.75}, {"2025-03-03", 400, 4.5}}));
     EXPECT_EQ(summary.countries, (std::vector<CountryRatings>{{"de", 300, 5, std::nullopt}, {"us", 100, 3, 0}}));
     EXPECT_EQ(summary.totalRatings, 400);
     EXPECT_EQ(summary.averageRating, 4.5);
@@ -69,5 +71,5 @@ TEST_F(RatingsRepositoryTest, StoresSnapshotsAndSummarisesThem) {
     EXPECT_EQ(ratings.summary(AppID{1}, std::nullopt), RatingsSummary::empty());
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

@@ -23,7 +23,8 @@ protected:
     }
 
     static KeywordScore score(const char* day, std::int64_t difficulty) {
-        return {7, "us", day, 50, PopularitySource::apple, 10, 50, std::nullopt, difficulty, {{"a", 0.5}}, {"brand"}, "2"};
+        return {7,          "us",         day,       50, PopularitySource::apple, 10, 50, std::nullopt,
+                difficulty, {{"a", 0.5}}, {"brand"}, "2"};
     }
 
     SearchReadRepository reads{db};
@@ -65,7 +66,8 @@ TEST_F(ReadsAndScoresTest, StoredReadsPassThroughTheReadConstructor) {
     for (int i = 0; i < 250; ++i) ids += "," + std::to_string(100 + i);
     ids += "]";
     db.write([&](sql::Connection& c) {
-        c.execute("UPDATE searchRead SET rankedIds = ?, competitors = CAST('[]' AS BLOB), source = 'iTunes'", {sql::Blob{ids}});
+        c.execute("UPDATE searchRead SET rankedIds = ?, competitors = CAST('[]' AS BLOB), source = 'iTunes'",
+                  {sql::Blob{ids}});
     });
     const auto read = reads.latest(7, "us");
     ASSERT_EQ(read->rankedIds().size(), 200u);
@@ -81,8 +83,10 @@ TEST_F(ReadsAndScoresTest, AReadWhoseJsonCannotBeMadeWritesNothing) {
     auto bad = search("2025-03-07 10:00:00.000", {AppID{1}});
     auto competitors = bad.competitors();
     competitors[0].averageRating = std::nan("");
-    EXPECT_THROW(reads.upsert(RankedSearch("x", "us", bad.fetchedAt(), bad.rankedIds(), competitors, 1, SearchSource::itunes), 7),
-                 EncodingError);
+    EXPECT_THROW(
+        reads.upsert(RankedSearch("x", "us", bad.fetchedAt(), bad.rankedIds(), competitors, 1, SearchSource::itunes),
+                     7),
+        EncodingError);
     EXPECT_EQ(count("SELECT COUNT(*) FROM searchRead"), 0);
 }
 
@@ -132,7 +136,8 @@ TEST_F(ReadsAndScoresTest, ScoresPerDayWithTheirJson) {
     EXPECT_EQ(scores.history(7, "us"), (std::vector{score("2025-03-01", 20), score("2025-03-02", 35)}));
     EXPECT_EQ(scores.score(7, "us", "2025-03-03"), std::nullopt);
     db.read([](sql::Connection& c) {
-        EXPECT_EQ(c.fetchOne<std::string>("SELECT difficultySubScores || flags FROM keywordScore WHERE country = 'de'"), "{}[]");
+        EXPECT_EQ(c.fetchOne<std::string>("SELECT difficultySubScores || flags FROM keywordScore WHERE country = 'de'"),
+                  "{}[]");
         EXPECT_EQ(c.fetchOne<std::string>("SELECT typeof(flags) FROM keywordScore LIMIT 1"), "blob");
     });
     EXPECT_EQ(scores.latest(7, "de")->flags, std::vector<std::string>{});
@@ -145,8 +150,9 @@ TEST_F(ReadsAndScoresTest, ScoresPerDayWithTheirJson) {
     EXPECT_THROW(scores.upsert(infinite), EncodingError);
     EXPECT_EQ(scores.score(7, "us", "2025-03-03"), std::nullopt);
 
-    for (const char* broken : {"UPDATE keywordScore SET flags = CAST('{}' AS BLOB) WHERE day = '2025-03-01'",
-                               "UPDATE keywordScore SET difficultySubScores = CAST('{' AS BLOB) WHERE day = '2025-03-01'"}) {
+    for (const char* broken :
+         {"UPDATE keywordScore SET flags = CAST('{}' AS BLOB) WHERE day = '2025-03-01'",
+          "UPDATE keywordScore SET difficultySubScores = CAST('{' AS BLOB) WHERE day = '2025-03-01'"}) {
         run("UPDATE keywordScore SET flags = CAST('[]' AS BLOB), difficultySubScores = CAST('{}' AS BLOB)");
         run(broken);
         EXPECT_THROW(scores.history(7, "us"), DecodingError) << broken;
@@ -156,14 +162,18 @@ TEST_F(ReadsAndScoresTest, ScoresPerDayWithTheirJson) {
 
 TEST_F(ReadsAndScoresTest, InsightsLatestPerKeywordHighestOpportunityFirst) {
     const auto insight = [](std::int64_t keyword, const char* day, std::int64_t opportunity) {
-        return AppKeywordInsight{AppID{1}, keyword, "us", day, 5, RankSource::observed, 1.5, 2.5, opportunity,
-                                 OpportunityClassification::sweetSpot};
+        return AppKeywordInsight{AppID{1},    keyword,
+                                 "us",        day,
+                                 5,           RankSource::observed,
+                                 1.5,         2.5,
+                                 opportunity, OpportunityClassification::sweetSpot};
     };
     insights.upsert(insight(7, "2025-03-01", 90));
     insights.upsert(insight(7, "2025-03-02", 10));
     insights.upsert(insight(8, "2025-03-01", 50));
     insights.upsert(insight(8, "2025-03-01", 60));
-    EXPECT_EQ(insights.latestRows(AppID{1}, "us"), (std::vector{insight(8, "2025-03-01", 60), insight(7, "2025-03-02", 10)}));
+    EXPECT_EQ(insights.latestRows(AppID{1}, "us"),
+              (std::vector{insight(8, "2025-03-01", 60), insight(7, "2025-03-02", 10)}));
     EXPECT_EQ(insights.latest(AppID{1}, 7, "us"), insight(7, "2025-03-02", 10));
     EXPECT_EQ(insights.latest(AppID{2}, 7, "us"), std::nullopt);
 
@@ -173,5 +183,5 @@ TEST_F(ReadsAndScoresTest, InsightsLatestPerKeywordHighestOpportunityFirst) {
     EXPECT_EQ(read->classification, OpportunityClassification::skip);
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

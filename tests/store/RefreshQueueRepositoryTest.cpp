@@ -16,8 +16,9 @@ class RefreshQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db.write([](sql::Connection& c) {
-            c.executeScript("INSERT INTO keyword (id, term, createdAt) VALUES (1, 'a', '2025-01-01'), (2, 'b', '2025-01-01'), "
-                            "(3, 'c', '2025-01-01')");
+            c.executeScript(
+                "INSERT INTO keyword (id, term, createdAt) VALUES (1, 'a', '2025-01-01'), (2, 'b', '2025-01-01'), "
+                "(3, 'c', '2025-01-01')");
         });
     }
 
@@ -25,7 +26,8 @@ protected:
     std::int64_t job(std::int64_t keywordId, const std::string& day = "2025-03-07") {
         queue.enqueue("read", keywordId, "us", day, kNow);
         return db.read([&](sql::Connection& c) {
-            return *c.fetchOne<std::int64_t>("SELECT id FROM refreshJob WHERE keywordId = ? AND day = ?", {keywordId, day});
+            return *c.fetchOne<std::int64_t>("SELECT id FROM refreshJob WHERE keywordId = ? AND day = ?",
+                                             {keywordId, day});
         });
     }
 
@@ -113,5 +115,5 @@ TEST_F(RefreshQueueTest, StatusWordsAreExact) {
     EXPECT_EQ(RefreshQueueRepository::rawValue(Status::running), "running");
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

@@ -49,32 +49,37 @@ protected:
 
 TEST_F(SchemaTest, HasTheTablesIndexesAndColumnOrderOfTheLastMigration) {
     database.read([](Connection& c) {
-        EXPECT_EQ(c.fetchColumn<std::string>("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-                                             "AND name != 'migrationLog' ORDER BY name"),
-                  (std::vector<std::string>{"app", "appCountry", "appKeywordInsight", "appMetaSnap", "appleSyncState",
-                                            "appleTermHistory", "appleTopTerm", "corpusCrawl", "corpusTerm", "folder",
-                                            "hintRead", "keyword", "keywordScore", "keywordTag", "rankPoint", "ratingSnap",
-                                            "refreshJob", "searchRead", "tag", "tracked"}));
-        EXPECT_EQ(c.fetchColumn<std::string>("SELECT name || '(' || (SELECT group_concat(name) FROM pragma_index_info(m.name)) || ')' "
-                                             "FROM sqlite_master m WHERE type = 'index' AND name NOT LIKE 'sqlite%' ORDER BY name"),
-                  (std::vector<std::string>{"appKeywordInsight_by_keyword_country_day(keywordId,country,day)",
-                                            "appleTopTerm_by_country_week_term(country,weekStart,term)",
-                                            "corpusTerm_by_country_popularity(country,popularity)",
-                                            "keywordScore_by_country_day(country,day)",
-                                            "rankPoint_by_keyword_country_day(keywordId,country,day)",
-                                            "refreshJob_by_day_status(day,status)", "searchRead_by_country_day(country,day)"}));
+        EXPECT_EQ(
+            c.fetchColumn<std::string>(
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                "AND name != 'migrationLog' ORDER BY name"),
+            (std::vector<std::string>{
+                "app",          "appCountry",  "appKeywordInsight", "appMetaSnap", "appleSyncState", "appleTermHistory",
+                "appleTopTerm", "corpusCrawl", "corpusTerm",        "folder",      "hintRead",       "keyword",
+                "keywordScore", "keywordTag",  "rankPoint",         "ratingSnap",  "refreshJob",     "searchRead",
+                "tag",          "tracked"}));
+        EXPECT_EQ(
+            c.fetchColumn<std::string>(
+                "SELECT name || '(' || (SELECT group_concat(name) FROM pragma_index_info(m.name)) || ')' "
+                "FROM sqlite_master m WHERE type = 'index' AND name NOT LIKE 'sqlite%' ORDER BY name"),
+            (std::vector<std::string>{
+                "appKeywordInsight_by_keyword_country_day(keywordId,country,day)",
+                "appleTopTerm_by_country_week_term(country,weekStart,term)",
+                "corpusTerm_by_country_popularity(country,popularity)", "keywordScore_by_country_day(country,day)",
+                "rankPoint_by_keyword_country_day(keywordId,country,day)", "refreshJob_by_day_status(day,status)",
+                "searchRead_by_country_day(country,day)"}));
         EXPECT_EQ(c.fetchColumn<std::string>("SELECT name || ' ' || type FROM pragma_table_info('app') ORDER BY cid"),
                   (std::vector<std::string>{"id INTEGER", "name TEXT", "developerName TEXT", "developerId INTEGER",
                                             "iconURL TEXT", "primaryGenreId INTEGER", "primaryGenreName TEXT",
-                                            "releaseDate DATETIME", "isOwn BOOLEAN", "createdAt DATETIME", "platform TEXT",
-                                            "folderId INTEGER", "isTemporary BOOLEAN"}));
+                                            "releaseDate DATETIME", "isOwn BOOLEAN", "createdAt DATETIME",
+                                            "platform TEXT", "folderId INTEGER", "isTemporary BOOLEAN"}));
     });
 }
 
 TEST_F(SchemaTest, UniquenessAndForeignKeys) {
     struct Case {
         const char* sql;
-        int expectedCode;  // 0: succeeds
+        int expectedCode; // 0: succeeds
     };
     const Case cases[] = {
         {"INSERT INTO keyword (term, createdAt) VALUES ('one', '2025-01-02')", SQLITE_CONSTRAINT_UNIQUE},
@@ -101,7 +106,8 @@ TEST_F(SchemaTest, UniquenessAndForeignKeys) {
 TEST_F(SchemaTest, DeletingAKeywordCascadesToItsRowsOnly) {
     run(kDependents);
     run("DELETE FROM keyword WHERE id = 1");
-    for (const char* table : {"tracked", "searchRead", "rankPoint", "refreshJob", "keywordScore", "appKeywordInsight", "keywordTag"}) {
+    for (const char* table :
+         {"tracked", "searchRead", "rankPoint", "refreshJob", "keywordScore", "appKeywordInsight", "keywordTag"}) {
         EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE keywordId = 1"), 0) << table;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM tracked WHERE keywordId = 2"), 1);
@@ -111,7 +117,8 @@ TEST_F(SchemaTest, DeletingAKeywordCascadesToItsRowsOnly) {
 TEST_F(SchemaTest, DeletingAnAppCascadesButKeepsKeywordLevelData) {
     run(kDependents);
     run("DELETE FROM app WHERE id = 10");
-    for (const char* table : {"appCountry", "appMetaSnap", "tracked", "rankPoint", "appKeywordInsight", "keywordTag", "ratingSnap"}) {
+    for (const char* table :
+         {"appCountry", "appMetaSnap", "tracked", "rankPoint", "appKeywordInsight", "keywordTag", "ratingSnap"}) {
         EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
     }
     for (const char* table : {"keyword", "searchRead", "keywordScore", "refreshJob", "tag", "folder"}) {
@@ -130,5 +137,5 @@ TEST_F(SchemaTest, NumbersOfDeletedRowsAreNeverGivenAgainAndNegativeAppIdsStay) 
     EXPECT_EQ(count("SELECT id FROM app WHERE name = 'Temporary App 1'"), -3);
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

@@ -37,8 +37,7 @@ private:
     std::filesystem::path path_;
 };
 
-template <typename T>
-class Recorder {
+template <typename T> class Recorder {
 public:
     static constexpr auto kTimeout = std::chrono::seconds(20);
 

@@ -26,7 +26,8 @@ TEST(TimeText, WrittenTextReadsBackToTheMillisecond) {
 }
 
 TEST(TimeText, TextOrderIsTimeOrderAcrossMonthsAndYears) {
-    const Date dates[] = {utc(2024, 12, 31, 23, 59, 59, 999'000), utc(2025, 1, 1), utc(2025, 1, 31, 9), utc(2025, 2, 1)};
+    const Date dates[] = {utc(2024, 12, 31, 23, 59, 59, 999'000), utc(2025, 1, 1), utc(2025, 1, 31, 9),
+                          utc(2025, 2, 1)};
     for (std::size_t i = 1; i < std::size(dates); ++i) EXPECT_LT(formatTime(dates[i - 1]), formatTime(dates[i]));
 }
 
@@ -57,5 +58,5 @@ TEST(TimeText, ReadsTheAcceptedForms) {
     for (const auto& c : cases) EXPECT_EQ(parseTime(c.text), c.expected) << c.text;
 }
 
-}  // namespace
-}  // namespace kestravo::sql
+} // namespace
+} // namespace kestravo::sql

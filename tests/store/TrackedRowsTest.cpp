@@ -16,7 +16,8 @@ namespace {
 constexpr AppID kApp{1};
 
 Competitor competitor(std::int64_t id) {
-    return {AppID{id}, "App " + std::to_string(id), "Dev", 1, std::nullopt, 10, 4.0, std::nullopt, std::nullopt, std::nullopt};
+    return {AppID{id},   "App " + std::to_string(id), "Dev", 1, std::nullopt, 10, 4.0, std::nullopt, std::nullopt,
+            std::nullopt};
 }
 
 class TrackedRowsTest : public testing::StoreTest {
@@ -55,7 +56,8 @@ protected:
 TEST_F(TrackedRowsTest, RunsTheRowQueryAsGiven) {
     EXPECT_EQ(TrackingRepository::kTrackedRowsQuery.size(), 3064u);
     EXPECT_TRUE(TrackingRepository::kTrackedRowsQuery.starts_with("SELECT\n    k.id AS keywordId,\n"));
-    EXPECT_TRUE(TrackingRepository::kTrackedRowsQuery.ends_with("WHERE t.appId = ? AND t.country = ?\nORDER BY k.term"));
+    EXPECT_TRUE(
+        TrackingRepository::kTrackedRowsQuery.ends_with("WHERE t.appId = ? AND t.country = ?\nORDER BY k.term"));
 }
 
 TEST_F(TrackedRowsTest, AKeywordNeverReadHasOnlyItsTermNotesAndTags) {
@@ -78,7 +80,10 @@ TEST_F(TrackedRowsTest, PositionsAndChanges) {
         {{{"2024-05-01", 15}, {"2024-05-02", 10}}, 10, 5, std::nullopt},
         {{{"2024-05-01", 8}, {"2024-05-02", 12}}, 12, -4, std::nullopt},
         {{{"2024-05-01", 20}, {"2024-05-04", 11}}, 11, 9, std::nullopt},
-        {{{"2024-05-01", 20}, {"2024-05-02", 15}, {"2024-05-03", std::nullopt}}, std::nullopt, std::nullopt, std::nullopt},
+        {{{"2024-05-01", 20}, {"2024-05-02", 15}, {"2024-05-03", std::nullopt}},
+         std::nullopt,
+         std::nullopt,
+         std::nullopt},
         {{{"2024-05-01", std::nullopt}, {"2024-05-02", 4}}, 4, std::nullopt, std::nullopt},
         {{{"2024-02-29", 30}, {"2024-03-01", 25}, {"2024-03-07", 9}, {"2024-03-08", 6}}, 6, 3, 19},
         {{{"2024-02-24", 40}, {"2024-02-25", 30}, {"2024-02-26", 20}, {"2024-03-03", 10}}, 10, 10, 20},
@@ -120,7 +125,8 @@ TEST_F(TrackedRowsTest, TopAppsAreTheFirstFiveOfTheLatestRead) {
 TEST_F(TrackedRowsTest, ScoresAndInsightsWithoutRankPoints) {
     scores.upsert({keywordId, "us", "2024-05-01", 40, PopularitySource::apple, {}, {}, {}, 70, {}, {}, "1"});
     scores.upsert({keywordId, "us", "2024-05-03", 45, PopularitySource::estimatedCapped, {}, {}, {}, 60, {}, {}, "1"});
-    insights.upsert({kApp, keywordId, "us", "2024-05-02", 8, RankSource::modeled, 1, 2, 71, OpportunityClassification::goodTarget});
+    insights.upsert(
+        {kApp, keywordId, "us", "2024-05-02", 8, RankSource::modeled, 1, 2, 71, OpportunityClassification::goodTarget});
     const auto r = row();
     EXPECT_EQ(r.position, std::nullopt);
     EXPECT_EQ(r.popularity, 45);
@@ -152,7 +158,10 @@ TEST(TrackedRowDecoding, ReadsTheJoinedColumns) {
               (std::vector<TrendPoint>{{"2024-03-01", 7}, {"2024-03-02", std::nullopt}}));
     EXPECT_EQ(decodeTrend(",x=1=2,,nodate,2024-03-05=+3,2024-03-04=abc,"),
               (std::vector<TrendPoint>{{"2024-03-04", std::nullopt}, {"2024-03-05", 3}}));
-    EXPECT_EQ(decodeTagNames("b\x1f\x1f" "A\x1f" "a\x1f"), (std::vector<std::string>{"A", "a", "b"}));
+    EXPECT_EQ(decodeTagNames("b\x1f\x1f"
+                             "A\x1f"
+                             "a\x1f"),
+              (std::vector<std::string>{"A", "a", "b"}));
     EXPECT_TRUE(decodeTagNames("").empty());
 }
 
@@ -169,12 +178,19 @@ TEST_F(TrackedRowsTest, TheObservationFollowsEveryChangeOfTheRows) {
     auto observer = tracking.observeTrackedRows(kApp, "us", recorder.valueHandler(), recorder.errorHandler());
     ASSERT_TRUE(recorder.waitForCount(1));
     const std::function<void()> changes[] = {
-        [&] { run("INSERT INTO tag (id, name, createdAt) VALUES (1, 'red', '2025-01-01'); INSERT INTO keywordTag VALUES (1, 1, 'us', 1)"); },
+        [&] {
+            run("INSERT INTO tag (id, name, createdAt) VALUES (1, 'red', '2025-01-01'); INSERT INTO keywordTag VALUES (1, 1, 'us', 1)");
+        },
         [&] { tracking.setNotes(kApp, keywordId, "us", "n"); },
         [&] { point("2024-05-01", 3); },
         [&] { read("2024-05-01 10:00:00.000", 2); },
-        [&] { scores.upsert({keywordId, "us", "2024-05-01", 40, PopularitySource::apple, {}, {}, {}, 70, {}, {}, "1"}); },
-        [&] { insights.upsert({kApp, keywordId, "us", "2024-05-01", 8, RankSource::observed, 1, 2, 50, OpportunityClassification::skip}); },
+        [&] {
+            scores.upsert({keywordId, "us", "2024-05-01", 40, PopularitySource::apple, {}, {}, {}, 70, {}, {}, "1"});
+        },
+        [&] {
+            insights.upsert({kApp, keywordId, "us", "2024-05-01", 8, RankSource::observed, 1, 2, 50,
+                             OpportunityClassification::skip});
+        },
         [&] { tracking.track(kApp, {"second"}, "us", at("2024-01-01")); },
         [&] { run("DELETE FROM app WHERE id = 1"); },
     };
@@ -187,5 +203,5 @@ TEST_F(TrackedRowsTest, TheObservationFollowsEveryChangeOfTheRows) {
     EXPECT_EQ(recorder.error(), nullptr);
 }
 
-}  // namespace
-}  // namespace kestravo
+} // namespace
+} // namespace kestravo

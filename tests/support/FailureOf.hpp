@@ -7,8 +7,7 @@
 
 namespace kestravo::testing {
 
-template <typename Error, typename Call>
-Error failureOf(Call&& call) {
+template <typename Error, typename Call> Error failureOf(Call&& call) {
     try {
         call();
     } catch (const Error& error) {

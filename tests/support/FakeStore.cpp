@@ -27,7 +27,7 @@ std::string percentDecode(std::string_view text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 FakeAnswer FakeAnswer::ok(std::string body, std::string contentType) {
     FakeAnswer answer;
@@ -101,7 +101,8 @@ FakeStore::FakeStore(std::shared_ptr<const NowProvider> clock)
         if (question != std::string::npos) received.query = request.target.substr(question + 1);
         for (const auto& [name, value] : request.headers) {
             // The server's own bookkeeping fields are not what the client sent.
-            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+                continue;
             received.headers.add(name, value);
         }
         received.body = request.body;

@@ -28,8 +28,8 @@ namespace kestravo::testing {
 struct FakeAnswer {
     enum class Delivery {
         whole,
-        truncated,  // announces the whole length but sends half and hangs up
-        stalled,    // answers only once released (or never, until the store stops)
+        truncated, // announces the whole length but sends half and hangs up
+        stalled, // answers only once released (or never, until the store stops)
     };
 
     int status = 200;
@@ -48,11 +48,11 @@ struct FakeAnswer {
 
 struct ReceivedRequest {
     std::string method;
-    std::string path;    // decoded
-    std::string query;   // raw, as sent
+    std::string path; // decoded
+    std::string query; // raw, as sent
     HttpHeaders headers;
     std::string body;
-    Date at;             // by the store's clock
+    Date at; // by the store's clock
 
     // The query's items in order, percent-decoded ("+" stays "+").
     QueryItems queryItems() const;

@@ -14,7 +14,8 @@ namespace kestravo::testing {
 
 class FakeClock final : public NowProvider {
 public:
-    explicit FakeClock(Date start = Date(std::chrono::seconds(1'709'769'600))) : micros_(start.time_since_epoch().count()) {}
+    explicit FakeClock(Date start = Date(std::chrono::seconds(1'709'769'600)))
+        : micros_(start.time_since_epoch().count()) {}
 
     Date now() const override { return Date(std::chrono::microseconds(micros_.load())); }
     void set(Date date) { micros_ = date.time_since_epoch().count(); }

@@ -19,8 +19,8 @@ struct StoreHarness {
     // Every service of the store shares its one host, spaced like the iTunes host.
     std::shared_ptr<HostRateLimiter> limiter = std::make_shared<HostRateLimiter>(
         clock, sleeper, HostRateLimiter::Intervals{{"127.0.0.1", 3.0}}, 3.0, 0.25, [] { return 0; });
-    HTTPClient client{std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{}, clock,
-                      [] { return 0; }};
+    HTTPClient client{
+        std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{}, clock, [] { return 0; }};
 
     SourceEndpoints endpoints() const { return store.endpoints(); }
     // Seconds between the arrivals of the received requests.

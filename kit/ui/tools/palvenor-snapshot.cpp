@@ -43,7 +43,7 @@ const QList<SnapshotView>& views() {
     return all;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[]) {
     // Rendering never needs a display.
@@ -72,8 +72,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(output)) options.outputDirectory = parser.value(output);
     if (parser.isSet(only)) options.onlyNames = PalvenorSnapshot::parseNameList(parser.value(only));
     if (!options.outputDirectory) {
-        std::fprintf(stderr, "palvenor-snapshot: give --output or set %s\n",
-                     qPrintable(PalvenorSnapshot::outputKey));
+        std::fprintf(stderr, "palvenor-snapshot: give --output or set %s\n", qPrintable(PalvenorSnapshot::outputKey));
         return 2;
     }
     const QDir folder(*options.outputDirectory);

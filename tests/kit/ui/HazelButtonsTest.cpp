@@ -35,7 +35,8 @@ TEST(HazelButtons, AccentCapsuleTakesTheTint) {
     env.tint = colorFromHex(0x336699);
     const auto accent = hazelCapsule(Prominence::accent);
     EXPECT_TRUE(sameColor(capsuleLook(accent, {}, env).fill, 0x336699));
-    EXPECT_TRUE(sameColor(capsuleLook(accent, {true, false, true}, env).fill, brightened(colorFromHex(0x336699), 0.05)));
+    EXPECT_TRUE(
+        sameColor(capsuleLook(accent, {true, false, true}, env).fill, brightened(colorFromHex(0x336699), 0.05)));
     EXPECT_TRUE(sameColor(capsuleLook(accent, {}, env).foreground, white(0.95)));
 }
 
@@ -47,10 +48,12 @@ TEST(HazelButtons, OnlyTheSecondaryCapsuleGetsTheIncreasedContrastBorder) {
     ASSERT_TRUE(secondary.border);
     EXPECT_EQ(*secondary.border, (HazelHairline{1, HazelRGBA::white(0.28), std::nullopt}));
     EXPECT_TRUE(sameColor(secondary.fill, Hazelmere::fill(HazelFillRole::rest, true, true)));
-    EXPECT_TRUE(sameColor(capsuleLook(hazelCapsule(Prominence::secondary), {false, true, true}, environment(false)).fill,
-                          Hazelmere::fill(HazelFillRole::pressed, false, false)));
-    EXPECT_TRUE(sameColor(capsuleLook(hazelCapsule(Prominence::secondary), {true, false, true}, environment(false)).foreground,
-                          black(0.75)));
+    EXPECT_TRUE(
+        sameColor(capsuleLook(hazelCapsule(Prominence::secondary), {false, true, true}, environment(false)).fill,
+                  Hazelmere::fill(HazelFillRole::pressed, false, false)));
+    EXPECT_TRUE(
+        sameColor(capsuleLook(hazelCapsule(Prominence::secondary), {true, false, true}, environment(false)).foreground,
+                  black(0.75)));
 }
 
 TEST(HazelButtons, PressDisabledAndReducedMotion) {
@@ -140,5 +143,5 @@ TEST(HazelButtons, PrimaryCapsuleRendersInItsFill) {
     EXPECT_TRUE(sameColor(image.pixelColor(6, button.height() / 2), 0xECECEA));
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -158,5 +158,5 @@ TEST_F(SegmentedTest, ReducedMotionCrossFadesThePill) {
     EXPECT_EQ(control_.pillRect(), QRectF(control_.segments()[2]->geometry()));
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

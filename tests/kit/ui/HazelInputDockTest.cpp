@@ -47,7 +47,8 @@ TEST(HazelInputDock, PanelDockShowsThePanelNotTheWell) {
 
 TEST(HazelInputDock, EmptyAccessoryRowKeepsItsHeightAndReturnSubmits) {
     int submitted = 0;
-    HazelInputDock dock(HazelInputDock::Surface::inset, 18, "Note to Mara…", [&] { ++submitted; }, nullptr, nullptr);
+    HazelInputDock dock(
+        HazelInputDock::Surface::inset, 18, "Note to Mara…", [&] { ++submitted; }, nullptr, nullptr);
     dock.resize(344, dock.sizeHint().height());
     testing::render(&dock);
     EXPECT_EQ(dock.accessoryRow()->height(), 28);
@@ -62,5 +63,5 @@ TEST(HazelInputDock, EmptyAccessoryRowKeepsItsHeightAndReturnSubmits) {
     EXPECT_EQ(dock.sizeHint().height(), 16 + dock.textField()->sizeHint().height() + 12 + 28 + 16);
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

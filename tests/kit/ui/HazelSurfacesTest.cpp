@@ -41,8 +41,9 @@ TEST(HazelSurfaces, PanelWithoutGlassIsATranslucentMaterial) {
         EXPECT_TRUE(look.shadowOutsideOnly);
         EXPECT_EQ(look.hairline, Hazelmere::hairline(HazelSurfaceKind::material, false, false));
     }
-    const SurfaceLook clear = HazelmerePanelModifier(22, HazelElevation::flat, HazelmereMaterial::clear, QColor(Qt::red))
-                                  .look(environment(true, true));
+    const SurfaceLook clear =
+        HazelmerePanelModifier(22, HazelElevation::flat, HazelmereMaterial::clear, QColor(Qt::red))
+            .look(environment(true, true));
     EXPECT_TRUE(sameColor(*clear.fill, systemColor(SystemColor::materialUltraThin, true)));
     EXPECT_TRUE(sameColor(*clear.overlay, withOpacity(QColor(Qt::red), 0.08)));
     EXPECT_FALSE(clear.shadow.isVisible());
@@ -121,5 +122,5 @@ TEST(HazelSurfaces, CardPaddingAndGroupLayout) {
     EXPECT_EQ(host.sizeHint(), QSize(120, 40));
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

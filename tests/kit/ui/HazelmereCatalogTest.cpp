@@ -81,5 +81,5 @@ TEST(Catalog, PageBackgroundByAppearance) {
     }
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -36,9 +36,10 @@ TEST(Hazelmere, FillOpacityByRoleSchemeAndContrast) {
         bool increased;
         double opacity;
     };
-    for (const Case& row : {Case{HazelFillRole::rest, false, false, 0.068}, Case{HazelFillRole::rest, false, true, 0.128},
-                            Case{HazelFillRole::track, true, true, 0.13}, Case{HazelFillRole::hover, true, false, 0.12},
-                            Case{HazelFillRole::pressed, false, false, 0.14}, Case{HazelFillRole::pressed, true, true, 0.22}}) {
+    for (const Case& row :
+         {Case{HazelFillRole::rest, false, false, 0.068}, Case{HazelFillRole::rest, false, true, 0.128},
+          Case{HazelFillRole::track, true, true, 0.13}, Case{HazelFillRole::hover, true, false, 0.12},
+          Case{HazelFillRole::pressed, false, false, 0.14}, Case{HazelFillRole::pressed, true, true, 0.22}}) {
         EXPECT_NEAR(Hazelmere::fillOpacity(row.role, row.dark, row.increased), row.opacity, 1e-12);
     }
     EXPECT_TRUE(sameColor(Hazelmere::fill(HazelFillRole::hover, true, false), white(0.12)));
@@ -81,9 +82,9 @@ TEST(Hazelmere, SpringSettlingTimes) {
         HazelSpring spring;
         double settles;
     };
-    for (const Case& row : {Case{Hazelmere::Motion::appear, 0.47}, Case{Hazelmere::Motion::selection, 0.35},
-                            Case{Hazelmere::Motion::pop, 0.43}, Case{{0.5, 0.1}, 3.01}, Case{{3.5, 0.5}, 3.5},
-                            Case{{0.3, 1.0}, 0.41}}) {
+    for (const Case& row :
+         {Case{Hazelmere::Motion::appear, 0.47}, Case{Hazelmere::Motion::selection, 0.35},
+          Case{Hazelmere::Motion::pop, 0.43}, Case{{0.5, 0.1}, 3.01}, Case{{3.5, 0.5}, 3.5}, Case{{0.3, 1.0}, 0.41}}) {
         EXPECT_NEAR(row.spring.settleDuration(), row.settles, 0.006)
             << row.spring.response << " " << row.spring.dampingFraction;
     }
@@ -109,10 +110,11 @@ TEST(Hazelmere, EffectScales) {
     EXPECT_DOUBLE_EQ(Hazelmere::hoverScale(1.05, false), 1.02);
     EXPECT_DOUBLE_EQ(Hazelmere::hoverScale(0.9, false), 1.0);
     EXPECT_DOUBLE_EQ(Hazelmere::hoverScale(1.01, false), 1.01);
-    for (double scale : {Hazelmere::appearScale(true), Hazelmere::pressScale(true), Hazelmere::hoverScale(1.02, true)}) {
+    for (double scale :
+         {Hazelmere::appearScale(true), Hazelmere::pressScale(true), Hazelmere::hoverScale(1.02, true)}) {
         EXPECT_DOUBLE_EQ(scale, 1.0);
     }
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

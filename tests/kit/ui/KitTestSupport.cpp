@@ -50,7 +50,7 @@ private:
 
 [[maybe_unused]] auto* const registered = ::testing::AddGlobalTestEnvironment(new KitTestEnvironment);
 
-}  // namespace
+} // namespace
 
 ::testing::AssertionResult sameColor(const QColor& actual, const QColor& expected) {
     const QColor a = actual.toRgb();
@@ -112,4 +112,4 @@ void advance(double seconds) {
 
 QString testConfigFolder() { return configFolder ? configFolder->path() : QString(); }
 
-}  // namespace palvenor::testing
+} // namespace palvenor::testing

@@ -37,4 +37,4 @@ void advance(double seconds);
 // The folder that stands in for the user's configuration during the tests.
 QString testConfigFolder();
 
-}  // namespace palvenor::testing
+} // namespace palvenor::testing

@@ -27,8 +27,9 @@ TEST(Motion, ManualClockRunsDelayedStepsOnlyWhenAdvanced) {
     QObject owner;
     std::vector<double> seen;
     bool done = false;
-    MotionClock::instance().start(&owner, Animation::easeInOut(0.1).delayed(0.2),
-                                  [&](double progress) { seen.push_back(progress); }, [&] { done = true; });
+    MotionClock::instance().start(
+        &owner, Animation::easeInOut(0.1).delayed(0.2), [&](double progress) { seen.push_back(progress); },
+        [&] { done = true; });
     MotionClock::instance().advance(0.19);
     EXPECT_TRUE(seen.empty());
     MotionClock::instance().advance(0.05);
@@ -64,5 +65,5 @@ TEST(Motion, AnimatedValueRetargetsFromWhereItIs) {
     EXPECT_GT(changes, 2);
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -15,10 +15,11 @@ TEST(PalvenorAccent, Presets) {
         std::uint32_t light;
         std::uint32_t dark;
     };
-    const Case cases[] = {{PalvenorAccent::pink(), 0xFF86B8, 0xE62E72},   {PalvenorAccent::violet(), 0x9384FF, 0x5636E6},
-                          {PalvenorAccent::teal(), 0x45E3D3, 0x0B92AE},   {PalvenorAccent::blue(), 0x6FC3FF, 0x2457E6},
-                          {PalvenorAccent::orange(), 0xFFB547, 0xFF6417}, {PalvenorAccent::green(), 0x8AE36E, 0x17A653},
-                          {PalvenorAccent::red(), 0xFF6B6B, 0xD81E5B},    {PalvenorAccent::purple(), 0xD77BFF, 0x8F25DB}};
+    const Case cases[] = {
+        {PalvenorAccent::pink(), 0xFF86B8, 0xE62E72},   {PalvenorAccent::violet(), 0x9384FF, 0x5636E6},
+        {PalvenorAccent::teal(), 0x45E3D3, 0x0B92AE},   {PalvenorAccent::blue(), 0x6FC3FF, 0x2457E6},
+        {PalvenorAccent::orange(), 0xFFB547, 0xFF6417}, {PalvenorAccent::green(), 0x8AE36E, 0x17A653},
+        {PalvenorAccent::red(), 0xFF6B6B, 0xD81E5B},    {PalvenorAccent::purple(), 0xD77BFF, 0x8F25DB}};
     for (const Case& row : cases) {
         EXPECT_TRUE(sameColor(row.accent.light, row.light));
         EXPECT_TRUE(sameColor(row.accent.dark, row.dark));
@@ -56,5 +57,5 @@ TEST(PalvenorAccent, FlatPalette) {
     EXPECT_EQ(PalvenorMotion::bouncy, Animation::spring({0.5, 0.58}));
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -63,5 +63,5 @@ TEST(PalvenorButton, RendersInTheAccent) {
     EXPECT_TRUE(sameColor(image.pixelColor(5, button.height() / 2), 0x17A653));
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -91,5 +91,5 @@ TEST(PalvenorEmptyState, WrapsItsMessageWithin320Points) {
     EXPECT_EQ(state.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

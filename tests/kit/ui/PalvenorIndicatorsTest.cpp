@@ -103,5 +103,5 @@ TEST(PalvenorIndicators, ShimmerAndGlowDrawNothing) {
     EXPECT_FALSE(glow.autoFillBackground());
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

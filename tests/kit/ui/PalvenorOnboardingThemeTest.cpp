@@ -21,9 +21,12 @@ TEST(PalvenorOnboardingTheme, DefaultsFollowTheAppearanceAndTheAccent) {
     for (bool dark : {false, true}) {
         KitEnvironment environment;
         environment.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
-        EXPECT_TRUE(sameColor(theme.cardFill.resolve(environment), withOpacity(systemColor(SystemColor::primary, dark), 0.04)));
-        EXPECT_TRUE(sameColor(theme.cardBorder.resolve(environment), withOpacity(systemColor(SystemColor::primary, dark), 0.1)));
-        EXPECT_TRUE(sameColor(theme.otherDot.resolve(environment), withOpacity(systemColor(SystemColor::secondary, dark), 0.35)));
+        EXPECT_TRUE(
+            sameColor(theme.cardFill.resolve(environment), withOpacity(systemColor(SystemColor::primary, dark), 0.04)));
+        EXPECT_TRUE(sameColor(theme.cardBorder.resolve(environment),
+                              withOpacity(systemColor(SystemColor::primary, dark), 0.1)));
+        EXPECT_TRUE(sameColor(theme.otherDot.resolve(environment),
+                              withOpacity(systemColor(SystemColor::secondary, dark), 0.35)));
         EXPECT_TRUE(sameColor(theme.tipIcon.resolve(environment), systemColor(SystemColor::yellow, dark)));
         EXPECT_TRUE(sameColor(theme.accent.resolve(environment), systemColor(SystemColor::controlAccent, dark)));
         environment.tint = QColor(Qt::magenta);
@@ -50,5 +53,5 @@ TEST(PalvenorOnboardingTheme, CopiesAreIndependentAndCanBeSetForASubtree) {
     EXPECT_DOUBLE_EQ(KitEnvironment().onboardingTheme().cardRadius, 10);
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -80,10 +80,18 @@ TEST(PalvenorSnapshot, ViewNamesNeverLeaveTheFolder) {
     QTemporaryDir folder;
     const QString inner = folder.filePath("inner");
     bool built = false;
-    PalvenorSnapshot::renderLightAndDark([&] { built = true; return new QWidget(); }, "../escape", inner, std::nullopt,
-                                         50, 50, Snapshot());
-    PalvenorSnapshot::renderThemed([&] { built = true; return new QWidget(); }, "a/b", "nord", inner, std::nullopt, 50,
-                                   50, Snapshot());
+    PalvenorSnapshot::renderLightAndDark(
+        [&] {
+            built = true;
+            return new QWidget();
+        },
+        "../escape", inner, std::nullopt, 50, 50, Snapshot());
+    PalvenorSnapshot::renderThemed(
+        [&] {
+            built = true;
+            return new QWidget();
+        },
+        "a/b", "nord", inner, std::nullopt, 50, 50, Snapshot());
     EXPECT_FALSE(built);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
@@ -93,8 +101,12 @@ TEST(PalvenorSnapshot, FilteredOutNamesRenderNothing) {
     Snapshot options;
     options.onlyNames = QStringList{"Other"};
     bool built = false;
-    EXPECT_FALSE(PalvenorSnapshot::render([&] { built = true; return new QWidget(); }, folder.filePath("View-light.png"),
-                                          ColorScheme::light, std::nullopt, 50, 50, 0.6, options));
+    EXPECT_FALSE(PalvenorSnapshot::render(
+        [&] {
+            built = true;
+            return new QWidget();
+        },
+        folder.filePath("View-light.png"), ColorScheme::light, std::nullopt, 50, 50, 0.6, options));
     EXPECT_FALSE(built);
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("View-light.png")));
 }
@@ -146,10 +158,11 @@ double meanLightness(const QImage& image) {
 TEST(PalvenorSnapshot, CatalogRendersInLightDarkAndThemes) {
     QTemporaryDir folder;
     const auto catalog = [] { return new HazelmereCatalog(); };
-    PalvenorSnapshot::renderLightAndDark(catalog, "HazelmereCatalog", folder.path(), std::nullopt, 720, 1100, Snapshot());
+    PalvenorSnapshot::renderLightAndDark(catalog, "HazelmereCatalog", folder.path(), std::nullopt, 720, 1100,
+                                         Snapshot());
     for (const char* theme : {"nord", "paper"}) {
-        PalvenorSnapshot::renderThemed(catalog, QString("HazelmereCatalog-") + theme, theme, folder.path(), std::nullopt,
-                                       720, 1100, Snapshot());
+        PalvenorSnapshot::renderThemed(catalog, QString("HazelmereCatalog-") + theme, theme, folder.path(),
+                                       std::nullopt, 720, 1100, Snapshot());
     }
     std::map<QString, double> lightness;
     for (const char* suffix : {"light", "dark", "nord", "paper"}) {
@@ -167,5 +180,5 @@ TEST(PalvenorSnapshot, CatalogRendersInLightDarkAndThemes) {
     EXPECT_GT(lightness["paper"], lightness["nord"] + 100);
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -153,5 +153,5 @@ TEST_F(ThemeStoreTest, FallbackColourReplacesOnlyTheSystemColour) {
     EXPECT_TRUE(sameColor(accent.resolve(ColorScheme::dark), 0xA8A8B3));
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -23,9 +23,8 @@ TEST(PalvenorTheme, LookupMatchesWholeIdsExactlyElseGivesTheDefault) {
         const char* asked;
         const char* found;
     };
-    for (const Case& row : {Case{"nord", "nord"}, Case{"system", "system"}, Case{"Nord", "system"},
-                            Case{"", "system"}, Case{"rose", "system"}, Case{"solarized", "system"},
-                            Case{"graphite ", "system"}}) {
+    for (const Case& row : {Case{"nord", "nord"}, Case{"system", "system"}, Case{"Nord", "system"}, Case{"", "system"},
+                            Case{"rose", "system"}, Case{"solarized", "system"}, Case{"graphite ", "system"}}) {
         EXPECT_EQ(PalvenorTheme::theme(row.asked).id(), row.found) << row.asked;
     }
 }
@@ -99,5 +98,5 @@ TEST(PalvenorTheme, ModesAndTokensParseTheirExactRawValues) {
     for (Token token : PalvenorThemeColor::kTokens) EXPECT_EQ(tokenFromString(rawValue(token)), token);
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -45,7 +45,8 @@ TEST(PalvenorThemedViews, ThemeColoursResolveInTheEnvironment) {
         {"nord", false, Token::surface, colorFromHex(0x343B49)},
     };
     for (const Case& row : cases) {
-        EXPECT_TRUE(sameColor(PalvenorThemeColor{row.token}.resolve(environmentWith(row.theme, row.dark)), row.expected))
+        EXPECT_TRUE(
+            sameColor(PalvenorThemeColor{row.token}.resolve(environmentWith(row.theme, row.dark)), row.expected))
             << row.theme << " " << qPrintable(rawValue(row.token));
     }
 }
@@ -191,5 +192,5 @@ TEST(ThemeSwatch, SelectedSwatchHasAnAccentBorderAndItsNameAsAccessibleName) {
     EXPECT_TRUE(sameColor(image.pixelColor(60, 2), 0xFBF8F1));
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor

@@ -75,10 +75,10 @@ TEST(PalvenorType, NearestStyleForLegacySizes) {
         bool emphasised;
         Style style;
     };
-    for (const Case& row : {Case{14, false, Style::reading}, Case{14, true, Style::headline},
-                            Case{10.75, false, Style::subheadline}, Case{10.7, true, Style::caption},
-                            Case{16.49, false, Style::title3}, Case{16.5, false, Style::title2},
-                            Case{29, false, Style::display}, Case{28.9, true, Style::largeTitle}}) {
+    for (const Case& row :
+         {Case{14, false, Style::reading}, Case{14, true, Style::headline}, Case{10.75, false, Style::subheadline},
+          Case{10.7, true, Style::caption}, Case{16.49, false, Style::title3}, Case{16.5, false, Style::title2},
+          Case{29, false, Style::display}, Case{28.9, true, Style::largeTitle}}) {
         EXPECT_EQ(PalvenorType::nearestStyle(row.size, row.emphasised), row.style) << row.size;
     }
 }
@@ -123,5 +123,5 @@ TEST(PalvenorType, TypeModifierSetsFontAndTracking) {
     EXPECT_EQ(label.font().families().front(), "Palvenor Tabular Digits");
 }
 
-}  // namespace
-}  // namespace palvenor
+} // namespace
+} // namespace palvenor
