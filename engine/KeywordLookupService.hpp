@@ -35,6 +35,11 @@ struct KeywordEvaluation {
     std::optional<std::int64_t> position;
     std::vector<Competitor> topApps;
 
+    // The evaluation of a read and its score (when there is one); the position is that of
+    // `appId` in the read.
+    static KeywordEvaluation of(std::string term, std::int64_t keywordId, const RankedSearch& read,
+                                const std::optional<KeywordScore>& score, std::optional<AppID> appId);
+
     auto fields() const {
         return std::tie(term, keywordId, popularity, popularitySource, difficulty, appsCount, position, topApps);
     }
