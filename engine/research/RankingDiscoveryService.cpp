@@ -81,16 +81,17 @@ RankingDiscoveryService::RankingDiscoveryService(AppDatabase database, KeywordLo
 std::vector<KeywordEvaluation> RankingDiscoveryService::found(AppID appId, const std::string& country) const {
     std::unordered_set<std::int64_t> tracked;
     for (const auto& keyword : trackedKeywords(database_, appId, country)) tracked.insert(keyword.keywordId);
-    const auto pairs = orNone([&] {
-                           return SearchReadRepository(database_).allKeywordCountryPairs();
-                       }).value_or(std::vector<KeywordCountryPair>{});
-
     const SearchReadRepository reads(database_);
+    // Only the reads that list the app are decoded: a market can hold thousands of reads.
+    const auto listing = orNone([&] {
+                             return reads.keywordsWhoseLatestReadLists(appId, country);
+                         }).value_or(std::vector<std::int64_t>{});
+
     const KeywordRepository keywords(database_);
     const ScoreRepository scores(database_);
     std::vector<KeywordEvaluation> rows;
-    for (const auto& [keywordId, pairCountry] : pairs) {
-        if (pairCountry != country || tracked.contains(keywordId)) continue;
+    for (const auto keywordId : listing) {
+        if (tracked.contains(keywordId)) continue;
         const auto read = orNone([&] { return reads.latest(keywordId, country); });
         if (!read || !read->position(appId)) continue;
         auto term = orNone([&] { return keywords.term(keywordId); });

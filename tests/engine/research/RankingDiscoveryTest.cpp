@@ -81,6 +81,10 @@ TEST_F(RankingDiscovery, FoundListsUntrackedKeywordsWhoseLatestReadHoldsTheApp) 
     storeRead("theta", "us", {kApp}, harness.clock->now() - std::chrono::hours(48));
     storeRead("theta", "us", {7});
     storeScore(storeRead("iota", "us", {7, kApp}), "us", std::nullopt);
+    const auto unreadable = storeRead("kappa", "us", {kApp});
+    db.write([&](sql::Connection& c) {
+        c.execute("UPDATE searchRead SET competitors = CAST('[' AS BLOB) WHERE keywordId = ?", {unreadable});
+    });
 
     using Row = std::pair<std::string, std::optional<std::int64_t>>;
     EXPECT_EQ(found(), (std::vector<Row>{{"alpha", 5}, {"gamma", 9}, {"eta", 1}, {"beta", 2}, {"iota", 2}}));
