@@ -163,7 +163,7 @@ std::optional<AppcastItem> Appcast::newestUpdate(const std::vector<AppcastItem>&
 }
 
 QString releaseNotesText(const QString& notes) {
-    static const QRegularExpression lineBreaks(QStringLiteral(R"(<\s*(br|/p|/div|/h[1-6]|/li|/ul|/ol)\b[^>]*>)"),
+    static const QRegularExpression lineBreaks(QStringLiteral(R"(<\s*(br|/p|/div|/h[1-6]|/?ul|/?ol)\b[^>]*>)"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression listItems(QStringLiteral(R"(<\s*li\b[^>]*>)"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -172,7 +172,7 @@ QString releaseNotesText(const QString& notes) {
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression tags(QStringLiteral(R"(<[^>]*>?)"));
     static const QRegularExpression numericReference(QStringLiteral(R"(&#(x[0-9A-Fa-f]+|[0-9]+);)"));
-    static const QRegularExpression spaces(QStringLiteral(R"([ \t\r\f\v]+)"));
+    static const QRegularExpression spaces(QStringLiteral(R"([ \t\r\f]+)"));
     static const QRegularExpression blankLines(QStringLiteral(R"(\n\s*\n\s*(\n\s*)+)"));
     static const QRegularExpression sourceLineBreaks(QStringLiteral(R"(\s*\n\s*)"));
 
