@@ -108,7 +108,6 @@ void FakeUpdateTransport::get(const QUrl& url, const Receiver& receive, std::sto
         if (address == held_ && at == 0) {
             std::unique_lock lock(mutex_);
             holding_ = true;
-            changed_.notify_all();
             changed_.wait(lock, stop, [] { return false; });
             throw UpdateCancelled();
         }
@@ -120,9 +119,9 @@ QStringList FakeUpdateTransport::requested() const {
     return requested_;
 }
 
-bool FakeUpdateTransport::waitUntilHeld() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return holding_; });
+bool FakeUpdateTransport::holding() const {
+    std::lock_guard lock(mutex_);
+    return holding_;
 }
 
 void FakeUpdateClock::wakeAfter(std::chrono::milliseconds delay, std::function<void()> wake) {

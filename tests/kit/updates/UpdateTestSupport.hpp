@@ -64,8 +64,8 @@ public:
     void get(const QUrl& url, const Receiver& receive, std::stop_token stop) override;
 
     QStringList requested() const;
-    // Waits (for the worker thread, never for a set time) until a held transfer has begun.
-    bool waitUntilHeld();
+    // Whether a held transfer has begun and waits.
+    bool holding() const;
 
 private:
     std::map<QString, QByteArray> bodies_;
