@@ -4,6 +4,8 @@
 #include "kit/ui/KitEnvironment.hpp"
 #include "kit/ui/PalvenorSnapshot.hpp"
 #include "kit/ui/PalvenorThemeStore.hpp"
+#include "kit/ui/UpdateWindow.hpp"
+#include "kit/ui/UpdatesSettingsView.hpp"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -36,9 +38,27 @@ palvenor::PalvenorSnapshot::ViewFactory hosted(palvenor::PalvenorSnapshot::ViewF
     };
 }
 
+// The update window as it offers a verified download.
+QWidget* updateWindowExample() {
+    palvenor::AppcastItem item;
+    item.version = QStringLiteral("2.1.0");
+    item.shortVersion = QStringLiteral("2.1");
+    item.releaseNotes = QStringLiteral("<ul><li>Faster start-up</li><li>Clearer settings</li></ul>");
+    palvenor::UpdateSession session;
+    session.phase = palvenor::UpdateSession::Phase::ready;
+    session.presented = true;
+    session.item = item;
+    session.file = QStringLiteral("/home/user/Downloads/Palvenor-2.1.0.tar.gz");
+    auto* window = new palvenor::UpdateWindow(QStringLiteral("Palvenor"));
+    window->setSession(session);
+    return window;
+}
+
 const QList<SnapshotView>& views() {
     static const QList<SnapshotView> all{
         {QStringLiteral("HazelmereCatalog"), hosted([] { return new palvenor::HazelmereCatalog(); }), 720, 1100},
+        {QStringLiteral("UpdatesSettings"), hosted([] { return new palvenor::UpdatesSettingsView(); }), 520, 220},
+        {QStringLiteral("UpdateWindow"), hosted(updateWindowExample), 480, 360},
     };
     return all;
 }
