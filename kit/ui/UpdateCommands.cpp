@@ -8,7 +8,6 @@ namespace palvenor {
 
 CheckForUpdatesMenuButton::CheckForUpdatesMenuButton(PalvenorUpdater& updater, QObject* parent)
     : QAction(QStringLiteral("Check for Updates…"), parent), updater_(&updater) {
-    setMenuRole(QAction::ApplicationSpecificRole);
     UpdateWindow::attach(updater);
     connect(this, &QAction::triggered, this, [this] {
         if (updater_) updater_->checkForUpdates();
