@@ -45,11 +45,12 @@ QHBoxLayout* centredRow(int spacing) {
 
 PalvenorAboutView::PalvenorAboutView(const QString& appName, const QString& descriptor, QWidget* parent)
     : QWidget(parent) {
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
+    // As tall as its content: a larger window leaves the rest around it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(10);
-    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     column->addWidget(new PalvenorAppIcon(96, this), 0, Qt::AlignHCenter);
     auto* name = new KitLabel(appName, kitFont(kTitleSize, PalvenorFontWeight::semibold),

@@ -17,7 +17,7 @@ class PalvenorAboutView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 340;
+    static constexpr int fixedWidth = 340;
 
     PalvenorAboutView(const QString& appName, const QString& descriptor, QWidget* parent = nullptr);
 
@@ -25,6 +25,8 @@ public:
     // when the information file has none.
     static QString versionText();
     static QString versionText(const std::optional<QString>& shortVersion, const std::optional<QString>& build);
+
+    QSize sizeHint() const override { return {fixedWidth, heightForWidth(fixedWidth)}; }
 
     QLabel* versionLabel() const { return version_; }
     PalvenorLinkButton* websiteLink() const { return website_; }

@@ -10,6 +10,8 @@
 #include "kit/ui/PalvenorThemeStore.hpp"
 #include "kit/ui/PalvenorType.hpp"
 
+#include <QVBoxLayout>
+
 namespace palvenor {
 
 namespace {
@@ -90,6 +92,19 @@ PalvenorSnapshot::ViewFactory onboardingPage(int page) {
     };
 }
 
+// The about view as a window shows it: centred in whatever height the window has.
+QWidget* aboutView() {
+    auto* holder = new QWidget();
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    column->addWidget(new PalvenorAboutView(PalvenorAppIdentity::shared().appName,
+                                            QStringLiteral("One of the Palvenor family of apps.")),
+                      0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return holder;
+}
+
 } // namespace
 
 void PalvenorSnapshotRegistry::add(PalvenorSnapshotView view) {
@@ -101,12 +116,7 @@ PalvenorSnapshotRegistry PalvenorSnapshotRegistry::kit() {
     const QSize onboarding = PalvenorOnboardingView::preferredSize;
     PalvenorSnapshotRegistry registry;
     registry.add({QStringLiteral("HazelmereCatalog"), [] { return new HazelmereCatalog(); }, 720, 1100});
-    registry.add({QStringLiteral("PalvenorAboutView"),
-                  [] {
-                      return new PalvenorAboutView(PalvenorAppIdentity::shared().appName,
-                                                   QStringLiteral("One of the Palvenor family of apps."));
-                  },
-                  PalvenorAboutView::width, 400});
+    registry.add({QStringLiteral("PalvenorAboutView"), aboutView, PalvenorAboutView::fixedWidth, 340});
     const char* const pages[] = {"Welcome", "Permissions", "Final"};
     for (int page = 0; page < 3; ++page) {
         registry.add({QStringLiteral("PalvenorOnboarding") + QLatin1String(pages[page]), onboardingPage(page),
