@@ -2,12 +2,12 @@
 
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
+#include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorType.hpp"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPointer>
@@ -25,11 +25,6 @@ using Phase = UpdateSession::Phase;
 constexpr int kWidth = 440;
 constexpr int kNotesHeight = 160;
 const char* const kPresenterName = "palvenor.updateWindowPresenter";
-
-QString applicationName() {
-    const QString name = QGuiApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("the application") : name;
-}
 
 QString versionOf(const UpdateSession& session) { return session.item ? session.item->displayVersion() : QString(); }
 
@@ -93,7 +88,8 @@ void UpdateWindow::attach(PalvenorUpdater& updater) {
 }
 
 UpdateWindow::UpdateWindow(QString appName, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), appName_(appName.isEmpty() ? applicationName() : std::move(appName)) {
+    : QWidget(parent, Qt::Dialog),
+      appName_(appName.isEmpty() ? PalvenorAppIdentity::shared().appName : std::move(appName)) {
     setWindowTitle(QStringLiteral("Software Update"));
     setFixedWidth(kWidth);
     auto* layout = new QVBoxLayout(this);

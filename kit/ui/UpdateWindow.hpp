@@ -20,7 +20,7 @@ class UpdateWindow : public QWidget {
     Q_OBJECT
 
 public:
-    // The name in the window's texts; by default the application's display name.
+    // The name in the window's texts; by default the hosting application's identity.
     explicit UpdateWindow(QString appName = QString(), QWidget* parent = nullptr);
 
     // Makes sure the updater's cycles come to a window whenever the updater presents them: one
