@@ -56,7 +56,7 @@ QVariantMap UpdaterSetup::withSettings(QVariantMap shipped, const QSettings& set
 }
 
 const QUrl& PalvenorUpdateFeed::base() {
-    static const QUrl address(QStringLiteral("https://palvenor.app/updates/"));
+    static const QUrl address(QStringLiteral("https://palvenor.com/updates/"));
     return address;
 }
 
