@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include "SchedulerFixture.hpp"
@@ -36,9 +37,12 @@ public:
 
 TEST(RefreshBackoff, DoublesFromHalfTheBaseUpToTheCap) {
     const RefreshBackoff backoff{5, 60, 1800};
-    const std::vector<std::tuple<std::int64_t, double, double>> cases{{1, 0, 30},  {1, 1, 60},  {3, 0.5, 180},
-                                                                      {0, 0, 30},  {-4, 1, 60}, {2, -1, 60},
-                                                                      {2, 7, 120}, {7, 0, 900}, {400, 1, 1800}};
+    constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+    const std::vector<std::tuple<std::int64_t, double, double>> cases{
+        {1, 0, 30},      {1, 1, 60},        {3, 0.5, 180},     {0, 0, 30},     {-4, 1, 60},
+        {2, -1, 60},     {2, 7, 120},       {7, 0, 900},       {400, 1, 1800}, {lowest, 0, 30},
+        {lowest, 1, 60}, {highest, 0, 900}, {highest, 1, 1800}};
     for (const auto& [attempt, jitter, delay] : cases) {
         EXPECT_DOUBLE_EQ(backoff.delay(attempt, jitter), delay) << attempt << " " << jitter;
     }
