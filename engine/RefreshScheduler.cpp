@@ -9,8 +9,7 @@
 
 namespace kestravo {
 
-using besteffort::orNone;
-using besteffort::succeeded;
+using besteffort::ranToEnd;
 
 // Holds the scheduler for one pass and hands it on when the pass ends, however it ends.
 class RefreshScheduler::PassHold {
@@ -111,7 +110,7 @@ RefreshProgress RefreshScheduler::runPass() {
     RefreshProgress progress;
     {
         PassHold hold(*this);
-        succeeded([&] { queue_.resetRunning(); });
+        ranToEnd([&] { queue_.resetRunning(); });
         const std::string today = DayKey::from(now_->now());
         pruneJobs(today);
         enqueueJobs(today, false);
@@ -144,12 +143,14 @@ void RefreshScheduler::runHookIfDue(const Hook& hook, std::optional<Date>& lastS
         if (lastStart && std::chrono::duration<double>(now - *lastStart).count() < kHookInterval) return;
         lastStart = now_->now();
     }
-    succeeded(hook);
+    ranToEnd(hook);
 }
 
 double RefreshScheduler::nextDelay() const {
     const Date now = now_->now();
-    const auto earliest = orNone([&] { return queue_.nextRetryDate(DayKey::from(now)); });
+    // Any failure of the query, a stop included, leaves the tick.
+    std::optional<Date> earliest;
+    ranToEnd([&] { earliest = queue_.nextRetryDate(DayKey::from(now)); });
     if (!earliest) return tickInterval_;
     const double untilRetry = std::chrono::duration<double>(*earliest - now).count();
     return std::min(tickInterval_, std::max(1.0, untilRetry));
@@ -158,7 +159,8 @@ double RefreshScheduler::nextDelay() const {
 void RefreshScheduler::runLoop() {
     while (!isCancelled()) {
         runPass();
-        if (!succeeded([&] { sleeper_->sleep(nextDelay()); })) return;
+        // A stop makes the wait fail, which ends the loop.
+        if (!ranToEnd([&] { sleeper_->sleep(nextDelay()); })) return;
     }
 }
 

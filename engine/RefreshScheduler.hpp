@@ -81,7 +81,8 @@ public:
     // Every published progress value, in order, unbounded; one reader.
     Channel<RefreshProgress>& progressStream() { return progressStream_; }
 
-    // The three steps of a pass; they run only inside one (or in tests). None throws.
+    // The three steps of a pass; they run only inside one (or in tests). None throws: a stop
+    // ends a step early.
     void pruneJobs(const std::string& day);
     void enqueueJobs(const std::string& day, bool force);
     RefreshProgress processQueue(const std::string& day, bool force);
@@ -97,6 +98,8 @@ private:
     void endPass();
     void runLoop();
     void runHookIfDue(const Hook& hook, std::optional<Date>& lastStart);
+    void enqueueMissingJobs(const std::string& day, bool force);
+    void processDueJobs(const std::string& day, bool force, RefreshProgress& progress);
     void publishProgress(const RefreshProgress& progress);
     Continue processJob(const RefreshQueueRepository::Job& job, const std::optional<std::string>& term,
                         RefreshProgress& progress, bool force);

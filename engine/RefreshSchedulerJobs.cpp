@@ -12,7 +12,9 @@
 namespace kestravo {
 
 using besteffort::orNone;
+using besteffort::ranToEnd;
 using besteffort::succeeded;
+using besteffort::untilStopped;
 using JobStatus = RefreshQueueRepository::JobStatus;
 
 namespace {
@@ -24,24 +26,18 @@ struct ReadFailure {
     std::string text;
 };
 
-// Any failure while the current task is cancelled counts as cancellation.
 ReadFailure classify(const std::exception_ptr& error) {
     using Kind = ReadFailure::Kind;
+    if (besteffort::isCancellation(error)) return {Kind::cancellation, std::nullopt, {}};
     try {
         std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return {Kind::cancellation, std::nullopt, {}};
     } catch (const SourceError& failure) {
-        if (failure.kind() == SourceError::Kind::cancelled || isCancelled())
-            return {Kind::cancellation, std::nullopt, {}};
         if (failure.kind() == SourceError::Kind::rateLimited)
             return {Kind::rateLimit, failure.retryAfter(), failure.description()};
         return {Kind::other, std::nullopt, failure.description()};
     } catch (const std::exception& failure) {
-        if (isCancelled()) return {Kind::cancellation, std::nullopt, {}};
         return {Kind::other, std::nullopt, failure.what()};
     } catch (...) {
-        if (isCancelled()) return {Kind::cancellation, std::nullopt, {}};
         return {Kind::other, std::nullopt, "unknown error"};
     }
 }
@@ -57,12 +53,18 @@ void RefreshScheduler::pruneJobs(const std::string& day) {
     }
     const auto cutoff = DayKey::adding(-7, day);
     if (!cutoff) return;
-    if (!succeeded([&] { queue_.pruneJobs(*cutoff); })) return;
+    // A failure, a stop included, leaves the day to be pruned by the next pass.
+    if (!ranToEnd([&] { queue_.pruneJobs(*cutoff); })) return;
     std::lock_guard lock(mutex_);
     lastPruneDay_ = day;
 }
 
 void RefreshScheduler::enqueueJobs(const std::string& day, bool force) {
+    // A stop ends the step early; the next pass enqueues the rest.
+    untilStopped([&] { enqueueMissingJobs(day, force); });
+}
+
+void RefreshScheduler::enqueueMissingJobs(const std::string& day, bool force) {
     if (!force) {
         // Rank points still missing for apps that began tracking after the day's read.
         const auto missing = orNone([&] { return ranks_.pairsMissingPoints(day); });
@@ -83,8 +85,18 @@ void RefreshScheduler::enqueueJobs(const std::string& day, bool force) {
 
 RefreshProgress RefreshScheduler::processQueue(const std::string& day, bool force) {
     RefreshProgress progress;
-    progress.total = orNone([&] { return queue_.pendingCount(day, now_->now()); }).value_or(0);
     progress.isRunning = true;
+    // A stop ends the step: a job it caught before it was taken stays pending, and a job in
+    // hand goes back to pending through the read's failure.
+    untilStopped([&] { processDueJobs(day, force, progress); });
+    progress.currentTerm.reset();
+    progress.isRunning = false;
+    publishProgress(progress);
+    return progress;
+}
+
+void RefreshScheduler::processDueJobs(const std::string& day, bool force, RefreshProgress& progress) {
+    progress.total = orNone([&] { return queue_.pendingCount(day, now_->now()); }).value_or(0);
     publishProgress(progress);
 
     while (!isCancelled()) {
@@ -99,11 +111,6 @@ RefreshProgress RefreshScheduler::processQueue(const std::string& day, bool forc
         if (!orNone([&] { return queue_.claim(job->id, now_->now()); }).value_or(false)) break;
         if (processJob(*job, term, progress, force) == Continue::endStep) break;
     }
-
-    progress.currentTerm.reset();
-    progress.isRunning = false;
-    publishProgress(progress);
-    return progress;
 }
 
 RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueRepository::Job& job,
@@ -143,7 +150,7 @@ RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueReposi
             const double waited = std::chrono::duration<double>(now_->now() - readStart).count();
             const double wait = std::clamp(failure.retryAfter.value_or(kDefaultRateLimitWait), 0.0,
                                            std::max(kMaxRateLimitWait - waited, 0.0));
-            succeeded([&] { sleeper_->sleep(wait); });
+            ranToEnd([&] { sleeper_->sleep(wait); });
             markJob(job.id, JobStatus::pending, std::nullopt, failure.text, std::nullopt);
             return Continue::endStep;
         }

@@ -28,6 +28,15 @@ protected:
     }
 };
 
+// Waits until the calling task is stopped and fails as a cancelled request does.
+[[noreturn]] void failWhenStopped() {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    never.wait(lock, currentStopToken(), [] { return false; });
+    throw SourceError::cancelled();
+}
+
 class FailingSleeper final : public Sleeper {
 public:
     void sleep(double) const override { throw std::runtime_error("no clock"); }
@@ -131,13 +140,7 @@ TEST_F(Scheduler, StoppingDuringAReadLeavesTheJobPendingForTheNextStart) {
     const auto keywordId = track(1, {"photo"}).at(0);
     search->handle([this, first = std::make_shared<std::atomic<bool>>(true)](
                        const std::string& term, const std::string& market) -> RankedSearch {
-        if (first->exchange(false)) {
-            std::mutex mutex;
-            std::condition_variable_any never;
-            std::unique_lock lock(mutex);
-            never.wait(lock, currentStopToken(), [] { return false; });
-            throw SourceError::cancelled();
-        }
+        if (first->exchange(false)) failWhenStopped();
         return makeRead(term, market, clock->now(), {1});
     });
     scheduler().start();
@@ -153,6 +156,25 @@ TEST_F(Scheduler, StoppingDuringAReadLeavesTheJobPendingForTheNextStart) {
     scheduler().start();
     ASSERT_TRUE(gate->waitForSleeps(2));
     EXPECT_EQ(status(keywordId), JobStatus::done);
+}
+
+TEST_F(Scheduler, StoppingDuringAHintLookupStoresNoScoreAndLeavesTheJobPending) {
+    useGate();
+    scoredReads = true;
+    addApp(1);
+    const auto keywordId = track(1, {"photo"}).at(0);
+    hints->handle([](const std::string&, const std::string&) -> std::vector<SearchHint> { failWhenStopped(); });
+    scheduler().start();
+    ASSERT_TRUE(hints->waitForCalls(1));
+    scheduler().stop();
+    scheduler().joinStoppedLoops();
+    // A score without its hint evidence would stand for the whole day as if the store had
+    // offered no hints.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM keywordScore"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM appKeywordInsight"), 0);
+    EXPECT_EQ(status(keywordId), JobStatus::pending);
+    EXPECT_EQ(job(keywordId)->attempts, 0);
+    EXPECT_EQ(scheduler().currentProgress(), (RefreshProgress{1, 0, 0, std::nullopt, false}));
 }
 
 TEST_F(Scheduler, PassesAskedForDuringAPassRunAfterItInArrivalOrder) {
