@@ -27,19 +27,14 @@ RefreshScheduler::RefreshScheduler(AppDatabase database, KeywordReadService keyw
                                    std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
                                    double tickInterval, Hook appleAdsSync, Hook metadataRefresh, RefreshBackoff backoff,
                                    Jitter jitter)
-    : keywordReadService_(std::move(keywordReadService)),
-      tracking_(database),
-      keywords_(database),
-      queue_(database),
-      reads_(database),
-      ranks_(database),
+    : queue_(database),
       now_(std::move(now)),
       sleeper_(std::move(sleeper)),
       tickInterval_(tickInterval),
       appleAdsSync_(std::move(appleAdsSync)),
       metadataRefresh_(std::move(metadataRefresh)),
-      backoff_(backoff),
-      jitter_(std::move(jitter)) {}
+      jobs_(database, std::move(keywordReadService), now_, sleeper_, backoff, std::move(jitter),
+            [this](const RefreshProgress& progress) { publishProgress(progress); }) {}
 
 RefreshScheduler::~RefreshScheduler() {
     stop();

@@ -1,12 +1,12 @@
-// The three steps of a refresh pass over the job queue of one day.
+#include "engine/RefreshJobs.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 
 #include "engine/BestEffort.hpp"
-#include "engine/RefreshScheduler.hpp"
 #include "models/DayKey.hpp"
+#include "models/Task.hpp"
 #include "sources/SourceError.hpp"
 
 namespace kestravo {
@@ -46,25 +46,36 @@ Date secondsAfter(Date date, double seconds) { return dateFromUnixSeconds(unixSe
 
 } // namespace
 
-void RefreshScheduler::pruneJobs(const std::string& day) {
-    {
-        std::lock_guard lock(mutex_);
-        if (lastPruneDay_ == day) return;
-    }
+RefreshJobs::RefreshJobs(const AppDatabase& database, KeywordReadService keywordReadService,
+                         std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
+                         RefreshBackoff backoff, Jitter jitter, Publish publish)
+    : keywordReadService_(std::move(keywordReadService)),
+      tracking_(database),
+      keywords_(database),
+      queue_(database),
+      reads_(database),
+      ranks_(database),
+      now_(std::move(now)),
+      sleeper_(std::move(sleeper)),
+      backoff_(backoff),
+      jitter_(std::move(jitter)),
+      publish_(std::move(publish)) {}
+
+void RefreshJobs::pruneJobs(const std::string& day) {
+    if (lastPruneDay_ == day) return;
     const auto cutoff = DayKey::adding(-7, day);
     if (!cutoff) return;
     // A failure, a stop included, leaves the day to be pruned by the next pass.
     if (!ranToEnd([&] { queue_.pruneJobs(*cutoff); })) return;
-    std::lock_guard lock(mutex_);
     lastPruneDay_ = day;
 }
 
-void RefreshScheduler::enqueueJobs(const std::string& day, bool force) {
+void RefreshJobs::enqueueJobs(const std::string& day, bool force) {
     // A stop ends the step early; the next pass enqueues the rest.
     untilStopped([&] { enqueueMissingJobs(day, force); });
 }
 
-void RefreshScheduler::enqueueMissingJobs(const std::string& day, bool force) {
+void RefreshJobs::enqueueMissingJobs(const std::string& day, bool force) {
     if (!force) {
         // Rank points still missing for apps that began tracking after the day's read.
         const auto missing = orNone([&] { return ranks_.pairsMissingPoints(day); });
@@ -83,7 +94,7 @@ void RefreshScheduler::enqueueMissingJobs(const std::string& day, bool force) {
     }
 }
 
-RefreshProgress RefreshScheduler::processQueue(const std::string& day, bool force) {
+RefreshProgress RefreshJobs::processQueue(const std::string& day, bool force) {
     RefreshProgress progress;
     progress.isRunning = true;
     // A stop ends the step: a job it caught before it was taken stays pending, and a job in
@@ -91,20 +102,20 @@ RefreshProgress RefreshScheduler::processQueue(const std::string& day, bool forc
     untilStopped([&] { processDueJobs(day, force, progress); });
     progress.currentTerm.reset();
     progress.isRunning = false;
-    publishProgress(progress);
+    publish_(progress);
     return progress;
 }
 
-void RefreshScheduler::processDueJobs(const std::string& day, bool force, RefreshProgress& progress) {
+void RefreshJobs::processDueJobs(const std::string& day, bool force, RefreshProgress& progress) {
     progress.total = orNone([&] { return queue_.pendingCount(day, now_->now()); }).value_or(0);
-    publishProgress(progress);
+    publish_(progress);
 
     while (!isCancelled()) {
         const auto job = orNone([&] { return queue_.nextPending(day, now_->now()); });
         if (!job) break;
         const auto term = orNone([&] { return keywords_.term(job->keywordId); });
         progress.currentTerm = term;
-        publishProgress(progress);
+        publish_(progress);
         // Taking the job marks it running only while it is still pending, so it is never read
         // twice. When it cannot be taken, or its outcome cannot be written, the step ends:
         // going on would take the same job again and again.
@@ -113,11 +124,11 @@ void RefreshScheduler::processDueJobs(const std::string& day, bool force, Refres
     }
 }
 
-RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueRepository::Job& job,
-                                                        const std::optional<std::string>& term,
-                                                        RefreshProgress& progress, bool force) {
+RefreshJobs::Continue RefreshJobs::processJob(const RefreshQueueRepository::Job& job,
+                                              const std::optional<std::string>& term, RefreshProgress& progress,
+                                              bool force) {
     const auto finish = [&](bool marked) {
-        publishProgress(progress);
+        publish_(progress);
         return marked ? Continue::nextJob : Continue::endStep;
     };
 
@@ -170,8 +181,8 @@ RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueReposi
     return finish(marked);
 }
 
-bool RefreshScheduler::markJob(std::int64_t id, JobStatus status, std::optional<std::int64_t> attempts,
-                               const std::optional<std::string>& lastError, std::optional<Date> nextAttemptAt) const {
+bool RefreshJobs::markJob(std::int64_t id, JobStatus status, std::optional<std::int64_t> attempts,
+                          const std::optional<std::string>& lastError, std::optional<Date> nextAttemptAt) const {
     return succeeded([&] { queue_.setStatus(id, status, attempts, lastError, now_->now(), nextAttemptAt); });
 }
 
