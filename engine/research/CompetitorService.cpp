@@ -109,13 +109,8 @@ void CompetitorService::runAnalysis(AppID competitorId, AppID ownAppId, const st
         if (isCancelled()) return;
         const auto keywordId = orNone([&] { return KeywordRepository(database_).findOrCreate(phrase, now_->now()); });
         if (!keywordId) continue;
-        std::optional<RankedSearch> read;
-        try {
-            read = keywordReadService_.read(*keywordId, phrase, country, false);
-        } catch (const std::exception&) {
-            // A search cut short by the stop would read as "not ranked": the row is left out.
-            if (isCancelled()) return;
-        }
+        // A search cut short by the stop ends the job: its row would read as "not ranked".
+        const auto read = orNone([&] { return keywordReadService_.read(*keywordId, phrase, country, false); });
         const auto score = orNone([&] { return ScoreRepository(database_).latest(*keywordId, country); });
 
         CompetitorKeywordRow row;

@@ -50,14 +50,16 @@ public:
 
     // Reads each of the competitor's first `budget` phrases in the market (today's stored read
     // when there is one) and sends a row per phrase, in phrase order. A failing step leaves its
-    // part of the row absent; ending the stream stops the job before the next phrase.
+    // part of the row absent; ending the stream stops the job, and a phrase whose search the
+    // stop cut short sends no row.
     JobStream<CompetitorKeywordRow> analyze(AppID competitorId, AppID ownAppId, std::string country,
                                             std::int64_t budget) const;
 
     // Compares every stored app's current title and subtitle in the market with its latest
     // snapshot, stores today's snapshot and returns the changes, in the apps' order, each app's
     // title before its subtitle. At most `subtitleLookupLimit` App Store pages are read. Throws
-    // the database's error when the apps cannot be read; every later failure only skips.
+    // the database's error when the apps cannot be read, and CancellationError when its task is
+    // stopped; every other failure only skips.
     std::vector<MetadataChange> refreshMetadata(const std::string& country, std::int64_t subtitleLookupLimit) const;
 
 private:

@@ -98,9 +98,9 @@ void RankingDiscoveryService::runScan(AppID appId, const std::string& country, s
 
     while (scan.hasQueued() && !isCancelled()) {
         const std::string term = scan.takeNext();
-        const auto evaluation = lookup_.evaluate(term, country, appId, false);
-        // An evaluation cut short by the stop was not made.
-        if (!evaluation && isCancelled()) break;
+        std::optional<KeywordEvaluation> evaluation;
+        // An evaluation cut short by the stop was not made: it is not counted as checked.
+        if (!besteffort::untilStopped([&] { evaluation = lookup_.evaluate(term, country, appId, false); })) break;
         if (evaluation && evaluation->position) {
             scan.hit(evaluation->keywordId);
             std::vector<std::string> phrases;

@@ -34,11 +34,13 @@ public:
 
     // Every keyword the app does not track in the market whose latest read there holds the
     // app: most popular first (none counts as 0), then best placed. Stored data only; a
-    // failing read only shortens the list.
+    // failing read only shortens the list. Throws only CancellationError, when its task is
+    // stopped.
     std::vector<KeywordEvaluation> found(AppID appId, const std::string& country) const;
 
     // Normalised terms worth a live read, in the order gathered: none tracked by the app in
-    // the market, none with a stored read there, at most `limit`. Never throws.
+    // the market, none with a stored read there, at most `limit`. Throws only
+    // CancellationError, when its task is stopped.
     std::vector<std::string> candidates(AppID appId, const std::string& country, std::int64_t limit) const;
 
     // Evaluates up to `budget` candidates one by one, following the neighbours of each hit

@@ -30,7 +30,8 @@ public:
 
     // The term with the popularity and difficulty of its score, reading the term when today
     // has no read and scoring the read when the latest score is of an older formula. None when
-    // the term is empty or cannot be read. Never throws.
+    // the term is empty or cannot be read. Throws only CancellationError, when its task is
+    // stopped.
     std::optional<ResearchRow> score(std::string_view term, const std::string& country) const;
 
 private:

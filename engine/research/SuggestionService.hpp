@@ -38,7 +38,8 @@ public:
 
     // At most 50 rows, highest opportunity first, then most popular. At most `budget` fresh
     // reads are started for candidates without a stored score, and every candidate gets a
-    // keyword row. Every failing step only skips what it concerns; never throws.
+    // keyword row. Every failing step only skips what it concerns; throws only
+    // CancellationError, when its task is stopped.
     std::vector<SuggestionRow> suggestions(AppID appId, const std::string& country, std::int64_t budget) const;
 
 private:
