@@ -3,10 +3,8 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <filesystem>
-
+#include "bench/BenchSupport.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/research/RankingDiscoveryService.hpp"
 #include "models/DayKey.hpp"
@@ -20,23 +18,14 @@
 namespace kestravo {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace testing;
 
 constexpr AppID kApp{1'000'000'007};
 
-fs::path benchFile(const std::string& name) {
-    const auto folder = fs::temp_directory_path() / ("kestravo-discovery-bench-" + std::to_string(getuid()));
-    fs::create_directories(folder);
-    const auto file = folder / name;
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
-    return file;
-}
-
 // `pairs` keywords with a read in "us" of 200 apps and 25 competitors and a score; the app is
 // in every `nth` read; the first ten keywords are tracked by the app.
 AppDatabase storedReads(int pairs, int nth) {
-    auto db = AppDatabase::onDisk(benchFile("found-" + std::to_string(pairs) + ".sqlite"));
+    auto db = AppDatabase::onDisk(bench::freshFile("discovery", "found-" + std::to_string(pairs) + ".sqlite"));
     std::vector<AppID> ids;
     for (int i = 0; i < 200; ++i) ids.push_back(AppID{1'000'000'000 + i * 7919});
     std::vector<Competitor> competitors;
@@ -74,15 +63,10 @@ AppDatabase storedReads(int pairs, int nth) {
     return db;
 }
 
-std::shared_ptr<HostRateLimiter> noSpacing(const std::shared_ptr<FakeClock>& clock,
-                                           const std::shared_ptr<FakeSleeper>& sleeper) {
-    return std::make_shared<HostRateLimiter>(clock, sleeper, HostRateLimiter::Intervals{}, 0.0, 0.25, [] { return 0; });
-}
-
 EngineContainer engineOver(const AppDatabase& db, std::shared_ptr<HttpTransport> transport) {
     const auto clock = std::make_shared<FakeClock>();
     const auto sleeper = std::make_shared<FakeSleeper>(clock.get());
-    const auto limiter = noSpacing(clock, sleeper);
+    const auto limiter = bench::noSpacing(clock, sleeper);
     return EngineContainer(
         db, limiter,
         HTTPClient(std::move(transport), limiter, sleeper, RetryPolicy{}, HttpHeaders{}, clock, [] { return 0; }),
@@ -135,7 +119,7 @@ void BM_DiscoveryScan(benchmark::State& state) {
     const auto budget = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
-        const auto db = AppDatabase::onDisk(benchFile("scan.sqlite"));
+        const auto db = AppDatabase::onDisk(bench::freshFile("discovery", "scan.sqlite"));
         const auto engine = engineOver(db, std::make_shared<FakeTransport>(instantAnswer));
         const Date week = *DayKey::date("2024-03-03");
         StoreApp app{kApp, "Photo Lab Studio", "Lumo"};

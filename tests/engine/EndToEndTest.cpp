@@ -25,16 +25,6 @@ constexpr std::int64_t kOwn = 100001;
 constexpr std::int64_t kRival = 100002;
 constexpr const char* kHintsPath = "/WebObjects/MZSearchHints.woa/wa/hints";
 
-// Results of `count` apps with the given apps placed at their 1-based positions.
-std::vector<std::int64_t> results(std::int64_t count, const std::map<std::int64_t, std::int64_t>& placed) {
-    std::vector<std::int64_t> ids;
-    for (std::int64_t position = 1; position <= count; ++position) {
-        const auto found = std::ranges::find_if(placed, [&](const auto& entry) { return entry.second == position; });
-        ids.push_back(found != placed.end() ? found->first : 200'000 + position);
-    }
-    return ids;
-}
-
 std::string appName(std::int64_t id) {
     return id == kOwn ? "Lumo Photo Editor" : id == kRival ? "Snap Collage" : "Other App " + std::to_string(id);
 }
@@ -100,9 +90,9 @@ protected:
     // Both apps added, the own one by link; both track "photo editor" in the US and in
     // Germany, and the own app also "collage" in the US.
     void addAppsAndKeywords() {
-        searchAnswer("photo editor", "us", results(30, {{kOwn, 3}, {kRival, 10}}));
-        searchAnswer("photo editor", "de", results(12, {{kOwn, 1}}));
-        searchAnswer("collage", "us", results(40, {{kRival, 2}}));
+        searchAnswer("photo editor", "us", placedResults(30, {{kOwn, 3}, {kRival, 10}}));
+        searchAnswer("photo editor", "de", placedResults(12, {{kOwn, 1}}));
+        searchAnswer("collage", "us", placedResults(40, {{kRival, 2}}));
         engine.trackingService().addApp("https://apps.apple.com/gb/app/lumo/id" + std::to_string(kOwn), "us", true,
                                         std::nullopt);
         engine.trackingService().addApp(std::to_string(kRival), "us", false, std::nullopt);
@@ -224,7 +214,7 @@ TEST_F(EndToEnd, APassStoresReadsPointsScoresInsightsAndTheKeywordTable) {
 
     // The next day the own app climbs two places and the competitor falls two.
     clock->advance(86'400);
-    searchAnswer("photo editor", "us", results(30, {{kOwn, 1}, {kRival, 12}}));
+    searchAnswer("photo editor", "us", placedResults(30, {{kOwn, 1}, {kRival, 12}}));
     scheduler.runPass();
     EXPECT_EQ(count("SELECT COUNT(*) FROM searchRead"), 6);
     EXPECT_EQ(row(kOwn, "photo editor", "us")->change1d, 2);
@@ -237,7 +227,7 @@ TEST_F(EndToEnd, StoreFaultsLeaveJobsRetriedPendingOrFailedAndLoseNothing) {
     engine.trackingService().addApp(std::to_string(kOwn), "us", true, std::nullopt);
     addAppsAndKeywords();
     engine.trackingService().trackTerms(AppID{kOwn}, "alpha, beta, gamma, zeta", "us");
-    for (const char* term : {"alpha", "beta", "gamma", "zeta"}) searchAnswer(term, "us", results(5, {{kOwn, 2}}));
+    for (const char* term : {"alpha", "beta", "gamma", "zeta"}) searchAnswer(term, "us", placedResults(5, {{kOwn, 2}}));
     RefreshScheduler scheduler(db, engine.keywordReadService(), clock, sleeper, 900, {}, {}, RefreshBackoff{},
                                [] { return 0.0; });
     scheduler.runPass();

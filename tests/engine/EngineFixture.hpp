@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -42,6 +43,16 @@ inline Competitor competitor(std::int64_t id, std::string name = {}, std::int64_
     app.releaseDate = Date(std::chrono::seconds(1'500'000'000));
     app.primaryGenreId = 6008;
     return app;
+}
+
+// Results of `count` apps with the given apps placed at their 1-based positions.
+inline std::vector<std::int64_t> placedResults(std::int64_t count, const std::map<std::int64_t, std::int64_t>& placed) {
+    std::vector<std::int64_t> ids;
+    for (std::int64_t position = 1; position <= count; ++position) {
+        const auto found = std::ranges::find_if(placed, [&](const auto& entry) { return entry.second == position; });
+        ids.push_back(found != placed.end() ? found->first : 200'000 + position);
+    }
+    return ids;
 }
 
 // A read of the term whose results are `ids` in order, with competitors for the first 25.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../EngineFixture.hpp"
 #include "ResearchStore.hpp"
 #include "engine/research/CompetitorService.hpp"
 #include "store/KeywordRepository.hpp"
@@ -15,16 +16,6 @@ namespace {
 
 constexpr std::int64_t kOwn = 1001;
 constexpr std::int64_t kRival = 2001;
-
-// `count` results with the given apps at their 1-based positions.
-std::vector<std::int64_t> placed(std::int64_t count, const std::map<std::int64_t, std::int64_t>& positions) {
-    std::vector<std::int64_t> ids;
-    for (std::int64_t position = 1; position <= count; ++position) {
-        const auto app = std::ranges::find_if(positions, [&](const auto& entry) { return entry.second == position; });
-        ids.push_back(app != positions.end() ? app->first : 500'000 + position);
-    }
-    return ids;
-}
 
 class CompetitorAnalysis : public ResearchStoreTest {
 protected:
@@ -57,9 +48,9 @@ protected:
 class CompetitorAnalysisFault : public CompetitorAnalysis, public ::testing::WithParamInterface<StoreFault> {};
 
 TEST_P(CompetitorAnalysisFault, RowsComeInPhraseOrderWithinTheBudgetAndAFailedSearchLeavesItsRanksOut) {
-    searchResults("photo grid maker", placed(30, {{kRival, 3}, {kOwn, 25}}));
+    searchResults("photo grid maker", placedResults(30, {{kRival, 3}, {kOwn, 25}}));
     searchFault("photo grid", GetParam().answer);
-    searchResults("grid maker", placed(10, {{kOwn, 1}, {kRival, 2}}));
+    searchResults("grid maker", placedResults(10, {{kOwn, 1}, {kRival, 2}}));
     searchResults("photo", {});
     // An older score of the failing phrase still fills its popularity and difficulty.
     KeywordScore older;
@@ -94,7 +85,7 @@ TEST_F(CompetitorAnalysis, NothingToAnalyse) {
 }
 
 TEST_F(CompetitorAnalysis, TheSameDayReusesTheStoredReads) {
-    searchResults("photo grid maker", placed(5, {{kRival, 1}}));
+    searchResults("photo grid maker", placedResults(5, {{kRival, 1}}));
     ASSERT_EQ(analyze(1).size(), 1u);
     const auto searches = asked("/search").size();
     EXPECT_EQ(analyze(1), analyze(1));
@@ -102,7 +93,7 @@ TEST_F(CompetitorAnalysis, TheSameDayReusesTheStoredReads) {
 }
 
 TEST_F(CompetitorAnalysis, AStopEndsTheJobBeforeTheNextPhraseAndKeepsNoHalfRead) {
-    searchResults("photo grid maker", placed(5, {{kRival, 1}}));
+    searchResults("photo grid maker", placedResults(5, {{kRival, 1}}));
     searchFault("photo grid", FakeAnswer::stalled());
     std::vector<CompetitorKeywordRow> rows;
     {
