@@ -128,3 +128,17 @@ TEST_F(MetadataCheck, AnUnreadableAppTableFailsTheRun) {
 }
 
 }
+
+namespace {
+
+TEST(MetadataChange, CanonicallyEqualChangesAreEqualAndHashAlike) {
+    const MetadataChange composed{AppID{1}, "us", "2024-03-07", Field::title, "Caf\u00e9", std::nullopt};
+    const MetadataChange decomposed{AppID{1}, "us", "2024-03-07", Field::title, "Cafe\u0301", std::nullopt};
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_EQ(std::hash<MetadataChange>{}(composed), std::hash<MetadataChange>{}(decomposed));
+    EXPECT_NE(composed, (MetadataChange{AppID{1}, "us", "2024-03-07", Field::subtitle, "Caf\u00e9", std::nullopt}));
+    EXPECT_EQ(fromString<Field>("subtitle"), Field::subtitle);
+    EXPECT_FALSE(fromString<Field>("name"));
+}
+
+}
