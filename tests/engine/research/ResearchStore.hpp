@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <map>
+#include <ostream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -35,6 +36,7 @@ inline std::vector<StoreFault> storeFaults() {
             {"serverError", FakeAnswer::failure(500, "down")},
             {"malformedAnswer", FakeAnswer::ok("{\"results\": [")}};
 }
+inline void PrintTo(const StoreFault& fault, std::ostream* out) { *out << fault.name; }
 inline std::string faultName(const ::testing::TestParamInfo<StoreFault>& info) { return info.param.name; }
 
 class ResearchStoreTest : public ::testing::Test {
