@@ -15,6 +15,7 @@
 #include "app/bridge/GuiMailbox.hpp"
 #include "app/bridge/TaskGroup.hpp"
 #include "engine/Channel.hpp"
+#include "engine/JobStream.hpp"
 
 namespace kestravo {
 
@@ -42,6 +43,13 @@ public:
     template <typename OnValue> void follow(Channel<T>& channel, OnValue onValue) {
         follow([&channel]() -> std::optional<T> { return channel.receive(); }, std::move(onValue), [] {},
                ignoreFailure);
+    }
+
+    // Follows a job's stream to its end; stopping the follower drops the stream, which cancels
+    // the job.
+    template <typename OnValue, typename OnEnd> void follow(JobStream<T> stream, OnValue onValue, OnEnd onEnd) {
+        auto owned = std::make_shared<JobStream<T>>(std::move(stream));
+        follow([owned] { return owned->next(); }, std::move(onValue), std::move(onEnd), ignoreFailure);
     }
 
     void stop() {

@@ -101,6 +101,36 @@ TEST(ProgressFollower, StoppingCancelsTheReaderAndDropsWhatItHadPosted) {
     EXPECT_TRUE(recorder.events.empty());
 }
 
+TEST(ProgressFollower, AJobStreamIsFollowedToItsEnd) {
+    ProgressFollower<int> follower;
+    std::vector<int> values;
+    bool ended = false;
+    follower.follow(
+        JobStream<int>([](const JobStream<int>::Yield& yield) {
+            for (int i = 1; i <= 3; ++i) yield(i);
+        }),
+        [&](int value) { values.push_back(value); }, [&] { ended = true; });
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(ProgressFollower, StoppingTheFollowerOfAJobStreamCancelsTheJob) {
+    auto jobEnded = std::make_shared<std::atomic<bool>>(false);
+    ProgressFollower<int> follower;
+    std::vector<int> values;
+    follower.follow(
+        JobStream<int>([jobEnded](const JobStream<int>::Yield& yield) {
+            yield(1);
+            Gate never;
+            never.pass();
+            *jobEnded = true;
+        }),
+        [&](int value) { values.push_back(value); }, [] {});
+    ASSERT_TRUE(waitUntil([&] { return !values.empty(); }));
+    follower.stop();
+    EXPECT_TRUE(waitUntil([&] { return jobEnded->load(); }));
+}
+
 TEST(ProgressFollower, DestroyingAFollowerThatWaitsOnAChannelEndsItsTask) {
     Channel<int> channel;
     {
