@@ -39,7 +39,7 @@ std::optional<QImage> AppIconSource::icon(const QString& url) {
         },
         [this, url](QImage image) {
             images_.insert(url, image);
-            emit iconLoaded(url);
+            Q_EMIT iconLoaded(url);
         },
         ignoreFailure);
     return std::nullopt;

@@ -31,7 +31,7 @@ public:
     std::optional<QImage> icon(const QString& url);
     static bool isLoadable(const QString& url);
 
-signals:
+Q_SIGNALS:
     void iconLoaded(const QString& url);
 
 private:

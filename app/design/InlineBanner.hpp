@@ -19,7 +19,7 @@ public:
     QLabel* messageLabel() const { return message_; }
     QAbstractButton* dismissButton() const { return dismiss_; }
 
-signals:
+Q_SIGNALS:
     void dismissed();
 
 protected:

@@ -11,9 +11,9 @@ SleepWatcher::SleepWatcher(QDBusConnection bus, QObject* parent) : QObject(paren
 
 void SleepWatcher::prepareForSleep(bool sleeping) {
     if (sleeping) {
-        emit willSleep();
+        Q_EMIT willSleep();
     } else {
-        emit didWake();
+        Q_EMIT didWake();
     }
 }
 

@@ -17,11 +17,11 @@ public:
     // Whether the signal could be subscribed to.
     bool isAvailable() const { return available_; }
 
-signals:
+Q_SIGNALS:
     void willSleep();
     void didWake();
 
-private slots:
+private Q_SLOTS:
     void prepareForSleep(bool sleeping);
 
 private:

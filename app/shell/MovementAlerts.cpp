@@ -20,19 +20,19 @@ MovementAlerts::MovementAlerts(AppDatabase database, UserDefaults defaults, Desk
 void MovementAlerts::check() {
     const QString today = QString::fromStdString(DayKey::from(now_->now()));
     if (!defaults_.boolValue(kEnabledKey) || defaults_.string(kLastDayKey) == today) {
-        emit checked();
+        Q_EMIT checked();
         return;
     }
     const std::int64_t threshold = movementThreshold(defaults_.integer(kThresholdKey));
     jobs_.run(
         this, [database = database_, threshold] { return MovementService(database).movements(threshold); },
         [this, today](const std::vector<RankMovement>& movements) { notify(movements, today); },
-        [this](const std::exception_ptr&) { emit checked(); });
+        [this](const std::exception_ptr&) { Q_EMIT checked(); });
 }
 
 void MovementAlerts::notify(const std::vector<RankMovement>& movements, const QString& today) {
     if (movements.empty()) {
-        emit checked();
+        Q_EMIT checked();
         return;
     }
     // Recorded before posting: a post that fails is not tried again that day.
@@ -41,7 +41,7 @@ void MovementAlerts::notify(const std::vector<RankMovement>& movements, const QS
     DesktopNotification notification{QStringLiteral("movements-") + today, QString::fromStdString(text.title),
                                      QString::fromStdString(text.subtitle), QString::fromStdString(text.body)};
     notifier_.post(notification, [self = QPointer(this)](bool) {
-        if (self) emit self->checked();
+        if (self) Q_EMIT self->checked();
     });
 }
 

@@ -34,7 +34,7 @@ public:
     // checked again after the next pass.
     void check();
 
-signals:
+Q_SIGNALS:
     // The check has finished (for tests and the settings): posted or not.
     void checked();
 

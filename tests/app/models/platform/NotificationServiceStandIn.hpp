@@ -32,7 +32,7 @@ public:
 
     std::vector<ShownNotification> shown;
 
-public slots:
+public Q_SLOTS:
     QStringList GetCapabilities();
     uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout);
