@@ -15,10 +15,10 @@
 #include "app/design/InlineBanner.hpp"
 #include "app/design/MetricBar.hpp"
 #include "app/design/RankBadge.hpp"
-#include "app/design/SnapshotCatalog.hpp"
 #include "app/design/StatTile.hpp"
 #include "app/design/TrendCell.hpp"
 #include "kit/ui/KitLabel.hpp"
+#include "kit/ui/PalvenorSnapshotRegistry.hpp"
 #include "models/DayKey.hpp"
 
 namespace kestravo {
@@ -146,8 +146,8 @@ void DesignKitGallery::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), systemColor(SystemColor::windowBackground, KitEnvironment::of(this).dark()));
 }
 
-void registerDesignSnapshots(SnapshotCatalog& catalog) {
-    catalog.add({QStringLiteral("DesignKit"), [] { return new DesignKitGallery(); }, 720, 720, std::nullopt});
+void registerDesignSnapshots(PalvenorSnapshotRegistry& registry) {
+    registry.add({QStringLiteral("DesignKit"), [] { return new DesignKitGallery(); }, 720, 720});
 }
 
 }

@@ -2,9 +2,11 @@
 
 #include <QWidget>
 
-namespace kestravo {
+namespace palvenor {
+class PalvenorSnapshotRegistry;
+}
 
-class SnapshotCatalog;
+namespace kestravo {
 
 // Every component of the application's design kit in its typical states, for people to look at
 // in light and dark.
@@ -18,6 +20,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-void registerDesignSnapshots(SnapshotCatalog& catalog);
+void registerDesignSnapshots(palvenor::PalvenorSnapshotRegistry& registry);
 
 }

@@ -1,26 +1,15 @@
-#include "app/design/SnapshotCatalog.hpp"
+#include "app/design/SnapshotRendering.hpp"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
-
-#include "app/design/DesignKit.hpp"
 
 namespace kestravo {
 
 using palvenor::PalvenorSnapshot::Options;
 
-void SnapshotCatalog::add(SnapshotView view) {
-    view.make = [make = std::move(view.make)] {
-        QWidget* widget = make();
-        applyAppAccent(widget);
-        return widget;
-    };
-    views_.push_back(std::move(view));
-}
-
-QStringList SnapshotCatalog::render(const Options& options, const QStringList& themes) const {
+QStringList renderSnapshots(const palvenor::PalvenorSnapshotRegistry& views, const Options& options,
+                            const QStringList& themes) {
     namespace snapshot = palvenor::PalvenorSnapshot;
     QStringList missing;
     if (!options.outputDirectory) return missing;
@@ -39,15 +28,15 @@ QStringList SnapshotCatalog::render(const Options& options, const QStringList& t
             if (!QFileInfo::exists(path)) missing.append(path);
         }
     };
-    for (const SnapshotView& view : views_) {
+    for (const auto& view : views.views()) {
         expect({view.name + QStringLiteral("-light"), view.name + QStringLiteral("-dark")}, [&] {
-            snapshot::renderLightAndDark(view.make, view.name, folder.path(), view.title, view.width, view.height,
+            snapshot::renderLightAndDark(view.make, view.name, folder.path(), std::nullopt, view.width, view.height,
                                          options);
         });
         for (const QString& theme : themes) {
             const QString name = view.name + QLatin1Char('-') + theme;
             expect({name}, [&] {
-                snapshot::renderThemed(view.make, name, theme, folder.path(), view.title, view.width, view.height,
+                snapshot::renderThemed(view.make, name, theme, folder.path(), std::nullopt, view.width, view.height,
                                        options);
             });
         }

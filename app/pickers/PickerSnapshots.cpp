@@ -1,8 +1,8 @@
 #include "app/pickers/PickerSnapshots.hpp"
 
-#include "app/design/SnapshotCatalog.hpp"
 #include "app/pickers/StorePickerModel.hpp"
 #include "app/pickers/StorePickerSheet.hpp"
+#include "kit/ui/PalvenorSnapshotRegistry.hpp"
 #include "sources/CurlTransport.hpp"
 
 namespace kestravo {
@@ -30,16 +30,16 @@ EngineContainer seededContainer() {
 
 }
 
-void registerPickerSnapshots(SnapshotCatalog& catalog) {
-    catalog.add({QStringLiteral("StorePicker"),
-                 [] {
-                     auto* model = new StorePickerModel(seededContainer(), AppID{1}, "gb", StorePlatform::iphone);
-                     auto* sheet = new StorePickerSheet(*model);
-                     model->setParent(sheet);
-                     sheet->setWindowFlags(Qt::Widget);
-                     return sheet;
-                 },
-                 380, 520, std::nullopt});
+void registerPickerSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
+    registry.add({QStringLiteral("StorePicker"),
+                  [] {
+                      auto* model = new StorePickerModel(seededContainer(), AppID{1}, "gb", StorePlatform::iphone);
+                      auto* sheet = new StorePickerSheet(*model);
+                      model->setParent(sheet);
+                      sheet->setWindowFlags(Qt::Widget);
+                      return sheet;
+                  },
+                  380, 520});
 }
 
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+namespace palvenor {
+class PalvenorSnapshotRegistry;
+}
+
 namespace kestravo {
 
-class SnapshotCatalog;
-
 // The pickers over a small seeded database.
-void registerPickerSnapshots(SnapshotCatalog& catalog);
+void registerPickerSnapshots(palvenor::PalvenorSnapshotRegistry& registry);
 
 }

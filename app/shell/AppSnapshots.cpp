@@ -5,11 +5,11 @@
 
 namespace kestravo {
 
-SnapshotCatalog appSnapshots() {
-    SnapshotCatalog catalog;
-    registerDesignSnapshots(catalog);
-    registerPickerSnapshots(catalog);
-    return catalog;
+palvenor::PalvenorSnapshotRegistry appSnapshots() {
+    palvenor::PalvenorSnapshotRegistry registry;
+    registerDesignSnapshots(registry);
+    registerPickerSnapshots(registry);
+    return registry;
 }
 
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/design/SnapshotCatalog.hpp"
+#include "kit/ui/PalvenorSnapshotRegistry.hpp"
 
 namespace kestravo {
 
 // Every view of the application that snapshot mode renders, feature by feature.
-SnapshotCatalog appSnapshots();
+palvenor::PalvenorSnapshotRegistry appSnapshots();
 
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/design/SnapshotRendering.hpp"
 #include "app/shell/AppSnapshots.hpp"
 #include "kit/ui/PalvenorSnapshot.hpp"
 
@@ -44,7 +45,8 @@ std::optional<int> runSnapshotMode(const QApplication& application) {
     if (parser.isSet(only)) options.onlyNames = PalvenorSnapshot::parseNameList(parser.value(only));
     if (!options.outputDirectory) return std::nullopt;
 
-    const QStringList missing = appSnapshots().render(options, PalvenorSnapshot::parseNameList(parser.value(themes)));
+    const QStringList missing =
+        renderSnapshots(appSnapshots(), options, PalvenorSnapshot::parseNameList(parser.value(themes)));
     for (const QString& file : missing) std::fprintf(stderr, "kestravo: could not write %s\n", qPrintable(file));
     return missing.isEmpty() ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "app/design/SnapshotCatalog.hpp"
+#include "app/design/SnapshotRendering.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,21 @@
 namespace kestravo {
 namespace {
 
-SnapshotView labelView(const QString& name) {
-    return {name, [name] { return new QLabel(name); }, 120, 60, std::nullopt};
+palvenor::PalvenorSnapshotView labelView(const QString& name) {
+    return {name, [name] { return new QLabel(name); }, 120, 60};
 }
 
-TEST(SnapshotCatalog, RendersTheChosenViewsLightAndDarkAndReportsFilesNotWritten) {
+TEST(SnapshotRendering, RendersTheChosenViewsLightAndDarkAndReportsFilesNotWritten) {
     QTemporaryDir folder;
-    SnapshotCatalog catalog;
-    catalog.add(labelView(QStringLiteral("Alpha")));
-    catalog.add(labelView(QStringLiteral("Beta")));
-    catalog.add(labelView(QStringLiteral("Al/../pha"))); // refused by snapshot mode
+    palvenor::PalvenorSnapshotRegistry views;
+    views.add(labelView(QStringLiteral("Alpha")));
+    views.add(labelView(QStringLiteral("Beta")));
+    views.add(labelView(QStringLiteral("Al/../pha"))); // refused by snapshot mode
 
     palvenor::PalvenorSnapshot::Options options;
     options.outputDirectory = folder.path();
     options.onlyNames = QStringList{QStringLiteral("Al*")};
-    const QStringList missing = catalog.render(options);
+    const QStringList missing = renderSnapshots(views, options);
 
     const QDir output(folder.path());
     EXPECT_TRUE(output.exists(QStringLiteral("Alpha-light.png")));
