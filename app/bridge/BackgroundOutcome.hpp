@@ -11,11 +11,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/BestEffort.hpp"
+
 namespace kestravo {
 
 // Whether the error is how cancelled work ends: a CancellationError, a source request that was
 // cancelled, or anything thrown after the current task was asked to stop.
-bool isCancellation(const std::exception_ptr& error);
+using besteffort::isCancellation;
 
 // The error's own description (what() of a standard exception), for "Could not …: " lines.
 std::string failureDescription(const std::exception_ptr& error);
