@@ -1,4 +1,5 @@
 #include "app/bridge/BackgroundOutcome.hpp"
+
 namespace kestravo {
 
 std::string failureDescription(const std::exception_ptr& error) {
