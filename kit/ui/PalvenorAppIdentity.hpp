@@ -29,7 +29,7 @@ public:
     // An equal value changes nothing.
     void setIdentity(const PalvenorAppIdentity& identity);
 
-signals:
+Q_SIGNALS:
     void identityChanged();
 
 private:

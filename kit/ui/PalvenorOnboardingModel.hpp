@@ -65,7 +65,7 @@ public:
     // nothing.
     static void openSettings(const QString& address);
 
-signals:
+Q_SIGNALS:
     void pageChanged(int page);
     void permissionsChanged();
 

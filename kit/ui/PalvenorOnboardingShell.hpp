@@ -53,7 +53,7 @@ public:
     // Whether the key does anything now; a key that does nothing goes on to the rest of the window.
     bool isKeyEnabled(PalvenorOnboardingPager::Key key) const;
 
-signals:
+Q_SIGNALS:
     void pageChanged(int page);
 
 protected:

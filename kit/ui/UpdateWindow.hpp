@@ -38,7 +38,7 @@ public:
     HazelCapsuleButton* primaryButton() const { return primary_; }
     HazelCapsuleButton* secondaryButton() const { return secondary_; }
 
-signals:
+Q_SIGNALS:
     // Stop, put aside or close the cycle.
     void dismissRequested();
     void downloadRequested();

@@ -85,7 +85,7 @@ public:
     // The machinery once started, for the update window; none before.
     UpdateFramework* controller() const { return controller_.get(); }
 
-signals:
+Q_SIGNALS:
     // One of the published fields changed, or the framework came.
     void changed();
 

@@ -44,7 +44,7 @@ public:
     // closes a cycle that has ended.
     virtual void cancelSession() = 0;
 
-signals:
+Q_SIGNALS:
     void canCheckForUpdatesChanged(bool canCheck);
     void lastUpdateCheckDateChanged(std::optional<QDateTime> date);
     void automaticallyChecksForUpdatesChanged(bool automatically);
