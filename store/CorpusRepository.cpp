@@ -173,6 +173,15 @@ std::pair<std::int64_t, std::int64_t> twoCounts(const AppDatabase& db, std::stri
     });
 }
 
+void insertHistory(Connection& connection, const std::vector<CorpusRepository::HistoryEntry>& entries,
+                   std::string_view country) {
+    for (const auto& entry : entries) {
+        connection.execute(
+            "INSERT OR REPLACE INTO appleTermHistory (country, term, weekStart, popularity) VALUES (?, ?, ?, ?)",
+            {country, entry.term, entry.weekStart, entry.popularity});
+    }
+}
+
 } // namespace
 
 void CorpusRepository::upsert(const std::vector<CorpusTerm>& terms, std::string_view day) const {
@@ -255,12 +264,34 @@ std::pair<std::int64_t, std::int64_t> CorpusRepository::crawlProgress(std::strin
 }
 
 void CorpusRepository::saveHistory(const std::vector<HistoryEntry>& entries, std::string_view country) const {
+    db.write([&](Connection& connection) { insertHistory(connection, entries, country); });
+}
+
+void CorpusRepository::saveHistoryWeek(const std::vector<HistoryEntry>& entries,
+                                       const std::vector<std::string>& askedTerms, std::string_view weekStart,
+                                       std::string_view country) const {
     db.write([&](Connection& connection) {
-        for (const auto& entry : entries) {
+        insertHistory(connection, entries, country);
+        for (const auto& term : askedTerms) {
             connection.execute(
-                "INSERT OR REPLACE INTO appleTermHistory (country, term, weekStart, popularity) VALUES (?, ?, ?, ?)",
-                {country, entry.term, entry.weekStart, entry.popularity});
+                "INSERT OR IGNORE INTO appleTermHistoryLookup (country, term, weekStart) VALUES (?, ?, ?)",
+                {country, term, weekStart});
         }
+    });
+}
+
+std::map<std::string, std::set<std::string>> CorpusRepository::knownHistoryWeeks(const std::vector<std::string>& terms,
+                                                                                 std::string_view country) const {
+    return db.read([&](Connection& connection) {
+        std::map<std::string, std::set<std::string>> known;
+        for (const auto& term : terms) {
+            auto& weeks = known[term];
+            connection.forEachRow(
+                "SELECT weekStart FROM appleTermHistory WHERE country = ? AND term = ?\n"
+                "UNION SELECT weekStart FROM appleTermHistoryLookup WHERE country = ? AND term = ?",
+                {country, term, country, term}, [&](const sql::Row& row) { weeks.insert(row.at<std::string>(0)); });
+        }
+        return known;
     });
 }
 

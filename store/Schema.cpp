@@ -226,6 +226,14 @@ CREATE VIRTUAL TABLE corpusTermSearch
     USING fts5(term, content = '', columnsize = 0, tokenize = 'trigram case_sensitive 0');
 INSERT INTO corpusTermSearch (rowid, term) SELECT rowid, term FROM corpusTerm;
 )"},
+    {"v14", R"(
+CREATE TABLE appleTermHistoryLookup (
+    country TEXT NOT NULL,
+    term TEXT NOT NULL,
+    weekStart TEXT NOT NULL,
+    PRIMARY KEY (country, term, weekStart)
+) WITHOUT ROWID;
+)"},
 };
 
 } // namespace

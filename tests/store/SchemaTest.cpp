@@ -58,6 +58,7 @@ TEST_F(SchemaTest, HasTheTablesIndexesAndColumnOrderOfTheLastMigration) {
                                             "appMetaSnap",
                                             "appleSyncState",
                                             "appleTermHistory",
+                                            "appleTermHistoryLookup",
                                             "appleTopTerm",
                                             "corpusCrawl",
                                             "corpusTerm",
