@@ -14,6 +14,7 @@
 #include "models/Task.hpp"
 #include "sources/AppleAdsKeys.hpp"
 #include "sources/SearchHintsAdapter.hpp"
+#include "store/AppRepository.hpp"
 #include "store/AppleTopTermRepository.hpp"
 #include "store/CorpusRepository.hpp"
 #include "store/TrackingRepository.hpp"
@@ -166,6 +167,14 @@ protected:
         return prefixes;
     }
 
+    // Tracks the terms in the market for one own app.
+    void track(const std::vector<std::string>& terms, const std::string& market) const {
+        StoreApp app;
+        app.id = AppID{1};
+        app.name = "Mine";
+        AppRepository(db).upsert(app, true, h.clock->now());
+        TrackingRepository(db).track(app.id, terms, market, h.clock->now());
+    }
     std::int64_t count(const std::string& query, const sql::Arguments& arguments = {}) const {
         return db.read([&](sql::Connection& c) { return c.fetchOne<std::int64_t>(query, arguments).value_or(-1); });
     }
