@@ -35,7 +35,7 @@ std::vector<std::pair<std::string, std::int64_t>> pairs(const AppDatabase& db, s
 constexpr std::size_t kTrigram = 3;
 // Below this many indexed matches (in every storefront), reading the matching rows and sorting
 // them is cheaper than walking the storefront in result order until the page is full.
-constexpr std::int64_t kFewMatches = 10'000;
+constexpr std::int64_t kFewMatches = 5'000;
 
 // One search statement, built a condition at a time; `table` qualifies the corpus's columns.
 struct SearchStatement {
@@ -137,16 +137,20 @@ std::vector<FoundTerm> searchMatches(Connection& connection, const CorpusReposit
 }
 
 // Walks the storefront in result order, one source and one kind of popularity (present or
-// absent) at a time, so that each part stops at the limit; then merges the parts.
+// absent) at a time, so that each part stops at the limit; then merges the parts. Terms without
+// a popularity come last, so they are read only when those with one do not fill the page.
 std::vector<FoundTerm> searchInOrder(Connection& connection, const CorpusRepository::Query& query,
                                      const std::string& contains) {
     std::vector<CorpusTerm::Source> sources{CorpusTerm::Source::apple, CorpusTerm::Source::autocomplete};
     if (query.source) sources = {*query.source};
+    const auto full = [&](const std::vector<FoundTerm>& found) {
+        return query.limit >= 0 && found.size() >= static_cast<std::size_t>(query.limit);
+    };
     std::vector<FoundTerm> found;
-    for (const auto source : sources) {
-        for (const bool absent : {false, true}) {
-            // A lower bound leaves out every term without a popularity.
-            if (absent && query.minPopularity) continue;
+    for (const bool absent : {false, true}) {
+        // A lower bound leaves out every term without a popularity.
+        if (absent && (query.minPopularity || full(found))) break;
+        for (const auto source : sources) {
             SearchStatement statement{
                 "", "SELECT " + columns("") + " FROM corpusTerm WHERE country = ?", {query.country}};
             statement.where("source = ?", toString(source));
@@ -160,7 +164,7 @@ std::vector<FoundTerm> searchInOrder(Connection& connection, const CorpusReposit
         }
     }
     std::sort(found.begin(), found.end());
-    if (query.limit >= 0 && found.size() > static_cast<std::size_t>(query.limit)) found.resize(query.limit);
+    if (full(found)) found.resize(static_cast<std::size_t>(query.limit));
     return found;
 }
 

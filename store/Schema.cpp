@@ -220,6 +220,7 @@ CREATE TABLE appleTermHistory (
 ALTER TABLE refreshJob ADD COLUMN nextAttemptAt DATETIME;
 )"},
     {"v13", R"(
+DROP INDEX corpusTerm_by_country_popularity;
 CREATE INDEX corpusTerm_by_search_order
     ON corpusTerm (country, source, popularity IS NULL, popularity DESC, length(term), term, genre);
 CREATE VIRTUAL TABLE corpusTermSearch

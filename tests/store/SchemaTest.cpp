@@ -84,7 +84,6 @@ TEST_F(SchemaTest, HasTheTablesIndexesAndColumnOrderOfTheLastMigration) {
             (std::vector<std::string>{
                 "appKeywordInsight_by_keyword_country_day(keywordId,country,day)",
                 "appleTopTerm_by_country_week_term(country,weekStart,term)",
-                "corpusTerm_by_country_popularity(country,popularity)",
                 "corpusTerm_by_search_order(country,source,popularity,term,genre)",
                 "keywordScore_by_country_day(country,day)", "rankPoint_by_keyword_country_day(keywordId,country,day)",
                 "refreshJob_by_day_status(day,status)", "searchRead_by_country_day(country,day)"}));
