@@ -45,21 +45,11 @@ long currentKilobytes() {
 }
 
 const std::vector<std::string>& genres() {
-    static const std::vector<std::string> list{"BUSINESS",
-                                               "EDUCATION",
-                                               "ENTERTAINMENT",
-                                               "FINANCE",
-                                               "FOOD_DRINK",
-                                               "GAMES",
-                                               "HEALTH_FITNESS",
-                                               "LIFESTYLE",
-                                               "NEWS",
-                                               "PHOTO_VIDEO",
-                                               "PRODUCTIVITY_UTILITIES",
-                                               "SHOPPING",
-                                               "SOCIAL_NETWORKING",
-                                               "SPORTS",
-                                               "TRAVEL"};
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> codes;
+        for (const auto& genre : AppleAdsGenre::all()) codes.push_back(genre.rawValue);
+        return codes;
+    }();
     return list;
 }
 
@@ -135,7 +125,7 @@ const CorpusRepository& corpus(int terms) {
     static std::map<int, CorpusRepository> open;
     std::lock_guard lock(mutex);
     if (const auto found = open.find(terms); found != open.end()) return found->second;
-    const auto file = benchFolder() / ("corpus-v2-" + std::to_string(terms) + ".sqlite");
+    const auto file = benchFolder() / ("corpus-v3-" + std::to_string(terms) + ".sqlite");
     const bool exists = fs::exists(file);
     CorpusRepository repository(AppDatabase::onDisk(file));
     if (!exists) {
@@ -168,7 +158,7 @@ const std::vector<NamedQuery>& queries() {
         {"autocomplete only", {.source = CorpusTerm::Source::autocomplete}},
         {"'ea' popularity<=20", {.contains = "ea", .maxPopularity = 20}},
         {"'game' apple popularity>=50", {.contains = "game", .minPopularity = 50, .source = CorpusTerm::Source::apple}},
-        {"'st' genre NEWS", {.contains = "st", .genre = "NEWS"}},
+        {"'st' genre NEW_PUBLICATION", {.contains = "st", .genre = "NEW_PUBLICATION"}},
     };
     return list;
 }
