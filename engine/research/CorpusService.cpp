@@ -25,8 +25,10 @@ public:
     void failed(std::string text) {
         if (!firstFailure_) firstFailure_ = std::move(text);
     }
-    void added(std::int64_t terms) {
-        termsAdded_ += terms;
+    // A storefront's week was stored: the terms written, none when the corpus write failed.
+    void stored(std::optional<std::int64_t> terms) {
+        if (!terms) return failed("the corpus could not be written");
+        termsAdded_ += *terms;
         succeeded();
     }
     std::int64_t termsAdded() const { return termsAdded_; }
@@ -113,7 +115,6 @@ void CorpusService::importFromAppleAds(const std::shared_ptr<AppleAdsClienting>&
     const SearchTermPopularityAPI api(client, kReportPageSize);
     const Date week = SearchTermPopularityAPI::weekStart(now_->now(), 1);
     const std::string today = DayKey::from(now_->now());
-    const AppleTopTermRepository topTerms(database_);
     const auto total = static_cast<std::int64_t>(countries.size());
     ImportTally tally;
     for (std::int64_t index = 0; index < total && !isCancelled(); ++index) {
@@ -132,11 +133,7 @@ void CorpusService::importFromAppleAds(const std::shared_ptr<AppleAdsClienting>&
             tally.succeeded();
             continue;
         }
-        besteffort::succeeded([&] { topTerms.replaceWeek(country, week, rows, now_->now()); });
-        if (const auto written = storeTopTerms(country, rows, DayKey::from(week), today))
-            tally.added(*written);
-        else
-            tally.failed("the corpus could not be written");
+        tally.stored(storeWeek(country, week, rows, today));
     }
     yield(tally.last(total, ""));
 }
@@ -187,19 +184,17 @@ void CorpusService::importFromFeed(const std::vector<std::string>& countries, co
             tally.succeeded();
             continue;
         }
-        besteffort::succeeded([&] { topTerms.replaceWeek(country, *weekStart, rows, now_->now()); });
-        if (const auto written = storeTopTerms(country, rows, week, today))
-            tally.added(*written);
-        else
-            tally.failed("the corpus could not be written");
+        tally.stored(storeWeek(country, *weekStart, rows, today));
     }
     yield(tally.last(total, kFeedSuffix));
 }
 
-std::optional<std::int64_t> CorpusService::storeTopTerms(const std::string& country,
-                                                         const std::vector<AppleTopTerm>& rows,
-                                                         const std::string& weekKey, const std::string& today) const {
+std::optional<std::int64_t> CorpusService::storeWeek(const std::string& country, Date week,
+                                                     const std::vector<AppleTopTerm>& rows,
+                                                     const std::string& today) const {
+    besteffort::succeeded([&] { AppleTopTermRepository(database_).replaceWeek(country, week, rows, now_->now()); });
     const CorpusRepository corpus(database_);
+    const auto weekKey = DayKey::from(week);
     std::vector<CorpusTerm> terms;
     std::vector<CorpusRepository::HistoryEntry> history;
     for (const auto& row : dedupeByTerm(rows)) {

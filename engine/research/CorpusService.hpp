@@ -85,10 +85,11 @@ private:
     void importFromAppleAds(const std::shared_ptr<AppleAdsClienting>& client, const std::vector<std::string>& countries,
                             const Yield& yield) const;
     void importFromFeed(const std::vector<std::string>& countries, const Yield& yield) const;
-    // Writes a storefront's week into the corpus and the history; the number of terms written,
-    // none when the corpus write failed.
-    std::optional<std::int64_t> storeTopTerms(const std::string& country, const std::vector<AppleTopTerm>& rows,
-                                              const std::string& weekKey, const std::string& today) const;
+    // Stores a storefront's week: its rows (the storefront's active week from now on), its terms
+    // in the corpus and their history points. The number of terms written, none when the corpus
+    // write failed; the other two writes are each ignored when they fail.
+    std::optional<std::int64_t> storeWeek(const std::string& country, Date week, const std::vector<AppleTopTerm>& rows,
+                                          const std::string& today) const;
     std::int64_t backfillFromAppleAds(const std::shared_ptr<AppleAdsClienting>& client,
                                       const std::vector<std::string>& terms, const std::string& country,
                                       std::int64_t maxWeeks) const;
