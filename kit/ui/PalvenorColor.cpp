@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace palvenor {
@@ -69,7 +70,7 @@ QColor systemColor(SystemColor role, bool dark) {
 namespace palvenor {
 
 QColor mix(const QColor& a, const QColor& b, double t) {
-    auto blend = [t](float x, float y) { return float(x + (y - x) * t); };
+    auto blend = [t](float x, float y) { return float(std::lerp(double(x), double(y), t)); };
     return QColor::fromRgbF(blend(a.redF(), b.redF()), blend(a.greenF(), b.greenF()), blend(a.blueF(), b.blueF()),
                             blend(a.alphaF(), b.alphaF()));
 }

@@ -9,6 +9,8 @@
 #include "kit/ui/PalvenorOnboardingView.hpp"
 #include "kit/ui/PalvenorThemeStore.hpp"
 #include "kit/ui/PalvenorType.hpp"
+#include "kit/ui/UpdateWindow.hpp"
+#include "kit/ui/UpdatesSettingsView.hpp"
 
 #include <QVBoxLayout>
 
@@ -105,6 +107,22 @@ QWidget* aboutView() {
     return holder;
 }
 
+// The update window as it offers a verified download.
+QWidget* updateWindow() {
+    AppcastItem item;
+    item.version = QStringLiteral("2.1.0");
+    item.shortVersion = QStringLiteral("2.1");
+    item.releaseNotes = QStringLiteral("<ul><li>Faster start-up</li><li>Clearer settings</li></ul>");
+    UpdateSession session;
+    session.phase = UpdateSession::Phase::ready;
+    session.presented = true;
+    session.item = item;
+    session.file = QStringLiteral("/home/user/Downloads/Palvenor-2.1.0.tar.gz");
+    auto* window = new UpdateWindow();
+    window->setSession(session);
+    return window;
+}
+
 } // namespace
 
 void PalvenorSnapshotRegistry::add(PalvenorSnapshotView view) {
@@ -122,6 +140,8 @@ PalvenorSnapshotRegistry PalvenorSnapshotRegistry::kit() {
         registry.add({QStringLiteral("PalvenorOnboarding") + QLatin1String(pages[page]), onboardingPage(page),
                       onboarding.width(), onboarding.height()});
     }
+    registry.add({QStringLiteral("UpdatesSettings"), [] { return new UpdatesSettingsView(); }, 520, 220});
+    registry.add({QStringLiteral("UpdateWindow"), updateWindow, 480, 360});
     return registry;
 }
 

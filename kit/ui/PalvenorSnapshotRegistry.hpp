@@ -23,7 +23,8 @@ public:
     void add(PalvenorSnapshotView view);
     const QList<PalvenorSnapshotView>& views() const { return views_; }
 
-    // The kit's own views: the design-system catalog, the about view and the onboarding pages.
+    // The kit's own views: the design-system catalog, the about view, the onboarding pages, the
+    // update settings section and the update window.
     static PalvenorSnapshotRegistry kit();
 
 private:

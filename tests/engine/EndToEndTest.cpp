@@ -65,8 +65,12 @@ protected:
             return FakeAnswer::ok(formats::itunesAnswer(apps));
         });
         // The hints offer every tracked term that begins with the typed prefix.
-        store.respond(kHintsPath, [](const ReceivedRequest& request) {
+        store.respond(kHintsPath, [this](const ReceivedRequest& request) {
             const std::string prefix = request.queryValue("term").value_or("");
+            {
+                std::lock_guard lock(mutex_);
+                if (stalledHints_ == prefix) return FakeAnswer::stalled();
+            }
             std::vector<std::pair<std::string, std::optional<std::string>>> hints;
             for (const char* term : {"alpha", "beta", "collage", "gamma", "photo editor", "zeta"}) {
                 if (std::string_view(term).starts_with(prefix)) hints.emplace_back(term, "4");
@@ -86,6 +90,11 @@ protected:
         } else {
             faults_.erase(term + "@us");
         }
+    }
+
+    void stallHints(std::optional<std::string> prefix) {
+        std::lock_guard lock(mutex_);
+        stalledHints_ = std::move(prefix);
     }
 
     // Both apps added, the own one by link; both track "photo editor" in the US and in
@@ -168,6 +177,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, std::vector<std::int64_t>> searches_;
     std::map<std::string, FakeAnswer> faults_;
+    std::optional<std::string> stalledHints_;
 };
 
 } // namespace
@@ -281,6 +291,30 @@ TEST_F(EndToEnd, StoreFaultsLeaveJobsRetriedPendingOrFailedAndLoseNothing) {
     EXPECT_NE(lastError("alpha").find("503"), std::string::npos);
     for (const char* term : {"beta", "gamma", "zeta"}) EXPECT_EQ(status(term), JobStatus::done) << term;
     EXPECT_EQ(count("SELECT COUNT(*) FROM searchRead"), day1Reads + 6);
+}
+
+TEST_F(EndToEnd, StoppingAPassDuringAHintLookupStoresNoScoreAndLeavesTheJobPending) {
+    addAppsAndKeywords();
+    stallHints("col"); // the first probe of the first job, "collage"
+    const auto gate = std::make_shared<GateSleeper>(clock);
+    RefreshScheduler scheduler(db, engine.keywordReadService(), clock, gate, 900, {}, {}, RefreshBackoff{},
+                               [] { return 0.0; });
+    const auto before = store.received().size();
+    scheduler.start();
+    for (auto requests = before + 1; store.received(kHintsPath).empty(); ++requests) store.waitForRequests(requests);
+    scheduler.stop();
+    scheduler.joinStoppedLoops();
+    EXPECT_EQ(status("collage"), JobStatus::pending);
+    EXPECT_EQ(retry("collage").attempts, 0);
+    EXPECT_FALSE(engine.scores().latest(keywordId("collage"), "us"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM appKeywordInsight"), 0);
+
+    // The read stored before the stop is scored in full by the re-scoring of the next start.
+    stallHints(std::nullopt);
+    store.release();
+    EXPECT_EQ(engine.scoring().rescoreOutdated(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM hintRead WHERE prefix = 'col'"), 1);
+    EXPECT_TRUE(engine.scores().latest(keywordId("collage"), "us"));
 }
 
 TEST_F(EndToEnd, StoppingAPassMidReadLeavesNoJobRunningAfterTheNextStart) {

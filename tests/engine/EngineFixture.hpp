@@ -120,13 +120,19 @@ private:
     Handler handler_;
 };
 
-// Hint lists per market and prefix (empty when not set); a prefix can be made to fail.
-// Records "prefix@market".
+// Hint lists per market and prefix (empty when not set), or the answers of a handler; a prefix
+// can be made to fail. Records "prefix@market".
 class StubHints final : public HintsProviding, public CallLog {
 public:
+    using Handler = std::function<std::vector<SearchHint>(const std::string& prefix, const std::string& market)>;
+
     std::vector<SearchHint> hints(const std::string& prefix, const std::string& market) const override {
         record(prefix + "@" + market);
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (const Handler handler = handler_) {
+            lock.unlock();
+            return handler(prefix, market);
+        }
         if (failing_.contains(prefix)) throw std::runtime_error("hints failed for " + prefix);
         const auto found = lists_.find(prefix + "@" + market);
         return found == lists_.end() ? std::vector<SearchHint>{} : found->second;
@@ -140,11 +146,16 @@ public:
         std::lock_guard lock(mutex_);
         failing_.insert(prefix);
     }
+    void handle(Handler handler) {
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(handler);
+    }
 
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::vector<SearchHint>> lists_;
     std::set<std::string> failing_;
+    Handler handler_;
 };
 
 // Looks apps up through a handler (by default: the apps the test stored, in every market);

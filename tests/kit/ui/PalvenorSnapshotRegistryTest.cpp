@@ -14,7 +14,8 @@ TEST(PalvenorSnapshotRegistry, TheKitRegistersItsScreens) {
     QStringList names;
     for (const PalvenorSnapshotView& view : registry.views()) names << view.name;
     EXPECT_EQ(names, (QStringList{"HazelmereCatalog", "PalvenorAboutView", "PalvenorOnboardingWelcome",
-                                  "PalvenorOnboardingPermissions", "PalvenorOnboardingFinal"}));
+                                  "PalvenorOnboardingPermissions", "PalvenorOnboardingFinal", "UpdatesSettings",
+                                  "UpdateWindow"}));
     for (const PalvenorSnapshotView& view : registry.views()) {
         std::unique_ptr<QWidget> widget(view.make());
         EXPECT_LE(widget->minimumSizeHint().height(), view.height) << view.name.toStdString();
