@@ -18,8 +18,8 @@ using sql::Connection;
 using sql::DatabaseError;
 using testing::TempFolder;
 
-const std::vector<std::string> kAllMigrations{"v1", "v2", "v3", "v4",  "v5",  "v6",
-                                              "v7", "v8", "v9", "v10", "v11", "v12", "v13", "v14"};
+const std::vector<std::string> kAllMigrations{"v1", "v2", "v3",  "v4",  "v5",  "v6",  "v7",
+                                              "v8", "v9", "v10", "v11", "v12", "v13", "v14"};
 
 class EnvironmentVariable {
 public:
