@@ -30,12 +30,15 @@ std::vector<std::string> AppleAdsSyncService::syncIfNeeded(const std::vector<std
         if (market.platform != StorePlatform::mac) keysByStorefront[market.country].push_back(key);
     }
     std::vector<std::string> synced;
-    for (const auto& [storefront, keys] : keysByStorefront) {
-        if (isCancelled()) break;
-        if (!hasTrackedTerms(keys) || isCurrent(storefront, target) || !sync(storefront, target)) continue;
-        synced.push_back(storefront);
-        if (onCountrySynced_) onCountrySynced_(storefront);
-    }
+    // A cancellation ends the sync wherever it strikes, with what was stored by then.
+    besteffort::untilStopped([&] {
+        for (const auto& [storefront, keys] : keysByStorefront) {
+            checkCancellation();
+            if (!hasTrackedTerms(keys) || isCurrent(storefront, target) || !sync(storefront, target)) continue;
+            synced.push_back(storefront);
+            if (onCountrySynced_) onCountrySynced_(storefront);
+        }
+    });
     return synced;
 }
 
@@ -58,6 +61,7 @@ bool AppleAdsSyncService::sync(const std::string& storefront, Date target) const
     try {
         rows = SearchTermPopularityAPI(api_, kReportPageSize).fetchPage(storefront, target, std::nullopt);
     } catch (const std::exception&) {
+        besteffort::rethrowCancellation();
         return false;
     }
     // An empty report must not become the active week: scoring would lose Apple's figures.

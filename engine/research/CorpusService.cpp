@@ -117,24 +117,26 @@ void CorpusService::importFromAppleAds(const std::shared_ptr<AppleAdsClienting>&
     const std::string today = DayKey::from(now_->now());
     const auto total = static_cast<std::int64_t>(countries.size());
     ImportTally tally;
-    for (std::int64_t index = 0; index < total && !isCancelled(); ++index) {
-        const auto& country = countries[index];
-        yield({index, total, tally.termsAdded(), true, storefrontMessage(country)});
-        std::vector<AppleTopTerm> rows;
-        try {
-            rows = api.fetchPage(country, week, std::nullopt);
-        } catch (const std::exception&) {
-            const auto failure = StepFailure::current();
-            if (failure.kind == StepFailure::Kind::cancelled) break;
-            tally.failed(failure.text);
-            continue;
+    // A cancellation ends the loop wherever it strikes; the last value is still owed.
+    besteffort::untilStopped([&] {
+        for (std::int64_t index = 0; index < total && !isCancelled(); ++index) {
+            const auto& country = countries[index];
+            yield({index, total, tally.termsAdded(), true, storefrontMessage(country)});
+            std::vector<AppleTopTerm> rows;
+            try {
+                rows = api.fetchPage(country, week, std::nullopt);
+            } catch (const std::exception&) {
+                besteffort::rethrowCancellation();
+                tally.failed(StepFailure::current().text);
+                continue;
+            }
+            if (rows.empty()) {
+                tally.succeeded();
+                continue;
+            }
+            tally.stored(storeWeek(country, week, rows, today));
         }
-        if (rows.empty()) {
-            tally.succeeded();
-            continue;
-        }
-        tally.stored(storeWeek(country, week, rows, today));
-    }
+    });
     yield(tally.last(total, ""));
 }
 
@@ -143,12 +145,8 @@ void CorpusService::importFromFeed(const std::vector<std::string>& countries, co
     try {
         manifest = remote_->fetchManifest();
     } catch (const std::exception&) {
-        if (StepFailure::current().kind == StepFailure::Kind::cancelled) {
-            yield(ImportTally().last(0, kFeedSuffix));
-        } else {
-            yield({0, 0, 0, false, "Kestravo data service unavailable. Try again later."});
-        }
-        return;
+        if (besteffort::isCancellation(std::current_exception())) return yield(ImportTally().last(0, kFeedSuffix));
+        return yield({0, 0, 0, false, "Kestravo data service unavailable. Try again later."});
     }
     const std::string today = DayKey::from(now_->now());
     const AppleTopTermRepository topTerms(database_);
@@ -158,34 +156,35 @@ void CorpusService::importFromFeed(const std::vector<std::string>& countries, co
     }
     const auto total = static_cast<std::int64_t>(available.size());
     ImportTally tally;
-    for (std::int64_t index = 0; index < total && !isCancelled(); ++index) {
-        const auto& country = available[index];
-        const auto& week = manifest.countries.at(country).week;
-        yield({index, total, tally.termsAdded(), true, storefrontMessage(country)});
-        const auto active = besteffort::orNone([&] { return topTerms.activeWeek(country); });
-        if (active && DayKey::from(*active) >= week) {
-            tally.succeeded();
-            continue;
+    besteffort::untilStopped([&] {
+        for (std::int64_t index = 0; index < total && !isCancelled(); ++index) {
+            const auto& country = available[index];
+            const auto& week = manifest.countries.at(country).week;
+            yield({index, total, tally.termsAdded(), true, storefrontMessage(country)});
+            const auto active = besteffort::orNone([&] { return topTerms.activeWeek(country); });
+            if (active && DayKey::from(*active) >= week) {
+                tally.succeeded();
+                continue;
+            }
+            // The client checks the week and the storefront before asking, and that the file is
+            // the one asked for.
+            std::vector<AppleTopTerm> rows;
+            try {
+                rows = remote_->fetchTopTerms(country, week).appleTopTerms();
+            } catch (const std::exception&) {
+                besteffort::rethrowCancellation();
+                tally.failed(StepFailure::current().text);
+                continue;
+            }
+            const auto weekStart = DayKey::date(week);
+            if (!weekStart || rows.empty()) {
+                // An empty week must not become the active one: scoring would lose Apple's figures.
+                tally.succeeded();
+                continue;
+            }
+            tally.stored(storeWeek(country, *weekStart, rows, today));
         }
-        // The client checks the week and the storefront before asking, and that the file is
-        // the one asked for.
-        std::vector<AppleTopTerm> rows;
-        try {
-            rows = remote_->fetchTopTerms(country, week).appleTopTerms();
-        } catch (const std::exception&) {
-            const auto failure = StepFailure::current();
-            if (failure.kind == StepFailure::Kind::cancelled) break;
-            tally.failed(failure.text);
-            continue;
-        }
-        const auto weekStart = DayKey::date(week);
-        if (!weekStart || rows.empty()) {
-            // An empty week must not become the active one: scoring would lose Apple's figures.
-            tally.succeeded();
-            continue;
-        }
-        tally.stored(storeWeek(country, *weekStart, rows, today));
-    }
+    });
     yield(tally.last(total, kFeedSuffix));
 }
 

@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,9 @@ private:
                                       std::int64_t maxWeeks) const;
     std::int64_t backfillFromFeed(const std::vector<std::string>& terms, const std::string& country,
                                   std::int64_t maxWeeks) const;
+    // For each term, the weeks it has a point in or was asked for; none known when the read fails.
+    std::map<std::string, std::set<std::string>> knownWeeks(const std::vector<std::string>& terms,
+                                                            const std::string& country) const;
     // Saves the week's points of the asked terms; the number written, 0 when the write failed.
     std::int64_t saveHistoryWeek(const std::vector<AppleTopTerm>& rows, const std::vector<std::string>& asked,
                                  const std::string& weekKey, const std::string& country) const;

@@ -74,30 +74,35 @@ void CorpusService::crawl(const std::string& country, std::int64_t budget, std::
         if (!besteffort::succeeded([&] { corpus.markDone(prefix, country); })) return StepFailure::Kind::other;
         return std::nullopt;
     };
-    bool stopped = budget <= 0;
-    while (!stopped && !isCancelled()) {
-        auto batch = besteffort::orNone([&] {
-                         return corpus.pending(country, kCrawlBatch + static_cast<std::int64_t>(failed.size()));
-                     }).value_or(std::vector<std::pair<std::string, std::int64_t>>{});
-        std::erase_if(batch, [&](const auto& entry) { return failed.contains(entry.first); });
-        if (batch.empty()) break;
-        for (const auto& [prefix, depth] : batch) {
-            if (lookups >= budget || isCancelled()) break;
-            const auto outcome = lookUp(prefix, depth);
-            if (outcome == StepFailure::Kind::cancelled) break;
-            if (outcome) failed.insert(prefix);
-            ++lookups;
-            if (lookups % 5 == 0) {
-                const auto [done, total] = progressOf(corpus, country);
-                yield({done, total, termsAdded, true, "Autocomplete: \u201c" + prefix + "\u201d"});
+    // A cancellation ends the run wherever it strikes; the last value is still owed.
+    besteffort::untilStopped([&] {
+        bool stopped = budget <= 0;
+        while (!stopped && !isCancelled()) {
+            auto batch = besteffort::orNone([&] {
+                             return corpus.pending(country, kCrawlBatch + static_cast<std::int64_t>(failed.size()));
+                         }).value_or(std::vector<std::pair<std::string, std::int64_t>>{});
+            std::erase_if(batch, [&](const auto& entry) { return failed.contains(entry.first); });
+            if (batch.empty()) break;
+            for (const auto& [prefix, depth] : batch) {
+                if (lookups >= budget || isCancelled()) break;
+                const auto outcome = lookUp(prefix, depth);
+                if (outcome == StepFailure::Kind::cancelled) break;
+                if (outcome) failed.insert(prefix);
+                ++lookups;
+                if (lookups % 5 == 0) {
+                    const auto [done, total] = progressOf(corpus, country);
+                    yield({done, total, termsAdded, true, "Autocomplete: \u201c" + prefix + "\u201d"});
+                }
+                if (outcome == StepFailure::Kind::rateLimited) {
+                    stopped = true;
+                    break;
+                }
             }
-            if (outcome == StepFailure::Kind::rateLimited) {
-                stopped = true;
-                break;
-            }
+            stopped = stopped || lookups >= budget;
         }
-        stopped = stopped || lookups >= budget;
-    }
+    });
+    // The last value's counts are read even for a cancelled run.
+    const CancellationScope uninterrupted{std::stop_token{}};
     const auto progress = besteffort::orNone([&] { return corpus.crawlProgress(country); });
     if (!progress) return yield({0, 0, termsAdded, false, "Autocomplete crawl complete"});
     const auto [done, total] = *progress;

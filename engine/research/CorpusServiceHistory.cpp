@@ -2,7 +2,6 @@
 
 #include "engine/BestEffort.hpp"
 #include "engine/research/CorpusService.hpp"
-#include "engine/research/StepFailure.hpp"
 #include "models/DayKey.hpp"
 #include "models/KeywordNormalizer.hpp"
 #include "sources/SearchTermPopularityAPI.hpp"
@@ -35,24 +34,24 @@ std::vector<std::string> lacking(const std::vector<std::string>& terms, const Kn
     return result;
 }
 
-bool wasCancelled() { return StepFailure::current().kind == StepFailure::Kind::cancelled; }
-
 } // namespace
 
 std::vector<std::string> CorpusService::addAutocomplete(const std::string& prefix, const std::string& country) const {
-    const auto hints =
-        besteffort::orNone([&] { return hints_->hints(prefix, country); }).value_or(std::vector<SearchHint>{});
-    const std::string today = DayKey::from(now_->now());
-    std::vector<CorpusTerm> terms;
     std::vector<std::string> texts;
-    for (const auto& hint : hints) {
-        auto term = KeywordNormalizer::normalize(hint.term);
-        if (term.empty()) continue;
-        texts.push_back(term);
-        terms.push_back(
-            {country, std::move(term), CorpusTerm::Source::autocomplete, std::nullopt, std::nullopt, today});
-    }
-    besteffort::succeeded([&] { CorpusRepository(database_).upsert(terms, today); });
+    besteffort::untilStopped([&] {
+        const auto hints =
+            besteffort::orNone([&] { return hints_->hints(prefix, country); }).value_or(std::vector<SearchHint>{});
+        const std::string today = DayKey::from(now_->now());
+        std::vector<CorpusTerm> terms;
+        for (const auto& hint : hints) {
+            auto term = KeywordNormalizer::normalize(hint.term);
+            if (term.empty()) continue;
+            texts.push_back(term);
+            terms.push_back(
+                {country, std::move(term), CorpusTerm::Source::autocomplete, std::nullopt, std::nullopt, today});
+        }
+        besteffort::succeeded([&] { CorpusRepository(database_).upsert(terms, today); });
+    });
     return texts;
 }
 
@@ -70,26 +69,23 @@ std::int64_t CorpusService::backfillFromAppleAds(const std::shared_ptr<AppleAdsC
                                                  std::int64_t maxWeeks) const {
     const SearchTermPopularityAPI api(client, kReportPageSize);
     const Date target = SearchTermPopularityAPI::weekStart(now_->now(), 1);
-    const auto known = besteffort::orNone([&] {
-                           return CorpusRepository(database_).knownHistoryWeeks(terms, country);
-                       }).value_or(KnownWeeks{});
     const Date first = DayKey::date(kFirstHistoryWeek).value_or(target);
     std::int64_t written = 0;
-    Date week = target;
-    for (std::int64_t visited = 0; week >= first && visited < maxWeeks && !isCancelled(); ++visited) {
-        const auto key = DayKey::from(week);
-        // The newest week is always loaded again: its figures may have been incomplete.
-        const auto asked = week == target ? terms : lacking(terms, known, key);
-        if (!asked.empty()) {
+    besteffort::untilStopped([&] {
+        const auto known = knownWeeks(terms, country);
+        Date week = target;
+        for (std::int64_t visited = 0; week >= first && visited < maxWeeks; ++visited, week -= std::chrono::days(7)) {
+            const auto key = DayKey::from(week);
+            // The newest week is always loaded again: its figures may have been incomplete.
+            const auto asked = week == target ? terms : lacking(terms, known, key);
+            if (asked.empty()) continue;
             try {
-                const auto rows = api.fetchTerms(country, week, asked);
-                written += saveHistoryWeek(rows, asked, key, country);
+                written += saveHistoryWeek(api.fetchTerms(country, week, asked), asked, key, country);
             } catch (const std::exception&) {
-                if (wasCancelled()) break;
+                besteffort::rethrowCancellation();
             }
         }
-        week -= std::chrono::days(7);
-    }
+    });
     return written;
 }
 
@@ -101,28 +97,32 @@ std::int64_t CorpusService::backfillFromFeed(const std::vector<std::string>& ter
     } catch (const std::exception&) {
         return 0;
     }
-    const auto known = besteffort::orNone([&] {
-                           return CorpusRepository(database_).knownHistoryWeeks(terms, country);
-                       }).value_or(KnownWeeks{});
     std::vector<std::string> weeks;
     if (const auto found = manifest.weeks.find(country); found != manifest.weeks.end()) weeks = found->second;
     const auto keep = static_cast<std::size_t>(std::max<std::int64_t>(maxWeeks, 0));
     if (weeks.size() > keep) weeks.erase(weeks.begin(), weeks.end() - static_cast<std::ptrdiff_t>(keep));
     std::int64_t written = 0;
-    for (const auto& week : weeks) {
-        if (isCancelled()) break;
-        const auto asked = lacking(terms, known, week);
-        if (asked.empty()) continue;
-        try {
-            // The client checks the week and the storefront before asking, and that the file
-            // is the one asked for.
-            const auto rows = remote_->fetchTopTerms(country, week).appleTopTerms();
-            written += saveHistoryWeek(rows, asked, week, country);
-        } catch (const std::exception&) {
-            if (wasCancelled()) break;
+    besteffort::untilStopped([&] {
+        const auto known = knownWeeks(terms, country);
+        for (const auto& week : weeks) {
+            const auto asked = lacking(terms, known, week);
+            if (asked.empty()) continue;
+            try {
+                // The client checks the week and the storefront before asking, and that the
+                // file is the one asked for.
+                const auto file = remote_->fetchTopTerms(country, week);
+                written += saveHistoryWeek(file.appleTopTerms(), asked, week, country);
+            } catch (const std::exception&) {
+                besteffort::rethrowCancellation();
+            }
         }
-    }
+    });
     return written;
+}
+
+KnownWeeks CorpusService::knownWeeks(const std::vector<std::string>& terms, const std::string& country) const {
+    return besteffort::orNone([&] { return CorpusRepository(database_).knownHistoryWeeks(terms, country); })
+        .value_or(KnownWeeks{});
 }
 
 std::int64_t CorpusService::saveHistoryWeek(const std::vector<AppleTopTerm>& rows,

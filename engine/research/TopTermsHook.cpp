@@ -28,13 +28,16 @@ std::map<std::string, std::vector<std::string>> trackedTermsByStorefront(const A
 
 void run(const CorpusService& corpus, const std::vector<std::string>& storefronts) {
     if (!corpus.hasAppleData()) return;
-    const Date target = SearchTermPopularityAPI::weekStart(corpus.now()->now(), 1);
-    const auto active = besteffort::orNone([&] { return AppleTopTermRepository(corpus.database()).activeWeek("us"); });
-    if (!active || *active < target) corpus.importAppleTopTerms(storefronts, [](const CorpusProgress&) {});
-    for (const auto& [storefront, terms] : trackedTermsByStorefront(corpus.database())) {
-        if (isCancelled()) return;
-        corpus.backfillHistory(terms, storefront, kHistoryWeeks);
-    }
+    besteffort::untilStopped([&] {
+        const Date target = SearchTermPopularityAPI::weekStart(corpus.now()->now(), 1);
+        const auto active =
+            besteffort::orNone([&] { return AppleTopTermRepository(corpus.database()).activeWeek("us"); });
+        if (!active || *active < target) corpus.importAppleTopTerms(storefronts, [](const CorpusProgress&) {});
+        for (const auto& [storefront, terms] : trackedTermsByStorefront(corpus.database())) {
+            checkCancellation();
+            corpus.backfillHistory(terms, storefront, kHistoryWeeks);
+        }
+    });
 }
 
 RefreshScheduler::Hook make(CorpusService corpus) {

@@ -102,6 +102,10 @@ TEST_F(CorpusCrawlTest, OnlyASuccessfulLookupMarksItsPrefixDone) {
 
 TEST_F(CorpusCrawlTest, CancellingDuringALookupKeepsItsPrefixPending) {
     hints([](const std::string& prefix) { return prefix == "c" ? FakeAnswer::stalled() : hintsOf(prefix, 1); });
+    // A frontier large enough that counting it after the cancellation takes a while.
+    std::vector<std::string> deeper;
+    for (int i = 0; i < 3000; ++i) deeper.push_back("deeper " + std::to_string(i));
+    CorpusRepository(db).enqueue(deeper, "us", 2);
     const auto service = corpus(Data::none);
     Collected collected;
     Task task([&] { service.crawl("us", 600, 3, collected.yield()); });
@@ -109,7 +113,7 @@ TEST_F(CorpusCrawlTest, CancellingDuringALookupKeepsItsPrefixPending) {
     task.cancel();
     task.join();
     EXPECT_EQ(collected.values(),
-              (std::vector<Progress>{{2, 26, 2, false, "Paused after 2 lookups. Run again to continue."}}));
+              (std::vector<Progress>{{2, 3026, 2, false, "Paused after 2 lookups. Run again to continue."}}));
     EXPECT_EQ(pending().front(), (std::pair<std::string, std::int64_t>{"c", 1}));
 }
 
