@@ -56,13 +56,15 @@ public:
     static std::vector<AppleTopTerm> dedupeByTerm(const std::vector<AppleTopTerm>& rows);
 
     // Apple's top terms of last week for each storefront code: the week's rows (becoming the
-    // storefront's active week), one corpus term per term and one history point per term.
+    // storefront's active week), one corpus term per term and one history point per term. An
+    // empty week changes nothing; only terms written are counted, and when every storefront
+    // fails the last value says why.
     JobStream<CorpusProgress> syncAppleTopTerms(std::vector<std::string> countries) const;
     void importAppleTopTerms(const std::vector<std::string>& countries, const Yield& yield) const;
 
     // Looks up at most `budget` prefixes of the market's stored frontier, shallowest first, and
-    // adds their hints to the corpus; a prefix with a full hint list above `maxDepth` gets
-    // children. A prefix stays pending until its lookup succeeds; a rate limit ends the run.
+    // adds their hints to the corpus; a prefix shallower than `maxDepth` whose hint list is full
+    // gets children. A prefix stays pending until its lookup succeeds; a rate limit ends the run.
     JobStream<CorpusProgress> crawlAutocomplete(std::string country, std::int64_t budget, std::int64_t maxDepth) const;
     void crawl(const std::string& country, std::int64_t budget, std::int64_t maxDepth, const Yield& yield) const;
 
