@@ -2,6 +2,7 @@
 
 #include "app/design/DesignKitGallery.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
+#include "app/research/ResearchSnapshots.hpp"
 
 namespace kestravo {
 
@@ -9,6 +10,7 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     palvenor::PalvenorSnapshotRegistry registry;
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
+    registerResearchSnapshots(registry);
     return registry;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ResearchWorld.hpp"
+#include "support/ResearchWorld.hpp"
 #include "sources/SearchHintsAdapter.hpp"
 #include "support/StoreFormats.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <QSignalSpy>
 
-#include "ResearchWorld.hpp"
+#include "support/ResearchWorld.hpp"
 
 namespace kestravo {
 namespace {

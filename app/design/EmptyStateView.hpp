@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kestravo {
+
+// The centred placeholder of an empty list or panel: a symbol, a title and one line of
+// description, and room for an action below them.
+class EmptyStateView : public QWidget {
+    Q_OBJECT
+
+public:
+    EmptyStateView(const QString& symbol, const QString& title, const QString& description, QWidget* parent = nullptr);
+
+    // Places a control (a button, say) under the description.
+    void addAction(QWidget* action);
+
+private:
+    QVBoxLayout* column_;
+};
+
+}
