@@ -1,5 +1,6 @@
 #include "app/research/ApplePopularityHistoryModel.hpp"
 
+#include "engine/BestEffort.hpp"
 #include "models/StoreMarket.hpp"
 #include "store/CorpusRepository.hpp"
 
@@ -15,15 +16,10 @@ ApplePopularityHistoryModel::History ApplePopularityHistoryModel::read(const Cor
                                                                        const std::string& country) {
     History history;
     history.hasAppleData = corpus.hasAppleData();
-    try {
-        for (auto& [week, popularity] : CorpusRepository(corpus.database()).history(term, country)) {
-            history.points.push_back({std::move(week), popularity});
-        }
-    } catch (const CancellationError&) {
-        throw;
-    } catch (...) {
-        // An unreadable history shows as none; the messages then explain the empty state.
-        history.points.clear();
+    // An unreadable history shows as none; the messages then explain the empty state.
+    const auto weeks = besteffort::orNone([&] { return CorpusRepository(corpus.database()).history(term, country); });
+    for (const auto& [week, popularity] : weeks.value_or(std::vector<std::pair<std::string, std::int64_t>>{})) {
+        history.points.push_back({week, popularity});
     }
     return history;
 }

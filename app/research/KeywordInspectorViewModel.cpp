@@ -1,5 +1,6 @@
 #include "app/research/KeywordInspectorViewModel.hpp"
 
+#include "engine/BestEffort.hpp"
 #include "models/DayKey.hpp"
 #include "models/StoreMarket.hpp"
 #include "models/Text.hpp"
@@ -103,13 +104,7 @@ void KeywordInspectorViewModel::loadAppleWeek() {
     step(
         [repository = AppleTopTermRepository(container_.database()), market]() -> std::optional<Date> {
             if (market.platform == StorePlatform::mac) return std::nullopt;
-            try {
-                return repository.activeWeek(market.country);
-            } catch (const CancellationError&) {
-                throw;
-            } catch (...) {
-                return std::nullopt;
-            }
+            return besteffort::orNone([&] { return repository.activeWeek(market.country); });
         },
         [this](std::optional<Date> week) {
             assign(appleActiveWeek_, week, &KeywordInspectorViewModel::appleActiveWeekChanged);
@@ -118,21 +113,13 @@ void KeywordInspectorViewModel::loadAppleWeek() {
 }
 
 void KeywordInspectorViewModel::loadInsight() {
-    step(
-        [repository = InsightRepository(container_.database()), s = selection_]() -> std::optional<AppKeywordInsight> {
-            try {
-                return repository.latest(s.app, s.keyword, s.market);
-            } catch (const CancellationError&) {
-                throw;
-            } catch (...) {
-                return std::nullopt;
-            }
-        },
-        [this](std::optional<AppKeywordInsight> insight) {
-            assign(insight_, std::move(insight), &KeywordInspectorViewModel::insightChanged);
-            assign(highlightAppId_, std::optional(selection_.app), &KeywordInspectorViewModel::highlightAppIdChanged);
-        },
-        &KeywordInspectorViewModel::loadRead);
+    step([repository = InsightRepository(container_.database()),
+          s = selection_] { return besteffort::orNone([&] { return repository.latest(s.app, s.keyword, s.market); }); },
+         [this](std::optional<AppKeywordInsight> insight) {
+             assign(insight_, std::move(insight), &KeywordInspectorViewModel::insightChanged);
+             assign(highlightAppId_, std::optional(selection_.app), &KeywordInspectorViewModel::highlightAppIdChanged);
+         },
+         &KeywordInspectorViewModel::loadRead);
 }
 
 void KeywordInspectorViewModel::loadRead() {
