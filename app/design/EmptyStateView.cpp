@@ -18,11 +18,11 @@ EmptyStateView::EmptyStateView(const QString& symbol, const QString& title, cons
     auto* glyph = new SymbolView(symbol, 36, Paint::system(SystemColor::tertiaryLabel), this);
     hideFromAccessibility(glyph);
     column_->addWidget(glyph, 0, Qt::AlignHCenter);
-    auto* heading = new KitLabel(title, rampFont(PalvenorType::Style::title3), Paint::system(SystemColor::label), this);
-    heading->setObjectName(QStringLiteral("emptyStateTitle"));
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setWordWrap(true);
-    column_->addWidget(heading);
+    title_ = new KitLabel(title, rampFont(PalvenorType::Style::title3), Paint::system(SystemColor::label), this);
+    title_->setObjectName(QStringLiteral("emptyStateTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    column_->addWidget(title_);
     auto* line = new KitLabel(description, rampFont(PalvenorType::Style::callout),
                               Paint::system(SystemColor::secondaryLabel), this);
     line->setObjectName(QStringLiteral("emptyStateDescription"));
@@ -31,6 +31,11 @@ EmptyStateView::EmptyStateView(const QString& symbol, const QString& title, cons
     line->setMaximumWidth(420);
     column_->addWidget(line, 0, Qt::AlignHCenter);
     column_->addStretch();
+    setAccessibleName(title);
+}
+
+void EmptyStateView::setTitle(const QString& title) {
+    title_->setText(title);
     setAccessibleName(title);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace kestravo {
@@ -16,9 +17,11 @@ public:
 
     // Places a control (a button, say) under the description.
     void addAction(QWidget* action);
+    void setTitle(const QString& title);
 
 private:
     QVBoxLayout* column_;
+    QLabel* title_;
 };
 
 }

@@ -10,6 +10,8 @@
 
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
+#include "app/research/ExplorerView.hpp"
+#include "app/research/ExplorerViewModel.hpp"
 #include "app/research/KeywordInspectorView.hpp"
 #include "app/research/KeywordInspectorViewModel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
@@ -139,10 +141,98 @@ private:
     KeywordInspectorView* view_;
 };
 
+// A corpus of photo terms in the US, a few of them scored, two tracked by the app.
+void seedCorpus(const EngineContainer& container) {
+    const Date today = SystemNow().now();
+    const std::string day = DayKey::from(today);
+    const std::tuple<const char*, CorpusTerm::Source, std::optional<std::int64_t>, const char*> terms[] = {
+        {"photo editor", CorpusTerm::Source::apple, 74, "PHOTO_VIDEO"},
+        {"photo collage", CorpusTerm::Source::apple, 58, "PHOTO_VIDEO"},
+        {"photo booth", CorpusTerm::Source::autocomplete, std::nullopt, nullptr},
+        {"photo scanner", CorpusTerm::Source::apple, 46, "PRODUCTIVITY_UTILITIES"},
+        {"photo vault", CorpusTerm::Source::autocomplete, std::nullopt, nullptr},
+        {"photo widget", CorpusTerm::Source::autocomplete, std::nullopt, nullptr},
+        {"photo frame", CorpusTerm::Source::apple, 31, "LIFESTYLE"},
+        {"photo album", CorpusTerm::Source::autocomplete, std::nullopt, nullptr},
+        {"photo to pdf", CorpusTerm::Source::autocomplete, std::nullopt, nullptr},
+        {"photo enhancer", CorpusTerm::Source::apple, 63, "PHOTO_VIDEO"},
+        {"photo cleaner", CorpusTerm::Source::apple, 52, "PRODUCTIVITY_UTILITIES"},
+        {"photo animator", CorpusTerm::Source::autocomplete, std::nullopt, nullptr},
+        {"\u0444\u043E\u0442\u043E \u0440\u0435\u0434\u0430\u043A\u0442\u043E\u0440", CorpusTerm::Source::autocomplete,
+         std::nullopt, nullptr},
+    };
+    std::vector<CorpusTerm> rows;
+    for (const auto& [term, source, popularity, genre] : terms) {
+        rows.push_back({"us", term, source, popularity, genre ? std::optional<std::string>(genre) : std::nullopt, day});
+    }
+    CorpusRepository(container.database()).upsert(rows, day);
+    const AppID app{kApp};
+    container.tracking().track(app, {"photo collage", "photo frame"}, "us", today);
+    const std::tuple<const char*, std::int64_t, std::int64_t, std::vector<std::int64_t>> scored[] = {
+        {"photo booth", 38, 27, {200, kApp, 201}},
+        {"photo vault", 44, 61, {202, 203, 204}},
+        {"photo collage", 58, 49, {205, 206, kApp}},
+    };
+    for (const auto& [term, popularity, difficulty, ids] : scored) {
+        const std::int64_t keyword = container.keywords().findOrCreate(term, today);
+        std::vector<AppID> ranked;
+        std::vector<Competitor> competitors;
+        for (const auto id : ids) {
+            ranked.push_back(AppID{id});
+            Competitor competitor;
+            competitor.id = AppID{id};
+            competitor.name = "App " + std::to_string(id);
+            competitors.push_back(competitor);
+        }
+        container.reads().upsert(RankedSearch(term, "us", today, ranked, competitors, 120, SearchSource::itunes),
+                                 keyword);
+        KeywordScore score;
+        score.keywordId = keyword;
+        score.country = "us";
+        score.day = day;
+        score.popularity = popularity;
+        score.difficulty = difficulty;
+        score.formulaVersion = "snapshot";
+        container.scores().upsert(score);
+    }
+}
+
+// The explorer over its own model, searched before it is drawn.
+class ExplorerSnapshot : public QWidget {
+public:
+    ExplorerSnapshot()
+        : container_(seededContainer()),
+          explorer_(container_,
+                    CorpusService(container_.database(), nullptr, {}, std::nullopt, std::make_shared<SystemNow>()),
+                    jobs_),
+          view_(new ExplorerView(explorer_, this)) {
+        seedCorpus(container_);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view_);
+        ResearchSelection selection;
+        selection.appId = AppID{kApp};
+        view_->setSelection(selection);
+        explorer_.search(selection.countryCode(), selection.marketKey(), selection.appId);
+        settleUntil([this] {
+            return !explorer_.isSearching() && explorer_.evaluations().size() == 4 &&
+                   explorer_.trackedTerms().size() == 3;
+        });
+    }
+    ~ExplorerSnapshot() override { delete view_; }
+
+private:
+    EngineContainer container_;
+    BackgroundJobs jobs_;
+    ExplorerViewModel explorer_;
+    ExplorerView* view_;
+};
+
 }
 
 void registerResearchSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
     registry.add({QStringLiteral("KeywordInspector"), [] { return new InspectorSnapshot(); }, 400, 1560});
+    registry.add({QStringLiteral("KeywordExplorer"), [] { return new ExplorerSnapshot(); }, 1100, 640});
 }
 
 }
