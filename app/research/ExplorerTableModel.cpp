@@ -52,7 +52,10 @@ void ExplorerTableModel::setRows(std::vector<ExplorerRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     fetched_ = std::min<int>(kPage, int(rows_.size()));
+    // The first page is all a reset hands out, also to whoever asks for more while hearing of it.
+    fetching_ = true;
     endResetModel();
+    fetching_ = false;
 }
 
 int ExplorerTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : fetched_; }
@@ -79,11 +82,14 @@ bool ExplorerTableModel::canFetchMore(const QModelIndex& parent) const {
 }
 
 void ExplorerTableModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) return;
+    // Whoever hears of a change may ask for more before the change is over.
+    if (fetching_ || !canFetchMore(parent)) return;
+    fetching_ = true;
     const int more = std::min<int>(kPage, int(rows_.size()) - fetched_);
     beginInsertRows({}, fetched_, fetched_ + more - 1);
     fetched_ += more;
     endInsertRows();
+    fetching_ = false;
 }
 
 }

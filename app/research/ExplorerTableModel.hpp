@@ -34,6 +34,7 @@ public:
 private:
     std::vector<ExplorerRow> rows_;
     int fetched_ = 0;
+    bool fetching_ = false;
 };
 
 }
