@@ -20,8 +20,9 @@ using namespace palvenor;
 namespace {
 
 constexpr double kDayMilliseconds = 86'400'000.0;
-// The curve's polyline stays near this many points whatever the number of days.
-constexpr int kCurveBudget = 1200;
+// The curve's polyline stays near this many points whatever the number of days: a chart is a few
+// hundred points wide, and more points only cost time to draw.
+constexpr std::size_t kCurvePoints = 240;
 constexpr int kMostSteps = 8;
 // Between a value mark and the plot.
 constexpr double kMarkGap = 6;
@@ -74,8 +75,9 @@ void HistoryChart::coverDates(double first, double last) {
 }
 
 QList<QPointF> HistoryChart::curve(const std::vector<QPointF>& points) {
-    const int steps = std::clamp(kCurveBudget / std::max<int>(int(points.size()), 1), 1, kMostSteps);
-    const std::vector<QPointF> samples = monotoneSamples(points, steps);
+    const std::vector<QPointF> kept = shapeKeepingPoints(points, kCurvePoints);
+    const int steps = std::clamp(int(kCurvePoints / std::max<std::size_t>(kept.size(), 1)), 1, kMostSteps);
+    const std::vector<QPointF> samples = monotoneSamples(kept, steps);
     return QList<QPointF>(samples.begin(), samples.end());
 }
 

@@ -35,7 +35,8 @@ public:
     static double dayX(std::string_view day);
     // Lets the time axis cover the values (a lone day gets half a day on either side).
     void coverDates(double first, double last);
-    // The application's one curve through the points, as a series takes it.
+    // The application's one curve through the points, as a series takes it; a long series is first
+    // thinned to the points that keep its shape at the chart's size.
     static QList<QPointF> curve(const std::vector<QPointF>& points);
 
     // Labels the value axis with these texts at these values instead of its own labels, which

@@ -1,5 +1,6 @@
 #include "app/design/MonotoneCurve.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestravo {
@@ -71,6 +72,40 @@ std::vector<QPointF> monotoneSamples(const std::vector<QPointF>& points, int ste
     }
     samples.push_back(points.back());
     return samples;
+}
+
+std::vector<QPointF> shapeKeepingPoints(const std::vector<QPointF>& points, std::size_t count) {
+    count = std::max<std::size_t>(count, 3);
+    if (points.size() <= count) return points;
+    std::vector<QPointF> kept{points.front()};
+    // The points between the first and the last fall into count - 2 stretches.
+    const double stretch = double(points.size() - 2) / double(count - 2);
+    std::size_t previous = 0;
+    for (std::size_t bucket = 0; bucket < count - 2; ++bucket) {
+        const auto begin = std::size_t(double(bucket) * stretch) + 1;
+        const auto end = std::min(std::size_t(double(bucket + 1) * stretch) + 1, points.size() - 1);
+        // The next stretch's average stands in for the point kept there.
+        const auto nextBegin = end;
+        const auto nextEnd = std::min(std::size_t(double(bucket + 2) * stretch) + 1, points.size());
+        QPointF average;
+        for (std::size_t i = nextBegin; i < nextEnd; ++i) average += points[i];
+        average /= double(std::max<std::size_t>(nextEnd - nextBegin, 1));
+        std::size_t best = begin;
+        double largest = -1;
+        for (std::size_t i = begin; i < end; ++i) {
+            const QPointF& a = points[previous];
+            const double area = std::abs((a.x() - average.x()) * (points[i].y() - a.y()) -
+                                         (a.x() - points[i].x()) * (average.y() - a.y()));
+            if (area > largest) {
+                largest = area;
+                best = i;
+            }
+        }
+        kept.push_back(points[best]);
+        previous = best;
+    }
+    kept.push_back(points.back());
+    return kept;
 }
 
 }

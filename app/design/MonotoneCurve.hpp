@@ -21,4 +21,9 @@ QPainterPath monotonePath(const std::vector<QPointF>& points);
 // segment between them.
 std::vector<QPointF> monotoneSamples(const std::vector<QPointF>& points, int steps);
 
+// At most `count` of the points (at least 3) that keep the shape of the line through them: the
+// first, the last, and from each stretch between the one that spans the largest triangle with
+// its neighbours (largest-triangle-three-buckets). Fewer points are returned as they are.
+std::vector<QPointF> shapeKeepingPoints(const std::vector<QPointF>& points, std::size_t count);
+
 }

@@ -33,6 +33,7 @@ namespace {
 
 // Where a rank chart draws the days the app was not ranked.
 constexpr double kUnrankedY = -210;
+constexpr std::chrono::milliseconds kLongestHeldPaint{100};
 
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -161,23 +162,35 @@ KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, App
     connect(range_, &HazelSegmented::selectionChanged, this,
             [this](const QVariant& days) { model_.setRangeDays(days.toInt()); });
     connect(notes_, &NotesField::submitted, this, &KeywordInspectorView::saveNotes);
+    // A load fills the parts in one after another within a few milliseconds; the view is drawn
+    // once they are all there, or after a short wait when the database is slow.
+    holdPaint_.setSingleShot(true);
+    holdPaint_.setInterval(kLongestHeldPaint);
+    connect(&holdPaint_, &QTimer::timeout, this, [this] { pages_->setUpdatesEnabled(true); });
+    connect(&model_, &KeywordInspectorViewModel::loadingChanged, this, [this] {
+        if (model_.isLoading()) {
+            pages_->setUpdatesEnabled(false);
+            holdPaint_.start();
+        } else {
+            holdPaint_.stop();
+            pages_->setUpdatesEnabled(true);
+        }
+    });
     connect(&model_, &KeywordInspectorViewModel::termChanged, this, &KeywordInspectorView::refreshContent);
     connect(&model_, &KeywordInspectorViewModel::lastUpdateChanged, this, &KeywordInspectorView::refreshHeader);
     connect(&model_, &KeywordInspectorViewModel::historyChanged, this, &KeywordInspectorView::refreshHistory);
     connect(&model_, &KeywordInspectorViewModel::insightChanged, this, [this] {
-        refreshTiles();
-        refreshOpportunity();
+        schedule({Part::tiles, Part::opportunity});
     });
     connect(&model_, &KeywordInspectorViewModel::latestScoreChanged, this, [this] {
-        refreshTiles();
-        refreshScoreCards();
+        schedule({Part::tiles, Part::scoreCards});
     });
     connect(&model_, &KeywordInspectorViewModel::appleActiveWeekChanged, this,
-            &KeywordInspectorView::refreshScoreCards);
+            [this] { schedule({Part::scoreCards}); });
     connect(&model_, &KeywordInspectorViewModel::scoreHistoryChanged, this,
             [this] { popularityChart_->setScores(model_.scoreHistory()); });
-    connect(&model_, &KeywordInspectorViewModel::competitorsChanged, this, &KeywordInspectorView::scheduleTopApps);
-    connect(&model_, &KeywordInspectorViewModel::highlightAppIdChanged, this, &KeywordInspectorView::scheduleTopApps);
+    connect(&model_, &KeywordInspectorViewModel::competitorsChanged, this, [this] { schedule({Part::topApps}); });
+    connect(&model_, &KeywordInspectorViewModel::highlightAppIdChanged, this, [this] { schedule({Part::topApps}); });
 
     refreshHeader();
     refreshContent();
@@ -201,7 +214,7 @@ void KeywordInspectorView::setSelection(const ResearchSelection& selection) {
 void KeywordInspectorView::setSelectedRow(std::optional<TrackedKeywordRow> row) {
     row_ = std::move(row);
     refreshNotes();
-    refreshTiles();
+    schedule({Part::tiles});
 }
 
 void KeywordInspectorView::showEvent(QShowEvent* event) {
@@ -222,7 +235,7 @@ void KeywordInspectorView::refreshContent() {
     pages_->setCurrentIndex(model_.term() ? 1 : 0);
     title_->setText(QString::fromStdString(model_.term().value_or("")));
     refreshApple();
-    scheduleTopApps();
+    schedule({Part::topApps});
 }
 
 void KeywordInspectorView::refreshHeader() {
@@ -305,15 +318,22 @@ void KeywordInspectorView::refreshApple() {
     }
 }
 
-void KeywordInspectorView::scheduleTopApps() {
-    // The list is the heaviest part: one rebuild for the term, the highlight and the apps of a load.
-    if (topAppsPending_) return;
-    topAppsPending_ = true;
-    QMetaObject::invokeMethod(this, &KeywordInspectorView::refreshTopApps, Qt::QueuedConnection);
+void KeywordInspectorView::schedule(std::initializer_list<Part> parts) {
+    // The parts a load changes are rebuilt once, after the burst of its steps.
+    const bool queued = pending_.any();
+    for (const Part part : parts) pending_.set(std::size_t(part));
+    if (!queued) QMetaObject::invokeMethod(this, &KeywordInspectorView::rebuildPending, Qt::QueuedConnection);
+}
+
+void KeywordInspectorView::rebuildPending() {
+    const auto pending = std::exchange(pending_, {});
+    if (pending.test(std::size_t(Part::tiles))) refreshTiles();
+    if (pending.test(std::size_t(Part::opportunity))) refreshOpportunity();
+    if (pending.test(std::size_t(Part::scoreCards))) refreshScoreCards();
+    if (pending.test(std::size_t(Part::topApps))) refreshTopApps();
 }
 
 void KeywordInspectorView::refreshTopApps() {
-    topAppsPending_ = false;
     const auto& competitors = model_.competitors();
     put(slotOf(topAppsCard_, "topAppsAccessory"),
         competitors.empty()

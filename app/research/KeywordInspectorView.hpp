@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
+#include <bitset>
+#include <initializer_list>
 #include <optional>
 
 #include "app/research/ResearchSelection.hpp"
@@ -58,7 +61,10 @@ private:
     void refreshOpportunity();
     void refreshScoreCards();
     void refreshApple();
-    void scheduleTopApps();
+    // The parts rebuilt from the model's values, each in one go after the burst of a load's steps.
+    enum class Part { tiles, opportunity, scoreCards, topApps, count };
+    void schedule(std::initializer_list<Part> parts);
+    void rebuildPending();
     void refreshTopApps();
     void saveNotes(const QString& text);
 
@@ -68,7 +74,8 @@ private:
     ResearchSelection selection_;
     std::optional<std::string> loadedKey_;
     std::optional<TrackedKeywordRow> row_;
-    bool topAppsPending_ = false;
+    std::bitset<std::size_t(Part::count)> pending_;
+    QTimer holdPaint_;
 
     QStackedWidget* pages_;
     palvenor::KitLabel* title_;

@@ -37,7 +37,7 @@ std::vector<RankPoint> KeywordInspectorViewModel::visibleHistory(const std::vect
 
 void KeywordInspectorViewModel::load(std::optional<AppID> appId, std::optional<std::int64_t> keywordId,
                                      std::string market) {
-    load_.cancel();
+    load_.stop();
     if (!appId || !keywordId) {
         assign(term_, {}, &KeywordInspectorViewModel::termChanged);
         assign(history_, {}, &KeywordInspectorViewModel::historyChanged);
@@ -46,91 +46,71 @@ void KeywordInspectorViewModel::load(std::optional<AppID> appId, std::optional<s
         assign(scoreHistory_, {}, &KeywordInspectorViewModel::scoreHistoryChanged);
         assign(highlightAppId_, {}, &KeywordInspectorViewModel::highlightAppIdChanged);
         assign(lastUpdate_, {}, &KeywordInspectorViewModel::lastUpdateChanged);
+        assign(isLoading_, false, &KeywordInspectorViewModel::loadingChanged);
         return;
     }
     selection_ = {*appId, *keywordId, std::move(market)};
     assign(isLoading_, true, &KeywordInspectorViewModel::loadingChanged);
     assign(errorMessage_, {}, &KeywordInspectorViewModel::errorMessageChanged);
-    loadTerm();
+    load_.follow([container = container_, selection = selection_,
+                  step = 0]() mutable { return readStep(container, selection, step++); },
+                 [this](Step step) { std::visit([this](auto& value) { apply(std::move(value)); }, step); },
+                 [this] { finish(); }, [this](const std::exception_ptr& error) { fail(error); });
 }
 
-template <typename Work, typename Apply>
-void KeywordInspectorViewModel::step(Work work, Apply apply, void (KeywordInspectorViewModel::*next)()) {
-    load_.start(
-        std::move(work),
-        [this, apply = std::move(apply), next](auto value) {
-            apply(std::move(value));
-            (this->*next)();
-        },
-        [this](const std::exception_ptr& error) { fail(error); });
+std::optional<KeywordInspectorViewModel::Step> KeywordInspectorViewModel::readStep(const EngineContainer& container,
+                                                                                   const Selection& s, int step) {
+    switch (step) {
+        case 0: return Step(container.keywords().term(s.keyword));
+        case 1: return Step(container.ranks().history(s.app, s.keyword, s.market, std::nullopt, std::nullopt));
+        case 2: return Step(container.scores().latest(s.keyword, s.market));
+        case 3: return Step(container.scores().history(s.keyword, s.market));
+        case 4: {
+            // Apple's weekly figures are kept per country and cover every platform but the Mac. A
+            // failed read is no failure of the load.
+            const StoreMarket market = StoreMarket::fromKey(s.market);
+            if (market.platform == StorePlatform::mac) return Step(std::optional<Date>());
+            return Step(besteffort::orNone(
+                [&] { return AppleTopTermRepository(container.database()).activeWeek(market.country); }));
+        }
+        case 5:
+            return Step(besteffort::orNone(
+                [&] { return InsightRepository(container.database()).latest(s.app, s.keyword, s.market); }));
+        case 6: return Step(container.reads().latest(s.keyword, s.market));
+        default: return std::nullopt;
+    }
 }
 
-void KeywordInspectorViewModel::loadTerm() {
-    step([keywords = container_.keywords(), id = selection_.keyword] { return keywords.term(id); },
-         [this](std::optional<std::string> term) {
-             assign(term_, std::move(term), &KeywordInspectorViewModel::termChanged);
-         },
-         &KeywordInspectorViewModel::loadHistory);
+void KeywordInspectorViewModel::apply(std::optional<std::string> term) {
+    assign(term_, std::move(term), &KeywordInspectorViewModel::termChanged);
 }
 
-void KeywordInspectorViewModel::loadHistory() {
-    step([ranks = container_.ranks(),
-          s = selection_] { return ranks.history(s.app, s.keyword, s.market, std::nullopt, std::nullopt); },
-         [this](std::vector<RankPoint> history) {
-             assign(history_, std::move(history), &KeywordInspectorViewModel::historyChanged);
-         },
-         &KeywordInspectorViewModel::loadLatestScore);
+void KeywordInspectorViewModel::apply(std::vector<RankPoint> history) {
+    assign(history_, std::move(history), &KeywordInspectorViewModel::historyChanged);
 }
 
-void KeywordInspectorViewModel::loadLatestScore() {
-    step([scores = container_.scores(), s = selection_] { return scores.latest(s.keyword, s.market); },
-         [this](std::optional<KeywordScore> score) {
-             assign(latestScore_, std::move(score), &KeywordInspectorViewModel::latestScoreChanged);
-         },
-         &KeywordInspectorViewModel::loadScoreHistory);
+void KeywordInspectorViewModel::apply(std::optional<KeywordScore> latest) {
+    assign(latestScore_, std::move(latest), &KeywordInspectorViewModel::latestScoreChanged);
 }
 
-void KeywordInspectorViewModel::loadScoreHistory() {
-    step([scores = container_.scores(), s = selection_] { return scores.history(s.keyword, s.market); },
-         [this](std::vector<KeywordScore> history) {
-             assign(scoreHistory_, std::move(history), &KeywordInspectorViewModel::scoreHistoryChanged);
-         },
-         &KeywordInspectorViewModel::loadAppleWeek);
+void KeywordInspectorViewModel::apply(std::vector<KeywordScore> history) {
+    assign(scoreHistory_, std::move(history), &KeywordInspectorViewModel::scoreHistoryChanged);
 }
 
-void KeywordInspectorViewModel::loadAppleWeek() {
-    // Apple's weekly figures are kept per country and cover every platform but the Mac.
-    const StoreMarket market = StoreMarket::fromKey(selection_.market);
-    step(
-        [repository = AppleTopTermRepository(container_.database()), market]() -> std::optional<Date> {
-            if (market.platform == StorePlatform::mac) return std::nullopt;
-            return besteffort::orNone([&] { return repository.activeWeek(market.country); });
-        },
-        [this](std::optional<Date> week) {
-            assign(appleActiveWeek_, week, &KeywordInspectorViewModel::appleActiveWeekChanged);
-        },
-        &KeywordInspectorViewModel::loadInsight);
+void KeywordInspectorViewModel::apply(std::optional<Date> appleWeek) {
+    assign(appleActiveWeek_, appleWeek, &KeywordInspectorViewModel::appleActiveWeekChanged);
 }
 
-void KeywordInspectorViewModel::loadInsight() {
-    step([repository = InsightRepository(container_.database()),
-          s = selection_] { return besteffort::orNone([&] { return repository.latest(s.app, s.keyword, s.market); }); },
-         [this](std::optional<AppKeywordInsight> insight) {
-             assign(insight_, std::move(insight), &KeywordInspectorViewModel::insightChanged);
-             assign(highlightAppId_, std::optional(selection_.app), &KeywordInspectorViewModel::highlightAppIdChanged);
-         },
-         &KeywordInspectorViewModel::loadRead);
+void KeywordInspectorViewModel::apply(std::optional<AppKeywordInsight> insight) {
+    assign(insight_, std::move(insight), &KeywordInspectorViewModel::insightChanged);
+    assign(highlightAppId_, std::optional(selection_.app), &KeywordInspectorViewModel::highlightAppIdChanged);
 }
 
-void KeywordInspectorViewModel::loadRead() {
-    step([reads = container_.reads(), s = selection_] { return reads.latest(s.keyword, s.market); },
-         [this](std::optional<RankedSearch> read) {
-             assign(competitors_, read ? read->competitors() : std::vector<Competitor>{},
-                    &KeywordInspectorViewModel::competitorsChanged);
-             assign(lastUpdate_, read ? std::optional(read->fetchedAt()) : std::nullopt,
-                    &KeywordInspectorViewModel::lastUpdateChanged);
-         },
-         &KeywordInspectorViewModel::finish);
+void KeywordInspectorViewModel::apply(std::optional<RankedSearch> read) {
+    assign(competitors_, read ? read->competitors() : std::vector<Competitor>{},
+           &KeywordInspectorViewModel::competitorsChanged);
+    assign(lastUpdate_, read ? std::optional(read->fetchedAt()) : std::nullopt,
+           &KeywordInspectorViewModel::lastUpdateChanged);
 }
 
 void KeywordInspectorViewModel::finish() { assign(isLoading_, false, &KeywordInspectorViewModel::loadingChanged); }

@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/bridge/BackgroundJobs.hpp"
-#include "app/bridge/BackgroundSlot.hpp"
+#include "app/bridge/ProgressFollower.hpp"
 #include "engine/EngineContainer.hpp"
 #include "models/AppKeywordInsight.hpp"
 #include "models/KeywordScore.hpp"
@@ -85,16 +86,21 @@ private:
         std::string market;
     };
 
-    // Runs one step off the GUI thread; its value is applied, then the next step starts.
-    template <typename Work, typename Apply>
-    void step(Work work, Apply apply, void (KeywordInspectorViewModel::*next)());
-    void loadTerm();
-    void loadHistory();
-    void loadLatestScore();
-    void loadScoreHistory();
-    void loadAppleWeek();
-    void loadInsight();
-    void loadRead();
+    // What one step of a load read, in the order of the steps: the term, the rank history, the
+    // latest score, the score history, the Apple week, the insight and the newest read.
+    using Step = std::variant<std::optional<std::string>, std::vector<RankPoint>, std::optional<KeywordScore>,
+                              std::vector<KeywordScore>, std::optional<Date>, std::optional<AppKeywordInsight>,
+                              std::optional<RankedSearch>>;
+    // The step of that number, read off the GUI thread; none after the last.
+    static std::optional<Step> readStep(const EngineContainer& container, const Selection& selection, int step);
+
+    void apply(std::optional<std::string> term);
+    void apply(std::vector<RankPoint> history);
+    void apply(std::optional<KeywordScore> latest);
+    void apply(std::vector<KeywordScore> history);
+    void apply(std::optional<Date> appleWeek);
+    void apply(std::optional<AppKeywordInsight> insight);
+    void apply(std::optional<RankedSearch> read);
     void finish();
     void fail(const std::exception_ptr& error);
 
@@ -115,7 +121,8 @@ private:
     std::optional<Date> lastUpdate_;
     bool isLoading_ = false;
     std::optional<std::string> errorMessage_;
-    BackgroundSlot load_;
+    // One task reads the steps in turn and hands each on as soon as it is read.
+    ProgressFollower<Step> load_;
 };
 
 }

@@ -11,6 +11,7 @@
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/HistoryChart.hpp"
+#include "app/design/MonotoneCurve.hpp"
 #include "kit/ui/KitLabel.hpp"
 
 namespace kestravo {
@@ -20,6 +21,7 @@ using namespace palvenor;
 namespace {
 
 constexpr double kMarkSize = 6;
+constexpr std::size_t kMostDots = 400;
 constexpr double kCrossSize = 7;
 
 // A cross, as scatter series draw no such shape of their own.
@@ -107,7 +109,9 @@ void PositionChartView::setPoints(const std::vector<RankPoint>& points, double u
         }
     }
     line_->replace(HistoryChart::curve(ranked));
-    marks_->replace(QList<QPointF>(ranked.begin(), ranked.end()));
+    // Years of daily dots overlap on a chart this wide; those that keep the line's shape stay.
+    const std::vector<QPointF> dots = shapeKeepingPoints(ranked, kMostDots);
+    marks_->replace(QList<QPointF>(dots.begin(), dots.end()));
     unranked_->replace(crosses);
     if (!points.empty()) chart_->coverDates(first, last);
 }
