@@ -167,8 +167,10 @@ void BM_ExplorerSearchShown(benchmark::State& state) {
     ExplorerViewModel model(container, corpusOver(container.database()), jobs);
     ExplorerView view(model);
     view.resize(1100, 640);
+    bool counted = false;
+    QObject::connect(&model, &ExplorerViewModel::countsChanged, [&] { counted = true; });
     view.show();
-    spinUntil([&] { return !model.isSearching(); });
+    spinUntil([&] { return !model.isSearching() && counted; });
     const std::string text = texts[state.range(0)];
     auto* table = view.findChild<QTableView*>(QStringLiteral("explorerTable"));
     for (auto _ : state) {
@@ -176,6 +178,11 @@ void BM_ExplorerSearchShown(benchmark::State& state) {
         model.search("us", "us", AppID{kApp});
         spinUntil([&] { return !model.isSearching(); });
         benchmark::DoNotOptimize(table->viewport()->grab());
+        // The counts that follow the rows land before the next keystroke, as they do while typing.
+        state.PauseTiming();
+        counted = false;
+        spinUntil([&] { return counted; });
+        state.ResumeTiming();
     }
     state.SetLabel(text.empty() ? "no text" : "'" + text + "'");
     state.counters["rows"] = double(model.results().size());

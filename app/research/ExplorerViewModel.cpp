@@ -75,6 +75,7 @@ void ExplorerViewModel::observeTracked(std::optional<AppID> appId, std::string m
 }
 
 void ExplorerViewModel::search(std::string country, std::string marketKey, std::optional<AppID> appId) {
+    count_.cancel();
     evaluate_.cancel();
     assign(isSearching_, true, &ExplorerViewModel::searchingChanged);
     // The filters are read once, here: later edits do not change this search.
@@ -85,33 +86,54 @@ void ExplorerViewModel::search(std::string country, std::string marketKey, std::
             Found found;
             found.rows =
                 besteffort::orNone([&] { return repository.search(query); }).value_or(std::vector<CorpusTerm>{});
-            const auto [apple, autocomplete] = besteffort::orNone([&] {
-                                                   return repository.count(query.country);
-                                               }).value_or(std::pair<std::int64_t, std::int64_t>{});
-            found.counts = {apple, autocomplete};
-            const auto all =
-                besteffort::orNone([&] { return repository.counts(); }).value_or(std::map<std::string, std::int64_t>{});
-            found.totalAllStores =
-                std::accumulate(all.begin(), all.end(), std::int64_t{0},
-                                [](std::int64_t sum, const auto& entry) { return sum + entry.second; });
-            found.hasAppleAds = corpus.hasAppleAds();
-            found.hasDataFeed = corpus.hasDataFeed();
+            if (found.rows.empty()) found.counted = readCounts(repository, corpus, query.country);
             checkCancellation();
             return found;
         },
-        [this, marketKey = std::move(marketKey), appId](Found found) { land(std::move(found), marketKey, appId); },
+        [this, country, marketKey = std::move(marketKey), appId](Found found) {
+            land(std::move(found), country, marketKey, appId);
+        },
         ignoreFailure);
 }
 
-void ExplorerViewModel::land(Found found, std::string marketKey, std::optional<AppID> appId) {
-    assign(results_, std::move(found.rows), &ExplorerViewModel::resultsChanged);
-    counts_ = found.counts;
+ExplorerViewModel::Counted ExplorerViewModel::readCounts(const CorpusRepository& repository,
+                                                         const CorpusService& corpus, const std::string& country) {
+    Counted counted;
+    const auto [apple, autocomplete] =
+        besteffort::orNone([&] { return repository.count(country); }).value_or(std::pair<std::int64_t, std::int64_t>{});
+    counted.counts = {apple, autocomplete};
+    const auto all =
+        besteffort::orNone([&] { return repository.counts(); }).value_or(std::map<std::string, std::int64_t>{});
+    counted.totalAllStores = std::accumulate(all.begin(), all.end(), std::int64_t{0},
+                                             [](std::int64_t sum, const auto& entry) { return sum + entry.second; });
+    counted.hasAppleAds = corpus.hasAppleAds();
+    counted.hasDataFeed = corpus.hasDataFeed();
+    return counted;
+}
+
+void ExplorerViewModel::applyCounts(const Counted& counted, const std::string& country) {
+    countedCountry_ = country;
+    counts_ = counted.counts;
     Q_EMIT countsChanged();
-    assign(totalAllStores_, found.totalAllStores, &ExplorerViewModel::countsChanged);
-    if (found.hasAppleAds != hasAppleAds_ || found.hasDataFeed != hasDataFeed_) {
-        hasAppleAds_ = found.hasAppleAds;
-        hasDataFeed_ = found.hasDataFeed;
+    assign(totalAllStores_, counted.totalAllStores, &ExplorerViewModel::countsChanged);
+    if (counted.hasAppleAds != hasAppleAds_ || counted.hasDataFeed != hasDataFeed_) {
+        hasAppleAds_ = counted.hasAppleAds;
+        hasDataFeed_ = counted.hasDataFeed;
         Q_EMIT appleDataChanged();
+    }
+}
+
+void ExplorerViewModel::land(Found found, const std::string& country, std::string marketKey,
+                             std::optional<AppID> appId) {
+    // Rows are shown at once; counting a storefront of half a million terms takes longer, so the
+    // counts follow.
+    assign(results_, std::move(found.rows), &ExplorerViewModel::resultsChanged);
+    if (found.counted) {
+        applyCounts(*found.counted, country);
+    } else {
+        count_.start([repository = CorpusRepository(container_.database()), corpus = corpus_,
+                      country] { return readCounts(repository, corpus, country); },
+                     [this, country](Counted counted) { applyCounts(counted, country); }, ignoreFailure);
     }
     assign(isSearching_, false, &ExplorerViewModel::searchingChanged);
 

@@ -23,6 +23,7 @@
 #include "engine/research/CorpusService.hpp"
 #include "models/CorpusTerm.hpp"
 #include "models/TermScript.hpp"
+#include "store/CorpusRepository.hpp"
 
 namespace kestravo {
 
@@ -116,14 +117,21 @@ Q_SIGNALS:
     void trackRequested(const QString& keywords, qint64 appId, const QString& marketKey);
 
 private:
-    // What a search reads before its rows land.
-    struct Found {
-        std::vector<CorpusTerm> rows;
+    // The corpus counts and whether Apple's top terms can be downloaded.
+    struct Counted {
         CorpusCounts counts;
         std::int64_t totalAllStores = 0;
         bool hasAppleAds = false;
         bool hasDataFeed = false;
     };
+    // What a search reads before its rows land: the counts too when there are no rows, since then
+    // they decide what the screen says.
+    struct Found {
+        std::vector<CorpusTerm> rows;
+        std::optional<Counted> counted;
+    };
+    static Counted readCounts(const CorpusRepository& repository, const CorpusService& corpus,
+                              const std::string& country);
     // One term of a scoring run, evaluated.
     struct Scored {
         std::int64_t done = 0;
@@ -133,7 +141,8 @@ private:
 
     void startJob(JobStream<CorpusProgress> stream, std::string country, std::string marketKey,
                   std::optional<AppID> appId);
-    void land(Found found, std::string marketKey, std::optional<AppID> appId);
+    void land(Found found, const std::string& country, std::string marketKey, std::optional<AppID> appId);
+    void applyCounts(const Counted& counted, const std::string& country);
     void setScoring(std::optional<ScoringProgress> scoring);
     template <typename T, typename Signal> void assign(T& field, T value, Signal changed);
 
@@ -149,6 +158,8 @@ private:
     std::vector<CorpusTerm> results_;
     std::unordered_map<std::string, KeywordEvaluation> evaluations_;
     CorpusCounts counts_;
+    // The storefront the counts are of.
+    std::optional<std::string> countedCountry_;
     std::int64_t totalAllStores_ = 0;
     bool isSearching_ = false;
     std::optional<CorpusProgress> job_;
@@ -158,6 +169,7 @@ private:
     std::set<std::string> trackedTerms_;
     // Declared last: they go first, with the work they run.
     BackgroundSlot search_;
+    BackgroundSlot count_;
     BackgroundSlot evaluate_;
     ProgressFollower<CorpusProgress> jobFollower_;
     ProgressFollower<Scored> scoringFollower_;

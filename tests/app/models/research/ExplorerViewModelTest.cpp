@@ -104,8 +104,10 @@ TEST_F(ExplorerViewModelTest, SearchesTheCountrysCorpusUnderEveryFilter) {
         fresh.search("us", "us", AppID{1});
         ASSERT_TRUE(waitUntil([&] { return !fresh.isSearching(); })) << c.name;
         EXPECT_EQ(termsOf(fresh.results()), c.expected) << c.name;
-        EXPECT_EQ(fresh.counts(), (CorpusCounts{3, 5})) << c.name;
-        EXPECT_EQ(fresh.totalAllStores(), 9) << c.name;
+        // The counts follow the rows.
+        EXPECT_TRUE(waitUntil([&] {
+            return fresh.counts() == CorpusCounts{3, 5} && fresh.totalAllStores() == 9;
+        })) << c.name;
     }
 }
 
@@ -131,6 +133,7 @@ TEST_F(ExplorerViewModelTest, OnlyTheNewestOfTwoQuickSearchesIsWritten) {
     testing::drainEvents();
     EXPECT_EQ(termsOf(model.results()), std::vector<std::string>{"photo editor"});
     EXPECT_EQ(landed.count(), 1);
+    EXPECT_TRUE(waitUntil([&] { return model.counts() == CorpusCounts{3, 5}; }));
 }
 
 TEST_F(ExplorerViewModelTest, TheScriptNarrowsTheResultsWithoutASearch) {
@@ -169,7 +172,7 @@ TEST_F(ExplorerViewModelTest, LiveSearchAddsTheStoresHintsThenSearches) {
     }));
     const auto terms = termsOf(model.results());
     EXPECT_NE(std::ranges::find(terms, "phone case"), terms.end());
-    EXPECT_EQ(model.counts(), (CorpusCounts{3, 7}));
+    EXPECT_TRUE(waitUntil([&] { return model.counts() == CorpusCounts{3, 7}; }));
 }
 
 TEST_F(ExplorerViewModelTest, TheCrawlFillsTheListAndEndsWithItsMessage) {
