@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include "app/AppEnvironmentHarness.hpp"
+#include "support/WaitUntil.hpp"
 
 namespace kestravo {
 namespace {
@@ -118,6 +120,63 @@ TEST(AppEnvironmentPlatformTest, OwnAppsComeFirstAndUnknownAppsAreIPhone) {
     EXPECT_EQ(AppEnvironment::platformOf(AppID{2}, {withoutPlatform}, {}), StorePlatform::iphone);
     EXPECT_EQ(AppEnvironment::platformOf(AppID{3}, {own}, {competitor}), StorePlatform::iphone);
     EXPECT_EQ(AppEnvironment::platformOf(std::nullopt, {own}, {}), StorePlatform::iphone);
+}
+
+TEST_F(AppEnvironmentTest, TheEndOfAPassRecordsItsTimeAndTheBanner) {
+    const auto env = harness.make();
+    QSignalSpy progressChanged(env.get(), &AppEnvironment::refreshProgressChanged);
+    QSignalSpy bannerChanged(env.get(), &AppEnvironment::refreshBannerChanged);
+    const RefreshProgress running{3, 1, 0, std::string("photo"), true};
+
+    env->applyProgress({0, 0, 0, std::nullopt, false}); // an end never seen running changes nothing else
+    EXPECT_EQ(env->lastRefreshAt(), std::nullopt);
+
+    env->applyProgress(running);
+    env->applyProgress(running); // the same value twice: one change
+    EXPECT_EQ(progressChanged.count(), 1);
+    EXPECT_EQ(env->lastRefreshAt(), std::nullopt);
+
+    env->applyProgress({3, 2, 1, std::nullopt, false});
+    EXPECT_EQ(env->lastRefreshAt(), harness.net.clock->now());
+    EXPECT_EQ(env->refreshBanner(), "1 keyword failed to update \u2014 rankings may be stale.");
+
+    env->applyProgress(running);
+    env->applyProgress({3, 1, 2, std::nullopt, false});
+    EXPECT_EQ(env->refreshBanner(), "2 keywords failed to update \u2014 rankings may be stale.");
+
+    env->applyProgress(running);
+    env->applyProgress({0, 0, 0, std::nullopt, false}); // a pass without failures clears it
+    EXPECT_EQ(env->refreshBanner(), std::nullopt);
+    EXPECT_EQ(bannerChanged.count(), 3);
+}
+
+TEST_F(AppEnvironmentTest, TheStartedLoopReportsItsFirstPassAndStopsBeforeTheDatabaseCloses) {
+    auto env = harness.make();
+    env->startBackgroundWork();
+    env->startBackgroundWork(); // a second start changes nothing
+    // Nothing is tracked, yet the pass reports that it ran and ended.
+    ASSERT_TRUE(testing::waitUntil([&] { return env->lastRefreshAt().has_value(); }));
+    EXPECT_FALSE(env->refreshProgress().isRunning);
+    env->stopBackgroundWork();
+    EXPECT_FALSE(env->isBackgroundWorkStarted());
+    env.reset(); // joins the loop and every job
+}
+
+TEST_F(AppEnvironmentTest, AnUnusableDatabaseFileFallsBackToMemoryWithTheReason) {
+    const QString blocker = harness.folder.filePath(QStringLiteral("not-a-folder"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const auto opened =
+        AppEnvironment::makeContainer(std::filesystem::path(blocker.toStdString()) / "kestravo.sqlite");
+    ASSERT_TRUE(opened.fallbackReason.has_value());
+    EXPECT_FALSE(opened.fallbackReason->empty());
+    // The in-memory database works.
+    opened.container.apps().upsert(StoreApp{.id = AppID{1}, .name = "A"}, true, harness.net.clock->now());
+    EXPECT_EQ(opened.container.apps().allApps().size(), 1u);
+
+    EXPECT_TRUE(AppEnvironment::makeContainer(std::nullopt).fallbackReason.has_value());
+    EXPECT_FALSE(
+        AppEnvironment::makeContainer(harness.folder.filePath(QStringLiteral("new/k.sqlite")).toStdString())
+            .fallbackReason.has_value());
 }
 
 }
