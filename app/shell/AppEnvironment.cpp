@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "app/keywords/KeywordsViewModel.hpp"
 #include "app/platform/DesktopNotifier.hpp"
 #include "app/platform/SleepWatcher.hpp"
 #include "app/shell/DataServiceSettings.hpp"
@@ -75,6 +76,7 @@ AppEnvironment::AppEnvironment(EngineContainer container, AppEnvironmentSetup se
       movementAlerts_(std::make_unique<MovementAlerts>(container_.database(), defaults_, *notifier_, jobs_, now_)) {
     createScreenModels();
     restoreSelection();
+    observeSelectedKeywords();
 }
 
 // The members go in reverse order: the screens' models and their work, the environment's own
@@ -84,6 +86,19 @@ AppEnvironment::~AppEnvironment() = default;
 void AppEnvironment::createScreenModels() {
     // One model per screen, each with its own copy of the container, made here in the order the
     // screens need them.
+    keywords_ = std::make_unique<KeywordsViewModel>(container_, *scheduler_, jobs_);
+    for (auto signal : {&AppEnvironment::selectedAppIDChanged, &AppEnvironment::selectedCountryChanged,
+                        &AppEnvironment::selectedPlatformChanged}) {
+        connect(this, signal, this, &AppEnvironment::observeSelectedKeywords);
+    }
+}
+
+void AppEnvironment::observeSelectedKeywords() {
+    // A change of app can also change the platform: one observation for both.
+    std::string key = (selectedAppID_ ? std::to_string(selectedAppID_->rawValue) : "-") + "-" + selectedMarketKey();
+    if (key == observedKeywordsKey_) return;
+    observedKeywordsKey_ = std::move(key);
+    keywords_->observe(selectedAppID_, selectedMarketKey());
 }
 
 // ---- Selection --------------------------------------------------------------------------------

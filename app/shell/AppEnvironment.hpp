@@ -34,6 +34,7 @@
 namespace kestravo {
 
 class DesktopNotifier;
+class KeywordsViewModel;
 class MovementAlerts;
 class SleepWatcher;
 
@@ -87,6 +88,10 @@ public:
     const CorpusService& corpus() const { return corpus_; }
     BackgroundJobs& jobs() { return jobs_; }
     const UserDefaults& defaults() const { return defaults_; }
+    const std::shared_ptr<const NowProvider>& now() const { return now_; }
+
+    // The screens' models.
+    KeywordsViewModel& keywords() { return *keywords_; }
 
     // The shared selection. Setting the app or the storefront always stores both in the settings,
     // also when the value did not change.
@@ -165,6 +170,8 @@ private:
     void restoreSelection();
     void persistSelection() const;
     void createScreenModels();
+    // The keyword rows follow the selected app and market, whichever screen is shown.
+    void observeSelectedKeywords();
     void startMaintenance();
     void handleWake();
 
@@ -198,6 +205,9 @@ private:
 
     // The screens' models, declared last so that they go first, with the work they started. Each
     // is made in createScreenModels(), with its own copy of the container.
+    std::unique_ptr<KeywordsViewModel> keywords_;
+    // The app and market the keyword rows follow ("<app>-<market>").
+    std::string observedKeywordsKey_;
 };
 
 }
