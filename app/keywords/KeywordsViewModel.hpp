@@ -65,6 +65,8 @@ public:
     const Rows& rows() const { return *rows_; }
     // The rows as one shared value that later deliveries do not change.
     std::shared_ptr<const Rows> rowsSnapshot() const { return rows_; }
+    // Where each delivery of the observation lands; an equal list changes nothing.
+    void setRows(Rows rows);
     bool isObserving() const { return rowsQuery_.isActive(); }
     const std::string& query() const { return query_; }
     void setQuery(std::string query);
@@ -109,7 +111,6 @@ Q_SIGNALS:
     void refreshingChanged();
 
 private:
-    void setRows(Rows rows);
     void setIsAdding(bool adding);
     void setRefreshing(std::int64_t keywordId, bool refreshing);
     void refreshNext(std::shared_ptr<const Rows> rows, std::size_t index, std::string market);
