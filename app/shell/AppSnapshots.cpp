@@ -2,6 +2,7 @@
 
 #include "app/design/DesignKitGallery.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
+#include "app/shell/ShellSnapshots.hpp"
 
 namespace kestravo {
 
@@ -9,6 +10,7 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     palvenor::PalvenorSnapshotRegistry registry;
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
+    registerShellSnapshots(registry);
     return registry;
 }
 
