@@ -36,7 +36,7 @@ KeywordScreenModel::KeywordScreenModel(AppEnvironment& environment, QObject* par
     : QObject(parent),
       environment_(environment),
       keywords_(environment.keywords()),
-      table_(environment.keywords(), environment.now(), this) {}
+      table_(environment.keywords(), environment.nowProvider(), this) {}
 
 std::string KeywordScreenModel::marketKey() const { return environment_.selectedMarketKey(); }
 
@@ -229,7 +229,7 @@ void KeywordScreenModel::changeTags(std::function<void(const TagRepository&, App
 }
 
 void KeywordScreenModel::applyTag(const std::vector<TrackedKeywordRow>& rows, const std::string& name) {
-    changeTags([name, ids = idsOf(rows), now = environment_.now()](const TagRepository& tags, AppID app,
+    changeTags([name, ids = idsOf(rows), now = environment_.nowProvider()](const TagRepository& tags, AppID app,
                                                                    const std::string& market) {
         tags.add(name, ids, app, market, now->now());
     });

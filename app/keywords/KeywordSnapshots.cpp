@@ -159,33 +159,11 @@ AppEnvironment* seededEnvironment(QObject* parent) {
     return environment;
 }
 
-// The inspector column as it stands with no keyword selected.
-QWidget* inspectorPlaceholder(QWidget* parent) {
-    auto* column = new QWidget(parent);
-    column->setFixedWidth(300);
-    auto* layout = new QVBoxLayout(column);
-    layout->addStretch();
-    layout->addWidget(
-        new SymbolView(QStringLiteral("magnifyingglass"), 36, Paint::system(SystemColor::secondaryLabel), column), 0,
-        Qt::AlignHCenter);
-    layout->addWidget(new KitLabel(QStringLiteral("No keyword selected"), rampFont(PalvenorType::Style::title3),
-                                   Paint::system(SystemColor::label), column),
-                      0, Qt::AlignHCenter);
-    auto* description =
-        new KitLabel(QStringLiteral("Select a keyword to see its ranking history, scores and competitors."),
-                     rampFont(PalvenorType::Style::body), Paint::system(SystemColor::secondaryLabel), column);
-    description->setWordWrap(true);
-    description->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(description);
-    layout->addStretch();
-    return column;
 }
 
-}
-
-void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry) {
+void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry, InspectorFactory inspector) {
     registry.add({QStringLiteral("KeywordTable"),
-                  [] {
+                  [inspector] {
                       auto* host = new QWidget();
                       auto* environment = seededEnvironment(host);
                       auto* row = new QHBoxLayout(host);
@@ -194,7 +172,7 @@ void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry) {
                       waitUntil([environment] { return !environment->keywords().rows().empty(); });
                       auto* view = new KeywordsView(*environment, {}, host);
                       row->addWidget(view, 1);
-                      row->addWidget(inspectorPlaceholder(host));
+                      row->addWidget(inspector(*environment, host));
                       return host;
                   },
                   1280, 640});

@@ -59,7 +59,7 @@ KeywordsView::KeywordsView(AppEnvironment& environment, Sheets sheets, QWidget* 
       screen_(new KeywordScreenModel(environment, this)),
       icons_(new AppIconSource(
           [http = environment.container().httpClient()](const std::string& url) { return http.get(url).body; }, this)) {
-    setObjectName(QStringLiteral("keywordsView"));
+    setObjectName(QStringLiteral("keywordsSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

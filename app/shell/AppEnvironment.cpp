@@ -27,8 +27,7 @@ template <typename T> bool assign(T& field, T value) {
 }
 
 CorpusService makeCorpus(const EngineContainer& container, const AppEnvironmentSetup& setup,
-                         const std::shared_ptr<SecretStore>& secrets) {
-    const DataServiceSettings dataService(setup.defaults, secrets, setup.shippedDataServiceAddress);
+                         const std::shared_ptr<SecretStore>& secrets, const DataServiceSettings& dataService) {
     // Every import builds its Apple Search Ads client anew from the secret store, so connecting
     // or disconnecting in the settings counts at once.
     CorpusService::AppleClientFactory appleClient = [http = container.httpClient(), secrets,
@@ -67,7 +66,9 @@ AppEnvironment::AppEnvironment(EngineContainer container, AppEnvironmentSetup se
       defaults_(setup.defaults),
       secrets_(setup.secrets ? setup.secrets : std::make_shared<KeychainSecretStore>(kKeychainService)),
       now_(setup.now),
-      corpus_(makeCorpus(container_, setup, secrets_)),
+      shippedDataServiceAddress_(setup.shippedDataServiceAddress),
+      sessionBus_(setup.sessionBus),
+      corpus_(makeCorpus(container_, setup, secrets_, dataServiceSettings())),
       scheduler_(std::make_unique<RefreshScheduler>(
           container_.database(), container_.keywordReadService(), setup.now, setup.sleeper, kTickInterval,
           TopTermsHook::make(corpus_), RefreshScheduler::Hook{}, RefreshBackoff{5, 60, 1800}, setup.jitter)),
@@ -76,12 +77,21 @@ AppEnvironment::AppEnvironment(EngineContainer container, AppEnvironmentSetup se
       movementAlerts_(std::make_unique<MovementAlerts>(container_.database(), defaults_, *notifier_, jobs_, now_)) {
     createScreenModels();
     restoreSelection();
+    refreshSelectedApp();
     observeSelectedKeywords();
 }
 
 // The members go in reverse order: the screens' models and their work, the environment's own
 // work, then the scheduler (which joins its loop) and last the engine with the database.
 AppEnvironment::~AppEnvironment() = default;
+
+DataServiceSettings AppEnvironment::dataServiceSettings() const {
+    return DataServiceSettings(defaults_, secrets_, shippedDataServiceAddress_);
+}
+
+std::function<bool()> AppEnvironment::notificationProbe() const {
+    return [bus = sessionBus_] { return DesktopNotifier(bus).isAvailable(); };
+}
 
 void AppEnvironment::createScreenModels() {
     // One model per screen, each with its own copy of the container, made here in the order the
@@ -132,11 +142,17 @@ void AppEnvironment::persistSelection() const {
 }
 
 void AppEnvironment::setSelectedAppID(std::optional<AppID> id) {
-    const StorePlatform platformBefore = selectedPlatform();
     const bool changed = assign(selectedAppID_, id);
     persistSelection();
     if (!changed) return;
     Q_EMIT selectedAppIDChanged();
+    refreshSelectedApp();
+}
+
+void AppEnvironment::refreshSelectedApp() {
+    const StorePlatform platformBefore = selectedPlatform();
+    // Looked up in the sidebar's own apps, then its competitors, once the sidebar's model is here.
+    if (assign(selectedApp_, findApp(selectedAppID_, {}, {}))) Q_EMIT selectedAppChanged();
     if (selectedPlatform() != platformBefore) Q_EMIT selectedPlatformChanged();
 }
 
@@ -150,20 +166,19 @@ void AppEnvironment::setSelectedKeywordId(std::optional<std::int64_t> id) {
     if (assign(selectedKeywordId_, id)) Q_EMIT selectedKeywordIdChanged();
 }
 
-StorePlatform AppEnvironment::platformOf(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
-                                         const std::vector<StoreApp>& competitorApps) {
-    if (!id) return StorePlatform::iphone;
+std::optional<StoreApp> AppEnvironment::findApp(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
+                                                const std::vector<StoreApp>& competitorApps) {
+    if (!id) return std::nullopt;
     for (const auto* apps : {&ownApps, &competitorApps}) {
         for (const StoreApp& app : *apps) {
-            if (app.id == *id) return app.platform.value_or(StorePlatform::iphone);
+            if (app.id == *id) return app;
         }
     }
-    return StorePlatform::iphone;
+    return std::nullopt;
 }
 
 StorePlatform AppEnvironment::selectedPlatform() const {
-    // Looked up in the sidebar's own apps, then its competitors, once the sidebar's model is here.
-    return platformOf(selectedAppID_, {}, {});
+    return selectedApp_ ? selectedApp_->platform.value_or(StorePlatform::iphone) : StorePlatform::iphone;
 }
 
 std::string AppEnvironment::selectedMarketKey() const {

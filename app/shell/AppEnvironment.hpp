@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/bridge/ProgressFollower.hpp"
 #include "app/platform/UserDefaults.hpp"
+#include "app/shell/DataServiceSettings.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshProgress.hpp"
 #include "engine/RefreshScheduler.hpp"
@@ -88,7 +90,12 @@ public:
     const CorpusService& corpus() const { return corpus_; }
     BackgroundJobs& jobs() { return jobs_; }
     const UserDefaults& defaults() const { return defaults_; }
-    const std::shared_ptr<const NowProvider>& now() const { return now_; }
+    Date now() const { return now_->now(); }
+    // The data service's address and key, as the settings window edits them.
+    DataServiceSettings dataServiceSettings() const;
+    // Whether desktop notifications can be shown now; may be called on any thread.
+    std::function<bool()> notificationProbe() const;
+    const std::shared_ptr<const NowProvider>& nowProvider() const { return now_; }
 
     // The screens' models.
     KeywordsViewModel& keywords() { return *keywords_; }
@@ -102,6 +109,8 @@ public:
     void setSelectedCountry(std::string country);
     const std::optional<std::int64_t>& selectedKeywordId() const { return selectedKeywordId_; }
     void setSelectedKeywordId(std::optional<std::int64_t> id);
+    // The selected app as the sidebar lists it (own apps first); none when it lists no such app.
+    const std::optional<StoreApp>& selectedApp() const { return selectedApp_; }
     // The selected app's platform, iPhone when no known app is selected or it has none.
     StorePlatform selectedPlatform() const;
     // The window's market: the storefront with the selected app's platform.
@@ -146,15 +155,16 @@ public:
     // The stored identifier of the selected app: an optional sign and digits, nothing else, in
     // the signed 64-bit range.
     static std::optional<AppID> parseStoredAppID(const QString& text);
-    // The platform of the app among the lists, own apps first; iPhone when none matches.
-    static StorePlatform platformOf(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
-                                    const std::vector<StoreApp>& competitorApps);
+    // The app among the lists, own apps first.
+    static std::optional<StoreApp> findApp(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
+                                           const std::vector<StoreApp>& competitorApps);
 
 Q_SIGNALS:
     void selectedAppIDChanged();
     void selectedCountryChanged();
     void selectedKeywordIdChanged();
-    // The selected app or the lists it is looked up in changed.
+    // The app found for the selection changed (another id, or the lists it is looked up in).
+    void selectedAppChanged();
     void selectedPlatformChanged();
     void trendDaysChanged();
     void showingAddAppChanged();
@@ -168,6 +178,8 @@ Q_SIGNALS:
 
 private:
     void restoreSelection();
+    // Looks the selected app up again; call it whenever the app lists change.
+    void refreshSelectedApp();
     void persistSelection() const;
     void createScreenModels();
     // The keyword rows follow the selected app and market, whichever screen is shown.
@@ -179,10 +191,13 @@ private:
     UserDefaults defaults_;
     std::shared_ptr<SecretStore> secrets_;
     std::shared_ptr<const NowProvider> now_;
+    std::optional<std::string> shippedDataServiceAddress_;
+    QDBusConnection sessionBus_;
     CorpusService corpus_;
     std::unique_ptr<RefreshScheduler> scheduler_;
 
     std::optional<AppID> selectedAppID_;
+    std::optional<StoreApp> selectedApp_;
     std::optional<std::int64_t> selectedKeywordId_;
     std::string selectedCountry_ = "us";
     RefreshProgress refreshProgress_;

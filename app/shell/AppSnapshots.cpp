@@ -3,6 +3,8 @@
 #include "app/design/DesignKitGallery.hpp"
 #include "app/keywords/KeywordSnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
+#include "app/shell/HostedScreensView.hpp"
+#include "app/shell/ShellSnapshots.hpp"
 
 namespace kestravo {
 
@@ -10,7 +12,8 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     palvenor::PalvenorSnapshotRegistry registry;
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
-    registerKeywordSnapshots(registry);
+    registerKeywordSnapshots(registry, &HostedScreens::makeInspector);
+    registerShellSnapshots(registry);
     return registry;
 }
 
