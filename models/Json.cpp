@@ -58,6 +58,8 @@ public:
 } // namespace
 
 Json parse(std::string_view text) {
+    // nlohmann's reader takes a NUL byte for the end of the text; it is never valid JSON.
+    if (text.find('\0') != std::string_view::npos) throw DecodingError("The data is not valid JSON: a NUL byte");
     try {
         Json result;
         ExactIntegerReader reader(result);

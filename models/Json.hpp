@@ -31,6 +31,7 @@ public:
 
 namespace json {
 
+// The whole text as one strict JSON value: anything but white space after it is an error.
 Json parse(std::string_view text); // throws DecodingError
 std::string dump(const Json& value); // compact
 

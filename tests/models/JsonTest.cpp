@@ -46,6 +46,14 @@ TEST(JsonIntegers, OnlyNumbersThatAreExactlyA64BitIntegerRead) {
     for (const auto& [number, expected] : cases) EXPECT_EQ(integerOf(number), expected) << number;
 }
 
+TEST(JsonText, TheWholeTextIsOneValue) {
+    EXPECT_EQ(json::parse("[1] \n\t\r"), Json::array({1}));
+    for (const std::string text : {std::string("[1]\0garbage", 11), std::string("[1]\0", 4), std::string("[1] x"),
+                                   std::string("[1][2]"), std::string("\0[1]", 4), std::string("[\"a\0\"]", 6)}) {
+        EXPECT_THROW(json::parse(text), DecodingError) << ::testing::PrintToString(text);
+    }
+}
+
 TEST(JsonIntegers, AnAppIdBeyondTheRangeIsRefused) {
     for (const char* number : {"-9223372036854775809", "1e19", "9223372036854775808.0"}) {
         EXPECT_THROW(AppID::fromJson(json::parse(number)), DecodingError) << number;

@@ -77,6 +77,8 @@ TEST(ITunesSearchAdapter, ParserFailures) {
         {"<html>busy</html>", SourceError::Kind::decoding},
         {std::string(1'000'000, '[') + std::string(1'000'000, ']'), SourceError::Kind::decoding},
         {std::string("{\"results\":[\xff]}"), SourceError::Kind::decoding},
+        {formats::itunesAnswer({app(1, "A")}) + std::string("\0<html>", 7), SourceError::Kind::decoding},
+        {formats::itunesAnswer({app(1, "A")}) + "<html>", SourceError::Kind::decoding},
     };
     for (const auto& [body, kind] : cases) {
         const auto error = parseFailure(body);
