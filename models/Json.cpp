@@ -118,7 +118,10 @@ bool toBool(const Json& value) {
     return value.get<bool>();
 }
 
-Date toDate(const Json& value) { return dateFromReferenceSeconds(toDouble(value)); }
+Date toDate(const Json& value) {
+    if (const auto date = dateFromReferenceSeconds(toDouble(value))) return *date;
+    throw DecodingError("Date is outside the years 0001 to 9999");
+}
 
 Json number(double value) {
     if (!std::isfinite(value)) throw EncodingError("Unable to encode a non-finite number");

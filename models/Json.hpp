@@ -44,7 +44,7 @@ std::int64_t toInt64(const Json& value);
 double toDouble(const Json& value);
 std::string toString(const Json& value);
 bool toBool(const Json& value);
-Date toDate(const Json& value); // seconds since 2001-01-01 UTC
+Date toDate(const Json& value); // seconds since 2001-01-01 UTC, within the years 0001 to 9999
 
 Json number(double value); // throws EncodingError when not finite
 Json date(Date value);

@@ -109,7 +109,7 @@ bool readCompetitor(element value, Competitor* out) {
     };
     const auto date = [](element e) -> std::optional<Date> {
         const auto seconds = number(e);
-        return seconds ? std::optional(dateFromReferenceSeconds(*seconds)) : std::nullopt;
+        return seconds ? dateFromReferenceSeconds(*seconds) : std::nullopt;
     };
     return readRequired(m.id, appId, out ? &out->id : nullptr) &&
            readRequired(m.name, text, out ? &out->name : nullptr) &&

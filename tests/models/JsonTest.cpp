@@ -68,5 +68,22 @@ TEST(JsonIntegers, OtherNumbersKeepTheirValue) {
     EXPECT_EQ(json::toDouble(value[3]), 4.0);
 }
 
+TEST(JsonDates, OnlyTheFourDigitYearsRead) {
+    const auto dateOf = [](const std::string& number) -> std::optional<Date> {
+        try {
+            return json::toDate(json::parse(number));
+        } catch (const DecodingError&) {
+            return std::nullopt;
+        }
+    };
+    EXPECT_EQ(dateOf("0.5"), dateFromUnixSeconds(978'307'200.5));
+    EXPECT_EQ(dateOf("-63113904000"), kEarliestDate); // 0001-01-01
+    EXPECT_EQ(dateOf("252423993599"), dateFromUnixSeconds(253'402'300'799)); // 9999-12-31 23:59:59
+    for (const char* number : {"-63113904000.001", "252423993600", "252423993599.99999", "1e13", "-1e13", "9.3e18",
+                               "-9.3e18", "1e300", "-1e300", "1.7976931348623157e308"}) {
+        EXPECT_EQ(dateOf(number), std::nullopt) << number;
+    }
+}
+
 } // namespace
 } // namespace kestravo

@@ -71,6 +71,9 @@ TEST(CompetitorBlob, ReadsExactlyWhatTheGeneralReaderReads) {
         list(2, R"(,"primaryGenreId":6.014e3)"),
         list(2, R"(,"id":1e2)"),
         list(2, R"(,"ratingCount":1e19)"),
+        list(2, R"(,"releaseDate":1e300)"),
+        list(2, R"(,"releaseDate":-9.3e18)"),
+        list(2, R"(,"releaseDate":252423993600)"),
         // Bytes after the list, and text only one of the parsers would mind.
         list(2) + std::string("\0garbage", 8),
         list(2) + " \n\t",
