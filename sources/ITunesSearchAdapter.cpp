@@ -132,9 +132,11 @@ std::optional<Date> readDate(std::string_view text, bool withFraction) {
     const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(*month),
                                            std::chrono::day(*day)};
     if (!date.ok()) return std::nullopt;
-    return Date(std::chrono::sys_days(date)) + std::chrono::hours(*hour) +
-           std::chrono::minutes(*minute - offsetMinutes) + std::chrono::seconds(*second) +
-           std::chrono::microseconds(micros);
+    const Date instant = Date(std::chrono::sys_days(date)) + std::chrono::hours(*hour) +
+                         std::chrono::minutes(*minute - offsetMinutes) + std::chrono::seconds(*second) +
+                         std::chrono::microseconds(micros);
+    // The zone can carry a date of year 1 or 9999 out of the years the database keeps.
+    return isInFourDigitYears(instant) ? std::optional(instant) : std::nullopt;
 }
 
 } // namespace

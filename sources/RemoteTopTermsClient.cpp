@@ -34,7 +34,7 @@ bool isWeekKey(std::string_view week) {
     if (week.size() != 10 || week[4] != '-' || week[7] != '-') return false;
     if (!isDigits(week.substr(0, 4)) || !isDigits(week.substr(5, 2)) || !isDigits(week.substr(8, 2))) return false;
     const auto date = DayKey::date(week);
-    return date && DayKey::from(*date) == week;
+    return date && isInFourDigitYears(*date) && DayKey::from(*date) == week;
 }
 
 bool isStorefrontCode(std::string_view code) {

@@ -65,9 +65,9 @@ TEST(RemoteTopTermsClient, FetchesTheFileOfAWeekAndStorefront) {
 TEST(RemoteTopTermsClient, WeekAndStorefrontAreCheckedBeforeAnyRequest) {
     Feed feed;
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"de", "week-41"},   {"de", "2025-13-01"}, {"de", "2025-02-30"}, {"de", "2025-10-05/../../x"},
-        {"de", "2025-1-05"}, {"DE", "2025-10-05"}, {"d", "2025-10-05"},  {"../..", "2025-10-05"},
-        {"u?", "2025-10-05"}};
+        {"de", "week-41"},    {"de", "2025-13-01"}, {"de", "2025-02-30"}, {"de", "2025-10-05/../../x"},
+        {"de", "2025-1-05"},  {"DE", "2025-10-05"}, {"d", "2025-10-05"},  {"../..", "2025-10-05"},
+        {"u?", "2025-10-05"}, {"de", "0000-01-02"}};
     for (const auto& [country, week] : cases) {
         EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchTopTerms(country, week); }).kind(),
                   SourceError::Kind::invalidInput)
