@@ -13,6 +13,10 @@
 
 namespace kestravo::text {
 
+// ASCII bytes never start or continue a multi-byte sequence: an all-ASCII text needs no ICU.
+constexpr bool isAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+bool isAscii(std::string_view text);
+
 // Canonical composition (NFC).
 std::string nfc(std::string_view text);
 
@@ -58,10 +62,10 @@ public:
     std::string_view next() {
         const std::size_t at = position_;
         if (at >= text_.size()) return {};
-        if (static_cast<unsigned char>(text_[at]) < 0x80) {
+        if (isAscii(text_[at])) {
             if (at + 1 == text_.size()) return advance(1);
-            const auto following = static_cast<unsigned char>(text_[at + 1]);
-            if (following < 0x80) return advance(text_[at] == '\r' && following == '\n' ? 2 : 1);
+            const char following = text_[at + 1];
+            if (isAscii(following)) return advance(text_[at] == '\r' && following == '\n' ? 2 : 1);
         }
         return nextFromIcu();
     }
