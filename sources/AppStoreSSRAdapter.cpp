@@ -58,7 +58,7 @@ AppPageInfo AppStoreSSRAdapter::appPage(AppID id, const std::string& market) con
 }
 
 Json AppStoreSSRAdapter::page(const std::string& url) const {
-    return SSRExtractor::extract(decodeUtf8Lossy(client_.get(url, headers()).body));
+    return SSRExtractor::extract(decodeUtf8Lossy(client_.get(url, headers(), "appstore.ssr").body));
 }
 
 }

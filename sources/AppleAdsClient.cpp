@@ -112,6 +112,7 @@ std::string AppleAdsClient::perform(const std::string& method, const std::string
                                     const std::optional<std::string>& body, const std::string& token, bool allowRetry) {
     HttpRequest request;
     request.url = baseURLString_ + "/" + path;
+    request.kind = "appleads.api";
     if (!parseUrl(request.url)) throw AppleAdsError::notConfigured();
     request.method = method;
     request.headers.set("Authorization", "Bearer " + token);
@@ -183,6 +184,7 @@ std::string AppleAdsClient::requestToken() {
     HttpRequest request;
     request.method = "POST";
     request.url = authURLString_;
+    request.kind = "appleads.token";
     request.headers.set("Content-Type", "application/x-www-form-urlencoded");
     request.headers.set("Accept", "application/json");
     request.body = queryString({{"grant_type", "client_credentials"},

@@ -52,9 +52,12 @@ HTTPClient::HTTPClient(std::shared_ptr<HttpTransport> session, std::shared_ptr<H
       now_(std::move(now)),
       random_(std::move(random)) {}
 
-HttpResponse HTTPClient::get(const std::string& url, const HttpHeaders& headers) const {
+HttpResponse HTTPClient::get(const std::string& url, const HttpHeaders& headers, std::string kind,
+                             AnswerBounds bounds) const {
     HttpRequest request;
     request.url = url;
+    request.kind = std::move(kind);
+    request.bounds = bounds;
     for (const auto& [name, value] : headers.fields()) request.headers.set(name, value);
     return send(std::move(request));
 }
@@ -101,6 +104,10 @@ HttpResponse HTTPClient::send(HttpRequest request) const {
             throw;
         } catch (const CancellationError&) {
             throw SourceError::cancelled();
+        } catch (const AnswerBoundError& failure) {
+            if (isCancelled()) throw SourceError::cancelled();
+            const std::string kind = request.kind.empty() && host ? host->host : request.kind;
+            throw SourceError::transport(kind + ": " + AnswerBoundError(failure.reason(), request.bounds).what());
         } catch (const std::exception& failure) {
             if (isCancelled()) throw SourceError::cancelled();
             if (attempt >= retryPolicy_.maxAttempts) throw SourceError::transport(failure.what());
@@ -111,7 +118,12 @@ HttpResponse HTTPClient::send(HttpRequest request) const {
 
 HttpResponse HTTPClient::perform(const HttpRequest& original) const {
     HttpRequest current = original;
+    // The deadline covers the whole redirect chain: each hop gets what is left of it.
+    const Date started = now_->now();
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
+        const double left = original.bounds.deadline - std::chrono::duration<double>(now_->now() - started).count();
+        if (left <= 0) throw AnswerBoundError(AnswerBoundError::Reason::deadline, original.bounds);
+        current.bounds.deadline = left;
         HttpResponse response = session_->perform(current);
         const auto location = response.headers.get("Location");
         if (!isRedirect(response.status) || !location) return response;

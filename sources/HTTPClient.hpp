@@ -37,9 +37,11 @@ public:
                std::shared_ptr<const NowProvider> now = std::make_shared<SystemNow>(),
                RandomSource random = systemRandom());
 
-    // A GET with a 60-second timeout and the given headers.
-    HttpResponse get(const std::string& url, const HttpHeaders& headers = {}) const;
-    // Throws SourceError; returns the response of any status below 400 or from 600 up.
+    // A GET with a 60-second timeout and the given headers; `kind` names it in errors.
+    HttpResponse get(const std::string& url, const HttpHeaders& headers = {}, std::string kind = {},
+                     AnswerBounds bounds = {}) const;
+    // Throws SourceError; returns the response of any status below 400 or from 600 up. An answer
+    // past the request's bounds fails at once as a transport error naming the request's kind.
     HttpResponse send(HttpRequest request) const;
 
     // Seconds to wait from a 429 response: a decimal number or an HTTP date, floored at 0 and

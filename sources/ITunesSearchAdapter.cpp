@@ -155,7 +155,7 @@ std::vector<StoreApp> ITunesSearchAdapter::search(const std::string& term, const
                                          {"entity", std::string(itunesEntity(storeMarket.platform))},
                                          {"limit", std::to_string(limit)}});
     if (!parseUrl(url)) throw SourceError::transport("could not build iTunes Search URL");
-    return parseResponse(client_.get(url).body);
+    return parseResponse(client_.get(url, {}, kSource).body);
 }
 
 std::vector<StoreApp> ITunesSearchAdapter::parseResponse(std::string_view body) {

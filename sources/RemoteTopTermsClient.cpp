@@ -12,6 +12,10 @@ namespace {
 constexpr const char* kManifestSource = "kestravo.data.manifest";
 constexpr const char* kTopTermsSource = "kestravo.data.topTerms";
 
+// A storefront's week holds up to a few hundred thousand rows of about 40 bytes: room for
+// three million, and time to fetch them over a slow line.
+constexpr AnswerBounds kTopTermsBounds{128 * 1024 * 1024, 900};
+
 std::int64_t integer(const Json& object, const char* key) { return json::toInt64(json::required(object, key)); }
 std::string string(const Json& object, const char* key) { return json::toString(json::required(object, key)); }
 
@@ -89,7 +93,7 @@ RemoteTopTermsClient::RemoteTopTermsClient(std::string baseURL, HTTPClient clien
     : baseURL_(std::move(baseURL)), client_(std::move(client)), licenseKey_(std::move(licenseKey)) {}
 
 RemoteManifest RemoteTopTermsClient::fetchManifest() const {
-    const auto body = fetch("v1/manifest.json");
+    const auto body = fetch("v1/manifest.json", kManifestSource);
     try {
         return RemoteManifest::fromJson(parseOutsideJson(body));
     } catch (const DecodingError& error) {
@@ -101,7 +105,8 @@ RemoteTopTermsFile RemoteTopTermsClient::fetchTopTerms(const std::string& countr
     if (!isStorefrontCode(country)) throw SourceError::invalidInput("not a storefront code: " + country);
     if (!isWeekKey(week)) throw SourceError::invalidInput("not a week day key: " + week);
     const auto body =
-        fetch("v1/top-terms/" + percentEncodePathSegment(week) + "/" + percentEncodePathSegment(country) + ".json");
+        fetch("v1/top-terms/" + percentEncodePathSegment(week) + "/" + percentEncodePathSegment(country) + ".json",
+              kTopTermsSource, kTopTermsBounds);
     RemoteTopTermsFile file;
     try {
         file = RemoteTopTermsFile::fromJson(parseOutsideJson(body));
@@ -116,7 +121,8 @@ RemoteTopTermsFile RemoteTopTermsClient::fetchTopTerms(const std::string& countr
     return file;
 }
 
-std::string RemoteTopTermsClient::fetch(const std::string& path) const {
+std::string RemoteTopTermsClient::fetch(const std::string& path, const std::string& kind,
+                                        const AnswerBounds& bounds) const {
     const auto base = serviceBase(baseURL_);
     const auto parts = parseUrl(baseURL_);
     if (!base || !parts) throw SourceError::invalidInput("the data-feed address is not an http or https address");
@@ -128,7 +134,7 @@ std::string RemoteTopTermsClient::fetch(const std::string& path) const {
         }
         headers.set(licenseHeader, *key);
     }
-    return client_.get(*base + "/" + path, headers).body;
+    return client_.get(*base + "/" + path, headers, kind, bounds).body;
 }
 
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "models/Task.hpp"
 #include "sources/CurlTransport.hpp"
@@ -104,4 +105,53 @@ TEST(CurlTransport, CancellationReachesARunningTransfer) {
     task.join();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(*outcome, SourceError::cancelled());
+}
+
+namespace {
+
+std::string deflated(const std::string& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION);
+    out.resize(size);
+    return out;
+}
+
+} // namespace
+
+// Every answer is bounded: a server can neither fill the memory nor hold a request for ever,
+// and a request that ran past its bounds is not tried again.
+TEST(CurlTransport, AnAnswerPastItsBoundsFailsAtOnceNamingTheRequest) {
+    FakeStore store;
+    FakeAnswer bomb = FakeAnswer::ok(deflated(std::string(8 << 20, '\0')), "application/octet-stream");
+    bomb.headers.set("Content-Encoding", "deflate");
+    ASSERT_LT(bomb.body.size(), 64u << 10);
+    store.answer("/bomb", bomb);
+    store.answer("/announced", FakeAnswer::oversized(std::size_t{2} << 30, std::string(4096, 'x')));
+    store.answer("/endless", FakeAnswer::endless(std::string(4096, 'x')));
+    store.answer("/trickle", FakeAnswer::trickled(std::string(1000, 'x')));
+    store.answer("/fits", FakeAnswer::ok(std::string(1 << 20, 'x'), "application/octet-stream"));
+    const auto client = clientOverCurl();
+    const AnswerBounds small{1 << 20, 30};
+
+    EXPECT_EQ(client.get(store.baseUrl() + "/fits", {}, "test.fits", small).body.size(), std::size_t{1} << 20);
+    const std::pair<const char*, std::string> tooLarge[] = {
+        {"/bomb", "transport error: test.bomb: answer too large (more than 1048576 bytes)"},
+        {"/announced", "transport error: test.announced: answer too large (more than 1048576 bytes)"},
+        {"/endless", "transport error: test.endless: answer too large (more than 1048576 bytes)"},
+    };
+    for (const auto& [path, description] : tooLarge) {
+        const auto error = failureOf<SourceError>(
+            [&, path = std::string(path)] { client.get(store.baseUrl() + path, {}, "test." + path.substr(1), small); });
+        EXPECT_EQ(error.description(), description);
+        EXPECT_EQ(store.received(path).size(), 1u) << path;
+    }
+
+    // The deadline covers a server that keeps the line busy; a tiny one keeps the test short.
+    const auto slow = failureOf<SourceError>([&] {
+        client.get(store.baseUrl() + "/trickle", {}, "test.trickle", {1 << 20, 0.2});
+    });
+    EXPECT_EQ(slow.description(), "transport error: test.trickle: no complete answer within 0.2 s");
+    EXPECT_EQ(store.received("/trickle").size(), 1u);
 }

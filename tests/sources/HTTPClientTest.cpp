@@ -268,6 +268,35 @@ TEST(HTTPClient, ARedirectLoopEndsAsATransportFailure) {
     EXPECT_EQ(c.transport->requests().size(), static_cast<std::size_t>(HTTPClient::kMaxRedirects + 1));
 }
 
+TEST(HTTPClient, AnAnswerPastItsBoundsIsNotRetried) {
+    Client c([](const HttpRequest& sent) -> HttpResponse {
+        throw AnswerBoundError(AnswerBoundError::Reason::tooLarge, sent.bounds);
+    });
+    // A request without a kind of its own is named by its host.
+    EXPECT_EQ(sendFailure(c), SourceError::transport("itunes.apple.com: answer too large (more than 33554432 bytes)"));
+    EXPECT_EQ(c.transport->requests().size(), 1u);
+    EXPECT_TRUE(c.backoff->sleeps().empty());
+}
+
+TEST(HTTPClient, TheDeadlineCoversTheWholeRedirectChain) {
+    std::shared_ptr<FakeClock> clock;
+    Client c([&clock](const HttpRequest&) {
+        clock->advance(100);
+        return httpResponse(302, "", {{"Location", "/next"}});
+    });
+    clock = c.clock;
+    HttpRequest request;
+    request.url = "https://itunes.apple.com/search";
+    request.kind = "itunes.search";
+    request.bounds.deadline = 250;
+    EXPECT_EQ(sendFailure(c, request), SourceError::transport("itunes.search: no complete answer within 250 s"));
+    const auto sent = c.transport->requests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].bounds.deadline, 250);
+    EXPECT_EQ(sent[1].bounds.deadline, 150);
+    EXPECT_EQ(sent[2].bounds.deadline, 50);
+}
+
 TEST(RedirectGuard, SameOrigin) {
     EXPECT_TRUE(RedirectGuard::isSameOrigin("HTTPS://Example.com/a", "https://example.com:443/b"));
     EXPECT_FALSE(RedirectGuard::isSameOrigin("https://example.com/", "http://example.com/"));
