@@ -7,6 +7,7 @@
 #include "models/Text.hpp"
 #include "sources/HttpDate.hpp"
 #include "sources/RedirectGuard.hpp"
+#include "sources/SecretRedaction.hpp"
 #include "sources/TextPrefix.hpp"
 #include "sources/Url.hpp"
 
@@ -23,6 +24,11 @@ std::optional<double> parseSeconds(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+// A server may echo the request in its error body: the error keeps none of its secrets.
+SourceError httpError(const HttpRequest& request, const HttpResponse& response) {
+    return SourceError::http(response.status, HTTPClient::bodyText(response.body, requestSecrets(request)));
 }
 
 double clampWait(double seconds) {
@@ -94,11 +100,11 @@ HttpResponse HTTPClient::send(HttpRequest request) const {
                 continue;
             }
             if (status >= 500 && status <= 599) {
-                if (attempt >= retryPolicy_.maxAttempts) throw SourceError::http(status, bodyText(response.body));
+                if (attempt >= retryPolicy_.maxAttempts) throw httpError(request, response);
                 wait(backoff(attempt));
                 continue;
             }
-            if (status >= 400 && status <= 499) throw SourceError::http(status, bodyText(response.body));
+            if (status >= 400 && status <= 499) throw httpError(request, response);
             return response;
         } catch (const SourceError&) {
             throw;
@@ -139,7 +145,7 @@ HttpResponse HTTPClient::perform(const HttpRequest& original) const {
             proposed.headers.remove("Content-Type");
         }
         auto next = RedirectGuard::shared().redirectRequest(original, current.url, std::move(proposed));
-        if (!next) throw SourceError::http(response.status, bodyText(response.body));
+        if (!next) throw httpError(original, response);
         current = std::move(*next);
     }
     throw TransportError("too many redirects");
@@ -169,6 +175,8 @@ std::optional<double> HTTPClient::parseRetryAfter(const HttpResponse& response, 
     return std::nullopt;
 }
 
-std::string HTTPClient::bodyText(std::string_view body) { return decodeUtf8Lossy(body.substr(0, 2048)); }
+std::string HTTPClient::bodyText(std::string_view body, const std::vector<std::string>& secrets) {
+    return decodeUtf8Lossy(redactedPrefix(body, secrets, 2048));
+}
 
 }

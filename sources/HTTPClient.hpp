@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "models/Clock.hpp"
 #include "sources/HostRateLimiter.hpp"
@@ -47,8 +48,8 @@ public:
     // Seconds to wait from a 429 response: a decimal number or an HTTP date, floored at 0 and
     // capped at kMaxRetryAfter; none without a readable Retry-After.
     static std::optional<double> parseRetryAfter(const HttpResponse& response, Date now);
-    // The first 2048 bytes of a body as text.
-    static std::string bodyText(std::string_view body);
+    // The first 2048 bytes of a body as text, without any of the secrets given.
+    static std::string bodyText(std::string_view body, const std::vector<std::string>& secrets = {});
 
 private:
     HttpResponse perform(const HttpRequest& request) const;

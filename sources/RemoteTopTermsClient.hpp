@@ -70,8 +70,8 @@ public:
     RemoteTopTermsFile fetchTopTerms(const std::string& country, const std::string& week) const;
 
 private:
-    // The body at the path; `kind` names the request in errors.
-    std::string fetch(const std::string& path, const std::string& kind, const AnswerBounds& bounds = {}) const;
+    // The document at the path, read as JSON; `kind` names it in errors.
+    Json fetch(const std::string& path, const std::string& kind, const AnswerBounds& bounds = {}) const;
 
     std::string baseURL_;
     HTTPClient client_;

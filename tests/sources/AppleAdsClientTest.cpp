@@ -211,6 +211,31 @@ TEST(AppleAdsClient, TokenEndpointFailures) {
     EXPECT_EQ(badBase.h.store.received(kToken).size(), 1u); // the token comes first
 }
 
+TEST(AppleAdsClient, ErrorsKeepNoSecretAServerEchoes) {
+    const auto echo = [](int status) {
+        return [status](const ReceivedRequest& request) { return FakeAnswer::failure(status, request.echo()); };
+    };
+    Ads api;
+    api.h.store.answer(kToken, FakeAnswer::ok(formats::tokenAnswer("tok-4c7e1f9a")));
+    for (const int status : {500, 403, 401}) {
+        api.h.store.respond(kAcls, echo(status));
+        const auto error = failureOf<AppleAdsError>([&] { api.client.adAccounts(); });
+        EXPECT_NE(error.description().find("Authorization"), std::string::npos) << error.description();
+        EXPECT_EQ(error.description().find("tok-4c7e1f9a"), std::string::npos) << error.description();
+    }
+
+    Ads token;
+    token.h.store.respond(kToken,
+                          [](const ReceivedRequest& request) { return FakeAnswer::failure(400, request.body); });
+    const auto error = failureOf<AppleAdsError>([&] { token.client.adAccounts(); });
+    const std::string sent = token.h.store.received(kToken).at(0).body;
+    const auto start = sent.find("client_secret=") + 14;
+    const std::string secret = sent.substr(start, sent.find('&', start) - start);
+    ASSERT_GT(secret.size(), 100u); // the signed client secret
+    EXPECT_NE(error.description().find("client_secret="), std::string::npos) << error.description();
+    EXPECT_EQ(error.description().find(secret.substr(0, 20)), std::string::npos) << error.description();
+}
+
 TEST(AppleAdsClient, ConcurrentCallersShareOneTokenRequestAndItsOutcome) {
     for (const bool succeeds : {true, false}) {
         Ads ads;

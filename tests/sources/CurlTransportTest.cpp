@@ -4,6 +4,7 @@
 #include "models/Task.hpp"
 #include "sources/CurlTransport.hpp"
 #include "sources/HTTPClient.hpp"
+#include "sources/Url.hpp"
 #include "support/FailureOf.hpp"
 #include "support/FakeStore.hpp"
 #include "support/FakeTime.hpp"
@@ -13,6 +14,7 @@ using kestravo::testing::failureOf;
 using kestravo::testing::FakeAnswer;
 using kestravo::testing::FakeSleeper;
 using kestravo::testing::FakeStore;
+using kestravo::testing::ReceivedRequest;
 
 namespace {
 
@@ -154,4 +156,40 @@ TEST(CurlTransport, AnAnswerPastItsBoundsFailsAtOnceNamingTheRequest) {
     });
     EXPECT_EQ(slow.description(), "transport error: test.trickle: no complete answer within 0.2 s");
     EXPECT_EQ(store.received("/trickle").size(), 1u);
+}
+
+// A server that echoes the request in its error body never gets a secret of it into an error.
+TEST(CurlTransport, ErrorTextsKeepNoSecretOfTheRequest) {
+    FakeStore store;
+    store.respond("/echo", [](const ReceivedRequest& request) { return FakeAnswer::failure(403, request.echo()); });
+    store.respond("/late", [](const ReceivedRequest& request) {
+        return FakeAnswer::failure(500, std::string(2040, '.') + request.headers.get("Authorization").value_or(""));
+    });
+    const auto client = clientOverCurl(RetryPolicy{1});
+    const std::vector<std::string> secrets{"tok/en+1", "lic-key 2", "sess=3", "s3cr3t/+&=x", "proxy-pass"};
+
+    HttpRequest request;
+    request.method = "POST";
+    request.url = store.baseUrl() + "/echo";
+    request.headers.set("Authorization", "Bearer tok/en+1");
+    request.headers.set("X-Kestravo-License", "lic-key 2");
+    request.headers.set("Cookie", "sess=3");
+    request.headers.set("Proxy-Authorization", "Basic proxy-pass");
+    request.headers.set("Accept", "application/json");
+    request.headers.set("Content-Type", "application/x-www-form-urlencoded");
+    request.body = queryString({{"client_id", "client+1"}, {"client_secret", "s3cr3t/+&=x"}});
+    const auto error = failureOf<SourceError>([&] { client.send(request); });
+    EXPECT_EQ(error.status(), 403);
+    EXPECT_NE(error.body()->find("application/json"), std::string::npos) << *error.body();
+    EXPECT_NE(error.body()->find("client+1"), std::string::npos) << *error.body();
+    for (const auto& secret : secrets) {
+        EXPECT_EQ(error.body()->find(secret), std::string::npos) << secret << " in " << *error.body();
+        EXPECT_EQ(error.description().find(secret), std::string::npos) << secret;
+    }
+
+    // Not even the part of a secret that the kept text would cut off stays.
+    request.url = store.baseUrl() + "/late";
+    const auto late = failureOf<SourceError>([&] { client.send(request); });
+    ASSERT_EQ(late.body()->size(), 2048u);
+    EXPECT_EQ(late.body()->find("tok"), std::string::npos) << late.body()->substr(2030);
 }

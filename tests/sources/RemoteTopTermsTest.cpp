@@ -131,3 +131,21 @@ TEST(RemoteTopTermsClient, TheKeyNeverTravelsInTheClearOrToAnotherOrigin) {
     EXPECT_TRUE(elsewhere.received().empty());
     EXPECT_TRUE(feed.h.store.received().size() == 1);
 }
+
+TEST(RemoteTopTermsClient, ErrorsKeepNoKeyAServerEchoes) {
+    Feed feed;
+    feed.key = "lic-5e2b9d";
+    feed.h.store.respond("/feed/v1/manifest.json",
+                         [](const ReceivedRequest& request) { return FakeAnswer::failure(403, request.echo()); });
+    const auto refused = failureOf<SourceError>([&] { feed.client.fetchManifest(); });
+    EXPECT_EQ(refused.status(), 403);
+    EXPECT_EQ(refused.description().find("lic-5e2b9d"), std::string::npos) << refused.description();
+
+    // A broken document whose parser error quotes the echoed key.
+    feed.h.store.respond("/feed/v1/manifest.json", [](const ReceivedRequest& request) {
+        return FakeAnswer::ok("{\"key\":\"" + request.headers.get("X-Kestravo-License").value_or(""));
+    });
+    const auto broken = failureOf<SourceError>([&] { feed.client.fetchManifest(); });
+    EXPECT_EQ(broken.kind(), SourceError::Kind::contractChanged);
+    EXPECT_EQ(broken.description().find("lic-5e2b9d"), std::string::npos) << broken.description();
+}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "models/Json.hpp"
+
 namespace kestravo::testing {
 namespace {
 
@@ -101,6 +103,16 @@ QueryItems ReceivedRequest::queryItems() const {
         start = end + 1;
     }
     return items;
+}
+
+std::string ReceivedRequest::echo() const {
+    Json headerObject = Json::object();
+    for (const auto& [name, value] : headers.fields()) headerObject[name] = value;
+    Json form = Json::object();
+    ReceivedRequest asQuery;
+    asQuery.query = body;
+    for (const auto& [name, value] : asQuery.queryItems()) form[name] = value;
+    return json::dump(Json{{"error", "rejected"}, {"headers", headerObject}, {"body", body}, {"form", form}});
 }
 
 std::optional<std::string> ReceivedRequest::queryValue(std::string_view name) const {

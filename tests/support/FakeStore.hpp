@@ -61,6 +61,10 @@ struct ReceivedRequest {
     std::string body;
     Date at; // by the store's clock
 
+    // The request as a careless server echoes it in an error body: every header, the body as
+    // received and its form fields decoded, in a JSON object.
+    std::string echo() const;
+
     // The query's items in order, percent-decoded ("+" stays "+").
     QueryItems queryItems() const;
     std::optional<std::string> queryValue(std::string_view name) const;
