@@ -165,9 +165,11 @@ HttpResponse CurlTransport::perform(const HttpRequest& request) {
     if (code == CURLE_ABORTED_BY_CALLBACK) throw CancellationError();
     if (exchange.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         throw AnswerBoundError(AnswerBoundError::Reason::tooLarge, request.bounds);
-    // A timeout is the deadline's, not a silence's, once the deadline has passed.
+    // A timeout is the deadline's, not a silence's, once the deadline has passed (by curl's
+    // clock, which can run a little ahead of ours).
+    constexpr auto kClockSlack = std::chrono::milliseconds(50);
     if (code == CURLE_OPERATION_TIMEDOUT &&
-        std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(deadlineMillis))
+        std::chrono::steady_clock::now() - started + kClockSlack >= std::chrono::milliseconds(deadlineMillis))
         throw AnswerBoundError(AnswerBoundError::Reason::deadline, request.bounds);
     if (code != CURLE_OK) {
         std::string text = curl_easy_strerror(code);
