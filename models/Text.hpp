@@ -3,6 +3,7 @@
 // The one place where the program does Unicode work (over ICU). Text is UTF-8 std::string;
 // nothing else lower-cases, compares or counts characters byte-wise.
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <functional>
@@ -48,6 +49,16 @@ std::string_view lastGrapheme(std::string_view text); // empty for the empty tex
 // The pieces between the characters for which `isSeparator` holds, empty pieces included.
 std::vector<std::string_view> splitAtCharacters(std::string_view text,
                                                 const std::function<bool(std::string_view)>& isSeparator);
+
+// Calls `onPiece` with each non-empty piece of `text` between the bytes equal to `separator`,
+// in order. For ASCII separators of byte-level formats; it builds nothing.
+template <typename OnPiece> void forEachPieceBetween(std::string_view text, char separator, OnPiece&& onPiece) {
+    for (std::size_t start = 0; start <= text.size();) {
+        const auto end = std::min(text.find(separator, start), text.size());
+        if (end > start) onPiece(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
 
 // Walks the user-perceived characters of a text one at a time without building a list.
 // Between two ASCII bytes only CR LF stays together, so ASCII runs never reach ICU.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "models/Json.hpp"
+#include "models/Text.hpp"
 #include "sources/RedirectGuard.hpp"
 #include "sources/Url.hpp"
 
@@ -20,18 +21,14 @@ bool isForm(const HttpRequest& request) {
 }
 
 void addFormSecrets(std::string_view form, std::vector<std::string>& secrets) {
-    std::size_t start = 0;
-    while (start <= form.size()) {
-        const auto end = std::min(form.find('&', start), form.size());
-        const auto item = form.substr(start, end - start);
-        start = end + 1;
+    text::forEachPieceBetween(form, '&', [&](std::string_view item) {
         const auto equals = item.find('=');
-        if (equals == std::string_view::npos) continue;
+        if (equals == std::string_view::npos) return;
         if (std::ranges::find(kSecretFormFields, percentDecode(item.substr(0, equals))) == kSecretFormFields.end())
-            continue;
+            return;
         secrets.emplace_back(item.substr(equals + 1));
         secrets.push_back(percentDecode(item.substr(equals + 1)));
-    }
+    });
 }
 
 // Every form a secret may come back in: as sent, percent-encoded as we encode a form field

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "models/Json.hpp"
+#include "models/Text.hpp"
 
 namespace kestravo::testing {
 namespace {
@@ -93,15 +94,11 @@ FakeAnswer FakeAnswer::trickled(std::string body) {
 
 QueryItems ReceivedRequest::queryItems() const {
     QueryItems items;
-    std::size_t start = 0;
-    while (start <= query.size() && !query.empty()) {
-        const auto end = std::min(query.find('&', start), query.size());
-        const std::string_view item(query.data() + start, end - start);
+    text::forEachPieceBetween(query, '&', [&](std::string_view item) {
         const auto equals = item.find('=');
         items.emplace_back(percentDecode(item.substr(0, equals)),
                            equals == std::string_view::npos ? std::string() : percentDecode(item.substr(equals + 1)));
-        start = end + 1;
-    }
+    });
     return items;
 }
 
