@@ -172,8 +172,15 @@ std::string AppleAdsClient::accessToken() {
         }
         std::lock_guard lock(mutex_);
         tokenRefresh_.reset();
+        tokenRefreshed_.notify_all();
     } else {
-        while (refresh.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) checkCancellation();
+        // The outcome is set before the starter takes the lock to announce it, so the wait
+        // misses no announcement; only this caller's cancellation ends it early.
+        std::unique_lock lock(mutex_);
+        tokenRefreshed_.wait(lock, currentStopToken(),
+                             [&] { return refresh.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        lock.unlock();
+        checkCancellation();
     }
     return refresh.get();
 }

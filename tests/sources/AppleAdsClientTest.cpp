@@ -274,6 +274,33 @@ TEST(AppleAdsClient, ConcurrentCallersShareOneTokenRequestAndItsOutcome) {
     }
 }
 
+TEST(AppleAdsClient, AWaiterOfASharedRefreshEndsOnItsOwnCancellation) {
+    Ads ads;
+    FakeAnswer token = FakeAnswer::ok(formats::tokenAnswer("shared"));
+    token.delivery = FakeAnswer::Delivery::stalled;
+    ads.h.store.answer(kToken, token);
+    std::string first;
+    Task a([&] { first = ads.client.accessToken(); });
+    ads.h.store.waitForRequests(1);
+    const int readings = ads.clock->readings();
+    std::exception_ptr waiterFailure;
+    Task b([&] {
+        try {
+            ads.client.accessToken();
+        } catch (...) {
+            waiterFailure = std::current_exception();
+        }
+    });
+    ads.clock->waitForReadings(readings + 1); // the waiter has found the refresh
+    b.cancel();
+    b.join(); // ends while the refresh is still held up
+    ASSERT_TRUE(waiterFailure);
+    EXPECT_THROW(std::rethrow_exception(waiterFailure), CancellationError);
+    ads.h.store.release();
+    a.join();
+    EXPECT_EQ(first, "shared");
+}
+
 TEST(AppleAdsClient, ACancelledRequestIsCancellationNotAnAuthFailure) {
     Ads ads;
     ads.client.accessToken();
