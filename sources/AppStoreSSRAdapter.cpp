@@ -4,7 +4,7 @@
 #include "sources/JSONPath.hpp"
 #include "sources/SSRExtractor.hpp"
 #include "sources/TextPrefix.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 

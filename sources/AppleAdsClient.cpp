@@ -7,7 +7,7 @@
 #include "models/Task.hpp"
 #include "sources/JsonInput.hpp"
 #include "sources/TextPrefix.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {

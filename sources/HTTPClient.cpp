@@ -9,7 +9,7 @@
 #include "sources/RedirectGuard.hpp"
 #include "sources/SecretRedaction.hpp"
 #include "sources/TextPrefix.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {

@@ -6,7 +6,7 @@
 #include "models/TextCursor.hpp"
 #include "models/Url.hpp"
 #include "sources/JsonInput.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "models/StoreMarket.hpp"
 #include "sources/ITunesSearchAdapter.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 

@@ -5,7 +5,7 @@
 #include "models/Text.hpp"
 #include "sources/JsonInput.hpp"
 #include "sources/SecretRedaction.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {

@@ -9,7 +9,7 @@
 #include "models/CountryCatalog.hpp"
 #include "models/KeywordNormalizer.hpp"
 #include "sources/HintsXMLParser.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {

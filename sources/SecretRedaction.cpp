@@ -6,7 +6,7 @@
 #include "models/Json.hpp"
 #include "models/Text.hpp"
 #include "sources/RedirectGuard.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {

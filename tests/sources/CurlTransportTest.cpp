@@ -4,7 +4,7 @@
 #include "models/Task.hpp"
 #include "sources/CurlTransport.hpp"
 #include "sources/HTTPClient.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 #include "support/FailureOf.hpp"
 #include "support/FakeStore.hpp"
 #include "support/FakeTime.hpp"

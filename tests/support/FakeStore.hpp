@@ -17,7 +17,7 @@
 #include "models/Clock.hpp"
 #include "sources/HttpHeaders.hpp"
 #include "sources/SourceEndpoints.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace httplib {
 class Server;

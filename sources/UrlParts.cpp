@@ -1,4 +1,4 @@
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
