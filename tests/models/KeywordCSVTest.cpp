@@ -10,7 +10,8 @@ using std::nullopt;
 
 namespace kestravo {
 void PrintTo(const CSVKeyword& keyword, std::ostream* out) {
-    *out << "{" << keyword.term << " | " << keyword.store.value_or("-") << " | " << keyword.notes.value_or("-") << " |";
+    *out << "{" << keyword.term.text() << " | " << keyword.store.value_or("-") << " | " << keyword.notes.value_or("-")
+         << " |";
     for (const auto& tag : keyword.tags) *out << " " << tag;
     *out << "}";
 }

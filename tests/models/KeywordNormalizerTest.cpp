@@ -4,6 +4,7 @@
 
 #include "models/KeywordFilter.hpp"
 #include "models/KeywordNormalizer.hpp"
+#include "models/NormalizedTerm.hpp"
 
 using namespace kestravo;
 
@@ -66,6 +67,12 @@ TEST(KeywordNormalizer, NormalisingTwiceChangesNothing) {
         const auto once = KeywordNormalizer::normalize(text);
         EXPECT_EQ(KeywordNormalizer::normalize(once), once) << ::testing::PrintToString(text);
     }
+}
+
+TEST(NormalizedTerm, IsTheNormalisedFormOfItsText) {
+    EXPECT_EQ(NormalizedTerm("  \"Photo  Editor\"!").text(), "photo editor");
+    EXPECT_TRUE(NormalizedTerm("?!").empty());
+    EXPECT_EQ(NormalizedTerm("Cafe\u0301"), NormalizedTerm("CAF\u00c9"));
 }
 
 TEST(KeywordNormalizer, ParsesLists) {
