@@ -18,8 +18,8 @@ using sql::Connection;
 using sql::DatabaseError;
 using testing::TempFolder;
 
-const std::vector<std::string> kAllMigrations{"v1", "v2", "v3", "v4",  "v5",  "v6",
-                                              "v7", "v8", "v9", "v10", "v11", "v12"};
+const std::vector<std::string> kAllMigrations{"v1", "v2", "v3",  "v4",  "v5",  "v6",  "v7",
+                                              "v8", "v9", "v10", "v11", "v12", "v13", "v14"};
 
 class EnvironmentVariable {
 public:
@@ -115,7 +115,7 @@ TEST(AppDatabase, FilesItCannotUseFailAndAreLeftAsTheyWere) {
     const auto newer = folder / "newer.sqlite";
     {
         const auto database = AppDatabase::onDisk(newer);
-        database.write([](Connection& c) { c.execute("INSERT INTO migrationLog (identifier) VALUES ('v13')"); });
+        database.write([](Connection& c) { c.execute("INSERT INTO migrationLog (identifier) VALUES ('v999')"); });
     }
     const auto text = folder / "notes.sqlite";
     std::ofstream(text) << "These are my notes, not a database.\n";
