@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/Divider.hpp"
 #include "app/design/FieldBed.hpp"
 #include "app/design/MetricBar.hpp"
 #include "app/design/SymbolView.hpp"
@@ -26,16 +27,6 @@ namespace kestravo {
 using namespace palvenor;
 
 namespace {
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), systemColor(SystemColor::separator, KitEnvironment::of(this).dark()));
-    }
-};
 
 Paint levelPaint(std::int64_t popularity) {
     const CellColor level = scoreLevelColor(ScoreBadgeLook::Kind::popularity, popularity);

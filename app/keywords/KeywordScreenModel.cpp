@@ -230,7 +230,7 @@ void KeywordScreenModel::changeTags(std::function<void(const TagRepository&, App
 
 void KeywordScreenModel::applyTag(const std::vector<TrackedKeywordRow>& rows, const std::string& name) {
     changeTags([name, ids = idsOf(rows), now = environment_.nowProvider()](const TagRepository& tags, AppID app,
-                                                                   const std::string& market) {
+                                                                           const std::string& market) {
         tags.add(name, ids, app, market, now->now());
     });
 }

@@ -17,6 +17,7 @@
 
 #include "app/design/AppIconSource.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/Divider.hpp"
 #include "app/design/InlineBanner.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/keywords/AddKeywordsModel.hpp"
@@ -36,18 +37,8 @@ using namespace palvenor;
 
 namespace {
 
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), systemColor(SystemColor::separator, KitEnvironment::of(this).dark()));
-    }
-};
-
-QIcon symbolIcon(const QString& name) {
-    return QIcon(PalvenorSymbols::pixmap(name, 16, systemColor(SystemColor::label, false)));
+QIcon symbolIcon(const QString& name, const QWidget* widget) {
+    return QIcon(PalvenorSymbols::pixmap(name, 16, systemColor(SystemColor::label, KitEnvironment::of(widget).dark())));
 }
 
 }
@@ -139,7 +130,7 @@ QWidget* KeywordsView::makeToolbar() {
     moreButton->setObjectName(QStringLiteral("moreMenu"));
     moreButton->setAccessibleName(QStringLiteral("More"));
     moreButton->setToolTip(QStringLiteral("More"));
-    moreButton->setIcon(symbolIcon(QStringLiteral("ellipsis.circle")));
+    moreButton->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), this));
     moreButton->setAutoRaise(true);
     moreButton->setPopupMode(QToolButton::InstantPopup);
     more_ = new QMenu(moreButton);
@@ -288,7 +279,8 @@ void KeywordsView::showRows() {
     statusBar_->setVisible(active);
     statusText_->setText(screen_->filterStatusText());
     filters_->setIcon(symbolIcon(active ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
-                                        : QStringLiteral("line.3.horizontal.decrease.circle")));
+                                        : QStringLiteral("line.3.horizontal.decrease.circle"),
+                                 this));
     table_->viewport()->update();
 }
 
