@@ -50,18 +50,9 @@ void KeywordScreenModel::load() {
     environment_.setSelectedKeywordId(std::nullopt);
     // The environment keeps the rows on the selected app and market.
     keywords_.reloadTags();
-    const auto app = environment_.selectedAppID();
-    if (assign(selectedApp_, std::optional<StoreApp>())) Q_EMIT selectedStoreAppChanged();
-    if (!app) {
-        appLoad_.cancel();
-        return;
-    }
-    appLoad_.start([apps = keywords_.container().apps(), id = *app] { return apps.app(id); },
-                   [this](std::optional<StoreApp> stored) {
-                       if (assign(selectedApp_, std::move(stored))) Q_EMIT selectedStoreAppChanged();
-                   },
-                   ignoreFailure);
 }
+
+const std::optional<StoreApp>& KeywordScreenModel::selectedStoreApp() const { return environment_.selectedApp(); }
 
 void KeywordScreenModel::setSelection(std::set<std::int64_t> keywordIds) {
     if (!assign(selection_, std::move(keywordIds))) return;
@@ -242,8 +233,9 @@ void KeywordScreenModel::removeTag(const std::string& name, const std::vector<Tr
 }
 
 void KeywordScreenModel::copyToAnotherStore(const std::vector<TrackedKeywordRow>& rows) {
-    if (!selectedApp_ || !environment_.selectedAppID()) return;
-    setCopying(CopyRequest{*selectedApp_, marketKey(), idsOf(rows)});
+    const auto& app = selectedStoreApp();
+    if (!app) return;
+    setCopying(CopyRequest{*app, marketKey(), idsOf(rows)});
 }
 
 void KeywordScreenModel::extractCompetitorKeywords(const std::vector<TrackedKeywordRow>& rows) {

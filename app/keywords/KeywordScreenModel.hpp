@@ -52,10 +52,10 @@ public:
     std::string marketKey() const;
     // The selected app in decimal (-1 without one), "-" and the market.
     std::string loadKey() const;
-    // Starts over for the selection: no selected rows or keyword, the tag names and the stored app.
+    // Starts over for the selection: no selected rows or keyword, and the tag names.
     void load();
-    // The stored app of the selection, once loaded.
-    const std::optional<StoreApp>& selectedStoreApp() const { return selectedApp_; }
+    // The selected app as the library lists it.
+    const std::optional<StoreApp>& selectedStoreApp() const;
 
     const std::set<std::int64_t>& selection() const { return selection_; }
     // The table's selection changed: the selected keyword follows it and the inspector opens.
@@ -113,7 +113,6 @@ public:
 Q_SIGNALS:
     void selectionChanged();
     void sheetsChanged();
-    void selectedStoreAppChanged();
 
 private:
     void changeTags(std::function<void(const TagRepository&, AppID, const std::string&)> change);
@@ -122,7 +121,6 @@ private:
     KeywordsViewModel& keywords_;
     KeywordTableModel table_;
     std::set<std::int64_t> selection_;
-    std::optional<StoreApp> selectedApp_;
     bool showingAddKeywords_ = false;
     bool showingSuggestions_ = false;
     bool showingFilters_ = false;
@@ -132,8 +130,6 @@ private:
     std::vector<TrackedKeywordRow> newTagFor_;
     std::string newTagName_;
     bool showingNewTag_ = false;
-    // Last, so that a load's outcome never reaches a model that is going.
-    BackgroundSlot appLoad_;
 };
 
 }

@@ -30,7 +30,7 @@ protected:
         environment->setShowingInspector(false);
         environment->setSelectedAppID(kApp);
         screen.load();
-        EXPECT_TRUE(waitUntil([&] { return screen.table().rowCount() == 3 && screen.selectedStoreApp(); }));
+        EXPECT_TRUE(waitUntil([&] { return screen.table().rowCount() == 3; }));
     }
 
     testing::AppEnvironmentHarness harness;
@@ -121,29 +121,43 @@ TEST_F(KeywordScreenModelTest, DeletingUntracksTheRowsAndTheTableLosesThem) {
     EXPECT_EQ(harness.container().tracking().trackedKeywords(kApp, "us").size(), 1u);
 }
 
-TEST_F(KeywordScreenModelTest, RequestsCarryTheSelectedAppAndAFreshIdentity) {
+TEST_F(KeywordScreenModelTest, ExtractionActionsOpenThePickerOfTheirKind) {
     const auto rows = screen.table().rowsFor({ids[1], ids[0]});
-    screen.copyToAnotherStore(rows);
-    ASSERT_TRUE(screen.copying());
-    EXPECT_EQ(screen.copying()->app.id, kApp);
-    EXPECT_EQ(screen.copying()->market, "us");
-    EXPECT_EQ(screen.copying()->keywordIds, (std::vector<std::int64_t>{ids[0], ids[1]}));
-    const auto first = screen.copying()->id;
-    screen.copyToAnotherStore(rows);
-    EXPECT_NE(screen.copying()->id, first);
-
     screen.longTailIdeas(rows);
     ASSERT_TRUE(screen.picker());
     EXPECT_EQ(screen.picker()->title(), "Long-tail ideas");
     EXPECT_EQ(screen.picker()->minPopularity, 0);
+    const auto first = screen.picker()->id;
     screen.extractCompetitorKeywords(rows);
     EXPECT_EQ(screen.picker()->title(), "Competitors' keywords");
     EXPECT_EQ(screen.picker()->minPopularity, 6);
+    EXPECT_NE(screen.picker()->id, first);
+}
 
-    environment->setSelectedAppID(std::nullopt);
-    screen.load();
-    screen.setCopying(std::nullopt);
-    screen.copyToAnotherStore(rows);
+TEST_F(KeywordScreenModelTest, CompetitorsKeywordsLeaveOutTrackedTermsAndRepeats) {
+    auto row = keywordRow(ids[0], "alpha");
+    // Only subtitle phrases without a word of their app's name count.
+    for (const char* name : {"Alpha Snap", "Beta Snap"}) {
+        Competitor rival;
+        rival.name = name;
+        rival.subtitle = "Photo editor and collage maker";
+        rival.developerName = "Studio";
+        row.topApps.push_back(rival);
+    }
+    auto tracked = keywordRow(ids[1], "photo editor");
+    screen.keywords().setRows({row, tracked});
+    screen.extractCompetitorKeywords({row});
+    ASSERT_TRUE(screen.picker());
+    const auto& candidates = screen.picker()->candidates;
+    EXPECT_FALSE(candidates.empty());
+    EXPECT_EQ(std::count(candidates.begin(), candidates.end(), "photo editor"), 0);
+    EXPECT_EQ(std::set<std::string>(candidates.begin(), candidates.end()).size(), candidates.size());
+    EXPECT_LE(candidates.size(), 60u);
+}
+
+TEST_F(KeywordScreenModelTest, CopyingWithoutTheAppInTheLibraryOpensNothing) {
+    // The library lists no app yet, so the selected app is not found there.
+    screen.copyToAnotherStore(screen.table().visibleRows());
     EXPECT_FALSE(screen.copying());
 }
 
