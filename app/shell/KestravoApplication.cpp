@@ -175,6 +175,8 @@ int runKestravo(int argc, char* argv[]) {
         if (!settings) {
             settings = new SettingsWindow(env);
             settings->setAttribute(Qt::WA_DeleteOnClose);
+            // Closing the main window ends the program, settings or not.
+            settings->setAttribute(Qt::WA_QuitOnClose, false);
             palvenor::palvenorThemed(settings);
         }
         settings->show();

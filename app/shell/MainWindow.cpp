@@ -167,7 +167,8 @@ void MainWindow::refreshBanners() {
 void MainWindow::presentSheet(const SheetFlag& flag, std::size_t index) {
     QPointer<QDialog>& sheet = sheets_[index];
     if (!(env_.*flag.isSet)()) {
-        if (sheet) sheet->reject();
+        // Lowered elsewhere while the sheet is up; a sheet that just closed lowered it itself.
+        if (sheet && sheet->isVisible()) sheet->reject();
         return;
     }
     if (sheet) return;
@@ -185,6 +186,7 @@ void MainWindow::showAbout() {
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->setWindowTitle(QStringLiteral("About Kestravo"));
         about->setWindowFlag(Qt::Dialog);
+        about->setAttribute(Qt::WA_QuitOnClose, false);
         about_ = about;
     }
     about_->show();
