@@ -40,6 +40,12 @@ void SidebarListView::setDropTargeted(bool targeted, const QString& key) {
     Q_EMIT dropTargetChanged();
 }
 
+QItemSelectionModel::SelectionFlags SidebarListView::selectionCommand(const QModelIndex& index,
+                                                                      const QEvent* event) const {
+    if (!(items_.flags(index) & Qt::ItemIsSelectable)) return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+}
+
 // ---- Dragging ---------------------------------------------------------------------------------
 
 QMimeData* SidebarListView::beginDrag(const QModelIndex& index) {

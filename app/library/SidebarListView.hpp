@@ -44,6 +44,9 @@ Q_SIGNALS:
     void dropTargetChanged();
 
 protected:
+    // Clicking a header, a placeholder or the space below the rows leaves the selection alone.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
