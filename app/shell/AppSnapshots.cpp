@@ -1,6 +1,7 @@
 #include "app/shell/AppSnapshots.hpp"
 
 #include "app/design/DesignKitGallery.hpp"
+#include "app/library/LibrarySnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
 
 namespace kestravo {
@@ -9,6 +10,7 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     palvenor::PalvenorSnapshotRegistry registry;
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
+    registerLibrarySnapshots(registry);
     return registry;
 }
 
