@@ -3,9 +3,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -40,12 +38,10 @@ QLabel* formLabel(const QString& text, QWidget* parent) {
 }
 
 AddAppSheet::AddAppSheet(AppEnvironment& env, QWidget* parent)
-    : QDialog(parent), env_(env), model_(new AddAppModel(env.sidebar(), this)) {
+    : SheetDialog(parent), env_(env), model_(new AddAppModel(env.sidebar(), this)) {
     setObjectName(QStringLiteral("addAppSheet"));
-    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Add App"));
     setFixedWidth(kWidth);
-    applyAppAccent(this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -138,9 +134,10 @@ QWidget* AddAppSheet::makeErrorRow() {
     row->setContentsMargins(kMargin, 0, kMargin, 0);
     row->setSpacing(6);
     const QFont font = rampFont(PalvenorType::Style::callout);
-    row->addWidget(new SymbolView(QStringLiteral("exclamationmark.circle"), QFontMetricsF(font).height() * 0.85,
-                                  Paint::system(SystemColor::red), errorRow_),
-                   0, Qt::AlignTop);
+    auto* glyph = new SymbolView(QStringLiteral("exclamationmark.circle"), QFontMetricsF(font).height() * 0.85,
+                                 Paint::system(SystemColor::red), errorRow_);
+    hideFromAccessibility(glyph);
+    row->addWidget(glyph, 0, Qt::AlignTop);
     error_ = new KitLabel(QString(), font, Paint::system(SystemColor::red), errorRow_);
     error_->setObjectName(QStringLiteral("addAppError"));
     error_->setWordWrap(true);
@@ -205,19 +202,6 @@ void AddAppSheet::addApp() {
         env->setSelectedCountry(std::move(country));
         if (sheet) sheet->accept();
     });
-}
-
-void AddAppSheet::keyPressEvent(QKeyEvent* event) {
-    // Return adds from anywhere in the sheet, as a default button would; Esc cancels.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        addApp();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void AddAppSheet::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), systemColor(SystemColor::windowBackground, KitEnvironment::of(this).dark()));
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/design/SheetDialog.hpp"
 
 class QComboBox;
 class QLabel;
@@ -21,7 +21,7 @@ class AppEnvironment;
 // storefront become the window's selection and the sheet closes; a failure shows the library
 // model's message and keeps the inputs for another try. Cancel or Esc close it at any time (an
 // add in progress still completes and selects its app).
-class AddAppSheet : public QDialog {
+class AddAppSheet : public SheetDialog {
     Q_OBJECT
 
 public:
@@ -30,8 +30,8 @@ public:
     AddAppModel& model() const { return *model_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    // Return adds, as "Add App" does.
+    void defaultAction() override { addApp(); }
 
 private:
     QWidget* makeForm();

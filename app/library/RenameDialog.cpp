@@ -1,9 +1,7 @@
 #include "app/library/RenameDialog.hpp"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
@@ -14,12 +12,10 @@ namespace kestravo {
 
 using namespace palvenor;
 
-RenameDialog::RenameDialog(QWidget* parent) : QDialog(parent) {
+RenameDialog::RenameDialog(QWidget* parent) : SheetDialog(parent) {
     setObjectName(QStringLiteral("renamePrompt"));
-    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Rename"));
     setFixedWidth(300);
-    applyAppAccent(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
@@ -57,17 +53,5 @@ void RenameDialog::present(const QString& name) {
 }
 
 QString RenameDialog::name() const { return field_->text(); }
-
-void RenameDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void RenameDialog::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), systemColor(SystemColor::windowBackground, KitEnvironment::of(this).dark()));
-}
 
 }

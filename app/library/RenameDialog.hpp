@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/design/SheetDialog.hpp"
 
 class QLineEdit;
 
@@ -8,7 +8,7 @@ namespace kestravo {
 
 // The window-modal "Rename" prompt of the sidebar: one name field, "Rename" (also Return) and
 // "Cancel" (also Esc). The field is not checked; whoever asks trims the name.
-class RenameDialog : public QDialog {
+class RenameDialog : public SheetDialog {
     Q_OBJECT
 
 public:
@@ -20,8 +20,7 @@ public:
     QLineEdit* field() const { return field_; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void defaultAction() override { accept(); }
 
 private:
     QLineEdit* field_;

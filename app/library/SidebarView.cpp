@@ -79,9 +79,10 @@ QWidget* SidebarView::makeEmptyState() {
     auto* column = new QVBoxLayout(state);
     column->setSpacing(8);
     const double symbol = QFontMetricsF(rampFont(PalvenorType::Style::title2)).height() * 1.2;
-    column->addWidget(
-        new SymbolView(QStringLiteral("square.stack.3d.up"), symbol, Paint::system(SystemColor::tertiaryLabel), state),
-        0, Qt::AlignHCenter);
+    auto* glyph =
+        new SymbolView(QStringLiteral("square.stack.3d.up"), symbol, Paint::system(SystemColor::tertiaryLabel), state);
+    hideFromAccessibility(glyph);
+    column->addWidget(glyph, 0, Qt::AlignHCenter);
     column->addWidget(new KitLabel(QStringLiteral("No apps yet"), rampFont(PalvenorType::Style::callout),
                                    Paint::system(SystemColor::secondaryLabel), state),
                       0, Qt::AlignHCenter);
