@@ -100,11 +100,10 @@ QWidget* AddAppSheet::makeForm() {
     platform_->setAccessibleName(QStringLiteral("App Store"));
     platform_->addItem(QStringLiteral("Detect automatically"));
     platform_->insertSeparator(1);
-    const QColor glyph = systemColor(SystemColor::label, KitEnvironment::of(this).dark());
     for (const auto platform : {StorePlatform::iphone, StorePlatform::ipad, StorePlatform::mac}) {
-        platform_->addItem(QIcon(PalvenorSymbols::pixmap(qs(systemImage(platform)), 16, glyph, devicePixelRatioF())),
-                           qs(label(platform)), int(platform));
+        platform_->addItem(qs(label(platform)), int(platform));
     }
+    paintPlatformSymbols();
     form->addRow(formLabel(QStringLiteral("App Store"), card), platform_);
 
     type_ = new HazelSegmented(
@@ -192,6 +191,21 @@ void AddAppSheet::refresh() {
     type_->setSelection(model_->isOwn());
     // The height follows the content (the error line comes and goes); the width stays.
     if (isWindow()) adjustSize();
+}
+
+bool AddAppSheet::event(QEvent* event) {
+    if (takesEnvironmentAgain(event) && platform_) paintPlatformSymbols();
+    return SheetDialog::event(event);
+}
+
+void AddAppSheet::paintPlatformSymbols() {
+    const QColor glyph = systemColor(SystemColor::label, KitEnvironment::of(this).dark());
+    for (int index = 0; index < platform_->count(); ++index) {
+        const QVariant platform = platform_->itemData(index);
+        if (!platform.isValid()) continue;
+        const auto symbol = qs(systemImage(StorePlatform(platform.toInt())));
+        platform_->setItemIcon(index, QIcon(PalvenorSymbols::pixmap(symbol, 16, glyph, devicePixelRatioF())));
+    }
 }
 
 void AddAppSheet::addApp() {

@@ -30,6 +30,7 @@ public:
     AddAppModel& model() const { return *model_; }
 
 protected:
+    bool event(QEvent* event) override;
     // Return adds, as "Add App" does.
     void defaultAction() override { addApp(); }
 
@@ -38,6 +39,8 @@ private:
     QWidget* makeErrorRow();
     QLayout* makeFooter();
     void addApp();
+    // In the label colour of the sheet's appearance.
+    void paintPlatformSymbols();
     void refresh();
 
     AppEnvironment& env_;
