@@ -91,6 +91,7 @@ public:
     const CorpusService& corpus() const { return corpus_; }
     BackgroundJobs& jobs() { return jobs_; }
     const UserDefaults& defaults() const { return defaults_; }
+    Date now() const { return now_->now(); }
     // The data service's address and key, as the settings window edits them.
     DataServiceSettings dataServiceSettings() const;
     // Whether desktop notifications can be shown now; may be called on any thread.

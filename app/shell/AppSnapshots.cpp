@@ -3,6 +3,7 @@
 #include "app/design/DesignKitGallery.hpp"
 #include "app/library/LibrarySnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
+#include "app/shell/ShellSnapshots.hpp"
 
 namespace kestravo {
 
@@ -11,6 +12,7 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
     registerLibrarySnapshots(registry);
+    registerShellSnapshots(registry);
     return registry;
 }
 
