@@ -1,7 +1,7 @@
 #include "app/format/AppStoreLink.hpp"
 
 #include "models/StoreMarket.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/format/DisplayFormat.hpp"
@@ -16,7 +17,6 @@
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/HazelSegmented.hpp"
 #include "kit/ui/KitLabel.hpp"
-#include "kit/ui/PalvenorIndicators.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 namespace kestravo {
@@ -153,9 +153,7 @@ QLayout* AddAppSheet::makeFooter() {
     auto* busyRow = new QHBoxLayout(busy_);
     busyRow->setContentsMargins(0, 0, 0, 0);
     busyRow->setSpacing(6);
-    auto* dot = new PalvenorPulseDot(appAccentColor().resolve(KitEnvironment::of(this)), 5, busy_);
-    hideFromAccessibility(dot);
-    busyRow->addWidget(dot);
+    busyRow->addWidget(new BusySpinner(14, busy_));
     busyRow->addWidget(new KitLabel(QStringLiteral("Looking up app\u2026"), rampFont(PalvenorType::Style::callout),
                                     Paint::system(SystemColor::secondaryLabel), busy_));
     footer->addWidget(busy_);
