@@ -15,6 +15,7 @@
 #include "app/library/SidebarItemModel.hpp"
 #include "app/library/SidebarListView.hpp"
 #include "app/library/SidebarViewModel.hpp"
+#include "kit/ui/PalvenorSymbols.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -260,6 +261,20 @@ TEST(SidebarEmptyViewTest, AnEmptyLibraryShowsOnlyTheEmptyStateAndTheFooter) {
     EXPECT_TRUE(view.emptyState()->isVisible());
     EXPECT_EQ(view.items().rowCount(), 0);
     EXPECT_TRUE(view.footer()->isVisible());
+}
+
+}
+}
+
+namespace kestravo {
+namespace {
+
+// Two names on one icon file leave only one of them drawable, so every symbol is checked by name.
+TEST(LibrarySymbolsTest, EverySymbolTheLibraryDrawsIsBundled) {
+    for (const char* name : {"iphone", "ipad", "macbook", "flask", "folder", "plus", "ellipsis", "square.stack.3d.up",
+                             "exclamationmark.circle", "checkmark"}) {
+        EXPECT_TRUE(palvenor::PalvenorSymbols::contains(QString::fromLatin1(name))) << name;
+    }
 }
 
 }
