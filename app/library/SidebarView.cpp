@@ -27,6 +27,9 @@ namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
+// A menu reads "&" as the mark of a mnemonic; a user's name shows as written.
+QString menuTitle(const std::string& name) { return QString::fromStdString(name).replace(u'&', QStringLiteral("&&")); }
+
 }
 
 SidebarView::SidebarView(AppEnvironment& env, AppIconSource* icons, QWidget* parent)
@@ -175,8 +178,8 @@ void SidebarView::addPlatformMenu(QMenu& menu, const StoreApp& app) {
 void SidebarView::addFolderMenu(QMenu& menu, const StoreApp& app) {
     QMenu* folders = menu.addMenu(QStringLiteral("Move to Folder"));
     for (const AppFolder& folder : env_.sidebar().folders()) {
-        QAction* item = folders->addAction(QString::fromStdString(folder.name), this,
-                                           [this, app, folder] { actions_->moveApp(app, folder); });
+        QAction* item =
+            folders->addAction(menuTitle(folder.name), this, [this, app, folder] { actions_->moveApp(app, folder); });
         item->setEnabled(app.folderId != folder.id);
     }
     if (!env_.sidebar().folders().empty()) folders->addSeparator();

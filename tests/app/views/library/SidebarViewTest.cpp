@@ -165,6 +165,13 @@ TEST_F(SidebarViewTest, RowMenusOfferWhatFitsTheApp) {
     EXPECT_EQ(titles(*filedFolders), (QStringList{"Work", "|", "New Folder", "Remove from Folder"}));
     EXPECT_FALSE(filedFolders->actions()[0]->isEnabled());
 
+    FolderRepository(harness.database).rename(work.id, "R&D");
+    bool reloaded = false;
+    env->sidebar().load([&] { reloaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }));
+    const auto renamed = view.appMenu(snap);
+    EXPECT_EQ(action(*renamed, QStringLiteral("Move to Folder"))->menu()->actions()[0]->text(), QStringLiteral("R&&D"));
+
     StoreApp temporary = snap;
     temporary.isTemporary = true;
     EXPECT_EQ(titles(*view.appMenu(temporary)),
