@@ -86,6 +86,14 @@ KeywordsView::KeywordsView(AppEnvironment& environment, Sheets sheets, QWidget* 
     showToolbarState();
 }
 
+KeywordsView::~KeywordsView() {
+    // The popover tells the screen when it goes; the screen goes first.
+    if (filtersPopover_) {
+        filtersPopover_->disconnect(this);
+        delete filtersPopover_;
+    }
+}
+
 QWidget* KeywordsView::makeToolbar() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);

@@ -46,6 +46,7 @@ public:
     };
 
     explicit KeywordsView(AppEnvironment& environment, Sheets sheets = {}, QWidget* parent = nullptr);
+    ~KeywordsView() override;
 
     KeywordScreenModel& screen() { return *screen_; }
     KeywordTableView* table() const { return table_; }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/keywords/KeywordsViewModel.hpp"
+#include "app/library/SidebarViewModel.hpp"
 #include "app/platform/DesktopNotifier.hpp"
 #include "app/platform/SleepWatcher.hpp"
 #include "app/shell/DataServiceSettings.hpp"
@@ -96,6 +97,13 @@ std::function<bool()> AppEnvironment::notificationProbe() const {
 void AppEnvironment::createScreenModels() {
     // One model per screen, each with its own copy of the container, made here in the order the
     // screens need them.
+    sidebar_ = std::make_unique<SidebarViewModel>(container_, jobs_);
+    connect(sidebar_.get(), &SidebarViewModel::ownAppsChanged, this, &AppEnvironment::refreshSelectedApp);
+    connect(sidebar_.get(), &SidebarViewModel::competitorAppsChanged, this, &AppEnvironment::refreshSelectedApp);
+    // An app that is gone cannot stay selected, whoever removed it.
+    connect(sidebar_.get(), &SidebarViewModel::appRemoved, this, [this](AppID id) {
+        if (selectedAppID_ == id) setSelectedAppID(std::nullopt);
+    });
     keywords_ = std::make_unique<KeywordsViewModel>(container_, *scheduler_, jobs_);
     for (auto signal : {&AppEnvironment::selectedAppIDChanged, &AppEnvironment::selectedCountryChanged,
                         &AppEnvironment::selectedPlatformChanged}) {
@@ -151,8 +159,9 @@ void AppEnvironment::setSelectedAppID(std::optional<AppID> id) {
 
 void AppEnvironment::refreshSelectedApp() {
     const StorePlatform platformBefore = selectedPlatform();
-    // Looked up in the sidebar's own apps, then its competitors, once the sidebar's model is here.
-    if (assign(selectedApp_, findApp(selectedAppID_, {}, {}))) Q_EMIT selectedAppChanged();
+    if (assign(selectedApp_, findApp(selectedAppID_, sidebar_->ownApps(), sidebar_->competitorApps()))) {
+        Q_EMIT selectedAppChanged();
+    }
     if (selectedPlatform() != platformBefore) Q_EMIT selectedPlatformChanged();
 }
 
@@ -205,6 +214,10 @@ void AppEnvironment::setShowingStorePicker(bool showing) {
 
 void AppEnvironment::setShowingInspector(bool showing) {
     if (assign(showingInspector_, showing)) Q_EMIT showingInspectorChanged();
+}
+
+void AppEnvironment::setMigrationRequest(std::optional<MigrationSource> request) {
+    if (assign(migrationRequest_, std::move(request))) Q_EMIT migrationRequestChanged();
 }
 
 // ---- Refresh outcome --------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/bridge/ProgressFollower.hpp"
+#include "app/library/MigrationSource.hpp"
 #include "app/platform/UserDefaults.hpp"
 #include "app/shell/DataServiceSettings.hpp"
 #include "engine/EngineContainer.hpp"
@@ -38,6 +39,7 @@ namespace kestravo {
 class DesktopNotifier;
 class KeywordsViewModel;
 class MovementAlerts;
+class SidebarViewModel;
 class SleepWatcher;
 
 // What the environment is built from besides the engine; the defaults are the real ones, tests
@@ -95,6 +97,10 @@ public:
     DataServiceSettings dataServiceSettings() const;
     // Whether desktop notifications can be shown now; may be called on any thread.
     std::function<bool()> notificationProbe() const;
+    // The app library: own apps, competitors and folders.
+    SidebarViewModel& sidebar() { return *sidebar_; }
+    const SidebarViewModel& sidebar() const { return *sidebar_; }
+
     const std::shared_ptr<const NowProvider>& nowProvider() const { return now_; }
 
     // The screens' models.
@@ -128,6 +134,9 @@ public:
     void setShowingStorePicker(bool showing);
     bool showingInspector() const { return showingInspector_; }
     void setShowingInspector(bool showing);
+    // A temporary app whose keywords the migration sheet is to move; the sheet clears it.
+    const std::optional<MigrationSource>& migrationRequest() const { return migrationRequest_; }
+    void setMigrationRequest(std::optional<MigrationSource> request);
 
     // The refresh passes' outcome.
     const RefreshProgress& refreshProgress() const { return refreshProgress_; }
@@ -171,6 +180,7 @@ Q_SIGNALS:
     void showingAppSearchChanged();
     void showingStorePickerChanged();
     void showingInspectorChanged();
+    void migrationRequestChanged();
     void refreshProgressChanged();
     void lastRefreshAtChanged();
     void refreshBannerChanged();
@@ -208,6 +218,7 @@ private:
     bool showingInspector_ = true;
     bool showingAppSearch_ = false;
     bool showingStorePicker_ = false;
+    std::optional<MigrationSource> migrationRequest_;
     int trendDays_ = kDefaultTrendDays;
     bool backgroundStarted_ = false;
 
@@ -220,6 +231,7 @@ private:
 
     // The screens' models, declared last so that they go first, with the work they started. Each
     // is made in createScreenModels(), with its own copy of the container.
+    std::unique_ptr<SidebarViewModel> sidebar_;
     std::unique_ptr<KeywordsViewModel> keywords_;
     // The app and market the keyword rows follow ("<app>-<market>").
     std::string observedKeywordsKey_;

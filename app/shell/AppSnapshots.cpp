@@ -2,6 +2,7 @@
 
 #include "app/design/DesignKitGallery.hpp"
 #include "app/keywords/KeywordSnapshots.hpp"
+#include "app/library/LibrarySnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
 #include "app/shell/HostedScreensView.hpp"
 #include "app/shell/ShellSnapshots.hpp"
@@ -12,6 +13,7 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     palvenor::PalvenorSnapshotRegistry registry;
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
+    registerLibrarySnapshots(registry);
     registerKeywordSnapshots(registry, &HostedScreens::makeInspector);
     registerShellSnapshots(registry);
     return registry;

@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "app/keywords/KeywordsView.hpp"
+#include "app/library/AddAppSheet.hpp"
+#include "app/library/SidebarView.hpp"
 #include "app/pickers/StorePickerModel.hpp"
 #include "app/pickers/StorePickerSheet.hpp"
 #include "app/shell/AppEnvironment.hpp"
@@ -43,10 +45,7 @@ QDialog* emptySheet(const QString& objectName, const QString& title, const QStri
 
 namespace HostedScreens {
 
-QWidget* makeSidebar(AppEnvironment&, QWidget* parent) {
-    return emptyState(QStringLiteral("sidebarPlaceholder"), QStringLiteral("folder"), QStringLiteral("Apps"),
-                      QStringLiteral("Your tracked apps appear here."), parent);
-}
+QWidget* makeSidebar(AppEnvironment& env, QWidget* parent) { return new SidebarView(env, nullptr, parent); }
 
 QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
     if (tab == MainTab::keywords) return new KeywordsView(env, {}, parent);
@@ -62,10 +61,7 @@ QWidget* makeInspector(AppEnvironment&, QWidget* parent) {
                       parent);
 }
 
-QDialog* makeAddAppSheet(AppEnvironment&, QWidget* parent) {
-    return emptySheet(QStringLiteral("addAppSheet"), QStringLiteral("Add App"),
-                      QStringLiteral("Adding apps is not available yet."), parent);
-}
+QDialog* makeAddAppSheet(AppEnvironment& env, QWidget* parent) { return new AddAppSheet(env, parent); }
 
 QDialog* makeAppSearchSheet(AppEnvironment&, QWidget* parent) {
     return emptySheet(QStringLiteral("appSearchSheet"), QStringLiteral("Search the App Store"),

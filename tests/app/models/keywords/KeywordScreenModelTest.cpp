@@ -5,6 +5,7 @@
 #include "KeywordRows.hpp"
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/keywords/KeywordSummary.hpp"
+#include "app/library/SidebarViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -155,9 +156,22 @@ TEST_F(KeywordScreenModelTest, CompetitorsKeywordsLeaveOutTrackedTermsAndRepeats
     EXPECT_LE(candidates.size(), 60u);
 }
 
-TEST_F(KeywordScreenModelTest, CopyingWithoutTheAppInTheLibraryOpensNothing) {
-    // The library lists no app yet, so the selected app is not found there.
-    screen.copyToAnotherStore(screen.table().visibleRows());
+TEST_F(KeywordScreenModelTest, ACopyRequestCarriesTheLibrarysAppAndAFreshIdentity) {
+    environment->sidebar().load();
+    ASSERT_TRUE(waitUntil([&] { return screen.selectedStoreApp().has_value(); }));
+    const auto rows = screen.table().rowsFor({ids[1], ids[0]});
+    screen.copyToAnotherStore(rows);
+    ASSERT_TRUE(screen.copying());
+    EXPECT_EQ(screen.copying()->app.id, kApp);
+    EXPECT_EQ(screen.copying()->market, "us");
+    EXPECT_EQ(screen.copying()->keywordIds, (std::vector<std::int64_t>{ids[0], ids[1]}));
+    const auto first = screen.copying()->id;
+    screen.copyToAnotherStore(rows);
+    EXPECT_NE(screen.copying()->id, first);
+
+    screen.setCopying(std::nullopt);
+    environment->setSelectedAppID(std::nullopt);
+    screen.copyToAnotherStore(rows);
     EXPECT_FALSE(screen.copying());
 }
 
