@@ -64,10 +64,12 @@ Database::Database(std::string path, const Configuration& configuration)
 
 Database::~Database() = default;
 
-std::shared_ptr<Database> Database::openPool(const std::string& path, const Configuration& configuration) {
+std::shared_ptr<Database> Database::openPool(const std::string& path, const Configuration& configuration,
+                                             const std::function<void(Connection&)>& checkFile) {
     std::shared_ptr<Database> database(new Database(path, configuration));
     auto writer = std::make_unique<Connection>(path, options(configuration, Connection::Role::writer));
     if (writer->isReadOnly()) throw DatabaseError(SQLITE_READONLY, "attempt to write a readonly database");
+    if (checkFile) checkFile(*writer);
     const auto mode = writer->fetchOne<std::string>("PRAGMA journal_mode = WAL");
     if (mode != "wal")
         throw DatabaseError(SQLITE_ERROR,

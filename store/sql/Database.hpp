@@ -39,7 +39,10 @@ class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens (creating when absent) the file at `path` in write-ahead-log mode. Fails with the
     // DatabaseError of the first connection step that fails; nothing stays open then.
-    static std::shared_ptr<Database> openPool(const std::string& path, const Configuration& configuration = {});
+    // `checkFile` runs on the writer before any setting of the file changes: a file it refuses
+    // (by throwing) is left byte for byte as it was.
+    static std::shared_ptr<Database> openPool(const std::string& path, const Configuration& configuration = {},
+                                              const std::function<void(Connection&)>& checkFile = {});
     static std::shared_ptr<Database> openInMemory(const Configuration& configuration = {});
 
     ~Database();

@@ -110,23 +110,32 @@ TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) 
     });
 }
 
-TEST(AppDatabase, FilesItCannotUseFailAndAreLeftAsTheyWere) {
-    TempFolder folder;
-    const auto newer = folder / "newer.sqlite";
+// A file of a later version, in write-ahead-log mode or back in rollback-journal mode.
+fs::path newerFile(const TempFolder& folder, const std::string& name, bool rollbackJournal) {
+    const auto file = folder / name;
     {
-        const auto database = AppDatabase::onDisk(newer);
+        const auto database = AppDatabase::onDisk(file);
         database.write([](Connection& c) { c.execute("INSERT INTO migrationLog (identifier) VALUES ('v13')"); });
     }
+    if (rollbackJournal) Connection(file.string(), {}).executeScript("PRAGMA journal_mode = DELETE");
+    return file;
+}
+
+TEST(AppDatabase, FilesItCannotUseFailAndAreLeftAsTheyWere) {
+    TempFolder folder;
+    const auto newer = newerFile(folder, "newer.sqlite", false);
+    const auto newerRollback = newerFile(folder, "newer-rollback.sqlite", true);
     const auto text = folder / "notes.sqlite";
     std::ofstream(text) << "These are my notes, not a database.\n";
     const auto damaged = folder / "damaged.sqlite";
     std::ofstream(damaged, std::ios::binary) << std::string("SQLite format 3") + '\0' + std::string(4080, '\x7f');
 
-    for (const auto& file : {newer, text, damaged}) {
+    for (const auto& file : {newer, newerRollback, text, damaged}) {
         const std::string before = contents(file);
         EXPECT_THROW(AppDatabase::onDisk(file), DatabaseError) << file;
         EXPECT_EQ(contents(file), before) << file;
     }
+    EXPECT_FALSE(fs::exists(newerRollback.string() + "-wal"));
 }
 
 TEST(AppDatabase, AReadOnlyFileFails) {
