@@ -57,6 +57,21 @@ Connection::Options options(const Configuration& configuration, Connection::Role
     return result;
 }
 
+// Changing the journal mode needs the file to itself, and SQLite reports a busy file at once
+// instead of waiting, so another instance opening the same file would make the open fail.
+std::optional<std::string> switchToWriteAheadLog(Connection& writer, int busyTimeoutMilliseconds) {
+    int waited = 0;
+    for (int pause = 1;; pause = std::min(pause * 2, 50)) {
+        try {
+            return writer.fetchOne<std::string>("PRAGMA journal_mode = WAL");
+        } catch (const DatabaseError& error) {
+            if (error.code() != SQLITE_BUSY || waited >= busyTimeoutMilliseconds) throw;
+        }
+        checkCancellation();
+        waited += sqlite3_sleep(pause);
+    }
+}
+
 } // namespace
 
 Database::Database(std::string path, const Configuration& configuration)
@@ -70,7 +85,7 @@ std::shared_ptr<Database> Database::openPool(const std::string& path, const Conf
     auto writer = std::make_unique<Connection>(path, options(configuration, Connection::Role::writer));
     if (writer->isReadOnly()) throw DatabaseError(SQLITE_READONLY, "attempt to write a readonly database");
     if (checkFile) checkFile(*writer);
-    const auto mode = writer->fetchOne<std::string>("PRAGMA journal_mode = WAL");
+    const auto mode = switchToWriteAheadLog(*writer, configuration.busyTimeoutMilliseconds);
     if (mode != "wal")
         throw DatabaseError(SQLITE_ERROR,
                             "could not activate WAL mode (journal mode " + mode.value_or("unknown") + ")");

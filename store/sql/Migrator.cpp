@@ -31,20 +31,6 @@ void checkForeignKeys(Connection& connection, const std::string& identifier) {
     }
 }
 
-void apply(Connection& connection, const std::string& identifier, const std::function<void(Connection&)>& step) {
-    connection.begin(true);
-    try {
-        connection.executeScript(kCreateLog);
-        step(connection);
-        connection.execute("INSERT INTO migrationLog (identifier) VALUES (?)", {identifier});
-        checkForeignKeys(connection, identifier);
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
-}
-
 } // namespace
 
 void Migrator::registerMigration(std::string identifier, std::function<void(Connection&)> step) {
@@ -69,11 +55,32 @@ void Migrator::refuseNewerVersions(Connection& connection) const {
     }
 }
 
+void Migrator::applyUnlessRecorded(Connection& connection, const std::string& identifier,
+                                   const std::function<void(Connection&)>& step) const {
+    connection.begin(true);
+    try {
+        refuseNewerVersions(connection);
+        if (!contains(recorded(connection), identifier)) {
+            connection.executeScript(kCreateLog);
+            step(connection);
+            connection.execute("INSERT INTO migrationLog (identifier) VALUES (?)", {identifier});
+            checkForeignKeys(connection, identifier);
+        }
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
 void Migrator::migrate(Database& database) const {
     database.writeWithoutTransaction([&](Connection& connection) {
         refuseNewerVersions(connection);
         const auto applied = recorded(connection);
-        // The pragma does nothing inside a transaction, so it is switched around each one.
+        const bool complete = std::all_of(migrations_.begin(), migrations_.end(),
+                                          [&](const auto& migration) { return contains(applied, migration.first); });
+        if (complete) return;
+        // The pragma does nothing inside a transaction, so it is switched around the migrations.
         const bool foreignKeys = connection.fetchOne<bool>("PRAGMA foreign_keys").value_or(false);
         const auto restore = [&] {
             if (foreignKeys) connection.executeScript("PRAGMA foreign_keys = ON");
@@ -81,7 +88,7 @@ void Migrator::migrate(Database& database) const {
         connection.executeScript("PRAGMA foreign_keys = OFF");
         try {
             for (const auto& [identifier, step] : migrations_) {
-                if (!contains(applied, identifier)) apply(connection, identifier, step);
+                if (!contains(applied, identifier)) applyUnlessRecorded(connection, identifier, step);
             }
         } catch (...) {
             try {
