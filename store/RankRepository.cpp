@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "models/DayKey.hpp"
+#include "store/RankChange.hpp"
 #include "store/records/RefreshRecords.hpp"
 #include "store/sql/Record.hpp"
 
@@ -89,10 +90,7 @@ std::optional<std::int64_t> RankRepository::change(AppID appId, std::int64_t key
     const auto cutoff = DayKey::adding(-overDays, latest.day);
     if (!cutoff) return std::nullopt;
     for (auto point = points.rbegin(); point != points.rend(); ++point) {
-        if (point->day <= *cutoff) {
-            if (!point->position || !latest.position) return std::nullopt;
-            return *point->position - *latest.position;
-        }
+        if (point->day <= *cutoff) return rankChange(point->position, latest.position);
     }
     return std::nullopt;
 }

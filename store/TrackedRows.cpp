@@ -5,6 +5,7 @@
 #include "models/Integer.hpp"
 #include "models/Text.hpp"
 #include "store/CompetitorBlob.hpp"
+#include "store/RankChange.hpp"
 #include "store/TrackedRowDecoding.hpp"
 
 namespace kestravo {
@@ -89,11 +90,6 @@ template <typename T, typename Key> void sortByScalars(std::vector<T>& items, Ke
 
 constexpr std::size_t kTopAppCount = 5;
 
-std::optional<std::int64_t> difference(std::optional<std::int64_t> earlier, std::optional<std::int64_t> now) {
-    if (!earlier || !now) return std::nullopt;
-    return *earlier - *now;
-}
-
 template <typename E> std::optional<E> word(const std::optional<std::string_view>& text) {
     return text ? fromString<E>(*text) : std::nullopt;
 }
@@ -129,8 +125,8 @@ TrackedKeywordRow decodeRow(const sql::Row& row, const Columns& c) {
     result.term = row.at<std::string>(c.term);
     result.notes = row.at<std::optional<std::string>>(c.notes);
     result.position = row.at<I>(c.position);
-    result.change1d = difference(row.at<I>(c.prev1), result.position);
-    result.change7d = difference(row.at<I>(c.prev7), result.position);
+    result.change1d = rankChange(row.at<I>(c.prev1), result.position);
+    result.change7d = rankChange(row.at<I>(c.prev7), result.position);
     result.lastUpdate = row.at<std::optional<Date>>(c.lastFetchedAt);
     result.popularity = row.at<I>(c.popularity);
     result.difficulty = row.at<I>(c.difficulty);

@@ -1,4 +1,5 @@
 #include <future>
+#include <limits>
 
 #include "models/DayKey.hpp"
 #include "store/InsightRepository.hpp"
@@ -14,6 +15,8 @@ namespace kestravo {
 namespace {
 
 constexpr AppID kApp{1};
+constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 
 Competitor competitor(std::int64_t id) {
     return {AppID{id},   "App " + std::to_string(id), "Dev", 1, std::nullopt, 10, 4.0, std::nullopt, std::nullopt,
@@ -88,6 +91,11 @@ TEST_F(TrackedRowsTest, PositionsAndChanges) {
         {{{"2024-02-29", 30}, {"2024-03-01", 25}, {"2024-03-07", 9}, {"2024-03-08", 6}}, 6, 3, 19},
         {{{"2024-02-24", 40}, {"2024-02-25", 30}, {"2024-02-26", 20}, {"2024-03-03", 10}}, 10, 10, 20},
         {{{"2023-02-24", 40}, {"2023-02-25", 30}, {"2023-03-03", 10}}, 10, 20, 30},
+        // A crafted file: a change that no 64-bit integer holds is none.
+        {{{"2024-05-01", kLowest}, {"2024-05-02", 1}}, 1, std::nullopt, std::nullopt},
+        {{{"2024-04-20", kHighest}, {"2024-05-01", 0}, {"2024-05-02", -1}}, -1, 1, std::nullopt},
+        {{{"2024-04-20", kHighest}, {"2024-05-01", 0}, {"2024-05-02", -2}}, -2, 2, std::nullopt},
+        {{{"2024-04-20", kLowest}, {"2024-05-02", kHighest}}, kHighest, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         run("DELETE FROM rankPoint");
