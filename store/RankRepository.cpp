@@ -12,11 +12,19 @@ namespace {
 
 using sql::Connection;
 
+std::vector<std::int64_t> keywordIds(const std::vector<RankPoint>& points) {
+    std::vector<std::int64_t> ids;
+    ids.reserve(points.size());
+    for (const auto& point : points) ids.push_back(point.keywordId);
+    return ids;
+}
+
 } // namespace
 
 void RankRepository::upsert(const std::vector<RankPoint>& points) const {
     db.write([&](Connection& connection) {
         for (const auto& point : points) sql::upsert(connection, RankPointRecord::from(point));
+        connection.noteChangedKeys(keywordIds(points));
     });
 }
 
@@ -25,6 +33,7 @@ void RankRepository::insertMissing(const std::vector<RankPoint>& points) const {
     db.write([&](Connection& connection) {
         for (const auto& point : points)
             sql::insert(connection, RankPointRecord::from(point), sql::ConflictPolicy::ignore);
+        connection.noteChangedKeys(keywordIds(points));
     });
 }
 
