@@ -1,12 +1,3 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/shell/KestravoApplication.hpp"
 
-int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Kestravo");
-    QMainWindow window;
-    window.setWindowTitle("Kestravo");
-    window.resize(1100, 720);
-    window.show();
-    return QApplication::exec();
-}
+int main(int argc, char* argv[]) { return kestravo::runKestravo(argc, argv); }

@@ -4,12 +4,11 @@
 // in virtual time; and the start-up re-scoring over 100,000 stored reads.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
 #include <random>
 
+#include "bench/BenchSupport.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshScheduler.hpp"
 #include "models/DayKey.hpp"
@@ -23,21 +22,12 @@
 namespace kestravo {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace testing;
 
 constexpr AppID kOwn{1};
 constexpr AppID kRival{2};
 constexpr int kKeywords = 500;
 const std::vector<std::string> kMarkets{"us", "de"};
-
-fs::path benchFile(const std::string& name) {
-    const auto folder = fs::temp_directory_path() / ("kestravo-engine-bench-" + std::to_string(getuid()));
-    fs::create_directories(folder);
-    const auto file = folder / name;
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
-    return file;
-}
 
 const std::string& searchAnswer() {
     static const std::string body = [] {
@@ -72,11 +62,6 @@ void trackEverything(const EngineContainer& engine, Date now) {
     }
 }
 
-std::shared_ptr<HostRateLimiter> noSpacing(const std::shared_ptr<FakeClock>& clock,
-                                           const std::shared_ptr<FakeSleeper>& sleeper) {
-    return std::make_shared<HostRateLimiter>(clock, sleeper, HostRateLimiter::Intervals{}, 0.0, 0.25, [] { return 0; });
-}
-
 // One unforced pass of every job with the keyword table of the own app observed; wall time.
 void timePass(benchmark::State& state, const EngineContainer& engine, const std::shared_ptr<FakeClock>& clock,
               const std::shared_ptr<FakeSleeper>& sleeper) {
@@ -107,8 +92,8 @@ void BM_PassOverLoopbackFakeStore(benchmark::State& state) {
     store.answer("/search", FakeAnswer::ok(searchAnswer(), "application/json; charset=utf-8"));
     store.answer("/WebObjects/MZSearchHints.woa/wa/hints",
                  FakeAnswer::ok(formats::hintsPlist({{"keyword 1", "3"}}), "application/xml; charset=utf-8"));
-    const auto limiter = noSpacing(clock, sleeper);
-    const EngineContainer engine(AppDatabase::onDisk(benchFile("pass-loopback.sqlite")), limiter,
+    const auto limiter = bench::noSpacing(clock, sleeper);
+    const EngineContainer engine(AppDatabase::onDisk(bench::freshFile("engine", "pass-loopback.sqlite")), limiter,
                                  HTTPClient(std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{},
                                             HttpHeaders{}, clock, [] { return 0; }),
                                  clock, store.endpoints());
@@ -119,8 +104,8 @@ BENCHMARK(BM_PassOverLoopbackFakeStore)->Iterations(1)->Unit(benchmark::kMillise
 void BM_PassInProcess(benchmark::State& state) {
     const auto clock = std::make_shared<FakeClock>();
     const auto sleeper = std::make_shared<FakeSleeper>(clock.get());
-    const auto limiter = noSpacing(clock, sleeper);
-    const EngineContainer engine(AppDatabase::onDisk(benchFile("pass-in-process.sqlite")), limiter,
+    const auto limiter = bench::noSpacing(clock, sleeper);
+    const EngineContainer engine(AppDatabase::onDisk(bench::freshFile("engine", "pass-in-process.sqlite")), limiter,
                                  HTTPClient(std::make_shared<FakeTransport>(answer), limiter, sleeper, RetryPolicy{},
                                             HttpHeaders{}, clock, [] { return 0; }),
                                  clock);
@@ -134,7 +119,7 @@ void BM_PassWithRealSpacing(benchmark::State& state) {
     const auto clock = std::make_shared<FakeClock>();
     const auto sleeper = std::make_shared<FakeSleeper>(clock.get());
     const EngineContainer engine(std::make_shared<FakeTransport>(answer),
-                                 AppDatabase::onDisk(benchFile("pass-spaced.sqlite")), clock, sleeper);
+                                 AppDatabase::onDisk(bench::freshFile("engine", "pass-spaced.sqlite")), clock, sleeper);
     trackEverything(engine, clock->now());
     RefreshScheduler scheduler(engine.database(), engine.keywordReadService(), clock, sleeper);
     for (auto _ : state) {
@@ -153,7 +138,7 @@ BENCHMARK(BM_PassWithRealSpacing)->Iterations(1)->Unit(benchmark::kMillisecond)-
 // `reads` stored reads (keywords × 100 days, 25 competitors each), every day scored with the
 // formula `version`.
 AppDatabase storedReads(int reads, const std::string& version) {
-    auto db = AppDatabase::onDisk(benchFile("rescore-" + std::to_string(reads) + ".sqlite"));
+    auto db = AppDatabase::onDisk(bench::freshFile("engine", "rescore-" + std::to_string(reads) + ".sqlite"));
     std::vector<Competitor> competitors;
     std::vector<AppID> ids;
     for (int i = 0; i < 200; ++i) ids.push_back(AppID{1'000'000'000 + i * 7919});

@@ -22,8 +22,9 @@ public:
     AutocompleteService(std::shared_ptr<const HintsProviding> hints, HintRepository repository,
                         std::shared_ptr<const NowProvider> now);
 
-    // Throws what the cache read, the hints request or the cache write throws; lengths after
-    // a failing one are not probed.
+    // Measures the term's hints once, now (unlike the database's observers, nothing is
+    // watched afterwards). Throws what the cache read, the hints request or the cache write
+    // throws; lengths after a failing one are not probed.
     AutocompleteObservation observe(std::string_view term, const std::string& country) const;
 
     // 3, 5, 8 and n, each kept when within 1 ... n and not kept before.

@@ -14,8 +14,10 @@ namespace {
 
 using besteffort::orNone;
 
-KeywordEvaluation evaluation(std::string term, std::int64_t keywordId, const RankedSearch& read,
-                             const std::optional<KeywordScore>& score, std::optional<AppID> appId) {
+} // namespace
+
+KeywordEvaluation KeywordEvaluation::of(std::string term, std::int64_t keywordId, const RankedSearch& read,
+                                        const std::optional<KeywordScore>& score, std::optional<AppID> appId) {
     KeywordEvaluation result;
     result.term = std::move(term);
     result.keywordId = keywordId;
@@ -32,8 +34,6 @@ KeywordEvaluation evaluation(std::string term, std::int64_t keywordId, const Ran
                                                     std::min(competitors.size(), KeywordEvaluation::kTopAppCount)));
     return result;
 }
-
-} // namespace
 
 KeywordLookupService::KeywordLookupService(AppDatabase database, KeywordReadService keywordReadService,
                                            ScoringService scoring, std::shared_ptr<const NowProvider> now)
@@ -52,7 +52,7 @@ std::optional<KeywordEvaluation> KeywordLookupService::storedEvaluation(std::str
     const auto read = orNone([&] { return SearchReadRepository(database_).latest(*keywordId, country); });
     if (!read) return std::nullopt;
     const auto score = orNone([&] { return ScoreRepository(database_).latest(*keywordId, country); });
-    return evaluation(std::move(normalized), *keywordId, *read, score, appId);
+    return KeywordEvaluation::of(std::move(normalized), *keywordId, *read, score, appId);
 }
 
 std::optional<KeywordEvaluation> KeywordLookupService::evaluate(std::string_view term, const std::string& country,
@@ -69,7 +69,7 @@ std::optional<KeywordEvaluation> KeywordLookupService::evaluate(std::string_view
     if (!read) return std::nullopt;
     auto score = orNone([&] { return ScoreRepository(database_).latest(*keywordId, country); });
     if (!score) score = scoring_.scoreRead(*read, *keywordId, normalized, country, DayKey::from(read->fetchedAt()));
-    return evaluation(std::move(normalized), *keywordId, *read, score, appId);
+    return KeywordEvaluation::of(std::move(normalized), *keywordId, *read, score, appId);
 }
 
 }

@@ -35,6 +35,11 @@ struct KeywordEvaluation {
     std::optional<std::int64_t> position;
     std::vector<Competitor> topApps;
 
+    // The evaluation of a read and its score (when there is one); the position is that of
+    // `appId` in the read.
+    static KeywordEvaluation of(std::string term, std::int64_t keywordId, const RankedSearch& read,
+                                const std::optional<KeywordScore>& score, std::optional<AppID> appId);
+
     auto fields() const {
         return std::tie(term, keywordId, popularity, popularitySource, difficulty, appsCount, position, topApps);
     }
@@ -47,13 +52,15 @@ public:
                          std::shared_ptr<const NowProvider> now);
 
     // From the latest stored read and score, without any request; none for an empty term, an
-    // unknown keyword or a keyword without a read. Never throws.
+    // unknown keyword or a keyword without a read. Throws only CancellationError, when its
+    // task is stopped.
     std::optional<KeywordEvaluation> storedEvaluation(std::string_view term, const std::string& country,
                                                       std::optional<AppID> appId) const;
 
     // The stored evaluation when it has a score (unless forced); otherwise the term is read
     // (reusing today's read unless forced) and scored when no score is stored. None when the
-    // term is empty or cannot be read. Never throws.
+    // term is empty or cannot be read. Throws only CancellationError, when its task is
+    // stopped.
     std::optional<KeywordEvaluation> evaluate(std::string_view term, const std::string& country,
                                               std::optional<AppID> appId, bool force) const;
 

@@ -34,7 +34,8 @@ public:
 
     // Own, non-temporary apps by name, their markets ascending, rows by term; moves whose
     // one-day change is at least `threshold` in size, sorted by size (stable). Read errors
-    // leave out what could not be read; never throws.
+    // leave out what could not be read. Throws only CancellationError, when its task is
+    // stopped.
     std::vector<RankMovement> movements(std::int64_t threshold) const;
 
     AppDatabase database;

@@ -11,6 +11,7 @@ namespace kestravo {
 
 using besteffort::orNone;
 using besteffort::succeeded;
+using besteffort::untilStopped;
 
 RatingsService::RatingsService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
                                std::shared_ptr<const NowProvider> now)
@@ -28,32 +29,38 @@ std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds,
     const std::string day = DayKey::from(now_->now());
     const RatingsRepository ratings(database_);
     std::int64_t count = 0;
-    for (const auto& code : storefronts) {
-        if (isCancelled()) break;
-        const auto apps = orNone([&] { return lookup_->lookup(appIds, code); });
-        if (!apps) continue;
-        std::vector<RatingSnapshot> snapshots;
-        for (const auto& [id, app] : *apps) {
-            snapshots.push_back(RatingSnapshot{app.id, code, day, app.ratingCount, app.averageRating});
+    // A stop ends the sweep; the storefronts done before it keep their snapshots.
+    untilStopped([&] {
+        for (const auto& code : storefronts) {
+            if (isCancelled()) break;
+            const auto apps = orNone([&] { return lookup_->lookup(appIds, code); });
+            if (!apps) continue;
+            std::vector<RatingSnapshot> snapshots;
+            for (const auto& [id, app] : *apps) {
+                snapshots.push_back(RatingSnapshot{app.id, code, day, app.ratingCount, app.averageRating});
+            }
+            succeeded([&] { ratings.save(snapshots); });
+            count += static_cast<std::int64_t>(snapshots.size());
         }
-        succeeded([&] { ratings.save(snapshots); });
-        count += static_cast<std::int64_t>(snapshots.size());
-    }
+    });
     return count;
 }
 
 std::int64_t RatingsService::snapshotOwnAppsDaily() const {
-    const auto apps = orNone([&] {
-                          return AppRepository(database_).allAppsWithOwnership();
-                      }).value_or(std::vector<AppRepository::AppWithOwnership>{});
     const std::string day = DayKey::from(now_->now());
     const RatingsRepository ratings(database_);
     std::vector<AppID> due;
-    for (const auto& [app, isOwn] : apps) {
-        if (!isOwn || app.isTemporary.value_or(false)) continue;
-        if (!orNone([&] { return ratings.hasSnapshot(app.id, day); }).value_or(false)) due.push_back(app.id);
-    }
-    return snapshot(due, allStorefronts());
+    const bool listed = untilStopped([&] {
+        const auto apps = orNone([&] {
+                              return AppRepository(database_).allAppsWithOwnership();
+                          }).value_or(std::vector<AppRepository::AppWithOwnership>{});
+        for (const auto& [app, isOwn] : apps) {
+            if (!isOwn || app.isTemporary.value_or(false)) continue;
+            if (!orNone([&] { return ratings.hasSnapshot(app.id, day); }).value_or(false)) due.push_back(app.id);
+        }
+    });
+    // Stopped before the sweep: nothing to snapshot.
+    return listed ? snapshot(due, allStorefronts()) : 0;
 }
 
 }

@@ -28,7 +28,7 @@ public:
     std::int64_t snapshot(const std::vector<AppID>& appIds, const std::vector<std::string>& storefronts) const;
 
     // Snapshots, in every storefront, the own apps (temporary ones left out) that have no
-    // snapshot today. Never throws.
+    // snapshot today. Never throws; a stopped task ends it early.
     std::int64_t snapshotOwnAppsDaily() const;
 
 private:

@@ -9,8 +9,7 @@
 
 namespace kestravo {
 
-using besteffort::orNone;
-using besteffort::succeeded;
+using besteffort::ranToEnd;
 
 // Holds the scheduler for one pass and hands it on when the pass ends, however it ends.
 class RefreshScheduler::PassHold {
@@ -28,19 +27,14 @@ RefreshScheduler::RefreshScheduler(AppDatabase database, KeywordReadService keyw
                                    std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
                                    double tickInterval, Hook appleAdsSync, Hook metadataRefresh, RefreshBackoff backoff,
                                    Jitter jitter)
-    : keywordReadService_(std::move(keywordReadService)),
-      tracking_(database),
-      keywords_(database),
-      queue_(database),
-      reads_(database),
-      ranks_(database),
+    : queue_(database),
       now_(std::move(now)),
       sleeper_(std::move(sleeper)),
       tickInterval_(tickInterval),
       appleAdsSync_(std::move(appleAdsSync)),
       metadataRefresh_(std::move(metadataRefresh)),
-      backoff_(backoff),
-      jitter_(std::move(jitter)) {}
+      jobs_(database, std::move(keywordReadService), now_, sleeper_, backoff, std::move(jitter),
+            [this](const RefreshProgress& progress) { publishProgress(progress); }) {}
 
 RefreshScheduler::~RefreshScheduler() {
     stop();
@@ -111,7 +105,7 @@ RefreshProgress RefreshScheduler::runPass() {
     RefreshProgress progress;
     {
         PassHold hold(*this);
-        succeeded([&] { queue_.resetRunning(); });
+        ranToEnd([&] { queue_.resetRunning(); });
         const std::string today = DayKey::from(now_->now());
         pruneJobs(today);
         enqueueJobs(today, false);
@@ -144,12 +138,14 @@ void RefreshScheduler::runHookIfDue(const Hook& hook, std::optional<Date>& lastS
         if (lastStart && std::chrono::duration<double>(now - *lastStart).count() < kHookInterval) return;
         lastStart = now_->now();
     }
-    succeeded(hook);
+    ranToEnd(hook);
 }
 
 double RefreshScheduler::nextDelay() const {
     const Date now = now_->now();
-    const auto earliest = orNone([&] { return queue_.nextRetryDate(DayKey::from(now)); });
+    // Any failure of the query, a stop included, leaves the tick.
+    std::optional<Date> earliest;
+    ranToEnd([&] { earliest = queue_.nextRetryDate(DayKey::from(now)); });
     if (!earliest) return tickInterval_;
     const double untilRetry = std::chrono::duration<double>(*earliest - now).count();
     return std::min(tickInterval_, std::max(1.0, untilRetry));
@@ -158,7 +154,8 @@ double RefreshScheduler::nextDelay() const {
 void RefreshScheduler::runLoop() {
     while (!isCancelled()) {
         runPass();
-        if (!succeeded([&] { sleeper_->sleep(nextDelay()); })) return;
+        // A stop makes the wait fail, which ends the loop.
+        if (!ranToEnd([&] { sleeper_->sleep(nextDelay()); })) return;
     }
 }
 

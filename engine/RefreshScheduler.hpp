@@ -19,15 +19,12 @@
 #include "engine/Channel.hpp"
 #include "engine/KeywordReadService.hpp"
 #include "engine/RefreshBackoff.hpp"
+#include "engine/RefreshJobs.hpp"
 #include "engine/RefreshProgress.hpp"
 #include "models/Clock.hpp"
 #include "models/Task.hpp"
 #include "store/AppDatabase.hpp"
-#include "store/KeywordRepository.hpp"
-#include "store/RankRepository.hpp"
 #include "store/RefreshQueueRepository.hpp"
-#include "store/SearchReadRepository.hpp"
-#include "store/TrackingRepository.hpp"
 
 namespace kestravo {
 
@@ -35,15 +32,9 @@ class RefreshScheduler {
 public:
     // A daily hook: runs to its end, reports nothing and must not fail (a failure is dropped).
     using Hook = std::function<void()>;
-    // A random value in 0 ... 1.
-    using Jitter = std::function<double()>;
+    using Jitter = RefreshJobs::Jitter;
 
-    static constexpr const char* kReadJob = "read";
     static constexpr double kHookInterval = 86'400;
-    // The wait after a rate-limited read when the server names no time, and the longest a
-    // rate-limited read and the wait after it may hold a pass, whatever the server asks.
-    static constexpr double kDefaultRateLimitWait = 300;
-    static constexpr double kMaxRateLimitWait = 3'600;
 
     RefreshScheduler(AppDatabase database, KeywordReadService keywordReadService,
                      std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
@@ -81,45 +72,33 @@ public:
     // Every published progress value, in order, unbounded; one reader.
     Channel<RefreshProgress>& progressStream() { return progressStream_; }
 
-    // The three steps of a pass; they run only inside one (or in tests). None throws.
-    void pruneJobs(const std::string& day);
-    void enqueueJobs(const std::string& day, bool force);
-    RefreshProgress processQueue(const std::string& day, bool force);
+    // The three steps of a pass (see RefreshJobs); they run only inside one (or in tests).
+    void pruneJobs(const std::string& day) { jobs_.pruneJobs(day); }
+    void enqueueJobs(const std::string& day, bool force) { jobs_.enqueueJobs(day, force); }
+    RefreshProgress processQueue(const std::string& day, bool force) { return jobs_.processQueue(day, force); }
 
 private:
     struct PassWaiter {
         bool resumed = false;
     };
     class PassHold;
-    enum class Continue { nextJob, endStep };
 
     void beginPass();
     void endPass();
     void runLoop();
     void runHookIfDue(const Hook& hook, std::optional<Date>& lastStart);
     void publishProgress(const RefreshProgress& progress);
-    Continue processJob(const RefreshQueueRepository::Job& job, const std::optional<std::string>& term,
-                        RefreshProgress& progress, bool force);
-    bool markJob(std::int64_t id, RefreshQueueRepository::JobStatus status, std::optional<std::int64_t> attempts,
-                 const std::optional<std::string>& lastError, std::optional<Date> nextAttemptAt) const;
 
-    KeywordReadService keywordReadService_;
-    TrackingRepository tracking_;
-    KeywordRepository keywords_;
     RefreshQueueRepository queue_;
-    SearchReadRepository reads_;
-    RankRepository ranks_;
     std::shared_ptr<const NowProvider> now_;
     std::shared_ptr<const Sleeper> sleeper_;
     double tickInterval_;
     Hook appleAdsSync_;
     Hook metadataRefresh_;
-    RefreshBackoff backoff_;
-    Jitter jitter_;
+    RefreshJobs jobs_;
 
     mutable std::mutex mutex_;
     std::condition_variable passHandedOver_;
-    std::optional<std::string> lastPruneDay_;
     RefreshProgress lastProgress_;
     std::optional<Date> lastAppleAdsSync_;
     std::optional<Date> lastMetadataRefresh_;

@@ -36,8 +36,9 @@ public:
     ScoringService(AppDatabase database, AutocompleteService autocomplete, PopularityEstimator estimator,
                    std::shared_ptr<const NowProvider> now, LandingParameters landingParams);
 
-    // Scores the read under `day` and stores the score and the tracking apps' insights. Never
-    // throws: a failing lookup leaves its value absent, a failing store is skipped.
+    // Scores the read under `day` and stores the score and the tracking apps' insights. A
+    // failing lookup leaves its value absent, a failing store is skipped; only a cancellation
+    // throws (CancellationError), and a score cut short by it is not stored.
     KeywordScore scoreRead(const RankedSearch& read, std::int64_t keywordId, std::string_view term,
                            std::string_view country, std::string_view day) const;
 
@@ -45,7 +46,7 @@ public:
     std::string formulaVersion() const;
 
     // Re-scores every stored read whose day has no score of the current formula version; the
-    // number re-scored. Never throws.
+    // number re-scored. Throws only CancellationError, when its task is stopped.
     std::int64_t rescoreOutdated() const;
 
     // One tracking app's insight; none when the app is not stored or cannot be read. Stores

@@ -39,7 +39,7 @@ public:
                     std::optional<StorePlatform> platform) const;
 
     // Fills in the platform of the apps stored without one from the US store; the number of
-    // apps found. Never throws.
+    // apps found. Throws only CancellationError, when its task is stopped.
     std::int64_t backfillPlatforms() const;
 
     // Tracks the terms of the text (split at commas and line breaks) and records the market;

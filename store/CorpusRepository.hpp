@@ -56,6 +56,13 @@ public:
     // The normalised term's weeks, oldest first: (weekStart, popularity).
     std::vector<std::pair<std::string, std::int64_t>> history(std::string_view term, std::string_view country) const;
     std::set<std::string> historyWeeks(std::string_view country) const;
+    // Saves the points of one week and notes that the figures of `askedTerms` for that week were
+    // asked for, found or not, all or nothing.
+    void saveHistoryWeek(const std::vector<HistoryEntry>& entries, const std::vector<std::string>& askedTerms,
+                         std::string_view weekStart, std::string_view country) const;
+    // For each of the normalised terms, the weeks it has a point in or was asked for.
+    std::map<std::string, std::set<std::string>> knownHistoryWeeks(const std::vector<std::string>& terms,
+                                                                   std::string_view country) const;
 
     AppDatabase db;
 };

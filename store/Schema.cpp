@@ -219,6 +219,22 @@ CREATE TABLE appleTermHistory (
     {"v12", R"(
 ALTER TABLE refreshJob ADD COLUMN nextAttemptAt DATETIME;
 )"},
+    {"v13", R"(
+DROP INDEX corpusTerm_by_country_popularity;
+CREATE INDEX corpusTerm_by_search_order
+    ON corpusTerm (country, source, popularity IS NULL, popularity DESC, length(term), term, genre);
+CREATE VIRTUAL TABLE corpusTermSearch
+    USING fts5(term, content = '', columnsize = 0, tokenize = 'trigram case_sensitive 0');
+INSERT INTO corpusTermSearch (rowid, term) SELECT rowid, term FROM corpusTerm;
+)"},
+    {"v14", R"(
+CREATE TABLE appleTermHistoryLookup (
+    country TEXT NOT NULL,
+    term TEXT NOT NULL,
+    weekStart TEXT NOT NULL,
+    PRIMARY KEY (country, term, weekStart)
+) WITHOUT ROWID;
+)"},
 };
 
 } // namespace

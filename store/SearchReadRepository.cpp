@@ -95,4 +95,18 @@ std::vector<KeywordCountryPair> SearchReadRepository::allKeywordCountryPairs() c
     });
 }
 
+std::vector<std::int64_t> SearchReadRepository::keywordsWhoseLatestReadLists(AppID app,
+                                                                             std::string_view country) const {
+    return db.read([&](Connection& connection) {
+        return connection.fetchColumn<std::int64_t>(
+            "SELECT r.keywordId FROM searchRead r\n"
+            "WHERE r.country = ?1\n"
+            "  AND r.day = (SELECT MAX(day) FROM searchRead WHERE keywordId = r.keywordId AND country = ?1)\n"
+            "  AND (NOT json_valid(CAST(r.rankedIds AS TEXT))\n"
+            "       OR EXISTS (SELECT 1 FROM json_each(CAST(r.rankedIds AS TEXT)) WHERE value = ?2))\n"
+            "ORDER BY r.keywordId",
+            {country, app.rawValue});
+    });
+}
+
 }

@@ -30,6 +30,10 @@ public:
     // The days of the stored reads of a keyword in a market, oldest first, without decoding them.
     std::vector<std::string> days(std::int64_t keywordId, std::string_view country) const;
     std::vector<KeywordCountryPair> allKeywordCountryPairs() const;
+    // The keywords, ascending, whose latest read in the market lists the app among its stored
+    // ids, checked without decoding the reads; a read whose ids are not readable JSON is listed
+    // too, for its caller to decode and judge.
+    std::vector<std::int64_t> keywordsWhoseLatestReadLists(AppID app, std::string_view country) const;
 
     AppDatabase db;
 };

@@ -79,15 +79,11 @@ namespace {
 
 using sql::Connection;
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Sorts by the Unicode scalar values of the NFC form of `key`. ASCII is its own NFC form and
 // sorts as its bytes, and the statement mostly hands the pieces over in order already.
 template <typename T, typename Key> void sortByScalars(std::vector<T>& items, Key key) {
     const auto byKey = [&](const T& a, const T& b) { return key(a) < key(b); };
-    if (std::all_of(items.begin(), items.end(), [&](const T& item) { return isAscii(key(item)); })) {
+    if (std::all_of(items.begin(), items.end(), [&](const T& item) { return text::isAscii(key(item)); })) {
         if (!std::is_sorted(items.begin(), items.end(), byKey)) std::stable_sort(items.begin(), items.end(), byKey);
         return;
     }
@@ -219,12 +215,7 @@ private:
 
 std::vector<std::string> decodeTagNames(std::string_view names) {
     std::vector<std::string> tags;
-    std::size_t start = 0;
-    while (start <= names.size()) {
-        const auto end = std::min(names.find('\x1f', start), names.size());
-        if (end > start) tags.emplace_back(names.substr(start, end - start));
-        start = end + 1;
-    }
+    text::forEachPieceBetween(names, '\x1f', [&](std::string_view tag) { tags.emplace_back(tag); });
     sortByScalars(tags, [](const std::string& tag) -> const std::string& { return tag; });
     return tags;
 }
@@ -232,16 +223,11 @@ std::vector<std::string> decodeTagNames(std::string_view names) {
 std::vector<TrendPoint> decodeTrend(std::string_view raw) {
     std::vector<TrendPoint> points;
     points.reserve(static_cast<std::size_t>(std::count(raw.begin(), raw.end(), ',')) + 1);
-    std::size_t start = 0;
-    while (start <= raw.size()) {
-        const auto end = std::min(raw.find(',', start), raw.size());
-        const auto piece = raw.substr(start, end - start);
-        start = end + 1;
+    text::forEachPieceBetween(raw, ',', [&](std::string_view piece) {
         const auto equals = piece.find('=');
-        if (piece.empty() || equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos)
-            continue;
+        if (equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos) return;
         points.push_back({std::string(piece.substr(0, equals)), parseInteger(piece.substr(equals + 1))});
-    }
+    });
     sortByScalars(points, [](const TrendPoint& point) -> const std::string& { return point.day; });
     return points;
 }

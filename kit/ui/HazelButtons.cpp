@@ -26,14 +26,12 @@ QFont capsuleFont(const HazelCapsuleButtonStyle& style) {
                                                             : PalvenorFontWeight::medium);
 }
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
-
 HazelButtonLook blend(const HazelButtonLook& a, const HazelButtonLook& b, double t) {
     HazelButtonLook result = t < 0.5 ? a : b;
     result.fill = mix(a.fill, b.fill, t);
     result.foreground = mix(a.foreground, b.foreground, t);
-    result.scale = lerp(a.scale, b.scale, t);
-    result.opacity = lerp(a.opacity, b.opacity, t);
+    result.scale = std::lerp(a.scale, b.scale, t);
+    result.opacity = std::lerp(a.opacity, b.opacity, t);
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <cmath>
+
 namespace palvenor {
 
 namespace {
@@ -12,8 +14,6 @@ namespace {
 template <typename Modifier> Modifier* existing(QWidget* widget) {
     return widget->findChild<Modifier*>(QString(), Qt::FindDirectChildrenOnly);
 }
-
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
 Animation reducedOr(const Animation& animation, bool reduceMotion) {
     return reduceMotion ? Animation::easeInOut(Hazelmere::Motion::reducedDuration) : animation;
@@ -31,7 +31,7 @@ Animation HazelAppearModifier::animation(const KitEnvironment& environment) cons
 }
 
 HazelEffect::Transform HazelAppearModifier::transform(double progress, const KitEnvironment& environment) const {
-    return {progress, lerp(Hazelmere::appearScale(environment.reduceMotion), 1, progress), 0, anchor_};
+    return {progress, std::lerp(Hazelmere::appearScale(environment.reduceMotion), 1, progress), 0, anchor_};
 }
 
 HazelAppearModifier* hazelAppear(QWidget* widget, double delay, QPointF anchor) {
@@ -50,7 +50,7 @@ void runTransition(QWidget* widget, double scale, const Animation& animation, bo
     HazelEffect* effect = HazelEffect::of(widget);
     auto step = [effect, scale, inserting](double progress) {
         const double shown = inserting ? progress : 1 - progress;
-        effect->setTransform(HazelEffect::Channel::transition, {shown, lerp(scale, 1, shown), 0, {0.5, 0.5}});
+        effect->setTransform(HazelEffect::Channel::transition, {shown, std::lerp(scale, 1.0, shown), 0, {0.5, 0.5}});
     };
     step(0);
     if (inserting) widget->show();
@@ -118,7 +118,7 @@ void HazelHoverModifier::apply() {
     const bool reduceMotion = KitEnvironment::of(widget_).reduceMotion;
     HazelEffect* effect = HazelEffect::of(widget_);
     effect->setTransform(HazelEffect::Channel::hover,
-                         {1, lerp(1, hoverEffectScale(effect_, true, reduceMotion), p), 0, {0.5, 0.5}});
+                         {1, std::lerp(1.0, hoverEffectScale(effect_, true, reduceMotion), p), 0, {0.5, 0.5}});
     effect->setDecoration(HazelEffect::Layer::hoverFill, [this](const KitEnvironment& environment) {
         auto fill = hoverEffectFill(effect_, environment);
         if (!fill || progress_.value() <= 0) return std::optional<SurfaceLook>();

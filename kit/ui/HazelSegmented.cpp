@@ -25,8 +25,8 @@ QFont segmentFont() { return kitFont(13, PalvenorFontWeight::medium); }
 QPainterPath capsule(const QRectF& rect) { return roundedPath(rect, rect.height() / 2); }
 
 QRectF lerpRect(const QRectF& a, const QRectF& b, double t) {
-    auto lerp = [t](double x, double y) { return x + (y - x) * t; };
-    return {lerp(a.x(), b.x()), lerp(a.y(), b.y()), lerp(a.width(), b.width()), lerp(a.height(), b.height())};
+    return {std::lerp(a.x(), b.x(), t), std::lerp(a.y(), b.y(), t), std::lerp(a.width(), b.width(), t),
+            std::lerp(a.height(), b.height(), t)};
 }
 
 // One option of the control: its label in a plain button with no chrome of its own.

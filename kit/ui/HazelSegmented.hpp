@@ -33,7 +33,7 @@ public:
     // Where the pill is drawn now; during a cross-fade, where the new one is.
     QRectF pillRect() const;
 
-signals:
+Q_SIGNALS:
     // The user chose another option.
     void selectionChanged(const QVariant& selection);
 

@@ -35,4 +35,8 @@ void KitLabel::refreshColor() {
     setPalette(palette);
 }
 
+QString plainToolTip(const QString& text) {
+    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+}
+
 } // namespace palvenor

@@ -27,4 +27,7 @@ private:
     Paint color_;
 };
 
+// A tooltip that shows the text as it stands, never as markup.
+QString plainToolTip(const QString& text);
+
 } // namespace palvenor

@@ -172,7 +172,7 @@ void AnimatedValue::animateTo(double target, const std::optional<Animation>& ani
     }
     const double from = value_;
     running_ = clock.start(owner_, *animation, [this, from, target](double progress) {
-        value_ = from + (target - from) * progress;
+        value_ = std::lerp(from, target, progress);
         if (changed_) changed_();
     });
 }

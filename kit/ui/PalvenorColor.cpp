@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace palvenor {
@@ -33,8 +34,8 @@ struct SystemPair {
 };
 
 // Values chosen once to resemble the platform the family was designed on.
-const std::array<SystemPair, 18>& systemTable() {
-    static const std::array<SystemPair, 18> table{{
+const std::array<SystemPair, 20>& systemTable() {
+    static const std::array<SystemPair, 20> table{{
         {colorFromHex(0xECECEC), colorFromHex(0x323232)}, // windowBackground
         {colorFromHex(0xE3E3E3), colorFromHex(0x282828)}, // underPageBackground
         {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // controlBackground
@@ -53,6 +54,8 @@ const std::array<SystemPair, 18>& systemTable() {
         {colorFromHex(0xF6F6F6, 0.8), colorFromHex(0x282828, 0.8)}, // materialRegular
         {colorFromHex(0xF6F6F6, 0.65), colorFromHex(0x282828, 0.65)}, // materialThin
         {colorFromHex(0xF6F6F6, 0.5), colorFromHex(0x282828, 0.5)}, // materialUltraThin
+        {colorFromHex(0xFF3B30), colorFromHex(0xFF453A)}, // red
+        {black(0.1), white(0.1)}, // quaternaryLabel
     }};
     return table;
 }
@@ -69,7 +72,7 @@ QColor systemColor(SystemColor role, bool dark) {
 namespace palvenor {
 
 QColor mix(const QColor& a, const QColor& b, double t) {
-    auto blend = [t](float x, float y) { return float(x + (y - x) * t); };
+    auto blend = [t](float x, float y) { return float(std::lerp(double(x), double(y), t)); };
     return QColor::fromRgbF(blend(a.redF(), b.redF()), blend(a.greenF(), b.greenF()), blend(a.blueF(), b.blueF()),
                             blend(a.alphaF(), b.alphaF()));
 }

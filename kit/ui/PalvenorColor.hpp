@@ -42,6 +42,8 @@ enum class SystemColor {
     materialRegular,
     materialThin,
     materialUltraThin,
+    red,
+    quaternaryLabel,
 };
 
 QColor systemColor(SystemColor role, bool dark);

@@ -21,8 +21,6 @@ constexpr double kCheckSize = 18;
 constexpr double kCheckHoldSeconds = 1.2;
 constexpr double kAppearOffset = 10;
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
-
 std::optional<Animation> unlessReduced(const Animation& animation, bool reduceMotion) {
     return reduceMotion ? std::nullopt : std::optional<Animation>(animation);
 }
@@ -35,9 +33,9 @@ PalvenorPulseDot::PalvenorPulseDot(const QColor& color, double size, QWidget* pa
     setFixedSize(side, side);
 }
 
-double PalvenorPulseDot::haloScale() const { return lerp(0.5, 1, phase_); }
+double PalvenorPulseDot::haloScale() const { return std::lerp(0.5, 1.0, phase_); }
 
-double PalvenorPulseDot::haloOpacity() const { return lerp(0.9, 0, phase_); }
+double PalvenorPulseDot::haloOpacity() const { return std::lerp(0.9, 0.0, phase_); }
 
 void PalvenorPulseDot::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -68,7 +66,7 @@ PalvenorCheckPop::PalvenorCheckPop(int trigger, const QColor& color, QWidget* pa
 
 double PalvenorCheckPop::opacity() const { return std::clamp(progress_.value(), 0.0, 1.0); }
 
-double PalvenorCheckPop::scale() const { return lerp(0.2, 1, progress_.value()); }
+double PalvenorCheckPop::scale() const { return std::lerp(0.2, 1.0, progress_.value()); }
 
 void PalvenorCheckPop::setTrigger(int trigger) {
     if (trigger == trigger_) return;

@@ -47,7 +47,7 @@ public:
     // the application is held to, the Qt palette, and a redraw of every window.
     void apply();
 
-signals:
+Q_SIGNALS:
     void themeIDChanged();
     void modeChanged();
 

@@ -25,16 +25,6 @@ constexpr std::int64_t kOwn = 100001;
 constexpr std::int64_t kRival = 100002;
 constexpr const char* kHintsPath = "/WebObjects/MZSearchHints.woa/wa/hints";
 
-// Results of `count` apps with the given apps placed at their 1-based positions.
-std::vector<std::int64_t> results(std::int64_t count, const std::map<std::int64_t, std::int64_t>& placed) {
-    std::vector<std::int64_t> ids;
-    for (std::int64_t position = 1; position <= count; ++position) {
-        const auto found = std::ranges::find_if(placed, [&](const auto& entry) { return entry.second == position; });
-        ids.push_back(found != placed.end() ? found->first : 200'000 + position);
-    }
-    return ids;
-}
-
 std::string appName(std::int64_t id) {
     return id == kOwn ? "Lumo Photo Editor" : id == kRival ? "Snap Collage" : "Other App " + std::to_string(id);
 }
@@ -65,8 +55,12 @@ protected:
             return FakeAnswer::ok(formats::itunesAnswer(apps));
         });
         // The hints offer every tracked term that begins with the typed prefix.
-        store.respond(kHintsPath, [](const ReceivedRequest& request) {
+        store.respond(kHintsPath, [this](const ReceivedRequest& request) {
             const std::string prefix = request.queryValue("term").value_or("");
+            {
+                std::lock_guard lock(mutex_);
+                if (stalledHints_ == prefix) return FakeAnswer::stalled();
+            }
             std::vector<std::pair<std::string, std::optional<std::string>>> hints;
             for (const char* term : {"alpha", "beta", "collage", "gamma", "photo editor", "zeta"}) {
                 if (std::string_view(term).starts_with(prefix)) hints.emplace_back(term, "4");
@@ -88,12 +82,17 @@ protected:
         }
     }
 
+    void stallHints(std::optional<std::string> prefix) {
+        std::lock_guard lock(mutex_);
+        stalledHints_ = std::move(prefix);
+    }
+
     // Both apps added, the own one by link; both track "photo editor" in the US and in
     // Germany, and the own app also "collage" in the US.
     void addAppsAndKeywords() {
-        searchAnswer("photo editor", "us", results(30, {{kOwn, 3}, {kRival, 10}}));
-        searchAnswer("photo editor", "de", results(12, {{kOwn, 1}}));
-        searchAnswer("collage", "us", results(40, {{kRival, 2}}));
+        searchAnswer("photo editor", "us", placedResults(30, {{kOwn, 3}, {kRival, 10}}));
+        searchAnswer("photo editor", "de", placedResults(12, {{kOwn, 1}}));
+        searchAnswer("collage", "us", placedResults(40, {{kRival, 2}}));
         engine.trackingService().addApp("https://apps.apple.com/gb/app/lumo/id" + std::to_string(kOwn), "us", true,
                                         std::nullopt);
         engine.trackingService().addApp(std::to_string(kRival), "us", false, std::nullopt);
@@ -168,6 +167,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, std::vector<std::int64_t>> searches_;
     std::map<std::string, FakeAnswer> faults_;
+    std::optional<std::string> stalledHints_;
 };
 
 } // namespace
@@ -214,7 +214,7 @@ TEST_F(EndToEnd, APassStoresReadsPointsScoresInsightsAndTheKeywordTable) {
 
     // The next day the own app climbs two places and the competitor falls two.
     clock->advance(86'400);
-    searchAnswer("photo editor", "us", results(30, {{kOwn, 1}, {kRival, 12}}));
+    searchAnswer("photo editor", "us", placedResults(30, {{kOwn, 1}, {kRival, 12}}));
     scheduler.runPass();
     EXPECT_EQ(count("SELECT COUNT(*) FROM searchRead"), 6);
     EXPECT_EQ(row(kOwn, "photo editor", "us")->change1d, 2);
@@ -227,7 +227,7 @@ TEST_F(EndToEnd, StoreFaultsLeaveJobsRetriedPendingOrFailedAndLoseNothing) {
     engine.trackingService().addApp(std::to_string(kOwn), "us", true, std::nullopt);
     addAppsAndKeywords();
     engine.trackingService().trackTerms(AppID{kOwn}, "alpha, beta, gamma, zeta", "us");
-    for (const char* term : {"alpha", "beta", "gamma", "zeta"}) searchAnswer(term, "us", results(5, {{kOwn, 2}}));
+    for (const char* term : {"alpha", "beta", "gamma", "zeta"}) searchAnswer(term, "us", placedResults(5, {{kOwn, 2}}));
     RefreshScheduler scheduler(db, engine.keywordReadService(), clock, sleeper, 900, {}, {}, RefreshBackoff{},
                                [] { return 0.0; });
     scheduler.runPass();
@@ -281,6 +281,30 @@ TEST_F(EndToEnd, StoreFaultsLeaveJobsRetriedPendingOrFailedAndLoseNothing) {
     EXPECT_NE(lastError("alpha").find("503"), std::string::npos);
     for (const char* term : {"beta", "gamma", "zeta"}) EXPECT_EQ(status(term), JobStatus::done) << term;
     EXPECT_EQ(count("SELECT COUNT(*) FROM searchRead"), day1Reads + 6);
+}
+
+TEST_F(EndToEnd, StoppingAPassDuringAHintLookupStoresNoScoreAndLeavesTheJobPending) {
+    addAppsAndKeywords();
+    stallHints("col"); // the first probe of the first job, "collage"
+    const auto gate = std::make_shared<GateSleeper>(clock);
+    RefreshScheduler scheduler(db, engine.keywordReadService(), clock, gate, 900, {}, {}, RefreshBackoff{},
+                               [] { return 0.0; });
+    const auto before = store.received().size();
+    scheduler.start();
+    for (auto requests = before + 1; store.received(kHintsPath).empty(); ++requests) store.waitForRequests(requests);
+    scheduler.stop();
+    scheduler.joinStoppedLoops();
+    EXPECT_EQ(status("collage"), JobStatus::pending);
+    EXPECT_EQ(retry("collage").attempts, 0);
+    EXPECT_FALSE(engine.scores().latest(keywordId("collage"), "us"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM appKeywordInsight"), 0);
+
+    // The read stored before the stop is scored in full by the re-scoring of the next start.
+    stallHints(std::nullopt);
+    store.release();
+    EXPECT_EQ(engine.scoring().rescoreOutdated(), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM hintRead WHERE prefix = 'col'"), 1);
+    EXPECT_TRUE(engine.scores().latest(keywordId("collage"), "us"));
 }
 
 TEST_F(EndToEnd, StoppingAPassMidReadLeavesNoJobRunningAfterTheNextStart) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -42,6 +43,16 @@ inline Competitor competitor(std::int64_t id, std::string name = {}, std::int64_
     app.releaseDate = Date(std::chrono::seconds(1'500'000'000));
     app.primaryGenreId = 6008;
     return app;
+}
+
+// Results of `count` apps with the given apps placed at their 1-based positions.
+inline std::vector<std::int64_t> placedResults(std::int64_t count, const std::map<std::int64_t, std::int64_t>& placed) {
+    std::vector<std::int64_t> ids;
+    for (std::int64_t position = 1; position <= count; ++position) {
+        const auto found = std::ranges::find_if(placed, [&](const auto& entry) { return entry.second == position; });
+        ids.push_back(found != placed.end() ? found->first : 200'000 + position);
+    }
+    return ids;
 }
 
 // A read of the term whose results are `ids` in order, with competitors for the first 25.
@@ -120,13 +131,19 @@ private:
     Handler handler_;
 };
 
-// Hint lists per market and prefix (empty when not set); a prefix can be made to fail.
-// Records "prefix@market".
+// Hint lists per market and prefix (empty when not set), or the answers of a handler; a prefix
+// can be made to fail. Records "prefix@market".
 class StubHints final : public HintsProviding, public CallLog {
 public:
+    using Handler = std::function<std::vector<SearchHint>(const std::string& prefix, const std::string& market)>;
+
     std::vector<SearchHint> hints(const std::string& prefix, const std::string& market) const override {
         record(prefix + "@" + market);
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        if (const Handler handler = handler_) {
+            lock.unlock();
+            return handler(prefix, market);
+        }
         if (failing_.contains(prefix)) throw std::runtime_error("hints failed for " + prefix);
         const auto found = lists_.find(prefix + "@" + market);
         return found == lists_.end() ? std::vector<SearchHint>{} : found->second;
@@ -140,11 +157,16 @@ public:
         std::lock_guard lock(mutex_);
         failing_.insert(prefix);
     }
+    void handle(Handler handler) {
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(handler);
+    }
 
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::vector<SearchHint>> lists_;
     std::set<std::string> failing_;
+    Handler handler_;
 };
 
 // Looks apps up through a handler (by default: the apps the test stored, in every market);

@@ -14,7 +14,7 @@ RefreshProgress progress(std::int64_t total, std::int64_t completed, std::int64_
     return RefreshProgress{total, completed, failed, std::move(term), running};
 }
 
-class RefreshJobs : public SchedulerTest {
+class JobSteps : public SchedulerTest {
 protected:
     // Two jobs due today: "collage" first, then "photo".
     void twoJobs() {
@@ -37,14 +37,14 @@ protected:
 
 } // namespace
 
-TEST_F(RefreshJobs, NothingTrackedPublishesAnEmptyProcessing) {
+TEST_F(JobSteps, NothingTrackedPublishesAnEmptyProcessing) {
     scheduler().refreshNow(false);
     EXPECT_EQ(published(),
               (std::vector{progress(0, 0, 0, std::nullopt, true), progress(0, 0, 0, std::nullopt, false)}));
     EXPECT_EQ(queue.jobCount(today()), 0);
 }
 
-TEST_F(RefreshJobs, ReadsEveryTrackedPairOnceADay) {
+TEST_F(JobSteps, ReadsEveryTrackedPairOnceADay) {
     addApp(1);
     addApp(2, false);
     const auto photoId = track(1, {"photo", "collage"}).at(0);
@@ -68,7 +68,7 @@ TEST_F(RefreshJobs, ReadsEveryTrackedPairOnceADay) {
     EXPECT_EQ(queue.jobCount(today()), 3);
 }
 
-TEST_F(RefreshJobs, TodaysStoredReadsFillInPointsWithoutARequest) {
+TEST_F(JobSteps, TodaysStoredReadsFillInPointsWithoutARequest) {
     addApp(1);
     addApp(2, false);
     const auto photoId = track(1, {"photo"}).at(0);
@@ -80,7 +80,7 @@ TEST_F(RefreshJobs, TodaysStoredReadsFillInPointsWithoutARequest) {
     EXPECT_EQ(queue.jobCount(today()), 0);
 }
 
-TEST_F(RefreshJobs, AKeywordWithoutTextFailsAndTheNextJobFollows) {
+TEST_F(JobSteps, AKeywordWithoutTextFailsAndTheNextJobFollows) {
     twoJobs();
     run("UPDATE keyword SET term = '' WHERE term = 'collage'");
     const auto last = scheduler().processQueue(today(), false);
@@ -91,7 +91,7 @@ TEST_F(RefreshJobs, AKeywordWithoutTextFailsAndTheNextJobFollows) {
     EXPECT_EQ(status(photo), JobStatus::done);
 }
 
-TEST_F(RefreshJobs, AFailedReadIsRetriedLaterAndTheStepGoesOn) {
+TEST_F(JobSteps, AFailedReadIsRetriedLaterAndTheStepGoesOn) {
     for (const double j : {0.0, 1.0}) {
         SCOPED_TRACE(j);
         run("DELETE FROM refreshJob; DELETE FROM searchRead;");
@@ -109,7 +109,7 @@ TEST_F(RefreshJobs, AFailedReadIsRetriedLaterAndTheStepGoesOn) {
     }
 }
 
-TEST_F(RefreshJobs, TheFifthFailureMarksTheJobFailed) {
+TEST_F(JobSteps, TheFifthFailureMarksTheJobFailed) {
     twoJobs();
     queue.setStatus(job(collage)->id, JobStatus::pending, 4, "earlier", clock->now(), std::nullopt);
     failReads([] { throw std::runtime_error("disk I/O error"); });
@@ -120,7 +120,7 @@ TEST_F(RefreshJobs, TheFifthFailureMarksTheJobFailed) {
     EXPECT_EQ(queue.retryState(job(collage)->id)->nextAttemptAt, std::nullopt);
 }
 
-TEST_F(RefreshJobs, ARateLimitedReadWaitsAndEndsTheStepWithoutCountingAnAttempt) {
+TEST_F(JobSteps, ARateLimitedReadWaitsAndEndsTheStepWithoutCountingAnAttempt) {
     // (Retry-After, seconds the read itself spent waiting for the server, the wait after it)
     const std::vector<std::tuple<std::optional<double>, double, double>> cases{
         {30.0, 0, 30}, {std::nullopt, 0, 300}, {86'400.0, 0, 3'600}, {1'000.0, 3'000, 600}, {1'000.0, 7'200, 0}};
@@ -143,7 +143,7 @@ TEST_F(RefreshJobs, ARateLimitedReadWaitsAndEndsTheStepWithoutCountingAnAttempt)
     }
 }
 
-TEST_F(RefreshJobs, ACancelledReadGoesBackToPendingAndEndsTheStep) {
+TEST_F(JobSteps, ACancelledReadGoesBackToPendingAndEndsTheStep) {
     twoJobs();
     failReads([] { throw SourceError::cancelled(); });
     EXPECT_EQ(scheduler().processQueue(today(), false), progress(2, 0, 0, std::nullopt, false));
@@ -166,7 +166,7 @@ TEST_F(RefreshJobs, ACancelledReadGoesBackToPendingAndEndsTheStep) {
     EXPECT_EQ(lastError(collage), std::nullopt);
 }
 
-TEST_F(RefreshJobs, AJobThatCannotBeMarkedEndsTheStep) {
+TEST_F(JobSteps, AJobThatCannotBeMarkedEndsTheStep) {
     // Reads work but job updates fail, as with a full disk: the step must not take the same
     // job again and again.
     const std::vector<std::pair<std::string, std::size_t>> cases{{"running", 0}, {"done", 1}};
@@ -184,7 +184,7 @@ TEST_F(RefreshJobs, AJobThatCannotBeMarkedEndsTheStep) {
     }
 }
 
-TEST_F(RefreshJobs, AJobLeftRunningIsCountedButReadOnlyAfterTheNextFullPass) {
+TEST_F(JobSteps, AJobLeftRunningIsCountedButReadOnlyAfterTheNextFullPass) {
     twoJobs();
     queue.setStatus(job(collage)->id, JobStatus::running, std::nullopt, std::nullopt, clock->now(), std::nullopt);
     scheduler().refreshNow(false);
@@ -195,7 +195,7 @@ TEST_F(RefreshJobs, AJobLeftRunningIsCountedButReadOnlyAfterTheNextFullPass) {
     EXPECT_EQ(status(collage), JobStatus::done);
 }
 
-TEST_F(RefreshJobs, PrunesJobsOlderThanAWeekOncePerDay) {
+TEST_F(JobSteps, PrunesJobsOlderThanAWeekOncePerDay) {
     clock->set(*DayKey::date("2024-05-10"));
     const auto keywordId = KeywordRepository(db).findOrCreate("photo", clock->now());
     const auto insert = [&](const char* day) { queue.enqueue("read", keywordId, "us", day, clock->now()); };
@@ -209,7 +209,7 @@ TEST_F(RefreshJobs, PrunesJobsOlderThanAWeekOncePerDay) {
     EXPECT_EQ(queue.jobCount("2024-05-01"), 1);
 }
 
-TEST_F(RefreshJobs, APassKeepsTheDayItBeganOn) {
+TEST_F(JobSteps, APassKeepsTheDayItBeganOn) {
     clock->set(*DayKey::date("2024-05-10") + std::chrono::hours(23) + std::chrono::minutes(59) +
                std::chrono::seconds(59));
     const std::string day = today();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include "SchedulerFixture.hpp"
@@ -27,6 +28,15 @@ protected:
     }
 };
 
+// Waits until the calling task is stopped and fails as a cancelled request does.
+[[noreturn]] void failWhenStopped() {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    never.wait(lock, currentStopToken(), [] { return false; });
+    throw SourceError::cancelled();
+}
+
 class FailingSleeper final : public Sleeper {
 public:
     void sleep(double) const override { throw std::runtime_error("no clock"); }
@@ -36,9 +46,12 @@ public:
 
 TEST(RefreshBackoff, DoublesFromHalfTheBaseUpToTheCap) {
     const RefreshBackoff backoff{5, 60, 1800};
-    const std::vector<std::tuple<std::int64_t, double, double>> cases{{1, 0, 30},  {1, 1, 60},  {3, 0.5, 180},
-                                                                      {0, 0, 30},  {-4, 1, 60}, {2, -1, 60},
-                                                                      {2, 7, 120}, {7, 0, 900}, {400, 1, 1800}};
+    constexpr auto lowest = std::numeric_limits<std::int64_t>::min();
+    constexpr auto highest = std::numeric_limits<std::int64_t>::max();
+    const std::vector<std::tuple<std::int64_t, double, double>> cases{
+        {1, 0, 30},      {1, 1, 60},        {3, 0.5, 180},     {0, 0, 30},     {-4, 1, 60},
+        {2, -1, 60},     {2, 7, 120},       {7, 0, 900},       {400, 1, 1800}, {lowest, 0, 30},
+        {lowest, 1, 60}, {highest, 0, 900}, {highest, 1, 1800}};
     for (const auto& [attempt, jitter, delay] : cases) {
         EXPECT_DOUBLE_EQ(backoff.delay(attempt, jitter), delay) << attempt << " " << jitter;
     }
@@ -127,13 +140,7 @@ TEST_F(Scheduler, StoppingDuringAReadLeavesTheJobPendingForTheNextStart) {
     const auto keywordId = track(1, {"photo"}).at(0);
     search->handle([this, first = std::make_shared<std::atomic<bool>>(true)](
                        const std::string& term, const std::string& market) -> RankedSearch {
-        if (first->exchange(false)) {
-            std::mutex mutex;
-            std::condition_variable_any never;
-            std::unique_lock lock(mutex);
-            never.wait(lock, currentStopToken(), [] { return false; });
-            throw SourceError::cancelled();
-        }
+        if (first->exchange(false)) failWhenStopped();
         return makeRead(term, market, clock->now(), {1});
     });
     scheduler().start();
@@ -149,6 +156,25 @@ TEST_F(Scheduler, StoppingDuringAReadLeavesTheJobPendingForTheNextStart) {
     scheduler().start();
     ASSERT_TRUE(gate->waitForSleeps(2));
     EXPECT_EQ(status(keywordId), JobStatus::done);
+}
+
+TEST_F(Scheduler, StoppingDuringAHintLookupStoresNoScoreAndLeavesTheJobPending) {
+    useGate();
+    scoredReads = true;
+    addApp(1);
+    const auto keywordId = track(1, {"photo"}).at(0);
+    hints->handle([](const std::string&, const std::string&) -> std::vector<SearchHint> { failWhenStopped(); });
+    scheduler().start();
+    ASSERT_TRUE(hints->waitForCalls(1));
+    scheduler().stop();
+    scheduler().joinStoppedLoops();
+    // A score without its hint evidence would stand for the whole day as if the store had
+    // offered no hints.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM keywordScore"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM appKeywordInsight"), 0);
+    EXPECT_EQ(status(keywordId), JobStatus::pending);
+    EXPECT_EQ(job(keywordId)->attempts, 0);
+    EXPECT_EQ(scheduler().currentProgress(), (RefreshProgress{1, 0, 0, std::nullopt, false}));
 }
 
 TEST_F(Scheduler, PassesAskedForDuringAPassRunAfterItInArrivalOrder) {

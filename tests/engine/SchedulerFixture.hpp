@@ -28,7 +28,7 @@ protected:
     RefreshScheduler& scheduler() {
         if (!scheduler_) {
             scheduler_ =
-                std::make_unique<RefreshScheduler>(db, readService(false), clock, sleeper, 900, appleAdsSync,
+                std::make_unique<RefreshScheduler>(db, readService(scoredReads), clock, sleeper, 900, appleAdsSync,
                                                    metadataRefresh, RefreshBackoff{}, [this] { return jitter; });
         }
         return *scheduler_;
@@ -70,6 +70,7 @@ protected:
 
     std::shared_ptr<const Sleeper> sleeper = std::make_shared<FakeSleeper>(clock.get());
     double jitter = 0;
+    bool scoredReads = false;
     RefreshScheduler::Hook appleAdsSync;
     RefreshScheduler::Hook metadataRefresh;
     RefreshQueueRepository queue{db};

@@ -23,8 +23,8 @@ using sql::Connection;
 using sql::DatabaseError;
 using testing::TempFolder;
 
-const std::vector<std::string> kAllMigrations{"v1", "v2", "v3", "v4",  "v5",  "v6",
-                                              "v7", "v8", "v9", "v10", "v11", "v12"};
+const std::vector<std::string> kAllMigrations{"v1", "v2", "v3",  "v4",  "v5",  "v6",  "v7",
+                                              "v8", "v9", "v10", "v11", "v12", "v13", "v14"};
 
 class EnvironmentVariable {
 public:
@@ -120,7 +120,7 @@ fs::path newerFile(const TempFolder& folder, const std::string& name, bool rollb
     const auto file = folder / name;
     {
         const auto database = AppDatabase::onDisk(file);
-        database.write([](Connection& c) { c.execute("INSERT INTO migrationLog (identifier) VALUES ('v13')"); });
+        database.write([](Connection& c) { c.execute("INSERT INTO migrationLog (identifier) VALUES ('v999')"); });
     }
     if (rollbackJournal) Connection(file.string(), {}).executeScript("PRAGMA journal_mode = DELETE");
     return file;

@@ -74,5 +74,17 @@ TEST_F(CorpusTest, HistoryIsLookedUpByTheNormalisedTerm) {
     EXPECT_TRUE(corpus.history("photo", "de").empty());
 }
 
+TEST_F(CorpusTest, AWeekIsKnownPerTermByItsPointOrItsLookup) {
+    corpus.saveHistory({{"photo", "2025-03-02", 30}}, "us");
+    corpus.saveHistoryWeek({{"video", "2025-03-09", 20}}, {"video", "absent"}, "2025-03-09", "us");
+    corpus.saveHistoryWeek({}, {"absent"}, "2025-03-09", "us");
+    corpus.saveHistoryWeek({}, {"photo"}, "2025-03-16", "de");
+    EXPECT_EQ(corpus.knownHistoryWeeks({"photo", "video", "absent", "new"}, "us"),
+              (std::map<std::string, std::set<std::string>>{
+                  {"photo", {"2025-03-02"}}, {"video", {"2025-03-09"}}, {"absent", {"2025-03-09"}}, {"new", {}}}));
+    EXPECT_EQ(corpus.history("video", "us"), (std::vector<std::pair<std::string, std::int64_t>>{{"2025-03-09", 20}}));
+    EXPECT_EQ(corpus.historyWeeks("us"), (std::set<std::string>{"2025-03-02", "2025-03-09"}));
+}
+
 } // namespace
 } // namespace kestravo

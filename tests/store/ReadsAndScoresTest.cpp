@@ -62,6 +62,19 @@ TEST_F(ReadsAndScoresTest, OneReadPerKeywordMarketAndUtcDay) {
     EXPECT_EQ(reads.latest(8, "us"), std::nullopt);
 }
 
+TEST_F(ReadsAndScoresTest, KeywordsWhoseLatestReadListsAnApp) {
+    reads.upsert(search("2025-03-07 12:00:00.000", {AppID{1}}), 7);
+    reads.upsert(search("2025-03-08 12:00:00.000", {AppID{2}}), 7);
+    reads.upsert(search("2025-03-08 12:00:00.000", {AppID{2}, AppID{1}}), 8);
+    reads.upsert(search("2025-03-08 12:00:00.000", {AppID{1}}, "us~ipad"), 7);
+    EXPECT_EQ(reads.keywordsWhoseLatestReadLists(AppID{1}, "us"), std::vector<std::int64_t>{8});
+    EXPECT_EQ(reads.keywordsWhoseLatestReadLists(AppID{2}, "us"), (std::vector<std::int64_t>{7, 8}));
+    EXPECT_EQ(reads.keywordsWhoseLatestReadLists(AppID{1}, "us~ipad"), std::vector<std::int64_t>{7});
+    // Ids that are not readable are left for the caller to judge.
+    run("UPDATE searchRead SET rankedIds = CAST('not json' AS BLOB) WHERE keywordId = 8");
+    EXPECT_EQ(reads.keywordsWhoseLatestReadLists(AppID{3}, "us"), std::vector<std::int64_t>{8});
+}
+
 TEST_F(ReadsAndScoresTest, StoredReadsPassThroughTheReadConstructor) {
     reads.upsert(search("2025-03-07 10:00:00.000", {AppID{1}}), 7);
     std::string ids = "[5,5";

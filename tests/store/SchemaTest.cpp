@@ -49,15 +49,34 @@ protected:
 
 TEST_F(SchemaTest, HasTheTablesIndexesAndColumnOrderOfTheLastMigration) {
     database.read([](Connection& c) {
-        EXPECT_EQ(
-            c.fetchColumn<std::string>(
-                "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-                "AND name != 'migrationLog' ORDER BY name"),
-            (std::vector<std::string>{
-                "app",          "appCountry",  "appKeywordInsight", "appMetaSnap", "appleSyncState", "appleTermHistory",
-                "appleTopTerm", "corpusCrawl", "corpusTerm",        "folder",      "hintRead",       "keyword",
-                "keywordScore", "keywordTag",  "rankPoint",         "ratingSnap",  "refreshJob",     "searchRead",
-                "tag",          "tracked"}));
+        EXPECT_EQ(c.fetchColumn<std::string>(
+                      "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                      "AND name != 'migrationLog' ORDER BY name"),
+                  (std::vector<std::string>{"app",
+                                            "appCountry",
+                                            "appKeywordInsight",
+                                            "appMetaSnap",
+                                            "appleSyncState",
+                                            "appleTermHistory",
+                                            "appleTermHistoryLookup",
+                                            "appleTopTerm",
+                                            "corpusCrawl",
+                                            "corpusTerm",
+                                            "corpusTermSearch",
+                                            "corpusTermSearch_config",
+                                            "corpusTermSearch_data",
+                                            "corpusTermSearch_idx",
+                                            "folder",
+                                            "hintRead",
+                                            "keyword",
+                                            "keywordScore",
+                                            "keywordTag",
+                                            "rankPoint",
+                                            "ratingSnap",
+                                            "refreshJob",
+                                            "searchRead",
+                                            "tag",
+                                            "tracked"}));
         EXPECT_EQ(
             c.fetchColumn<std::string>(
                 "SELECT name || '(' || (SELECT group_concat(name) FROM pragma_index_info(m.name)) || ')' "
@@ -65,9 +84,9 @@ TEST_F(SchemaTest, HasTheTablesIndexesAndColumnOrderOfTheLastMigration) {
             (std::vector<std::string>{
                 "appKeywordInsight_by_keyword_country_day(keywordId,country,day)",
                 "appleTopTerm_by_country_week_term(country,weekStart,term)",
-                "corpusTerm_by_country_popularity(country,popularity)", "keywordScore_by_country_day(country,day)",
-                "rankPoint_by_keyword_country_day(keywordId,country,day)", "refreshJob_by_day_status(day,status)",
-                "searchRead_by_country_day(country,day)"}));
+                "corpusTerm_by_search_order(country,source,popularity,term,genre)",
+                "keywordScore_by_country_day(country,day)", "rankPoint_by_keyword_country_day(keywordId,country,day)",
+                "refreshJob_by_day_status(day,status)", "searchRead_by_country_day(country,day)"}));
         EXPECT_EQ(c.fetchColumn<std::string>("SELECT name || ' ' || type FROM pragma_table_info('app') ORDER BY cid"),
                   (std::vector<std::string>{"id INTEGER", "name TEXT", "developerName TEXT", "developerId INTEGER",
                                             "iconURL TEXT", "primaryGenreId INTEGER", "primaryGenreName TEXT",

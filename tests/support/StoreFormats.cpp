@@ -44,6 +44,12 @@ Json webSearchData(const std::vector<std::int64_t>& shelfIds, const Json& nextPa
                                          {"nextPage", {{"results", nextPageResults}}}}}}})}};
 }
 
+Json webAppData(const std::string& title, const std::optional<std::string>& subtitle) {
+    Json lockup{{"title", title}, {"rating", "4.6"}};
+    if (subtitle) lockup["subtitle"] = *subtitle;
+    return Json{{"data", Json::array({{{"data", {{"title", title}, {"version", "2.0"}, {"lockup", lockup}}}}})}};
+}
+
 std::string hintsPlist(const std::vector<std::pair<std::string, std::optional<std::string>>>& entries) {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -19,6 +19,8 @@ std::string itunesAnswer(const std::vector<Json>& results);
 // App Store web pages: the page around its server data, and the data of a search page.
 std::string webPage(const std::string& serverData);
 Json webSearchData(const std::vector<std::int64_t>& shelfIds, const Json& nextPageResults = Json::array());
+// The data of an app's page.
+Json webAppData(const std::string& title, const std::optional<std::string>& subtitle);
 
 // Search hints: (term, priority string) entries.
 std::string hintsPlist(const std::vector<std::pair<std::string, std::optional<std::string>>>& entries);

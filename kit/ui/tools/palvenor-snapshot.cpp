@@ -1,9 +1,7 @@
 // Renders the kit's views to PNG files in light, dark and a few themes (see docs/DEVELOPING.md).
 
-#include "kit/ui/HazelmereCatalog.hpp"
-#include "kit/ui/KitEnvironment.hpp"
 #include "kit/ui/PalvenorSnapshot.hpp"
-#include "kit/ui/PalvenorThemeStore.hpp"
+#include "kit/ui/PalvenorSnapshotRegistry.hpp"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,39 +9,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-
-namespace {
-
-struct SnapshotView {
-    QString name;
-    palvenor::PalvenorSnapshot::ViewFactory make;
-    int width;
-    int height;
-};
-
-// Hosts a view as a family application does: its accent colour follows the theme in force and
-// is the system accent where the theme sets none.
-palvenor::PalvenorSnapshot::ViewFactory hosted(palvenor::PalvenorSnapshot::ViewFactory make) {
-    using namespace palvenor;
-    return [make = std::move(make)] {
-        QWidget* view = make();
-        const auto accent = PalvenorDynamicColor::forToken(PalvenorThemeColor::Token::accent,
-                                                           PalvenorDynamicColor::system(SystemColor::controlAccent));
-        setEnvironmentModifier(view, QStringLiteral("host.accent"), [accent](KitEnvironment& environment) {
-            environment.tint = accent.resolve(environment.colorScheme);
-        });
-        return view;
-    };
-}
-
-const QList<SnapshotView>& views() {
-    static const QList<SnapshotView> all{
-        {QStringLiteral("HazelmereCatalog"), hosted([] { return new palvenor::HazelmereCatalog(); }), 720, 1100},
-    };
-    return all;
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     // Rendering never needs a display.
@@ -89,7 +54,8 @@ int main(int argc, char* argv[]) {
             ++failures;
         }
     };
-    for (const SnapshotView& view : views()) {
+    const PalvenorSnapshotRegistry registry = PalvenorSnapshotRegistry::kit();
+    for (const PalvenorSnapshotView& view : registry.views()) {
         PalvenorSnapshot::renderLightAndDark(view.make, view.name, folder.path(), std::nullopt, view.width, view.height,
                                              options);
         check(view.name + QStringLiteral("-light"));

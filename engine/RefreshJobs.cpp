@@ -1,18 +1,20 @@
-// The three steps of a refresh pass over the job queue of one day.
+#include "engine/RefreshJobs.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 
 #include "engine/BestEffort.hpp"
-#include "engine/RefreshScheduler.hpp"
 #include "models/DayKey.hpp"
+#include "models/Task.hpp"
 #include "sources/SourceError.hpp"
 
 namespace kestravo {
 
 using besteffort::orNone;
+using besteffort::ranToEnd;
 using besteffort::succeeded;
+using besteffort::untilStopped;
 using JobStatus = RefreshQueueRepository::JobStatus;
 
 namespace {
@@ -24,24 +26,18 @@ struct ReadFailure {
     std::string text;
 };
 
-// Any failure while the current task is cancelled counts as cancellation.
 ReadFailure classify(const std::exception_ptr& error) {
     using Kind = ReadFailure::Kind;
+    if (besteffort::isCancellation(error)) return {Kind::cancellation, std::nullopt, {}};
     try {
         std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return {Kind::cancellation, std::nullopt, {}};
     } catch (const SourceError& failure) {
-        if (failure.kind() == SourceError::Kind::cancelled || isCancelled())
-            return {Kind::cancellation, std::nullopt, {}};
         if (failure.kind() == SourceError::Kind::rateLimited)
             return {Kind::rateLimit, failure.retryAfter(), failure.description()};
         return {Kind::other, std::nullopt, failure.description()};
     } catch (const std::exception& failure) {
-        if (isCancelled()) return {Kind::cancellation, std::nullopt, {}};
         return {Kind::other, std::nullopt, failure.what()};
     } catch (...) {
-        if (isCancelled()) return {Kind::cancellation, std::nullopt, {}};
         return {Kind::other, std::nullopt, "unknown error"};
     }
 }
@@ -50,19 +46,36 @@ Date secondsAfter(Date date, double seconds) { return dateFromUnixSeconds(unixSe
 
 } // namespace
 
-void RefreshScheduler::pruneJobs(const std::string& day) {
-    {
-        std::lock_guard lock(mutex_);
-        if (lastPruneDay_ == day) return;
-    }
+RefreshJobs::RefreshJobs(const AppDatabase& database, KeywordReadService keywordReadService,
+                         std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
+                         RefreshBackoff backoff, Jitter jitter, Publish publish)
+    : keywordReadService_(std::move(keywordReadService)),
+      tracking_(database),
+      keywords_(database),
+      queue_(database),
+      reads_(database),
+      ranks_(database),
+      now_(std::move(now)),
+      sleeper_(std::move(sleeper)),
+      backoff_(backoff),
+      jitter_(std::move(jitter)),
+      publish_(std::move(publish)) {}
+
+void RefreshJobs::pruneJobs(const std::string& day) {
+    if (lastPruneDay_ == day) return;
     const auto cutoff = DayKey::adding(-7, day);
     if (!cutoff) return;
-    if (!succeeded([&] { queue_.pruneJobs(*cutoff); })) return;
-    std::lock_guard lock(mutex_);
+    // A failure, a stop included, leaves the day to be pruned by the next pass.
+    if (!ranToEnd([&] { queue_.pruneJobs(*cutoff); })) return;
     lastPruneDay_ = day;
 }
 
-void RefreshScheduler::enqueueJobs(const std::string& day, bool force) {
+void RefreshJobs::enqueueJobs(const std::string& day, bool force) {
+    // A stop ends the step early; the next pass enqueues the rest.
+    untilStopped([&] { enqueueMissingJobs(day, force); });
+}
+
+void RefreshJobs::enqueueMissingJobs(const std::string& day, bool force) {
     if (!force) {
         // Rank points still missing for apps that began tracking after the day's read.
         const auto missing = orNone([&] { return ranks_.pairsMissingPoints(day); });
@@ -81,36 +94,41 @@ void RefreshScheduler::enqueueJobs(const std::string& day, bool force) {
     }
 }
 
-RefreshProgress RefreshScheduler::processQueue(const std::string& day, bool force) {
+RefreshProgress RefreshJobs::processQueue(const std::string& day, bool force) {
     RefreshProgress progress;
-    progress.total = orNone([&] { return queue_.pendingCount(day, now_->now()); }).value_or(0);
     progress.isRunning = true;
-    publishProgress(progress);
+    // A stop ends the step: a job it caught before it was taken stays pending, and a job in
+    // hand goes back to pending through the read's failure.
+    untilStopped([&] { processDueJobs(day, force, progress); });
+    progress.currentTerm.reset();
+    progress.isRunning = false;
+    publish_(progress);
+    return progress;
+}
+
+void RefreshJobs::processDueJobs(const std::string& day, bool force, RefreshProgress& progress) {
+    progress.total = orNone([&] { return queue_.pendingCount(day, now_->now()); }).value_or(0);
+    publish_(progress);
 
     while (!isCancelled()) {
         const auto job = orNone([&] { return queue_.nextPending(day, now_->now()); });
         if (!job) break;
         const auto term = orNone([&] { return keywords_.term(job->keywordId); });
         progress.currentTerm = term;
-        publishProgress(progress);
+        publish_(progress);
         // Taking the job marks it running only while it is still pending, so it is never read
         // twice. When it cannot be taken, or its outcome cannot be written, the step ends:
         // going on would take the same job again and again.
         if (!orNone([&] { return queue_.claim(job->id, now_->now()); }).value_or(false)) break;
         if (processJob(*job, term, progress, force) == Continue::endStep) break;
     }
-
-    progress.currentTerm.reset();
-    progress.isRunning = false;
-    publishProgress(progress);
-    return progress;
 }
 
-RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueRepository::Job& job,
-                                                        const std::optional<std::string>& term,
-                                                        RefreshProgress& progress, bool force) {
+RefreshJobs::Continue RefreshJobs::processJob(const RefreshQueueRepository::Job& job,
+                                              const std::optional<std::string>& term, RefreshProgress& progress,
+                                              bool force) {
     const auto finish = [&](bool marked) {
-        publishProgress(progress);
+        publish_(progress);
         return marked ? Continue::nextJob : Continue::endStep;
     };
 
@@ -143,7 +161,7 @@ RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueReposi
             const double waited = std::chrono::duration<double>(now_->now() - readStart).count();
             const double wait = std::clamp(failure.retryAfter.value_or(kDefaultRateLimitWait), 0.0,
                                            std::max(kMaxRateLimitWait - waited, 0.0));
-            succeeded([&] { sleeper_->sleep(wait); });
+            ranToEnd([&] { sleeper_->sleep(wait); });
             markJob(job.id, JobStatus::pending, std::nullopt, failure.text, std::nullopt);
             return Continue::endStep;
         }
@@ -163,8 +181,8 @@ RefreshScheduler::Continue RefreshScheduler::processJob(const RefreshQueueReposi
     return finish(marked);
 }
 
-bool RefreshScheduler::markJob(std::int64_t id, JobStatus status, std::optional<std::int64_t> attempts,
-                               const std::optional<std::string>& lastError, std::optional<Date> nextAttemptAt) const {
+bool RefreshJobs::markJob(std::int64_t id, JobStatus status, std::optional<std::int64_t> attempts,
+                          const std::optional<std::string>& lastError, std::optional<Date> nextAttemptAt) const {
     return succeeded([&] { queue_.setStatus(id, status, attempts, lastError, now_->now(), nextAttemptAt); });
 }
 

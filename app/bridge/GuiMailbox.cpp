@@ -1,0 +1,68 @@
+#include "app/bridge/GuiMailbox.hpp"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
+#include <utility>
+
+namespace kestravo {
+
+// Runs the posted calls while open. It notes when it is inside one, because a call that closes
+// its own mailbox must not delete the receiver under Qt's feet.
+class MailboxReceiver : public QObject {
+public:
+    void deliver(const std::function<void()>& call) {
+        if (!open) return;
+        ++depth;
+        call();
+        --depth;
+    }
+
+    void close() {
+        open = false;
+        QCoreApplication::removePostedEvents(this);
+        if (depth == 0) {
+            delete this;
+        } else {
+            deleteLater();
+        }
+    }
+
+    bool open = true;
+    int depth = 0;
+};
+
+GuiMailbox::GuiMailbox() : receiver_(new MailboxReceiver) {}
+
+std::shared_ptr<GuiMailbox> GuiMailbox::open() { return std::shared_ptr<GuiMailbox>(new GuiMailbox); }
+
+GuiMailbox::~GuiMailbox() {
+    // The owner closes on its thread; a mailbox that was never closed may end on a worker.
+    if (receiver_) {
+        receiver_->open = false;
+        receiver_->deleteLater();
+    }
+}
+
+bool GuiMailbox::post(std::function<void()> call) {
+    std::lock_guard lock(mutex_);
+    if (!receiver_) return false;
+    MailboxReceiver* receiver = receiver_;
+    QMetaObject::invokeMethod(
+        receiver, [receiver, call = std::move(call)] { receiver->deliver(call); }, Qt::QueuedConnection);
+    return true;
+}
+
+void GuiMailbox::close() {
+    MailboxReceiver* receiver = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        receiver = std::exchange(receiver_, nullptr);
+    }
+    if (!receiver) return;
+    Q_ASSERT(receiver->thread() == QThread::currentThread());
+    receiver->close();
+}
+
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The Tasks of one owner on the GUI thread. A task that is cancelled is not waited for there:
+// it is joined once its body has returned, or when the group goes.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "models/Task.hpp"
+
+namespace kestravo {
+
+class TaskGroup {
+public:
+    using Key = std::uint64_t;
+
+    TaskGroup() = default;
+    // Cancels every task and waits for all of them.
+    ~TaskGroup();
+    TaskGroup(const TaskGroup&) = delete;
+    TaskGroup& operator=(const TaskGroup&) = delete;
+
+    Key start(std::function<void()> body);
+    // Asks the task to stop and returns at once.
+    void cancel(Key key);
+    void cancelAll();
+    void joinAll();
+    // Tasks whose body has not returned yet.
+    std::size_t unfinished() const;
+
+private:
+    struct Entry {
+        Key key;
+        std::shared_ptr<std::atomic<bool>> done;
+        Task task;
+    };
+
+    void joinFinished();
+
+    Key next_ = 0;
+    std::vector<Entry> entries_;
+};
+
+}

@@ -1,0 +1,58 @@
+#include "app/design/Chip.hpp"
+
+#include <QPainter>
+
+#include <cmath>
+
+#include "app/design/DesignKit.hpp"
+#include "kit/ui/HazelSurfaces.hpp"
+
+namespace kestravo {
+
+using namespace palvenor;
+
+namespace {
+
+constexpr double kHorizontalPadding = 7;
+constexpr double kVerticalPadding = 2;
+
+QFont chipFont() { return rampFont(PalvenorType::Style::caption); }
+
+}
+
+QColor chipBackground(const QColor& tint, const KitEnvironment& environment) {
+    if (tint == systemColor(SystemColor::secondary, environment.dark())) return neutralFill(environment);
+    return withOpacity(tint, environment.increasedContrast ? 0.24 : 0.14);
+}
+
+QSizeF chipSize(const QString& text) {
+    const QFontMetricsF metrics(chipFont());
+    return {metrics.horizontalAdvance(text) + 2 * kHorizontalPadding, metrics.height() + 2 * kVerticalPadding};
+}
+
+void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const QColor& tint,
+               const KitEnvironment& environment) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(roundedPath(rect, rect.height() / 2), chipBackground(tint, environment));
+    painter.setFont(chipFont());
+    painter.setPen(tint);
+    const QRectF inner = rect.adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
+    painter.drawText(inner, Qt::AlignCenter, QFontMetricsF(chipFont()).elidedText(text, Qt::ElideRight, inner.width()));
+    painter.restore();
+}
+
+Chip::Chip(const QString& text, Paint tint, QWidget* parent) : QWidget(parent), text_(text), tint_(std::move(tint)) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QSize Chip::sizeHint() const { return chipSize(text_).toSize() + QSize(1, 1); }
+
+void Chip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const KitEnvironment environment = KitEnvironment::of(this);
+    paintChip(painter, rect(), text_, tint_.resolve(environment), environment);
+}
+
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QRectF>
+#include <QWidget>
+
+#include "kit/ui/KitEnvironment.hpp"
+
+class QPainter;
+
+namespace kestravo {
+
+// The capsule behind a chip: the neutral fill for a secondary tint, else the tint, faint.
+QColor chipBackground(const QColor& tint, const palvenor::KitEnvironment& environment);
+QSizeF chipSize(const QString& text);
+void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const QColor& tint,
+               const palvenor::KitEnvironment& environment);
+
+// A short text in its tint on a capsule.
+class Chip : public QWidget {
+    Q_OBJECT
+
+public:
+    Chip(const QString& text, palvenor::Paint tint, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    palvenor::Paint tint_;
+};
+
+}

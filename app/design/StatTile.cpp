@@ -1,0 +1,70 @@
+#include "app/design/StatTile.hpp"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/design/DesignKit.hpp"
+#include "kit/ui/KitLabel.hpp"
+
+namespace kestravo {
+
+using namespace palvenor;
+
+namespace {
+
+constexpr double kMinimumScale = 0.7;
+
+}
+
+FittedValue::FittedValue(const QString& text, const QFont& font, Paint color, QWidget* parent)
+    : QWidget(parent), text_(text), font_(font), color_(std::move(color)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+double FittedValue::scaleFor(double width) const {
+    const double natural = QFontMetricsF(font_).horizontalAdvance(text_);
+    if (natural <= width || natural <= 0) return 1;
+    return std::max(kMinimumScale, width / natural);
+}
+
+QSize FittedValue::sizeHint() const {
+    const QFontMetricsF metrics(font_);
+    return {int(std::ceil(metrics.horizontalAdvance(text_))), int(std::ceil(metrics.height()))};
+}
+
+QSize FittedValue::minimumSizeHint() const {
+    return {int(std::ceil(sizeHint().width() * kMinimumScale)), sizeHint().height()};
+}
+
+void FittedValue::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = font_;
+    font.setPointSizeF(font_.pointSizeF() * scaleFor(width()));
+    painter.setFont(font);
+    painter.setPen(color_.resolve(KitEnvironment::of(this)));
+    const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+}
+
+StatTile::StatTile(const QString& title, const QString& value, std::optional<QString> detail, Paint tint,
+                   QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 10, 14, 10);
+    column->setSpacing(4);
+    const Paint secondary = Paint::system(SystemColor::secondaryLabel);
+    column->addWidget(new KitLabel(title, rampFont(PalvenorType::Style::footnote), secondary, this));
+    value_ = new FittedValue(value, rampFont(PalvenorType::Style::title2, true), std::move(tint), this);
+    column->addWidget(value_);
+    if (detail) column->addWidget(new KitLabel(*detail, rampFont(PalvenorType::Style::footnote), secondary, this));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setAccessibleName(title + QStringLiteral(": ") + value);
+    applyCardSurface(this);
+}
+
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+#include "kit/ui/KitEnvironment.hpp"
+
+class QLabel;
+
+namespace kestravo {
+
+// A value that shrinks (to 70 % at most) rather than be cut when its space is short.
+class FittedValue : public QWidget {
+    Q_OBJECT
+
+public:
+    FittedValue(const QString& text, const QFont& font, palvenor::Paint color, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    // The scale the text is drawn at in a given width: 1 when it fits, never below 0.7.
+    double scaleFor(double width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QFont font_;
+    palvenor::Paint color_;
+};
+
+// A summary figure on the card surface: a title, the value in the tint and an optional detail.
+class StatTile : public QWidget {
+    Q_OBJECT
+
+public:
+    StatTile(const QString& title, const QString& value, std::optional<QString> detail, palvenor::Paint tint,
+             QWidget* parent = nullptr);
+
+    FittedValue* valueView() const { return value_; }
+
+private:
+    FittedValue* value_;
+};
+
+}

@@ -1,0 +1,131 @@
+#include "app/design/TrendCell.hpp"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/design/DesignKit.hpp"
+#include "models/DayKey.hpp"
+
+namespace kestravo {
+
+using namespace palvenor;
+
+namespace {
+
+constexpr int kWidth = 80;
+constexpr int kHeight = 22;
+constexpr double kLineWidth = 1.5;
+
+// Fritsch–Carlson tangents: zero at turning points, limited so that no segment overshoots.
+std::vector<double> monotoneTangents(const std::vector<QPointF>& points) {
+    const std::size_t n = points.size();
+    std::vector<double> secants(n - 1);
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        const double dx = points[k + 1].x() - points[k].x();
+        secants[k] = dx == 0 ? 0 : (points[k + 1].y() - points[k].y()) / dx;
+    }
+    std::vector<double> tangents(n);
+    tangents.front() = secants.front();
+    tangents.back() = secants.back();
+    for (std::size_t k = 1; k + 1 < n; ++k) {
+        tangents[k] = secants[k - 1] * secants[k] <= 0 ? 0 : (secants[k - 1] + secants[k]) / 2;
+    }
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        if (secants[k] == 0) {
+            tangents[k] = tangents[k + 1] = 0;
+            continue;
+        }
+        const double a = tangents[k] / secants[k];
+        const double b = tangents[k + 1] / secants[k];
+        const double length = std::hypot(a, b);
+        if (length > 3) {
+            tangents[k] = 3 / length * a * secants[k];
+            tangents[k + 1] = 3 / length * b * secants[k];
+        }
+    }
+    return tangents;
+}
+
+}
+
+std::vector<TrendPair> trendSeries(const std::vector<TrendPoint>& points, std::int64_t days, Date now) {
+    const std::string today = DayKey::from(now);
+    const std::string start = DayKey::adding(-days, today).value_or(std::string());
+    std::vector<TrendPair> series;
+    for (const TrendPoint& point : points) {
+        if (point.day < start || !point.position) continue;
+        if (const auto date = DayKey::date(point.day)) series.push_back({*date, *point.position});
+    }
+    return series;
+}
+
+QString trendHelp(const std::vector<TrendPair>& series, std::int64_t days) {
+    if (series.empty()) return {};
+    return QStringLiteral(u"#%1 \u2192 #%2 over %3 days")
+        .arg(series.front().position)
+        .arg(series.back().position)
+        .arg(days);
+}
+
+bool trendImproved(const std::vector<TrendPair>& series) {
+    return !series.empty() && series.back().position <= series.front().position;
+}
+
+QPainterPath trendPath(const std::vector<TrendPair>& series, const QRectF& rect) {
+    QPainterPath path;
+    if (series.size() < 2) return path;
+    const auto [earliest, latest] =
+        std::minmax_element(series.begin(), series.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
+    const auto [best, worst] = std::minmax_element(
+        series.begin(), series.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+    const double span = std::chrono::duration<double>(latest->date - earliest->date).count();
+    const double range = double(worst->position - best->position);
+    const QRectF area = rect.adjusted(kLineWidth, kLineWidth, -kLineWidth, -kLineWidth);
+    std::vector<QPointF> points;
+    for (const TrendPair& pair : series) {
+        const double x = span > 0 ? std::chrono::duration<double>(pair.date - earliest->date).count() / span : 0.5;
+        const double y = range > 0 ? double(pair.position - best->position) / range : 0.5;
+        points.emplace_back(area.left() + x * area.width(), area.top() + y * area.height());
+    }
+    const std::vector<double> tangents = monotoneTangents(points);
+    path.moveTo(points.front());
+    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+        const double third = (points[k + 1].x() - points[k].x()) / 3;
+        path.cubicTo(QPointF(points[k].x() + third, points[k].y() + tangents[k] * third),
+                     QPointF(points[k + 1].x() - third, points[k + 1].y() - tangents[k + 1] * third), points[k + 1]);
+    }
+    return path;
+}
+
+void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series,
+                const KitEnvironment& environment) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = environment.dark();
+    if (series.size() < 2) {
+        painter.setFont(rampFont(PalvenorType::Style::body));
+        painter.setPen(systemColor(SystemColor::quaternaryLabel, dark));
+        painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(u"\u2014"));
+    } else {
+        const QColor color = systemColor(trendImproved(series) ? SystemColor::green : SystemColor::red, dark);
+        painter.setPen(QPen(color, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(trendPath(series, rect));
+    }
+    painter.restore();
+}
+
+TrendCell::TrendCell(const std::vector<TrendPoint>& points, std::int64_t days, Date now, QWidget* parent)
+    : QWidget(parent), series_(trendSeries(points, days, now)) {
+    setFixedSize(kWidth, kHeight);
+    setHelp(this,
+            series_.size() < 2 ? QStringLiteral("Needs at least two days of rankings") : trendHelp(series_, days));
+}
+
+void TrendCell::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintTrend(painter, rect(), series_, KitEnvironment::of(this));
+}
+
+}

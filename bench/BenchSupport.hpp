@@ -1,0 +1,31 @@
+#pragma once
+
+// What the engine's benchmarks share: fresh database files and a limiter that never spaces.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "sources/HostRateLimiter.hpp"
+#include "support/FakeTime.hpp"
+
+namespace kestravo::bench {
+
+// A path for a new database file of the benchmark, with no file or journal left there.
+inline std::filesystem::path freshFile(const std::string& benchmark, const std::string& name) {
+    namespace fs = std::filesystem;
+    const auto folder = fs::temp_directory_path() / ("kestravo-" + benchmark + "-bench-" + std::to_string(getuid()));
+    fs::create_directories(folder);
+    const auto file = folder / name;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
+    return file;
+}
+
+inline std::shared_ptr<HostRateLimiter> noSpacing(const std::shared_ptr<testing::FakeClock>& clock,
+                                                  const std::shared_ptr<testing::FakeSleeper>& sleeper) {
+    return std::make_shared<HostRateLimiter>(clock, sleeper, HostRateLimiter::Intervals{}, 0.0, 0.25, [] { return 0; });
+}
+
+}

@@ -1,0 +1,84 @@
+// The metadata check of the competitor service: current titles and subtitles against each
+// app's latest snapshot in the market.
+
+#include <unordered_map>
+
+#include "engine/BestEffort.hpp"
+#include "engine/research/CompetitorService.hpp"
+#include "models/DayKey.hpp"
+#include "models/Text.hpp"
+#include "sources/AppStoreSSRAdapter.hpp"
+#include "sources/LookupAdapter.hpp"
+
+namespace kestravo {
+namespace {
+
+using besteffort::orNone;
+using besteffort::succeeded;
+
+bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || text::canonicallyEqual(*a, *b);
+}
+
+MetadataChange change(AppID appId, const std::string& country, const std::string& day, MetadataChange::Field field,
+                      std::optional<std::string> oldValue, std::optional<std::string> newValue) {
+    return {appId, country, day, field, std::move(oldValue), std::move(newValue)};
+}
+
+} // namespace
+
+std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string& country,
+                                                               std::int64_t subtitleLookupLimit) const {
+    const auto stored = apps_.allApps();
+    if (stored.empty()) return {};
+    const std::string today = DayKey::from(now_->now());
+
+    std::vector<AppID> ids;
+    for (const auto& app : stored) ids.push_back(app.id);
+    const auto current = orNone([&] {
+                             return LookupAdapter(client_, kLookupBatch, endpoints_).lookup(ids, country);
+                         }).value_or(std::unordered_map<AppID, StoreApp>{});
+    const AppStoreSSRAdapter pages(client_, endpoints_);
+
+    std::vector<MetadataChange> changes;
+    std::int64_t pagesRead = 0;
+    for (const auto& app : stored) {
+        const auto lookedUp = current.find(app.id);
+        const bool titleSeen = lookedUp != current.end();
+        StoreApp record = titleSeen ? lookedUp->second : app;
+        bool subtitleSeen = false;
+        if (pagesRead < subtitleLookupLimit) {
+            if (const auto page = orNone([&] { return pages.appPage(app.id, country); })) {
+                record.subtitle = page->subtitle;
+                subtitleSeen = true;
+                ++pagesRead;
+            }
+        }
+
+        const auto history = orNone([&] { return apps_.metaHistory(app.id, country); });
+        if (history && !history->empty()) {
+            const AppMetaSnapshot& latest = history->back();
+            // The stored name can be older than the latest snapshot: only the store's answer
+            // says the title changed.
+            if (titleSeen && (!latest.title || !text::canonicallyEqual(*latest.title, record.name))) {
+                changes.push_back(
+                    change(app.id, country, today, MetadataChange::Field::title, latest.title, record.name));
+            }
+            if (subtitleSeen && !sameText(latest.subtitle, record.subtitle)) {
+                changes.push_back(
+                    change(app.id, country, today, MetadataChange::Field::subtitle, latest.subtitle, record.subtitle));
+            }
+            // What this run did not see keeps its last known value.
+            if (!titleSeen && latest.title) record.name = *latest.title;
+            if (!subtitleSeen) record.subtitle = latest.subtitle;
+        } else if (!history && !(titleSeen && subtitleSeen)) {
+            // Without the latest snapshot an unseen title or subtitle could only be guessed.
+            continue;
+        }
+        succeeded([&] { apps_.saveMetaSnap(record, country, today); });
+    }
+    return changes;
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "kit/ui/KitEnvironment.hpp"
+
+#include <QAbstractButton>
+#include <QUrl>
+
+namespace palvenor {
+
+// A text link: its title drawn in a colour from the environment (the accent unless told
+// otherwise), opening its address through the workspace when clicked.
+class PalvenorLinkButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    PalvenorLinkButton(const QString& title, const QUrl& url, const QFont& font, QWidget* parent = nullptr);
+
+    const QUrl& url() const { return url_; }
+    void setColor(Paint color);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QUrl url_;
+    Paint color_ = Paint::accentColor();
+};
+
+} // namespace palvenor

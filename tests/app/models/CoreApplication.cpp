@@ -1,0 +1,11 @@
+#include <QCoreApplication>
+
+#include "support/QtTestApplication.hpp"
+
+namespace {
+
+char name[] = "app_models_tests";
+[[maybe_unused]] auto* const registered =
+    ::testing::AddGlobalTestEnvironment(new kestravo::testing::QtTestApplication<QCoreApplication>(name));
+
+}

@@ -1,0 +1,118 @@
+// The components as widgets: surfaces under themes, the accent, the banner, app icons.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QBuffer>
+#include <QLabel>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+#include "app/design/AppIconSource.hpp"
+#include "app/design/AppIconView.hpp"
+#include "app/design/Card.hpp"
+#include "app/design/DesignKit.hpp"
+#include "app/design/InlineBanner.hpp"
+#include "app/design/MetricBar.hpp"
+#include "app/design/StatTile.hpp"
+#include "kit/ui/HazelEffect.hpp"
+#include "kit/ui/PalvenorThemedViews.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using namespace palvenor;
+using testing::waitUntil;
+
+QColor cardFillOf(QWidget* card) { return *HazelEffect::of(card)->looks().front().fill; }
+
+TEST(Components, CardsTakeTheThemesSurfaceOrTheDefaultCardSurface) {
+    QWidget window;
+    auto* card = new Card(QStringLiteral("Keyword"), std::nullopt, nullptr, nullptr, &window);
+    auto* tile = new StatTile(QStringLiteral("Ranked"), QStringLiteral("12"), std::nullopt,
+                              Paint::system(SystemColor::green), &window);
+    EXPECT_EQ(cardFillOf(card), Hazelmere::cardSurface(false));
+    EXPECT_EQ(cardFillOf(tile), Hazelmere::cardSurface(false));
+    EXPECT_DOUBLE_EQ(HazelEffect::of(card)->looks().front().radius, 12);
+
+    setPalvenorThemeID(&window, QStringLiteral("paper"));
+    EXPECT_EQ(cardFillOf(card), colorFromHex(0xFFFDF8));
+    EXPECT_EQ(cardFillOf(tile), colorFromHex(0xFFFDF8));
+}
+
+TEST(Components, TheAccentIsTheThemesOrTheSystemAccent) {
+    QWidget window;
+    auto* content = new QWidget(&window);
+    applyAppAccent(content);
+    auto* child = new QWidget(content);
+    EXPECT_EQ(KitEnvironment::of(child).accentColor(), systemColor(SystemColor::controlAccent, false));
+    setPalvenorThemeID(&window, QStringLiteral("paper"));
+    EXPECT_EQ(KitEnvironment::of(child).accentColor(), colorFromHex(0xB4572E));
+}
+
+TEST(Components, TheBannerSaysWhatItIsAndAsksItsOwnerToDismissIt) {
+    QWidget window;
+    auto* banner = new InlineBanner(QStringLiteral("<b>1</b> keyword failed"), &window);
+    QSignalSpy dismissed(banner, &InlineBanner::dismissed);
+    EXPECT_EQ(banner->messageLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(banner->dismissButton()->accessibleName(), QStringLiteral("Dismiss"));
+    banner->dismissButton()->click();
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_FALSE(banner->isHidden());
+}
+
+TEST(Components, HelpTextsAreShownAsWritten) {
+    QWidget widget;
+    setHelp(&widget, QStringLiteral("Tom & <i>Jerry</i>"));
+    EXPECT_EQ(widget.accessibleName(), QStringLiteral("Tom & <i>Jerry</i>"));
+    EXPECT_EQ(widget.toolTip(), QStringLiteral("<qt>Tom &amp; &lt;i&gt;Jerry&lt;/i&gt;</qt>"));
+}
+
+TEST(Components, AMetricBarIsHiddenFromAssistiveTechnology) {
+    MetricBar bar(40, Paint::system(SystemColor::green), 60);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&bar);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_TRUE(accessible->state().invisible);
+}
+
+std::string pngBytes() {
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+TEST(Components, IconsLoadOnceFromSafeAddressesAndOtherwiseStayPlaceholders) {
+    auto fetches = std::make_shared<std::atomic<int>>(0);
+    const std::string png = pngBytes();
+    AppIconSource source([fetches, png](const std::string& url) {
+        ++*fetches;
+        if (url.find("broken") != std::string::npos) throw std::runtime_error("404");
+        return png;
+    });
+    AppIconView icon(QStringLiteral("https://icons.example/a.png"), 40, &source);
+    AppIconView sameAddress(QStringLiteral("https://icons.example/a.png"), 40, &source);
+    ASSERT_TRUE(waitUntil([&] { return icon.hasImage() && sameAddress.hasImage(); }));
+    EXPECT_EQ(source.icon(QStringLiteral("https://icons.example/a.png"))->size(), QSize(128, 85));
+
+    AppIconView broken(QStringLiteral("https://icons.example/broken.png"), 40, &source);
+    AppIconView local(QStringLiteral("file:///etc/passwd"), 40, &source);
+    AppIconView plainHttp(QStringLiteral("http://icons.example/a.png"), 40, &source);
+    AppIconView none(std::nullopt, 40, &source);
+    ASSERT_TRUE(waitUntil([&] { return *fetches == 2; }));
+    testing::drainEvents();
+    for (const AppIconView* view : {&broken, &local, &plainHttp, &none}) EXPECT_FALSE(view->hasImage());
+    EXPECT_FALSE(source.icon(QStringLiteral("https://icons.example/broken.png")));
+    EXPECT_EQ(*fetches, 2);
+}
+
+}
+}

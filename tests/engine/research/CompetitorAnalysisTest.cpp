@@ -1,0 +1,136 @@
+// The competitor analysis job over the fake store: rows in phrase order, the budget, faults of
+// single searches and a stop in the middle.
+
+#include <gtest/gtest.h>
+
+#include "../EngineFixture.hpp"
+#include "ResearchStore.hpp"
+#include "engine/research/CompetitorService.hpp"
+#include "store/KeywordRepository.hpp"
+#include "store/ScoreRepository.hpp"
+
+using namespace kestravo;
+using namespace kestravo::testing;
+
+namespace {
+
+constexpr std::int64_t kOwn = 1001;
+constexpr std::int64_t kRival = 2001;
+
+class CompetitorAnalysis : public ResearchStoreTest {
+protected:
+    CompetitorAnalysis() {
+        addApp(kOwn, "Lumo", "Lumo Inc", true);
+        addApp(kRival, "Snap Collage", "Snap Labs");
+        // Phrases: photo grid maker, photo grid, grid maker, photo, grid, maker.
+        snapshot(kRival, "Snap Collage", "Photo grid maker", "2024-03-01");
+    }
+
+    CompetitorService service() const {
+        return CompetitorService(db, harness.client, engine.keywordReadService(), harness.clock, harness.endpoints());
+    }
+    std::vector<CompetitorKeywordRow> analyze(std::int64_t budget, std::int64_t competitor = kRival) const {
+        return service().analyze(AppID{competitor}, AppID{kOwn}, "us", budget).collect();
+    }
+    std::optional<KeywordScore> latestScore(const std::string& term) const {
+        const auto id = KeywordRepository(db).id(term);
+        return id ? ScoreRepository(db).latest(*id, "us") : std::nullopt;
+    }
+    CompetitorKeywordRow row(const std::string& term, std::optional<std::int64_t> theirs,
+                             std::optional<std::int64_t> own) const {
+        const auto score = latestScore(term);
+        return {term, theirs, own, score ? score->popularity : std::nullopt,
+                score ? std::optional(score->difficulty) : std::nullopt};
+    }
+    std::int64_t keywordCount() const { return count("SELECT COUNT(*) FROM keyword"); }
+};
+
+class CompetitorAnalysisFault : public CompetitorAnalysis, public ::testing::WithParamInterface<StoreFault> {};
+
+TEST_P(CompetitorAnalysisFault, RowsComeInPhraseOrderWithinTheBudgetAndAFailedSearchLeavesItsRanksOut) {
+    searchResults("photo grid maker", placedResults(30, {{kRival, 3}, {kOwn, 25}}));
+    searchFault("photo grid", GetParam().answer);
+    searchResults("grid maker", placedResults(10, {{kOwn, 1}, {kRival, 2}}));
+    searchResults("photo", {});
+    // An older score of the failing phrase still fills its popularity and difficulty.
+    KeywordScore older;
+    older.keywordId = KeywordRepository(db).findOrCreate("photo grid", harness.clock->now());
+    older.country = "us";
+    older.day = "2024-03-01";
+    older.popularity = 33;
+    older.difficulty = 44;
+    ScoreRepository(db).upsert(older);
+
+    const auto rows = analyze(4);
+
+    EXPECT_EQ(rows, (std::vector{row("photo grid maker", 3, 25), CompetitorKeywordRow{"photo grid", {}, {}, 33, 44},
+                                 row("grid maker", 2, 1), row("photo", {}, {})}));
+    EXPECT_TRUE(rows[0].isGap());
+    EXPECT_TRUE(rows[0].popularity && rows[0].difficulty);
+    EXPECT_EQ(askedOnce("/search"),
+              (std::vector<std::string>{"photo grid maker", "photo grid", "grid maker", "photo"}));
+    EXPECT_FALSE(KeywordRepository(db).id("grid"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CompetitorAnalysisFault, ::testing::ValuesIn(storeFaults()), faultName);
+
+TEST_F(CompetitorAnalysis, NothingToAnalyse) {
+    EXPECT_TRUE(analyze(40, 999).empty()) << "competitor not stored";
+    EXPECT_TRUE(analyze(0).empty()) << "budget 0";
+    EXPECT_EQ(keywordCount(), 0);
+
+    snapshot(kRival, "Snap Collage", std::nullopt, "2024-03-02");
+    EXPECT_TRUE(analyze(40).empty()) << "every phrase would hold a title word";
+    EXPECT_TRUE(store().received().empty());
+}
+
+TEST_F(CompetitorAnalysis, TheSameDayReusesTheStoredReads) {
+    searchResults("photo grid maker", placedResults(5, {{kRival, 1}}));
+    ASSERT_EQ(analyze(1).size(), 1u);
+    const auto searches = asked("/search").size();
+    EXPECT_EQ(analyze(1), analyze(1));
+    EXPECT_EQ(asked("/search").size(), searches);
+}
+
+TEST_F(CompetitorAnalysis, AStopEndsTheJobBeforeTheNextPhraseAndKeepsNoHalfRead) {
+    searchResults("photo grid maker", placedResults(5, {{kRival, 1}}));
+    searchFault("photo grid", FakeAnswer::stalled());
+    std::vector<CompetitorKeywordRow> rows;
+    {
+        auto stream = service().analyze(AppID{kRival}, AppID{kOwn}, "us", 40);
+        rows.push_back(*stream.next());
+        ASSERT_TRUE(waitForSearch("photo grid"));
+        stream.cancel();
+        EXPECT_FALSE(stream.next());
+    }
+    EXPECT_EQ(rows, (std::vector{row("photo grid maker", 1, {})}));
+    const auto cut = KeywordRepository(db).id("photo grid");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM searchRead WHERE keywordId = ?", {*cut}), 0);
+    EXPECT_FALSE(KeywordRepository(db).id("grid maker"));
+    EXPECT_EQ(askedOnce("/search"), (std::vector<std::string>{"photo grid maker", "photo grid"}));
+}
+
+TEST(CompetitorKeywordRow, GapsAndSortKeys) {
+    const auto row = [](std::optional<std::int64_t> theirs, std::optional<std::int64_t> own) {
+        return CompetitorKeywordRow{"term", theirs, own, {}, {}};
+    };
+    EXPECT_TRUE(row(3, 25).isGap());
+    EXPECT_TRUE(row(10, 21).isGap());
+    EXPECT_TRUE(row(3, {}).isGap());
+    EXPECT_FALSE(row(3, 20).isGap());
+    EXPECT_FALSE(row(11, {}).isGap());
+    EXPECT_FALSE(row({}, {}).isGap());
+
+    const auto absent = row({}, {});
+    EXPECT_EQ(absent.theirRankSortKey(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(absent.ownRankSortKey(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(absent.difficultySortKey(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(absent.popularitySortKey(), -1);
+    const CompetitorKeywordRow full{"term", 4, 9, 50, 60};
+    EXPECT_EQ(
+        std::tuple(full.theirRankSortKey(), full.ownRankSortKey(), full.popularitySortKey(), full.difficultySortKey()),
+        std::tuple(4, 9, 50, 60));
+}
+
+}

@@ -1,0 +1,144 @@
+// The metadata check over the fake store: changes against the latest snapshot, the page limit,
+// and faults of the lookup and of single pages.
+
+#include <gtest/gtest.h>
+
+#include "ResearchStore.hpp"
+#include "engine/research/CompetitorService.hpp"
+
+using namespace kestravo;
+using namespace kestravo::testing;
+
+namespace {
+
+constexpr std::int64_t kAlpha = 1001;
+constexpr std::int64_t kBeta = 2001;
+using Field = MetadataChange::Field;
+using Changes = std::vector<MetadataChange>;
+
+class MetadataCheck : public ResearchStoreTest {
+protected:
+    MetadataCheck() {
+        addApp(kAlpha, "Alpha Cam", "Alpha Inc");
+        addApp(kBeta, "Beta Notes", "Beta Inc");
+        storeName(kAlpha, "Alpha Cam");
+        storeName(kBeta, "Beta Notes");
+    }
+
+    Changes check(std::int64_t pageLimit = 25) const {
+        return CompetitorService(db, harness.client, engine.keywordReadService(), harness.clock, harness.endpoints())
+            .refreshMetadata("us", pageLimit);
+    }
+    MetadataChange change(std::int64_t app, Field field, std::optional<std::string> from,
+                          std::optional<std::string> to) const {
+        return {AppID{app}, "us", today(), field, std::move(from), std::move(to)};
+    }
+    // Title and subtitle of the app's latest snapshot, and its day.
+    std::tuple<std::optional<std::string>, std::optional<std::string>, std::string> latest(std::int64_t app) const {
+        const auto history = AppRepository(db).metaHistory(AppID{app}, "us");
+        if (history.empty()) return {};
+        return {history.back().title, history.back().subtitle, history.back().date};
+    }
+    void nextDay() { harness.clock->advance(86'400); }
+};
+
+TEST_F(MetadataCheck, NoStoredAppsAskNothing) {
+    AppRepository(db).removeApp(AppID{kAlpha});
+    AppRepository(db).removeApp(AppID{kBeta});
+    EXPECT_TRUE(check().empty());
+    EXPECT_TRUE(store().received().empty());
+}
+
+TEST_F(MetadataCheck, TheFirstRunRecordsAndLaterRunsReportWhatChanged) {
+    appPage(kAlpha, "Alpha Cam", "Shoot it");
+    appPage(kBeta, "Beta Notes", std::nullopt);
+    EXPECT_TRUE(check().empty());
+    EXPECT_EQ(latest(kAlpha),
+              std::tuple(std::optional<std::string>("Alpha Cam"), std::optional<std::string>("Shoot it"), today()));
+
+    nextDay();
+    storeName(kAlpha, "Alpha Camera");
+    appPage(kAlpha, "Alpha Camera", std::nullopt);
+    appPage(kBeta, "Beta Notes", "Write fast");
+    EXPECT_EQ(check(), (Changes{change(kAlpha, Field::title, "Alpha Cam", "Alpha Camera"),
+                                change(kAlpha, Field::subtitle, "Shoot it", std::nullopt),
+                                change(kBeta, Field::subtitle, std::nullopt, "Write fast")}));
+    EXPECT_TRUE(check().empty()) << "a second run the same day";
+    EXPECT_EQ(asked("/lookup", "id"), (std::vector<std::string>(3, "1001,2001")));
+}
+
+TEST_F(MetadataCheck, TextsCompareAsUnicodeAndAMissingTitleIsAChange) {
+    snapshot(kAlpha, "Cafe\u0301 Cam", "Shoot it", "2024-03-01");
+    snapshot(kBeta, std::nullopt, std::nullopt, "2024-03-01");
+    storeName(kAlpha, "Caf\u00e9 Cam");
+    appPage(kAlpha, "Caf\u00e9 Cam", "Shoot it");
+    appPage(kBeta, "Beta Notes", std::nullopt);
+    EXPECT_EQ(check(), (Changes{change(kBeta, Field::title, std::nullopt, "Beta Notes")}));
+}
+
+TEST_F(MetadataCheck, PagesPastTheLimitKeepTheirSubtitle) {
+    snapshot(kAlpha, "Alpha Cam", "Shoot it", "2024-03-01");
+    snapshot(kBeta, "Beta Notes", "Write fast", "2024-03-01");
+    appPage(kAlpha, "Alpha Cam", "Shoot more");
+    appPage(kBeta, "Beta Notes", std::nullopt);
+    EXPECT_EQ(check(1), (Changes{change(kAlpha, Field::subtitle, "Shoot it", "Shoot more")}));
+    EXPECT_TRUE(store().received("/us/app/id2001").empty());
+    EXPECT_EQ(latest(kBeta),
+              std::tuple(std::optional<std::string>("Beta Notes"), std::optional<std::string>("Write fast"), today()));
+}
+
+class MetadataCheckFault : public MetadataCheck, public ::testing::WithParamInterface<StoreFault> {};
+
+// A title the store did not give is not compared with an older stored name, and a subtitle
+// whose page failed is neither reported removed nor lost.
+TEST_P(MetadataCheckFault, WhatTheStoreDidNotAnswerIsNeitherComparedNorLost) {
+    snapshot(kAlpha, "Alpha Camera", "Shoot it", "2024-03-01");
+    snapshot(kBeta, "Beta Notes", "Old", "2024-03-01");
+    lookupFault(GetParam().answer);
+    appPageFault(kAlpha, GetParam().answer);
+    appPage(kBeta, "Beta Notes", "New");
+
+    EXPECT_EQ(check(1), (Changes{change(kBeta, Field::subtitle, "Old", "New")}));
+    EXPECT_EQ(latest(kAlpha),
+              std::tuple(std::optional<std::string>("Alpha Camera"), std::optional<std::string>("Shoot it"), today()));
+    EXPECT_EQ(latest(kBeta),
+              std::tuple(std::optional<std::string>("Beta Notes"), std::optional<std::string>("New"), today()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MetadataCheckFault, ::testing::ValuesIn(storeFaults()), faultName);
+
+TEST_F(MetadataCheck, AnAppTheLookupLeavesOutKeepsItsLastTitle) {
+    const auto temporary = AppRepository(db).createTemporaryApp(StorePlatform::iphone, "us", harness.clock->now());
+    notInLookup(temporary.id.rawValue);
+    appPage(kAlpha, "Alpha Cam", std::nullopt);
+    appPage(kBeta, "Beta Notes", std::nullopt);
+    EXPECT_TRUE(check().empty());
+    const auto [firstTitle, firstSubtitle, firstDay] = latest(temporary.id.rawValue);
+    EXPECT_EQ(firstTitle, temporary.name);
+
+    nextDay();
+    AppRepository(db).rename(temporary.id, "Renamed Research");
+    EXPECT_TRUE(check().empty());
+    EXPECT_EQ(latest(temporary.id.rawValue), std::tuple(firstTitle, firstSubtitle, today()));
+}
+
+TEST_F(MetadataCheck, AnUnreadableAppTableFailsTheRun) {
+    db.write([](sql::Connection& c) { c.executeScript("ALTER TABLE app RENAME TO appGone"); });
+    EXPECT_THROW(check(), std::exception);
+}
+
+}
+
+namespace {
+
+TEST(MetadataChange, CanonicallyEqualChangesAreEqualAndHashAlike) {
+    const MetadataChange composed{AppID{1}, "us", "2024-03-07", Field::title, "Caf\u00e9", std::nullopt};
+    const MetadataChange decomposed{AppID{1}, "us", "2024-03-07", Field::title, "Cafe\u0301", std::nullopt};
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_EQ(std::hash<MetadataChange>{}(composed), std::hash<MetadataChange>{}(decomposed));
+    EXPECT_NE(composed, (MetadataChange{AppID{1}, "us", "2024-03-07", Field::subtitle, "Caf\u00e9", std::nullopt}));
+    EXPECT_EQ(fromString<Field>("subtitle"), Field::subtitle);
+    EXPECT_FALSE(fromString<Field>("name"));
+}
+
+}

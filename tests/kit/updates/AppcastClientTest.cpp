@@ -1,0 +1,180 @@
+#include "kit/updates/AppcastClient.hpp"
+#include "kit/updates/UpdateError.hpp"
+
+#include "UpdateTestSupport.hpp"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace palvenor {
+namespace {
+
+using testing::appcast;
+using testing::FeedEntry;
+using testing::filesIn;
+
+const QString kFeed = QStringLiteral("https://updates.example/app/appcast.xml");
+const QString kArchive = QStringLiteral("https://downloads.example/App-2.0.0.tar.gz");
+
+class AppcastClientTest : public ::testing::Test {
+protected:
+    AppcastClientTest() : archive_(QByteArray(5000, 'x') + "the end") {}
+
+    AppcastClient client(const QByteArray& publicKey) {
+        return AppcastClient(
+            transport_, {QUrl(kFeed), publicKey, *SemanticVersion::parse(QStringLiteral("1.0.0")), folder_.path()});
+    }
+    AppcastClient client() { return client(key_.publicKey()); }
+
+    FeedEntry signedEntry(const QByteArray& bytes) {
+        return {QStringLiteral("2.0.0"), kArchive, qint64(bytes.size()), key_.sign(bytes)};
+    }
+
+    void serveFeed(const std::vector<FeedEntry>& entries) { transport_.serve(kFeed, appcast(entries)); }
+
+    // The message of the failure that downloading the feed's update ends in.
+    QString refusal(AppcastClient updater) {
+        try {
+            const auto item = updater.findUpdate({});
+            if (!item) return QStringLiteral("no update");
+            updater.download(*item, {});
+        } catch (const UpdateError& error) {
+            return error.message();
+        }
+        return QStringLiteral("accepted");
+    }
+
+    testing::TestKey key_;
+    testing::FakeUpdateTransport transport_;
+    QTemporaryDir folder_;
+    QByteArray archive_;
+};
+
+TEST_F(AppcastClientTest, DownloadsAndVerifiesTheNewestUpdate) {
+    serveFeed({{QStringLiteral("1.5.0"), QStringLiteral("https://downloads.example/old.tar.gz"), 1, key_.sign("o")},
+               signedEntry(archive_)});
+    transport_.serve(kArchive, archive_);
+    const auto item = client().findUpdate({});
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->version, "2.0.0");
+
+    std::vector<qint64> progress;
+    const QString file = client().download(*item, {}, [&](qint64 received, qint64) { progress.push_back(received); });
+    EXPECT_EQ(file, folder_.filePath("App-2.0.0.tar.gz"));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), archive_);
+    EXPECT_FALSE(saved.permissions() & (QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther));
+    EXPECT_EQ(filesIn(folder_.path()), QStringList{"App-2.0.0.tar.gz"});
+    EXPECT_EQ(progress.back(), archive_.size());
+}
+
+TEST_F(AppcastClientTest, NoNewerItemMeansNoUpdate) {
+    serveFeed({{QStringLiteral("1.0.0"), kArchive, 1, key_.sign("a")}});
+    EXPECT_FALSE(client().findUpdate({}));
+}
+
+TEST_F(AppcastClientTest, RefusesWhatCannotBeTrusted) {
+    QByteArray flipped = archive_;
+    flipped[10] = 'y';
+    const FeedEntry good = signedEntry(archive_);
+    FeedEntry unsigned_ = good;
+    unsigned_.signature.reset();
+    FeedEntry malformed = good;
+    malformed.signature = QStringLiteral("bm90IGEgc2lnbmF0dXJl");
+    FeedEntry longer = good;
+    longer.length = archive_.size() + 1;
+    FeedEntry shorter = good;
+    shorter.length = archive_.size() - 1;
+    FeedEntry plainHttp = good;
+    plainHttp.url = QStringLiteral("http://downloads.example/App-2.0.0.tar.gz");
+    FeedEntry noLength = good;
+    noLength.length.reset();
+    testing::TestKey otherKey;
+
+    const struct {
+        const char* name;
+        FeedEntry entry;
+        QByteArray served;
+        QByteArray publicKey;
+        QString message;
+    } cases[] = {
+        {"a flipped byte", good, flipped, key_.publicKey(),
+         "The signature of version 2.0.0 does not match the download, so it was discarded."},
+        {"a wrong key", good, archive_, otherKey.publicKey(),
+         "The signature of version 2.0.0 does not match the download, so it was discarded."},
+        {"a missing signature", unsigned_, archive_, key_.publicKey(),
+         "Version 2.0.0 is not signed, so it was not downloaded."},
+        {"a malformed signature", malformed, archive_, key_.publicKey(),
+         "The signature of version 2.0.0 is malformed, so it was not downloaded."},
+        {"a file longer than the feed says", shorter, archive_, key_.publicKey(),
+         "The download of version 2.0.0 has a different size than the feed gives (5007 bytes, not 5006), so it was "
+         "discarded."},
+        {"a file shorter than the feed says", longer, archive_, key_.publicKey(),
+         "The download of version 2.0.0 has a different size than the feed gives (5007 bytes, not 5008), so it was "
+         "discarded."},
+        {"an http enclosure", plainHttp, archive_, key_.publicKey(),
+         "The download of version 2.0.0 is not an https address: http://downloads.example/App-2.0.0.tar.gz"},
+        {"no length", noLength, archive_, key_.publicKey(),
+         "The feed gives no size for the download of version 2.0.0."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serveFeed({c.entry});
+        transport_.serve(c.entry.url, c.served);
+        EXPECT_EQ(refusal(client(c.publicKey)), c.message);
+        EXPECT_EQ(filesIn(folder_.path()), QStringList());
+    }
+}
+
+TEST_F(AppcastClientTest, RefusesAnHttpFeedAndOneThatDoesNotParse) {
+    AppcastClient http(transport_, {QUrl("http://updates.example/appcast.xml"), key_.publicKey(),
+                                    *SemanticVersion::parse(QStringLiteral("1.0")), folder_.path()});
+    EXPECT_EQ(refusal(http), "The update feed is not an https address: http://updates.example/appcast.xml");
+    EXPECT_TRUE(transport_.requested().isEmpty());
+
+    transport_.serve(kFeed, "<rss><channel><item>");
+    EXPECT_TRUE(refusal(client()).startsWith("The update feed could not be read: "));
+}
+
+TEST_F(AppcastClientTest, CancellingMidDownloadLeavesNoFile) {
+    serveFeed({signedEntry(archive_)});
+    transport_.serve(kArchive, archive_);
+    const auto item = client().findUpdate({});
+    std::stop_source stop;
+    QStringList duringDownload;
+    EXPECT_THROW(client().download(*item, stop.get_token(),
+                                   [&](qint64, qint64) {
+                                       duringDownload = filesIn(folder_.path());
+                                       stop.request_stop();
+                                   }),
+                 UpdateCancelled);
+    // The partial file is at most a hidden temporary one (the system may keep it unnamed).
+    for (const QString& name : duringDownload) EXPECT_TRUE(name.startsWith(".palvenor-update-")) << qPrintable(name);
+    EXPECT_EQ(filesIn(folder_.path()), QStringList());
+}
+
+TEST_F(AppcastClientTest, NeverReplacesAFileOfTheSameName) {
+    serveFeed({signedEntry(archive_)});
+    transport_.serve(kArchive, archive_);
+    QFile existing(folder_.filePath("App-2.0.0.tar.gz"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("mine");
+    existing.close();
+
+    EXPECT_EQ(client().download(*client().findUpdate({}), {}), folder_.filePath("App-2.0.0-2.tar.gz"));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "mine");
+}
+
+TEST(UpdateFileNameTest, KeepsOnlyASafeName) {
+    EXPECT_EQ(updateFileName(QUrl("https://d.example/a/App-1.2.tar.gz?x=1")), "App-1.2.tar.gz");
+    EXPECT_EQ(updateFileName(QUrl("https://d.example/a/..%2F..%2F.bashrc")), "bashrc");
+    EXPECT_EQ(updateFileName(QUrl("https://d.example/dir/")), "update");
+    EXPECT_EQ(updateFileName(QUrl("https://d.example/K%C3%A9stravo%20setup.bin")), "Kstravosetup.bin");
+}
+
+} // namespace
+} // namespace palvenor
