@@ -1,7 +1,9 @@
 #include "app/shell/AppSnapshots.hpp"
 
 #include "app/design/DesignKitGallery.hpp"
+#include "app/library/LibrarySnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
+#include "app/shell/ShellSnapshots.hpp"
 
 namespace kestravo {
 
@@ -9,6 +11,8 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     palvenor::PalvenorSnapshotRegistry registry;
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
+    registerLibrarySnapshots(registry);
+    registerShellSnapshots(registry);
     return registry;
 }
 
