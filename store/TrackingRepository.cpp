@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "models/KeywordNormalizer.hpp"
 #include "store/KeywordRepository.hpp"
 #include "store/records/RefreshRecords.hpp"
 #include "store/sql/Record.hpp"
@@ -13,16 +12,22 @@ using sql::Connection;
 
 std::vector<std::int64_t> TrackingRepository::track(AppID appId, const std::vector<std::string>& terms,
                                                     std::string_view country, Date now) const {
+    const std::vector<NormalizedTerm> normalized(terms.begin(), terms.end());
+    return track(appId, std::span(normalized), country, now);
+}
+
+std::vector<std::int64_t> TrackingRepository::track(AppID appId, std::span<const NormalizedTerm> terms,
+                                                    std::string_view country, Date now) const {
     return db.write([&](Connection& connection) {
         std::vector<std::int64_t> ids;
         for (const auto& term : terms) {
-            const auto normalized = KeywordNormalizer::normalize(term);
-            if (normalized.empty()) continue;
-            const auto keywordId = KeywordRepository::findOrInsertKeyword(connection, normalized, now);
+            if (term.empty()) continue;
+            const auto keywordId = KeywordRepository::findOrInsertKeyword(connection, term.text(), now);
             sql::insert(connection, TrackedRecord{appId.rawValue, keywordId, std::string(country), now, std::nullopt},
                         sql::ConflictPolicy::ignore);
             if (std::find(ids.begin(), ids.end(), keywordId) == ids.end()) ids.push_back(keywordId);
         }
+        connection.noteChangedKeys(ids);
         return ids;
     });
 }
@@ -30,6 +35,7 @@ std::vector<std::int64_t> TrackingRepository::track(AppID appId, const std::vect
 void TrackingRepository::untrack(AppID appId, std::int64_t keywordId, std::string_view country) const {
     db.write([&](Connection& connection) {
         sql::deleteRecordByKey<TrackedRecord>(connection, {appId.rawValue, keywordId, country});
+        connection.noteChangedKeys({keywordId});
     });
 }
 
@@ -67,6 +73,7 @@ void TrackingRepository::setNotes(AppID appId, std::int64_t keywordId, std::stri
     db.write([&](Connection& connection) {
         connection.execute("UPDATE tracked SET notes = ? WHERE appId = ? AND keywordId = ? AND country = ?",
                            {notes, appId.rawValue, keywordId, country});
+        connection.noteChangedKeys({keywordId});
     });
 }
 
@@ -138,6 +145,7 @@ std::int64_t TrackingRepository::copy(const std::vector<std::int64_t>& keywordId
         }
         connection.execute("INSERT OR IGNORE INTO appCountry (appId, country) VALUES (?, ?)",
                            {toApp.rawValue, toCountry});
+        connection.noteChangedKeys(keywordIds);
         return added;
     });
 }

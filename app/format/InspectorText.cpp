@@ -51,10 +51,6 @@ std::string towardZero(double value) {
                                 : "?";
 }
 
-std::string plural(std::int64_t count, const char* unit) {
-    return std::to_string(count) + " " + unit + (count == 1 ? "" : "s") + " ago";
-}
-
 }
 
 std::string changeText(std::optional<std::int64_t> change, std::string_view suffix) {
@@ -124,23 +120,6 @@ std::vector<std::pair<std::string, std::string>> popularitySourceRows(const std:
     if (score && score->popCap) rows.emplace_back("Genre cap", "below " + std::to_string(*score->popCap + 1));
     if (appleWeek) rows.emplace_back("Apple data week", DayKey::from(*appleWeek));
     return rows;
-}
-
-std::string relativeTime(Date then, Date now) {
-    using namespace std::chrono;
-    const auto seconds = duration_cast<std::chrono::seconds>(now - then).count();
-    if (seconds < 60) return "now";
-    if (seconds < 3600) return plural(seconds / 60, "minute");
-    if (seconds < 86400) return plural(seconds / 3600, "hour");
-    const auto days = seconds / 86400;
-    if (days == 1) return "yesterday";
-    if (days < 7) return plural(days, "day");
-    if (days < 14) return "last week";
-    if (days < 30) return plural(days / 7, "week");
-    if (days < 60) return "last month";
-    if (days < 365) return plural(days / 30, "month");
-    if (days < 730) return "last year";
-    return plural(days / 365, "year");
 }
 
 std::vector<DifficultyFactorRow> difficultyFactorRows(const std::map<std::string, double>& subScores) {

@@ -52,9 +52,6 @@ std::string popularityValue(const std::optional<std::int64_t>& popularity, Popul
 std::vector<std::pair<std::string, std::string>> popularitySourceRows(const std::optional<KeywordScore>& score,
                                                                       const std::optional<Date>& appleWeek);
 
-// "now", "5 minutes ago", "yesterday", "3 days ago", "last week", …: how long ago, in words.
-std::string relativeTime(Date then, Date now);
-
 // One factor of the difficulty breakdown.
 struct DifficultyFactorRow {
     std::string label;

@@ -4,7 +4,6 @@
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLineSeries>
-#include <QProgressBar>
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/HistoryChart.hpp"
 #include "app/design/LinkButton.hpp"
@@ -29,7 +29,7 @@ ApplePopularityHistoryView::ApplePopularityHistoryView(ApplePopularityHistoryMod
     : QWidget(parent),
       model_(model),
       fetch_(new LinkButton(QString(), rampFont(PalvenorType::Style::footnote), this)),
-      busy_(new QProgressBar(this)),
+      busy_(new BusySpinner(12, this)),
       message_(new KitLabel(QString(), rampFont(PalvenorType::Style::footnote),
                             Paint::system(SystemColor::secondaryLabel), this)),
       chart_(new HistoryChart(this)),
@@ -52,10 +52,6 @@ ApplePopularityHistoryView::ApplePopularityHistoryView(ApplePopularityHistoryMod
     fetch_->setObjectName(QStringLiteral("appleHistoryFetch"));
     header->addWidget(fetch_);
     busy_->setObjectName(QStringLiteral("appleHistoryBusy"));
-    busy_->setRange(0, 0);
-    busy_->setTextVisible(false);
-    busy_->setFixedSize(48, 6);
-    busy_->setAccessibleName(QStringLiteral("Loading Apple's weekly popularity"));
     header->addWidget(busy_);
     column->addLayout(header);
 

@@ -5,7 +5,6 @@
 class QAbstractButton;
 class QLabel;
 class QLineSeries;
-class QProgressBar;
 class QScatterSeries;
 class QValueAxis;
 
@@ -16,6 +15,7 @@ class KitLabel;
 namespace kestravo {
 
 class ApplePopularityHistoryModel;
+class BusySpinner;
 class HistoryChart;
 
 // Apple's weekly popularity of the inspected term in the market's country: a small green chart of
@@ -35,7 +35,7 @@ private:
 
     ApplePopularityHistoryModel& model_;
     QAbstractButton* fetch_;
-    QProgressBar* busy_;
+    BusySpinner* busy_;
     palvenor::KitLabel* message_;
     HistoryChart* chart_;
     QValueAxis* axis_;

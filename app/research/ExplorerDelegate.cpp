@@ -8,6 +8,7 @@
 
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/PositionCell.hpp"
 #include "app/design/RankBadge.hpp"
 #include "app/design/ScoreBadge.hpp"
 #include "app/research/ExplorerTableModel.hpp"
@@ -69,6 +70,7 @@ void ExplorerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QFont footnote = rampFont(PalvenorType::Style::footnote);
+    const QFont body = rampFont(PalvenorType::Style::body, true);
     const QColor secondary = systemColor(SystemColor::secondaryLabel, dark);
     switch (ExplorerColumn(index.column())) {
         case ExplorerColumn::keyword: {
@@ -90,7 +92,7 @@ void ExplorerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         }
         case ExplorerColumn::popularity:
             if (const auto look = popularityLook(row)) {
-                paintScoreBadge(*painter, cell, *look, true, environment);
+                paintScoreBadge(*painter, cell, *look, body, environment);
             } else {
                 paintText(*painter, cell, QStringLiteral("Score to see"), footnote,
                           systemColor(SystemColor::tertiaryLabel, dark));
@@ -98,17 +100,16 @@ void ExplorerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             break;
         case ExplorerColumn::difficulty:
             if (const auto look = difficultyLook(row)) {
-                paintScoreBadge(*painter, cell, *look, true, environment);
+                paintScoreBadge(*painter, cell, *look, body, environment);
             } else {
-                paintPendingCell(*painter, cell, environment);
+                PendingCell::paint(*painter, cell, body, environment);
             }
             break;
         case ExplorerColumn::rank:
             if (row.evaluation) {
-                paintRankBadge(*painter, cell, RankBadgeLook::of(row.evaluation->position),
-                               rampFont(PalvenorType::Style::body, true), environment);
+                paintRankBadge(*painter, cell, RankBadgeLook::of(row.evaluation->position), body, environment);
             } else {
-                paintPendingCell(*painter, cell, environment);
+                PendingCell::paint(*painter, cell, body, environment);
             }
             break;
         case ExplorerColumn::apps:
@@ -131,9 +132,9 @@ QString ExplorerDelegate::help(const QModelIndex& index) const {
             return {};
         case ExplorerColumn::difficulty:
             if (const auto look = difficultyLook(row)) return look->help;
-            return kPendingHelp;
+            return PendingCell::help;
         case ExplorerColumn::rank:
-            return row.evaluation ? RankBadgeLook::of(row.evaluation->position).help : kPendingHelp;
+            return row.evaluation ? RankBadgeLook::of(row.evaluation->position).help : PendingCell::help;
         default: return {};
     }
 }

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
-#include "app/design/EmptyStateView.hpp"
+#include "app/design/Divider.hpp"
 #include "app/format/ExplorerText.hpp"
 #include "app/research/ExplorerBuildPanelView.hpp"
 #include "app/research/ExplorerDelegate.hpp"
@@ -22,6 +22,7 @@
 #include "app/research/ExplorerViewModel.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
+#include "kit/ui/PalvenorComponents.hpp"
 #include "scoring/KeywordMining.hpp"
 
 namespace kestravo {
@@ -35,16 +36,6 @@ constexpr std::int64_t kLongTailPhrases = 40;
 // Minimum and ideal widths of the columns.
 constexpr std::pair<int, int> kColumnWidths[] = {{180, 280}, {110, 120}, {110, 120}, {70, 80},
                                                  {50, 60},   {80, 90},   {90, 130}};
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), systemColor(SystemColor::separator, KitEnvironment::of(this).dark()));
-    }
-};
 
 HazelCapsuleButton* capsule(const QString& title, const char* name, HazelCapsuleButtonStyle::Prominence prominence,
                             QWidget* parent) {
@@ -93,18 +84,17 @@ ExplorerView::ExplorerView(ExplorerViewModel& model, QWidget* parent)
         table_->setColumnWidth(index, kColumnWidths[index].second);
     tableArea_->addWidget(table_);
 
-    auto* emptyCorpus = new EmptyStateView(
+    auto* crawl = capsule(QStringLiteral("Crawl Autocomplete"), "explorerEmptyCrawl",
+                          HazelCapsuleButtonStyle::Prominence::accent, nullptr);
+    auto* emptyCorpus = new PalvenorEmptyState(
         QStringLiteral("books.vertical"), QStringLiteral("Build your keyword database"),
         QStringLiteral("Crawl App Store autocomplete for this store (works without Apple Ads), or sync Apple's most "
                        "searched terms for every store with real popularity (needs Apple Ads in Settings)."),
-        tableArea_);
+        crawl, tableArea_);
     emptyCorpus->setObjectName(QStringLiteral("explorerEmptyCorpus"));
-    auto* crawl = capsule(QStringLiteral("Crawl Autocomplete"), "explorerEmptyCrawl",
-                          HazelCapsuleButtonStyle::Prominence::accent, emptyCorpus);
-    emptyCorpus->addAction(crawl);
     tableArea_->addWidget(emptyCorpus);
-    noResults_ = new EmptyStateView(QStringLiteral("magnifyingglass"), QString(),
-                                    QStringLiteral("Check the spelling or try a new search."), tableArea_);
+    noResults_ = new PalvenorEmptyState(QStringLiteral("magnifyingglass"), QString(),
+                                        QStringLiteral("Check the spelling or try a new search."), nullptr, tableArea_);
     noResults_->setObjectName(QStringLiteral("explorerNoResults"));
     tableArea_->addWidget(noResults_);
     column->addWidget(tableArea_, 1);

@@ -17,11 +17,11 @@ class QTableView;
 
 namespace palvenor {
 class KitLabel;
+class PalvenorEmptyState;
 }
 
 namespace kestravo {
 
-class EmptyStateView;
 class ExplorerBuildPanelView;
 class ExplorerTableModel;
 class ExplorerViewModel;
@@ -71,7 +71,7 @@ private:
     QStackedWidget* tableArea_;
     QTableView* table_;
     ExplorerTableModel* rows_;
-    EmptyStateView* noResults_;
+    palvenor::PalvenorEmptyState* noResults_;
     palvenor::KitLabel* countLine_;
     QWidget* scoringGroup_;
     QProgressBar* scoringBar_;

@@ -8,11 +8,11 @@
 #include "app/design/Card.hpp"
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
-#include "app/design/EmptyStateView.hpp"
 #include "app/design/StatTile.hpp"
 #include "app/design/TonePaint.hpp"
 #include "app/format/DisplayFormat.hpp"
 #include "app/format/InspectorText.hpp"
+#include "app/format/RelativeTime.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
 #include "app/research/ApplePopularityHistoryView.hpp"
 #include "app/research/CompetitorListView.hpp"
@@ -23,6 +23,7 @@
 #include "app/research/PopularityHistoryView.hpp"
 #include "app/research/PositionChartView.hpp"
 #include "kit/ui/HazelSegmented.hpp"
+#include "kit/ui/PalvenorComponents.hpp"
 #include "kit/ui/KitLabel.hpp"
 
 namespace kestravo {
@@ -78,10 +79,9 @@ KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, App
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pages_);
-    auto* placeholder = new EmptyStateView(QStringLiteral("cursorarrow.click.2"), QStringLiteral("No keyword selected"),
-                                           QStringLiteral("Select a keyword to see its ranking history, scores and "
-                                                          "competitors."),
-                                           pages_);
+    auto* placeholder = new PalvenorEmptyState(
+        QStringLiteral("cursorarrow.click.2"), QStringLiteral("No keyword selected"),
+        QStringLiteral("Select a keyword to see its ranking history, scores and competitors."), nullptr, pages_);
     placeholder->setObjectName(QStringLiteral("inspectorEmpty"));
     pages_->addWidget(placeholder);
 
@@ -241,7 +241,7 @@ void KeywordInspectorView::refreshContent() {
 void KeywordInspectorView::refreshHeader() {
     std::string line = storefrontLabel(selection_.marketKey());
     if (const auto& update = model_.lastUpdate()) {
-        line += "  \u00B7  Updated " + relativeTime(*update, SystemNow().now());
+        line += "  \u00B7  Updated " + relativeTimeText(*update, SystemNow().now());
     }
     subtitle_->setText(QString::fromStdString(line));
 }

@@ -1,8 +1,12 @@
 #include "app/shell/AppSnapshots.hpp"
 
 #include "app/design/DesignKitGallery.hpp"
+#include "app/keywords/KeywordSnapshots.hpp"
+#include "app/library/LibrarySnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
 #include "app/research/ResearchSnapshots.hpp"
+#include "app/shell/HostedScreensView.hpp"
+#include "app/shell/ShellSnapshots.hpp"
 
 namespace kestravo {
 
@@ -10,7 +14,10 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     palvenor::PalvenorSnapshotRegistry registry;
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
+    registerLibrarySnapshots(registry);
+    registerKeywordSnapshots(registry, &HostedScreens::makeInspector);
     registerResearchSnapshots(registry);
+    registerShellSnapshots(registry);
     return registry;
 }
 

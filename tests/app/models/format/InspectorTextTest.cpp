@@ -79,18 +79,6 @@ TEST(InspectorText, SourceRowsListOnlyTheValuesThatAreSet) {
     EXPECT_TRUE(popularitySourceRows(std::nullopt, std::nullopt).empty());
 }
 
-TEST(InspectorText, RelativeTimeNamesDaysAndWritesUnitsInFull) {
-    const Date now = *DayKey::date("2025-11-05");
-    using std::chrono::hours, std::chrono::minutes, std::chrono::seconds;
-    EXPECT_EQ(relativeTime(now - seconds(20), now), "now");
-    EXPECT_EQ(relativeTime(now - minutes(1), now), "1 minute ago");
-    EXPECT_EQ(relativeTime(now - hours(5), now), "5 hours ago");
-    EXPECT_EQ(relativeTime(now - hours(30), now), "yesterday");
-    EXPECT_EQ(relativeTime(now - hours(24 * 3), now), "3 days ago");
-    EXPECT_EQ(relativeTime(now - hours(24 * 9), now), "last week");
-    EXPECT_EQ(relativeTime(now - hours(24 * 400), now), "last year");
-}
-
 TEST(InspectorText, DifficultyFactorsInOrderWithRoundedScoresBandsAndWeights) {
     const auto rows = difficultyFactorRows({{"ratingVolume", 40.4},
                                             {"dominantPlayers", 40.5},

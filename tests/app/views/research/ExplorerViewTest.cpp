@@ -14,8 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/design/ScoreBadge.hpp"
 #include "app/research/ExplorerViewModel.hpp"
+#include "kit/ui/PalvenorComponents.hpp"
 #include "support/ResearchWorld.hpp"
 
 namespace kestravo {
@@ -84,7 +84,8 @@ TEST_F(ExplorerViewTest, EmptyStatesSayWhetherTheCorpusIsEmptyOrNothingMatches) 
     us.appId = AppID{1};
     view.setSelection(us);
     ASSERT_TRUE(waitUntil([&] { return page() == QStringLiteral("explorerNoResults"); }));
-    EXPECT_TRUE(find<QWidget>("explorerNoResults")->accessibleName().contains(QStringLiteral("zzz")));
+    EXPECT_TRUE(
+        find<palvenor::PalvenorEmptyState>("explorerNoResults")->titleLabel()->text().contains(QStringLiteral("zzz")));
 }
 
 TEST_F(ExplorerViewTest, TheScriptNarrowsAtOnceAndTypingSearchesOnlyOnReturn) {
@@ -158,22 +159,6 @@ TEST_F(ExplorerViewTest, ScoreSelectedWaitsForTheRunningScoring) {
     QTest::mouseClick(find<QAbstractButton>("explorerScoringStop"), Qt::LeftButton);
     EXPECT_TRUE(score->isEnabled());
     harness.store.release();
-}
-
-TEST(ScoreBadgeLookTest, MarksEstimatesSealsAppleAndColoursTheBarByLevel) {
-    using Kind = ScoreBadgeLook::Kind;
-    const auto estimate = ScoreBadgeLook::of(14, Kind::popularity, PopularitySource::estimated);
-    EXPECT_TRUE(estimate.approximate);
-    EXPECT_FALSE(estimate.appleSeal);
-    EXPECT_EQ(estimate.barColor, palvenor::SystemColor::red);
-    const auto apple = ScoreBadgeLook::of(70, Kind::popularity, PopularitySource::apple);
-    EXPECT_TRUE(apple.appleSeal);
-    EXPECT_EQ(apple.barColor, palvenor::SystemColor::green);
-    EXPECT_EQ(ScoreBadgeLook::of(41, Kind::difficulty, PopularitySource::apple).barColor,
-              palvenor::SystemColor::yellow);
-    EXPECT_FALSE(ScoreBadgeLook::of(41, Kind::difficulty, PopularitySource::estimated).approximate);
-    EXPECT_EQ(ScoreBadgeLook::of(20, Kind::popularity, PopularitySource::estimatedCapped, 30, "Games").help,
-              QStringLiteral("Estimated. Not in Apple's top terms for Games, so capped below 31"));
 }
 
 }

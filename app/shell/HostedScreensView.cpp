@@ -1,0 +1,141 @@
+#include "app/shell/HostedScreensView.hpp"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
+
+#include "app/design/AppIconSource.hpp"
+#include "app/keywords/KeywordsView.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
+#include "app/library/AddAppSheet.hpp"
+#include "app/library/SidebarView.hpp"
+#include "app/pickers/StorePickerModel.hpp"
+#include "app/pickers/StorePickerSheet.hpp"
+#include "app/research/ExplorerView.hpp"
+#include "app/research/KeywordInspectorView.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "kit/ui/PalvenorComponents.hpp"
+
+namespace kestravo {
+
+using namespace palvenor;
+
+namespace {
+
+QWidget* emptyState(const QString& objectName, const QString& symbol, const QString& title, const QString& message,
+                    QWidget* parent) {
+    auto* view = new PalvenorEmptyState(symbol, title, message, nullptr, parent);
+    view->setObjectName(objectName);
+    return view;
+}
+
+// A sheet whose screen is not built yet: its empty state and a Close button.
+QDialog* emptySheet(const QString& objectName, const QString& title, const QString& message, QWidget* parent) {
+    auto* sheet = new QDialog(parent);
+    sheet->setObjectName(objectName);
+    sheet->setWindowTitle(title);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->resize(520, 360);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->addWidget(new PalvenorEmptyState(QStringLiteral("magnifyingglass"), title, message, nullptr, sheet), 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, sheet);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    layout->addWidget(buttons);
+    return sheet;
+}
+
+// The window's selection as the research screens take it.
+ResearchSelection researchSelection(const AppEnvironment& env) {
+    ResearchSelection selection;
+    selection.appId = env.selectedAppID();
+    selection.keywordId = env.selectedKeywordId();
+    selection.country = env.selectedCountry();
+    selection.platform = env.selectedPlatform();
+    return selection;
+}
+
+// Calls `follow` now and whenever the selected app, storefront, platform or keyword changes.
+void followSelection(AppEnvironment& env, QObject* context, const std::function<void()>& follow) {
+    for (auto signal : {&AppEnvironment::selectedAppIDChanged, &AppEnvironment::selectedCountryChanged,
+                        &AppEnvironment::selectedPlatformChanged, &AppEnvironment::selectedKeywordIdChanged}) {
+        QObject::connect(&env, signal, context, follow);
+    }
+    follow();
+}
+
+// The keyword table's row of the selected keyword.
+std::optional<TrackedKeywordRow> selectedRow(AppEnvironment& env) {
+    const auto& keyword = env.selectedKeywordId();
+    if (!keyword) return std::nullopt;
+    for (const auto& row : env.keywords().rows()) {
+        if (row.keywordId == *keyword) return row;
+    }
+    return std::nullopt;
+}
+
+QWidget* makeExplorer(AppEnvironment& env, QWidget* parent) {
+    auto* view = new ExplorerView(env.explorer(), parent);
+    followSelection(env, view, [&env, view] { view->setSelection(researchSelection(env)); });
+    return view;
+}
+
+}
+
+namespace HostedScreens {
+
+QWidget* makeSidebar(AppEnvironment& env, QWidget* parent) { return new SidebarView(env, nullptr, parent); }
+
+QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
+    if (tab == MainTab::keywords) return new KeywordsView(env, {}, parent);
+    if (tab == MainTab::explorer) return makeExplorer(env, parent);
+    const QString name = QString::fromUtf8(title(tab).data(), qsizetype(title(tab).size()));
+    return emptyState(
+        QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size())) + QStringLiteral("Section"),
+        QStringLiteral("chart.line.uptrend.xyaxis"), name, QStringLiteral("This screen is not available yet."), parent);
+}
+
+QWidget* makeInspector(AppEnvironment& env, QWidget* parent) {
+    auto* icons =
+        new AppIconSource([http = env.container().httpClient()](const std::string& url) { return http.get(url).body; });
+    auto* view = new KeywordInspectorView(env.inspector(), env.applePopularity(), icons, parent);
+    icons->setParent(view);
+    const auto showRow = [&env, view] { view->setSelectedRow(selectedRow(env)); };
+    followSelection(env, view, [&env, view, showRow] {
+        view->setSelection(researchSelection(env));
+        showRow();
+    });
+    QObject::connect(&env.keywords(), &KeywordsViewModel::rowsChanged, view, showRow);
+    return view;
+}
+
+QDialog* makeAddAppSheet(AppEnvironment& env, QWidget* parent) { return new AddAppSheet(env, parent); }
+
+QDialog* makeAppSearchSheet(AppEnvironment&, QWidget* parent) {
+    return emptySheet(QStringLiteral("appSearchSheet"), QStringLiteral("Search the App Store"),
+                      QStringLiteral("Searching the App Store is not available yet."), parent);
+}
+
+QDialog* makeStorePickerSheet(AppEnvironment& env, QWidget* parent) {
+    auto* model =
+        new StorePickerModel(env.container(), env.selectedAppID(), env.selectedCountry(), env.selectedPlatform());
+    auto* sheet = new StorePickerSheet(*model, parent);
+    sheet->setObjectName(QStringLiteral("storePickerSheet"));
+    model->setParent(sheet);
+    QObject::connect(model, &StorePickerModel::chosen, sheet,
+                     [&env](const QString& code) { env.setSelectedCountry(code.toStdString()); });
+    return sheet;
+}
+
+QWidget* makeAppleAdsSettings(AppEnvironment&, QWidget* parent) {
+    return emptyState(QStringLiteral("appleAdsSettingsPlaceholder"), QStringLiteral("applelogo"),
+                      QStringLiteral("Apple Ads"), QStringLiteral("Connecting Apple Search Ads is not available yet."),
+                      parent);
+}
+
+} // namespace HostedScreens
+
+}
