@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+namespace kestravo {
+
+class OptimizerViewModel;
+
+// The analysis' coverage entries as a Qt list: the term for display and the rest of an entry
+// under its own roles (the fields that cover it in field order, the words it misses).
+class OptimizerCoverageListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role { CoveredRole = Qt::UserRole + 1, ExactPhraseRole, FieldsRole, MissingRole };
+
+    explicit OptimizerCoverageListModel(OptimizerViewModel& optimizer, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    OptimizerViewModel& optimizer_;
+};
+
+}
