@@ -1,8 +1,13 @@
 #include "app/design/SnapshotRendering.hpp"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVBoxLayout>
+
+#include "app/bridge/BackgroundJobs.hpp"
 
 namespace kestravo {
 
@@ -42,6 +47,24 @@ QStringList renderSnapshots(const palvenor::PalvenorSnapshotRegistry& views, con
         }
     }
     return missing;
+}
+
+QWidget* snapshotHost() {
+    auto* host = new QWidget();
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return host;
+}
+
+BackgroundJobs& snapshotJobs(QObject* owner) {
+    auto* jobs = new BackgroundJobs();
+    QObject::connect(owner, &QObject::destroyed, [jobs] { delete jobs; });
+    return *jobs;
+}
+
+void settleUntil(const std::function<bool()>& ready) {
+    const QDeadlineTimer deadline(std::chrono::seconds(2));
+    while (!ready() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 }

@@ -54,7 +54,6 @@ RatingsChart::RatingsChart(QWidget* parent)
     chart->addSeries(area_);
     chart->addSeries(line_);
     days_->setFormat(QStringLiteral("MMM d"));
-    values_->setLabelFormat(QStringLiteral("%.4g"));
     chart->addAxis(days_, Qt::AlignBottom);
     chart->addAxis(values_, Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {
@@ -78,6 +77,7 @@ void RatingsChart::setPoints(const std::vector<RatingsPoint>& points, bool avera
     }
     line_->replace(values);
     areaTop_->replace(values);
+    values_->setLabelFormat(average ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
     if (values.isEmpty()) return;
     const auto [lowX, highX] = std::ranges::minmax(values, {}, &QPointF::x);
     const auto [lowY, highY] = std::ranges::minmax(values, {}, &QPointF::y);

@@ -1,7 +1,10 @@
 #include "app/shell/AppSnapshots.hpp"
 
+#include "app/appleads/AppleAdsSnapshots.hpp"
 #include "app/design/DesignKitGallery.hpp"
+#include "app/optimizer/OptimizerSnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
+#include "app/ratings/RatingsSnapshots.hpp"
 
 namespace kestravo {
 
@@ -9,6 +12,9 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     palvenor::PalvenorSnapshotRegistry registry;
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
+    registerOptimizerSnapshots(registry);
+    registerRatingsSnapshots(registry);
+    registerAppleAdsSnapshots(registry);
     return registry;
 }
 

@@ -1,0 +1,45 @@
+#include "app/appleads/AppleAdsSnapshots.hpp"
+
+#include "app/appleads/AppleAdsSettingsView.hpp"
+#include "app/appleads/AppleAdsSettingsViewModel.hpp"
+#include "app/design/SnapshotRendering.hpp"
+#include "kit/ui/PalvenorSnapshotRegistry.hpp"
+#include "sources/CurlTransport.hpp"
+
+namespace kestravo {
+
+namespace {
+
+// Snapshot mode never reads or writes the user's secrets: this store holds nothing.
+class NoSecrets final : public SecretStore {
+public:
+    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
+    void set(std::string_view, std::string_view) override {}
+    void remove(std::string_view) override {}
+};
+
+}
+
+void registerAppleAdsSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
+    registry.add({QStringLiteral("AppleAdsSettings"),
+                  [] {
+                      auto now = std::make_shared<SystemNow>();
+                      EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
+                                                std::make_shared<TaskSleeper>());
+                      auto* host = snapshotHost();
+                      // No client is ever made: the snapshot tests and syncs nothing.
+                      auto* model = new AppleAdsSettingsViewModel(
+                          container, std::make_shared<NoSecrets>(),
+                          [](const AppleAdsCredentials&) -> std::shared_ptr<AppleAdsClienting> { return nullptr; },
+                          snapshotJobs(host), now, host);
+                      host->layout()->addWidget(new AppleAdsSettingsView(*model, host));
+                      model->setClientId("SEARCHADS.1a2b3c4d-5e6f-7a8b-9c0d-1e2f3a4b5c6d");
+                      model->setTeamId("SEARCHADS.1a2b3c4d-5e6f-7a8b-9c0d-1e2f3a4b5c6d");
+                      model->setKeyId("8f2c1d7e-3b4a-4c5d-9e6f-0a1b2c3d4e5f");
+                      model->generateKey();
+                      return host;
+                  },
+                  480, 560});
+}
+
+}
