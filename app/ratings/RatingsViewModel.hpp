@@ -52,6 +52,8 @@ public:
     // Ordered by day ascending.
     const std::vector<RatingsPoint>& chartPoints() const { return chartPoints_; }
     bool isSweeping() const { return sweeps_ > 0; }
+    // A load has not come back yet.
+    bool isLoading() const { return loading_.isRunning(); }
     const std::string& search() const { return search_; }
     void setSearch(std::string search);
 
