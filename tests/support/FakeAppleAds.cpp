@@ -137,14 +137,14 @@ FakeAppleAds::FakeAppleAds(FakeStore& store, ApiUser user, std::vector<AdAccount
 }
 
 void FakeAppleAds::onReport(std::function<FakeAnswer(const ReceivedRequest&)> answer) {
-    store_.respond(kReportPath, [this, answer = std::move(answer)](const ReceivedRequest& request) {
+    store_.respond(kReportPath, [answer = std::move(answer)](const ReceivedRequest& request) {
         if (!isAuthorised(request)) return unauthorised();
         if (!request.headers.has("X-AP-Context")) return FakeAnswer::failure(403, R"({"error":"no ad account"})");
         return answer(request);
     });
 }
 
-bool FakeAppleAds::isAuthorised(const ReceivedRequest& request) const {
+bool FakeAppleAds::isAuthorised(const ReceivedRequest& request) {
     return request.headers.get("Authorization") == std::string("Bearer ") + kGrantedToken;
 }
 

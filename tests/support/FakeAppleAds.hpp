@@ -29,7 +29,8 @@ public:
         std::string publicKeyPEM;
     };
 
-    // Serves the three paths of `store`; the report answers with no rows until told otherwise.
+    // Serves the three paths of `store` until they are told otherwise; the report answers with no
+    // rows. The answers hold no reference to this object.
     FakeAppleAds(FakeStore& store, ApiUser user, std::vector<AdAccount> accounts);
 
     // How an authorised report query is answered.
@@ -39,7 +40,7 @@ public:
     static bool isClientSecretOf(const std::string& jwt, const ApiUser& user);
 
 private:
-    bool isAuthorised(const ReceivedRequest& request) const;
+    static bool isAuthorised(const ReceivedRequest& request);
 
     FakeStore& store_;
     ApiUser user_;
