@@ -19,16 +19,28 @@ OptimizerCandidateListModel::OptimizerCandidateListModel(OptimizerViewModel& opt
         beginResetModel();
         endResetModel();
     });
-    // Ticks and marks change on every keystroke of the draft; the rows stay.
-    const auto marksChanged = [this] {
-        if (rowCount() == 0) return;
-        Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole, CoveredRole});
-    };
-    connect(&optimizer_, &OptimizerViewModel::excludedChanged, this, marksChanged);
-    connect(&optimizer_, &OptimizerViewModel::analysisChanged, this, [this, marksChanged] {
+    connect(&optimizer_, &OptimizerViewModel::excludedChanged, this, [this] {
         refreshCoverage();
-        marksChanged();
+        if (rowCount() > 0) Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole, CoveredRole});
     });
+    // The analysis changes on every keystroke, a coverage mark seldom: only those rows redraw.
+    connect(&optimizer_, &OptimizerViewModel::analysisChanged, this, [this] {
+        const auto before = covered_;
+        refreshCoverage();
+        const auto& candidates = optimizer_.candidates();
+        for (int row = 0; row < rowCount(); ++row) {
+            const auto& term = candidates[static_cast<std::size_t>(row)].term;
+            if (isCovered(before, term) != isCovered(covered_, term)) {
+                Q_EMIT dataChanged(index(row), index(row), {CoveredRole, Qt::ToolTipRole});
+            }
+        }
+    });
+}
+
+bool OptimizerCandidateListModel::isCovered(const std::unordered_map<std::string, bool>& coverage,
+                                            const std::string& term) {
+    const auto found = coverage.find(term);
+    return found != coverage.end() && found->second;
 }
 
 void OptimizerCandidateListModel::refreshCoverage() {
@@ -48,8 +60,7 @@ QVariant OptimizerCandidateListModel::data(const QModelIndex& index, int role) c
         case Qt::CheckStateRole: return optimizer_.isIncluded(candidate.term) ? Qt::Checked : Qt::Unchecked;
         case Qt::ToolTipRole:
         case CoveredRole: {
-            const auto found = covered_.find(candidate.term);
-            const bool covered = found != covered_.end() && found->second;
+            const bool covered = isCovered(covered_, candidate.term);
             if (role == CoveredRole) return covered;
             return covered ? QStringLiteral("Covered") : QStringLiteral("Not covered");
         }

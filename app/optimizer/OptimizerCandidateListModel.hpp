@@ -26,6 +26,7 @@ public:
 
 private:
     void refreshCoverage();
+    static bool isCovered(const std::unordered_map<std::string, bool>& coverage, const std::string& term);
 
     OptimizerViewModel& optimizer_;
     // The first coverage entry of each included term.

@@ -8,21 +8,24 @@
 namespace kestravo {
 
 OptimizerCoverageListModel::OptimizerCoverageListModel(OptimizerViewModel& optimizer, QObject* parent)
-    : QAbstractListModel(parent), optimizer_(optimizer) {
-    // Nothing is selected in the list, and a keystroke may reorder every entry.
+    : QAbstractListModel(parent), optimizer_(optimizer), coverage_(optimizer.analysis().coverage) {
+    // Nothing is selected in the list, and a change may reorder every entry; most keystrokes
+    // change no entry at all, and then the list stays as it is.
     connect(&optimizer_, &OptimizerViewModel::analysisChanged, this, [this] {
+        if (optimizer_.analysis().coverage == coverage_) return;
         beginResetModel();
+        coverage_ = optimizer_.analysis().coverage;
         endResetModel();
     });
 }
 
 int OptimizerCoverageListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(optimizer_.analysis().coverage.size());
+    return parent.isValid() ? 0 : static_cast<int>(coverage_.size());
 }
 
 QVariant OptimizerCoverageListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const PhraseCoverage& entry = optimizer_.analysis().coverage[static_cast<std::size_t>(index.row())];
+    const PhraseCoverage& entry = coverage_[static_cast<std::size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdString(entry.term);
         case Qt::AccessibleTextRole: return QString::fromStdString(OptimizerText::coverageDescription(entry));

@@ -2,6 +2,10 @@
 
 #include <QAbstractListModel>
 
+#include <vector>
+
+#include "scoring/MetadataOptimizer.hpp"
+
 namespace kestravo {
 
 class OptimizerViewModel;
@@ -21,6 +25,8 @@ public:
 
 private:
     OptimizerViewModel& optimizer_;
+    // The entries shown, kept so that an analysis with the same coverage leaves the rows alone.
+    std::vector<PhraseCoverage> coverage_;
 };
 
 }

@@ -4,6 +4,8 @@
 #include <QListView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/design/Card.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/MetricBar.hpp"
@@ -21,6 +23,9 @@ using namespace palvenor;
 namespace {
 
 constexpr double kBarWidth = 300;
+// The rows the card shows before its list scrolls: a card is drawn (shadow and all) at its whole
+// size on every keystroke, so it must not grow with thousands of keywords.
+constexpr int kVisibleRows = 12;
 
 Paint sharePaint(double share) {
     switch (OptimizerText::shareTone(share)) {
@@ -60,7 +65,7 @@ OptimizerCoverageView::OptimizerCoverageView(OptimizerViewModel& model, QWidget*
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setUniformItemSizes(true);
-    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Drawn on the card: the list's own background stays clear.
     list_->viewport()->setAutoFillBackground(false);
@@ -87,8 +92,8 @@ void OptimizerCoverageView::showAnalysis() {
     share_->setText(QString::fromStdString(OptimizerText::shareText(analysis.coveredValueShare)));
     share_->setColor(sharePaint(analysis.coveredValueShare));
     bar_->setValue(analysis.coveredValueShare * 100);
-    // The card's scroll area scrolls the rows: the list is as tall as all of them.
-    list_->setFixedHeight(static_cast<int>(analysis.coverage.size()) * OptimizerCoverageDelegate::rowHeight());
+    const auto rows = std::min<std::size_t>(analysis.coverage.size(), kVisibleRows);
+    list_->setFixedHeight(static_cast<int>(rows) * OptimizerCoverageDelegate::rowHeight() + 2 * list_->frameWidth());
     list_->setVisible(!analysis.coverage.empty());
     showWarnings();
 }
@@ -96,14 +101,10 @@ void OptimizerCoverageView::showAnalysis() {
 void OptimizerCoverageView::showWarnings() {
     const auto& warnings = model_.analysis().warnings;
     suggestions_->setVisible(!warnings.empty());
-    if (warnings == warnings_) return;
-    warnings_ = warnings;
-    while (QLayoutItem* item = warningLines_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    // Lines are reused and only their texts change: most keystrokes change a warning's words, not
+    // how many there are.
     const QFont font = rampFont(PalvenorType::Style::callout);
-    for (const auto& warning : warnings_) {
+    while (warningTexts_.size() < warnings.size()) {
         auto* line = new QWidget(warningLines_->parentWidget());
         auto* layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -111,10 +112,17 @@ void OptimizerCoverageView::showWarnings() {
         layout->addWidget(new SymbolView(QStringLiteral("lightbulb"), QFontMetricsF(font).height() * 0.85,
                                          Paint::system(SystemColor::yellow), line),
                           0, Qt::AlignTop);
-        auto* text = new KitLabel(QString::fromStdString(warning), font, Paint::system(SystemColor::label), line);
+        auto* text = new KitLabel(QString(), font, Paint::system(SystemColor::label), line);
         text->setWordWrap(true);
         layout->addWidget(text, 1);
         warningLines_->addWidget(line);
+        warningTexts_.push_back(text);
+    }
+    for (std::size_t line = 0; line < warningTexts_.size(); ++line) {
+        KitLabel* text = warningTexts_[line];
+        const bool shown = line < warnings.size();
+        if (shown) text->setText(QString::fromStdString(warnings[line]));
+        text->parentWidget()->setVisible(shown);
     }
 }
 

@@ -35,7 +35,8 @@ private:
     QListView* list_;
     QWidget* suggestions_;
     QVBoxLayout* warningLines_;
-    std::vector<std::string> warnings_;
+    // The label of each warning line made so far; lines beyond the warnings are hidden.
+    std::vector<palvenor::KitLabel*> warningTexts_;
 };
 
 }
