@@ -111,13 +111,12 @@ TrackingService::ImportResult TrackingService::importKeywords(const std::vector<
         for (const auto& keyword : tracking.trackedKeywords(appId, market)) seen.insert(keyword.term);
         std::vector<const CSVKeyword*> added;
         for (const CSVKeyword* row : group) {
-            const std::string term = KeywordNormalizer::normalize(row->term);
-            if (!term.empty() && seen.insert(term).second) added.push_back(row);
+            if (!row->term.empty() && seen.insert(row->term.text()).second) added.push_back(row);
         }
         result.duplicates += static_cast<std::int64_t>(group.size() - added.size());
         if (added.empty()) continue;
 
-        std::vector<std::string> terms;
+        std::vector<NormalizedTerm> terms;
         for (const CSVKeyword* row : added) terms.push_back(row->term);
         const auto keywordIds = tracking.track(appId, terms, market, now_->now());
         apps.addCountry(appId, market);

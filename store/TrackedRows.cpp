@@ -158,28 +158,18 @@ std::vector<TrackedKeywordRow> fetchTrackedRows(Connection& connection, AppID ap
 
 std::vector<std::string> decodeTagNames(std::string_view names) {
     std::vector<std::string> tags;
-    std::size_t start = 0;
-    while (start <= names.size()) {
-        const auto end = std::min(names.find('\x1f', start), names.size());
-        if (end > start) tags.emplace_back(names.substr(start, end - start));
-        start = end + 1;
-    }
+    text::forEachPieceBetween(names, '\x1f', [&](std::string_view tag) { tags.emplace_back(tag); });
     sortByScalars(tags, [](const std::string& tag) -> const std::string& { return tag; });
     return tags;
 }
 
 std::vector<TrendPoint> decodeTrend(std::string_view raw) {
     std::vector<TrendPoint> points;
-    std::size_t start = 0;
-    while (start <= raw.size()) {
-        const auto end = std::min(raw.find(',', start), raw.size());
-        const auto piece = raw.substr(start, end - start);
-        start = end + 1;
+    text::forEachPieceBetween(raw, ',', [&](std::string_view piece) {
         const auto equals = piece.find('=');
-        if (piece.empty() || equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos)
-            continue;
+        if (equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos) return;
         points.push_back({std::string(piece.substr(0, equals)), parseInteger(piece.substr(equals + 1))});
-    }
+    });
     sortByScalars(points, [](const TrendPoint& point) -> const std::string& { return point.day; });
     return points;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "models/KeywordNormalizer.hpp"
 #include "store/KeywordRepository.hpp"
 #include "store/records/RefreshRecords.hpp"
 #include "store/sql/Record.hpp"
@@ -13,12 +12,17 @@ using sql::Connection;
 
 std::vector<std::int64_t> TrackingRepository::track(AppID appId, const std::vector<std::string>& terms,
                                                     std::string_view country, Date now) const {
+    const std::vector<NormalizedTerm> normalized(terms.begin(), terms.end());
+    return track(appId, std::span(normalized), country, now);
+}
+
+std::vector<std::int64_t> TrackingRepository::track(AppID appId, std::span<const NormalizedTerm> terms,
+                                                    std::string_view country, Date now) const {
     return db.write([&](Connection& connection) {
         std::vector<std::int64_t> ids;
         for (const auto& term : terms) {
-            const auto normalized = KeywordNormalizer::normalize(term);
-            if (normalized.empty()) continue;
-            const auto keywordId = KeywordRepository::findOrInsertKeyword(connection, normalized, now);
+            if (term.empty()) continue;
+            const auto keywordId = KeywordRepository::findOrInsertKeyword(connection, term.text(), now);
             sql::insert(connection, TrackedRecord{appId.rawValue, keywordId, std::string(country), now, std::nullopt},
                         sql::ConflictPolicy::ignore);
             if (std::find(ids.begin(), ids.end(), keywordId) == ids.end()) ids.push_back(keywordId);

@@ -8,10 +8,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "models/NormalizedTerm.hpp"
 #include "models/TrackedKeyword.hpp"
 #include "store/AppDatabase.hpp"
 
@@ -35,6 +37,9 @@ public:
     // Normalises each term, skips empty ones, finds or makes its keyword and tracks it unless
     // tracked already. The distinct keyword ids in order of first occurrence.
     std::vector<std::int64_t> track(AppID appId, const std::vector<std::string>& terms, std::string_view country,
+                                    Date now) const;
+    // The same for terms normalised already.
+    std::vector<std::int64_t> track(AppID appId, std::span<const NormalizedTerm> terms, std::string_view country,
                                     Date now) const;
     void untrack(AppID appId, std::int64_t keywordId, std::string_view country) const;
     // Ordered by term.
