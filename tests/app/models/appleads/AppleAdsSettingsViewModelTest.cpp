@@ -193,6 +193,24 @@ TEST_F(AppleAdsSettingsViewModelTest, RejectedCredentialsAreReportedByTheTestAnd
     EXPECT_TRUE(model->syncedCountries().empty());
 }
 
+// A server that echoes the token request in its refusal: the error line keeps no secret of it.
+TEST_F(AppleAdsSettingsViewModelTest, TheErrorLineKeepsNoSecretAServerEchoes) {
+    h.store.respond(FakeAppleAds::kTokenPath,
+                    [](const testing::ReceivedRequest& request) { return FakeAnswer::failure(401, request.body); });
+    auto model = makeModel();
+    model->generateKey();
+    fillIn(*model);
+    model->testConnection();
+    finished(*model);
+    const auto requests = h.store.received(FakeAppleAds::kTokenPath);
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& body = requests.front().body;
+    const auto secret = body.substr(body.find("client_secret=") + 14, 40);
+    ASSERT_TRUE(model->errorMessage());
+    EXPECT_TRUE(model->errorMessage()->starts_with("auth(")) << *model->errorMessage();
+    EXPECT_EQ(model->errorMessage()->find(secret), std::string::npos) << *model->errorMessage();
+}
+
 TEST_F(AppleAdsSettingsViewModelTest, AnUnreachableServiceIsATransportFailure) {
     SourceEndpoints nowhere = h.endpoints();
     // A port nothing listens on: the fake store's own, once it is gone.
