@@ -1,13 +1,13 @@
 #include "app/optimizer/OptimizerView.hpp"
 
 #include <QListView>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/Divider.hpp"
 #include "app/optimizer/OptimizerCandidateDelegate.hpp"
 #include "app/optimizer/OptimizerCandidateListModel.hpp"
 #include "app/optimizer/OptimizerDraftView.hpp"
@@ -26,17 +26,6 @@ constexpr int kCandidatesMinimum = 280;
 constexpr int kCandidatesIdeal = 320;
 constexpr int kCandidatesMaximum = 420;
 constexpr int kDraftMinimum = 520;
-
-// A hairline across its parent.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), systemColor(SystemColor::separator, KitEnvironment::of(this).dark()));
-    }
-};
 
 }
 

@@ -1,13 +1,13 @@
 #include "app/ratings/RatingsStorefrontsView.hpp"
 
 #include <QHeaderView>
-#include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/Divider.hpp"
 #include "app/format/DisplayFormat.hpp"
 #include "app/ratings/RatingsCountryDelegate.hpp"
 #include "app/ratings/RatingsCountryTableModel.hpp"
@@ -24,16 +24,6 @@ using namespace palvenor;
 namespace {
 
 enum Page { tablePage, collectingPage, emptyPage };
-
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), systemColor(SystemColor::separator, KitEnvironment::of(this).dark()));
-    }
-};
 
 QWidget* collectingPanel(QWidget* parent) {
     auto* panel = new QWidget(parent);

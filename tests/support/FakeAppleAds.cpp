@@ -5,7 +5,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,43 +17,6 @@ namespace {
 
 constexpr const char* kGrantedToken = "granted-token";
 constexpr const char* kAudience = "https://appleid.apple.com";
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view text) {
-    std::string decoded;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            decoded += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            decoded += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
-
-// An application/x-www-form-urlencoded body.
-std::map<std::string, std::string> formFields(std::string_view body) {
-    std::map<std::string, std::string> fields;
-    while (!body.empty()) {
-        const auto end = body.find('&');
-        const auto pair = body.substr(0, end);
-        const auto equals = pair.find('=');
-        if (equals != std::string_view::npos) {
-            fields[percentDecoded(pair.substr(0, equals))] = percentDecoded(pair.substr(equals + 1));
-        }
-        body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
-    }
-    return fields;
-}
 
 std::optional<std::string> base64urlDecoded(std::string_view text) {
     std::string standard(text);
@@ -118,9 +80,12 @@ bool FakeAppleAds::isClientSecretOf(const std::string& jwt, const ApiUser& user)
 FakeAppleAds::FakeAppleAds(FakeStore& store, ApiUser user, std::vector<AdAccount> accounts)
     : store_(store), user_(std::move(user)) {
     store_.respond(kTokenPath, [user = user_](const ReceivedRequest& request) {
-        auto fields = formFields(request.body);
-        if (fields["grant_type"] != "client_credentials" || fields["scope"] != "searchadsorg" ||
-            fields["client_id"] != user.clientId || !isClientSecretOf(fields["client_secret"], user)) {
+        // The form reads as a query.
+        ReceivedRequest form;
+        form.query = request.body;
+        const auto field = [&](std::string_view name) { return form.queryValue(name).value_or(""); };
+        if (field("grant_type") != "client_credentials" || field("scope") != "searchadsorg" ||
+            field("client_id") != user.clientId || !isClientSecretOf(field("client_secret"), user)) {
             return unauthorised();
         }
         return FakeAnswer::ok(formats::tokenAnswer(kGrantedToken));
