@@ -50,7 +50,8 @@ void registerOptimizerSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                   [] {
                       StoreApp app;
                       auto* host = snapshotHost();
-                      auto* model = new OptimizerViewModel(seededContainer(app), snapshotJobs(host), host);
+                      auto* model = new OptimizerViewModel(seededContainer(app), snapshotJobs(host),
+                                                           std::make_shared<SystemNow>(), host);
                       host->layout()->addWidget(new OptimizerView(*model, host));
                       model->setSelection(app, kMarket);
                       settleUntil([model] { return model->candidates().size() > 1 && !model->brand().empty(); });

@@ -41,8 +41,9 @@ void writeFieldTags(const TagRepository& tags, const std::map<std::string, Metad
 
 }
 
-OptimizerViewModel::OptimizerViewModel(EngineContainer container, BackgroundJobs& jobs, QObject* parent)
-    : QObject(parent), container_(std::move(container)), jobs_(jobs) {
+OptimizerViewModel::OptimizerViewModel(EngineContainer container, BackgroundJobs& jobs,
+                                       std::shared_ptr<const NowProvider> now, QObject* parent)
+    : QObject(parent), container_(std::move(container)), jobs_(jobs), now_(std::move(now)) {
     analyse();
 }
 
@@ -194,7 +195,7 @@ void OptimizerViewModel::tagKeywordsByField() {
     jobs_.run(
         this,
         [tags = container_.tags(), cover = std::move(cover), rows = std::move(rows), appId = selectedApp_->id,
-         marketKey = marketKey_, now = SystemNow().now()] { writeFieldTags(tags, cover, rows, appId, marketKey, now); },
+         marketKey = marketKey_, now = now_->now()] { writeFieldTags(tags, cover, rows, appId, marketKey, now); },
         [this, covered] { setStatus("Tagged " + std::to_string(covered) + " keywords by field."); }, ignoreFailure);
 }
 

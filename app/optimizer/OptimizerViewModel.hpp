@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,8 +29,10 @@ class OptimizerViewModel : public QObject {
     Q_OBJECT
 
 public:
-    // `jobs` runs the tagging, which nothing cancels; it must outlive the model's use of it.
-    OptimizerViewModel(EngineContainer container, BackgroundJobs& jobs, QObject* parent = nullptr);
+    // `jobs` runs the tagging, which nothing cancels; `now` dates the tags.
+    OptimizerViewModel(EngineContainer container, BackgroundJobs& jobs,
+                       std::shared_ptr<const NowProvider> now = std::make_shared<SystemNow>(),
+                       QObject* parent = nullptr);
 
     // The app selected in the sidebar (none when none is, or it is not among the sidebar's apps)
     // and the selected market key. The model observes that app's tracked rows in that market, and
@@ -98,6 +101,7 @@ private:
 
     EngineContainer container_;
     BackgroundJobs& jobs_;
+    std::shared_ptr<const NowProvider> now_;
     std::optional<StoreApp> selectedApp_;
     std::string marketKey_;
     std::vector<TrackedKeywordRow> rows_;
