@@ -1,7 +1,9 @@
 #include "app/ratings/RatingsView.hpp"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -100,14 +102,16 @@ void RatingsView::setSelectedApp(std::optional<AppID> app) {
     if (isVisible()) model_.open(app_);
 }
 
+// A window that is minimised and restored hides and shows its widgets too (spontaneously): the
+// screen stays, and so does its collection.
 void RatingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    model_.open(app_);
+    if (!event->spontaneous()) model_.open(app_);
 }
 
 void RatingsView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    model_.close();
+    if (!event->spontaneous()) model_.close();
 }
 
 void RatingsView::showUpdateButton() {
