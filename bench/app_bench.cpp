@@ -1,144 +1,147 @@
-// The screens' hot paths, on the GUI thread, drawn off screen:
-// - a keystroke in the optimizer's title field with 2,000 tracked keywords: the draft, its
-//   analysis and the redraw of the whole screen;
-// - collecting ratings from every storefront over the fake store in virtual time: the time the
-//   requests' spacing takes (virtual) against the time the collection costs (real).
+// Benchmarks of the application's shell, drawn off screen: a cold start to a shown, responsive main
+// window over a library of 10,000 tracked keywords (with the memory the program then holds), and
+// the longest stall of the GUI thread while a refresh pass reads 5,000 keywords whose table is on
+// screen.
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
 #include <QApplication>
-#include <QLineEdit>
-#include <QTest>
+#include <QElapsedTimer>
+#include <QTimer>
 
-#include "app/optimizer/OptimizerView.hpp"
-#include "app/optimizer/OptimizerViewModel.hpp"
-#include "app/ratings/RatingsViewModel.hpp"
-#include "kit/ui/Motion.hpp"
-#include "sources/CurlTransport.hpp"
-#include "store/ScoreRepository.hpp"
+#include <fstream>
+
+#include "app/AppEnvironmentHarness.hpp"
+#include "app/shell/MainWindow.hpp"
+#include "app/shell/SampleData.hpp"
+#include "bench/BenchSupport.hpp"
+#include "support/QtTestApplication.hpp"
 #include "support/StoreFormats.hpp"
-#include "support/StoreHarness.hpp"
 #include "support/WaitUntil.hpp"
 
-using namespace kestravo;
-
+namespace kestravo {
 namespace {
 
-constexpr std::size_t kKeywords = 2'000;
+using namespace testing;
 
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+class NoSecrets final : public SecretStore {
+public:
+    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
+    void set(std::string_view, std::string_view) override {}
+    void remove(std::string_view) override {}
+};
+
+// Resident memory of the process, in megabytes.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
 }
 
-// 2,000 two- and three-word keywords of a photo app, scored.
-EngineContainer optimizerContainer(StoreApp& app) {
-    auto now = std::make_shared<SystemNow>();
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
-    app.id = AppID{1};
-    app.name = "Lumo - Photo Editor";
-    container.apps().upsert(app, true, now->now());
-    const std::vector<std::string> words{"photo",  "editor", "filter",  "collage", "maker",  "camera",
-                                         "selfie", "frame",  "picture", "retouch", "beauty", "effects",
-                                         "app",    "free",   "best",    "video"};
-    std::vector<std::string> terms;
-    for (std::size_t i = 0; terms.size() < kKeywords; ++i) {
-        std::string term = words[i % words.size()];
-        for (std::size_t w = 1; w <= i % 3; ++w) term += " " + words[(i * 7 + w * 3) % words.size()];
-        terms.push_back(term + " " + std::to_string(i));
-    }
-    const auto ids = container.tracking().track(app.id, terms, "us", now->now());
-    const ScoreRepository scores(container.database());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        KeywordScore score;
-        score.keywordId = ids[i];
-        score.country = "us";
-        score.day = "2025-03-01";
-        score.popularity = std::int64_t(i % 100) + 1;
-        score.difficulty = std::int64_t(i * 13 % 100);
-        scores.upsert(score);
-    }
-    return container;
+// The event loop turns: the window has been drawn and a queued call runs.
+void untilResponsive(const QWidget& window) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    waitUntil([&] { return ran && window.isVisible(); });
 }
 
-// Types into the title: one character, the next time takes it back, so the title keeps its
-// length. The events that follow each keystroke run on the GUI thread, drawing what changed.
-void typeIntoTheTitle(benchmark::State& state, const QString& title) {
-    StoreApp app;
-    BackgroundJobs jobs;
-    OptimizerViewModel model(optimizerContainer(app), jobs);
-    OptimizerView view(model);
-    view.resize(1280, 900);
-    view.show();
-    model.setSelection(app, "us");
-    testing::waitUntil([&] { return model.candidates().size() == kKeywords && !model.brand().empty(); });
-    model.generate();
-    auto* field = view.findChild<QLineEdit*>(QStringLiteral("optimizerTitle"));
-    field->clear();
-    QTest::keyClicks(field, title);
-    QCoreApplication::processEvents();
-    bool typed = false;
-    double guiSeconds = 0;
+const std::filesystem::path& library10k() {
+    static const std::filesystem::path file = [] {
+        auto path = bench::freshFile("app", "library-10k.sqlite");
+        const auto container = EngineContainer::open(path);
+        SampleData::seed(container, 10'000, SystemNow().now());
+        return path;
+    }();
+    return file;
+}
+
+void BM_ColdStartWith10kKeywords(benchmark::State& state) {
+    const auto file = library10k();
+    QTemporaryDir settings;
     for (auto _ : state) {
-        const double before = threadSeconds();
-        QTest::keyClick(field, typed ? Qt::Key_Backspace : Qt::Key_S);
-        typed = !typed;
-        QCoreApplication::processEvents();
-        guiSeconds += threadSeconds() - before;
+        QElapsedTimer clock;
+        clock.start();
+        AppEnvironmentSetup setup;
+        setup.defaults = UserDefaults(settings.filePath(QStringLiteral("Kestravo.conf")));
+        setup.defaults.set(AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue));
+        setup.secrets = std::make_shared<NoSecrets>();
+        setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
+        setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
+        AppEnvironment env(EngineContainer::open(file), std::move(setup));
+        MainWindow window(env, [] {});
+        window.show();
+        untilResponsive(window);
+        state.counters["msToResponsiveWindow"] = double(clock.nsecsElapsed()) / 1e6;
+        // Whatever the screens read in the background has arrived after a while.
+        waitUntil([] { return false; }, std::chrono::milliseconds(1500));
+        state.counters["residentMB"] = residentMegabytes();
     }
-    state.counters["candidates"] = double(model.candidates().size());
-    // The GUI thread's own time, apart from other threads and from waiting for a busy machine.
-    state.counters["gui_thread_ms"] = benchmark::Counter(guiSeconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ColdStartWith10kKeywords)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const std::string& searchAnswer() {
+    static const std::string body = [] {
+        std::vector<Json> apps;
+        for (std::int64_t id = 1; id <= 60; ++id) {
+            apps.push_back(formats::itunesApp(id == 5 ? SampleData::kOwnApp.rawValue : id + 5000,
+                                              "Photo App " + std::to_string(id)));
+        }
+        return formats::itunesAnswer(apps);
+    }();
+    return body;
 }
 
-// A keystroke within the limit: counts, coverage and the marks that change are drawn again.
-void BM_OptimizerKeystroke(benchmark::State& state) { typeIntoTheTitle(state, QStringLiteral("Lumo: Camera Photo")); }
+void BM_GuiStallDuringRefreshOf5kKeywords(benchmark::State& state) {
+    constexpr std::int64_t kKeywords = 5000;
+    AppEnvironmentHarness harness;
+    harness.net.store.answer("/search", FakeAnswer::ok(searchAnswer(), "application/json; charset=utf-8"));
+    harness.net.store.answer("/WebObjects/MZSearchHints.woa/wa/hints",
+                             FakeAnswer::ok(formats::hintsPlist({{"photo", "3"}}), "application/xml; charset=utf-8"));
+    SampleData::seed(harness.container(), kKeywords, harness.net.clock->now());
+    harness.defaults.set(AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue));
+    const auto env = harness.make();
+    MainWindow window(*env, [] {});
+    window.show();
+    untilResponsive(window);
 
-// A keystroke across the title's limit: the suggestions card comes and goes, and everything
-// below it is laid out and drawn again.
-void BM_OptimizerKeystrokeAtTheLimit(benchmark::State& state) {
-    typeIntoTheTitle(state, QStringLiteral("Lumo: Camera Photo Editor 1234"));
-}
-
-void BM_RatingsCollection(benchmark::State& state) {
-    double spacingSeconds = 0;
-    std::size_t requests = 0;
     for (auto _ : state) {
-        testing::StoreHarness h;
-        h.store.respond("/lookup", [](const testing::ReceivedRequest&) {
-            return testing::FakeAnswer::ok(testing::formats::itunesAnswer({testing::formats::itunesApp(7, "Seven")}));
+        // A timer due every 5 ms; how late it comes is how long the GUI thread was busy.
+        QElapsedTimer since;
+        double longestStall = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, double(since.nsecsElapsed()) / 1e6 - 5.0);
+            since.restart();
         });
-        EngineContainer container(AppDatabase::inMemory(), h.limiter, h.client, h.clock, h.endpoints());
-        BackgroundJobs jobs;
-        RatingsViewModel model(container, jobs, h.clock);
-        const Date start = h.clock->now();
-        model.sweep(AppID{7});
-        testing::waitUntil([&] { return !model.isSweeping(); }, std::chrono::minutes(5));
-        spacingSeconds = std::chrono::duration<double>(h.clock->now() - start).count();
-        requests = h.store.received().size();
+        QElapsedTimer pass;
+        pass.start();
+        since.start();
+        tick.start();
+        env->startBackgroundWork();
+        waitUntil([&] { return env->lastRefreshAt().has_value(); }, std::chrono::minutes(10));
+        tick.stop();
+        if (env->refreshProgress().completed != kKeywords) state.SkipWithError("the pass did not read every keyword");
+        state.counters["passSeconds"] = double(pass.nsecsElapsed()) / 1e9;
+        state.counters["jobs"] = double(env->refreshProgress().completed);
+        state.counters["longestStallMs"] = longestStall;
     }
-    state.counters["storefronts"] = double(RatingsViewModel::allStorefronts().size());
-    state.counters["requests"] = double(requests);
-    state.counters["virtual_s"] = spacingSeconds;
-    state.counters["spacing_floor_s"] = double(requests - 1) * 3.0;
 }
+BENCHMARK(BM_GuiStallDuringRefreshOf5kKeywords)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
-
-BENCHMARK(BM_OptimizerKeystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OptimizerKeystrokeAtTheLimit)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RatingsCollection)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    palvenor::MotionClock::instance().setManual(true);
+    kestravo::testing::QtTestApplication<QApplication> application(argv[0]);
+    application.SetUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    application.TearDown();
     return 0;
 }

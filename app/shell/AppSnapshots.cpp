@@ -5,6 +5,8 @@
 #include "app/optimizer/OptimizerSnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
 #include "app/ratings/RatingsSnapshots.hpp"
+#include "app/library/LibrarySnapshots.hpp"
+#include "app/shell/ShellSnapshots.hpp"
 
 namespace kestravo {
 
@@ -15,6 +17,8 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     registerOptimizerSnapshots(registry);
     registerRatingsSnapshots(registry);
     registerAppleAdsSnapshots(registry);
+    registerLibrarySnapshots(registry);
+    registerShellSnapshots(registry);
     return registry;
 }
 

@@ -1,0 +1,178 @@
+#include "app/shell/AppEnvironment.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include "app/AppEnvironmentHarness.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+class AppEnvironmentTest : public ::testing::Test {
+protected:
+    testing::AppEnvironmentHarness harness;
+};
+
+TEST_F(AppEnvironmentTest, StartsWithTheDocumentedValues) {
+    const auto env = harness.make();
+    EXPECT_EQ(env->selectedAppID(), std::nullopt);
+    EXPECT_EQ(env->selectedCountry(), "us");
+    EXPECT_EQ(env->selectedKeywordId(), std::nullopt);
+    EXPECT_EQ(env->selectedPlatform(), StorePlatform::iphone);
+    EXPECT_TRUE(env->showingInspector());
+    EXPECT_FALSE(env->showingAddApp());
+    EXPECT_FALSE(env->showingAppSearch());
+    EXPECT_FALSE(env->showingStorePicker());
+    EXPECT_EQ(env->trendDays(), 30);
+    EXPECT_EQ(env->refreshProgress(), RefreshProgress{});
+    EXPECT_EQ(env->lastRefreshAt(), std::nullopt);
+    EXPECT_EQ(env->refreshBanner(), std::nullopt);
+}
+
+TEST(AppEnvironmentStoredAppTest, ReadsOnlyASignedDecimalInRange) {
+    const std::vector<std::pair<QString, std::optional<std::int64_t>>> cases{
+        {QStringLiteral("-3"), -3},
+        {QStringLiteral("+42"), 42},
+        {QStringLiteral("284882215"), 284882215},
+        {QStringLiteral("9223372036854775807"), INT64_MAX},
+        {QStringLiteral("9223372036854775808"), std::nullopt},
+        {QStringLiteral("12a"), std::nullopt},
+        {QStringLiteral(" 12"), std::nullopt},
+        {QStringLiteral(""), std::nullopt},
+        {QStringLiteral("-"), std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        const auto parsed = AppEnvironment::parseStoredAppID(text);
+        EXPECT_EQ(parsed ? std::optional(parsed->rawValue) : std::nullopt, expected) << text.toStdString();
+    }
+}
+
+TEST_F(AppEnvironmentTest, RestoresTheSelectionAndReducesAMarketKeyToItsCountry) {
+    harness.defaults.set(AppEnvironment::kSelectedAppKey, QStringLiteral("-3"));
+    harness.defaults.set(AppEnvironment::kSelectedCountryKey, QStringLiteral("GB~ipad"));
+    const auto env = harness.make();
+    EXPECT_EQ(env->selectedAppID(), AppID{-3});
+    EXPECT_EQ(env->selectedCountry(), "gb");
+}
+
+TEST_F(AppEnvironmentTest, SelectingStoresBothKeysEveryTimeButNotifiesOnlyOnAChange) {
+    const auto env = harness.make();
+    QSignalSpy appChanged(env.get(), &AppEnvironment::selectedAppIDChanged);
+    QSignalSpy countryChanged(env.get(), &AppEnvironment::selectedCountryChanged);
+
+    env->setSelectedAppID(AppID{7});
+    EXPECT_EQ(harness.defaults.string(AppEnvironment::kSelectedAppKey), QStringLiteral("7"));
+    EXPECT_EQ(harness.defaults.string(AppEnvironment::kSelectedCountryKey), QStringLiteral("us"));
+
+    harness.defaults.remove(AppEnvironment::kSelectedCountryKey);
+    env->setSelectedAppID(AppID{7}); // the same app again: written, not announced
+    EXPECT_EQ(harness.defaults.string(AppEnvironment::kSelectedCountryKey), QStringLiteral("us"));
+    EXPECT_EQ(appChanged.count(), 1);
+
+    env->setSelectedCountry("de");
+    env->setSelectedCountry("de");
+    EXPECT_EQ(countryChanged.count(), 1);
+
+    env->setSelectedAppID(std::nullopt); // clearing removes the app and keeps the storefront
+    EXPECT_FALSE(harness.defaults.contains(AppEnvironment::kSelectedAppKey));
+    EXPECT_EQ(harness.defaults.string(AppEnvironment::kSelectedCountryKey), QStringLiteral("de"));
+    EXPECT_EQ(appChanged.count(), 2);
+}
+
+TEST_F(AppEnvironmentTest, FlagsAndValuesNotifyOnlyWhenTheyChange) {
+    const auto env = harness.make();
+    QSignalSpy inspector(env.get(), &AppEnvironment::showingInspectorChanged);
+    QSignalSpy keyword(env.get(), &AppEnvironment::selectedKeywordIdChanged);
+    QSignalSpy trend(env.get(), &AppEnvironment::trendDaysChanged);
+    QSignalSpy addApp(env.get(), &AppEnvironment::showingAddAppChanged);
+
+    env->setShowingInspector(true);
+    env->setSelectedKeywordId(std::nullopt);
+    env->setTrendDays(30);
+    env->setShowingAddApp(false);
+    EXPECT_EQ(inspector.count() + keyword.count() + trend.count() + addApp.count(), 0);
+
+    env->setShowingInspector(false);
+    env->setSelectedKeywordId(5);
+    env->setSelectedKeywordId(5);
+    env->setTrendDays(7);
+    env->setShowingAddApp(true);
+    EXPECT_EQ(inspector.count(), 1);
+    EXPECT_EQ(keyword.count(), 1);
+    EXPECT_EQ(trend.count(), 1);
+    EXPECT_EQ(addApp.count(), 1);
+}
+
+TEST(AppEnvironmentFindAppTest, OwnAppsComeFirst) {
+    StoreApp own;
+    own.id = AppID{1};
+    own.platform = StorePlatform::ipad;
+    StoreApp competitor = own;
+    competitor.platform = StorePlatform::mac;
+
+    EXPECT_EQ(AppEnvironment::findApp(AppID{1}, {own}, {competitor}), own);
+    EXPECT_EQ(AppEnvironment::findApp(AppID{1}, {}, {competitor}), competitor);
+    EXPECT_EQ(AppEnvironment::findApp(AppID{3}, {own}, {competitor}), std::nullopt);
+    EXPECT_EQ(AppEnvironment::findApp(std::nullopt, {own}, {}), std::nullopt);
+}
+
+TEST_F(AppEnvironmentTest, TheEndOfAPassRecordsItsTimeAndTheBanner) {
+    const auto env = harness.make();
+    QSignalSpy progressChanged(env.get(), &AppEnvironment::refreshProgressChanged);
+    QSignalSpy bannerChanged(env.get(), &AppEnvironment::refreshBannerChanged);
+    const RefreshProgress running{3, 1, 0, std::string("photo"), true};
+
+    env->applyProgress({0, 0, 0, std::nullopt, false}); // an end never seen running changes nothing else
+    EXPECT_EQ(env->lastRefreshAt(), std::nullopt);
+
+    env->applyProgress(running);
+    env->applyProgress(running); // the same value twice: one change
+    EXPECT_EQ(progressChanged.count(), 1);
+    EXPECT_EQ(env->lastRefreshAt(), std::nullopt);
+
+    env->applyProgress({3, 2, 1, std::nullopt, false});
+    EXPECT_EQ(env->lastRefreshAt(), harness.net.clock->now());
+    EXPECT_EQ(env->refreshBanner(), "1 keyword failed to update \u2014 rankings may be stale.");
+
+    env->applyProgress(running);
+    env->applyProgress({3, 1, 2, std::nullopt, false});
+    EXPECT_EQ(env->refreshBanner(), "2 keywords failed to update \u2014 rankings may be stale.");
+
+    env->applyProgress(running);
+    env->applyProgress({0, 0, 0, std::nullopt, false}); // a pass without failures clears it
+    EXPECT_EQ(env->refreshBanner(), std::nullopt);
+    EXPECT_EQ(bannerChanged.count(), 3);
+}
+
+TEST_F(AppEnvironmentTest, TheStartedLoopReportsItsFirstPassAndStopsBeforeTheDatabaseCloses) {
+    auto env = harness.make();
+    env->startBackgroundWork();
+    env->startBackgroundWork(); // a second start changes nothing
+    // Nothing is tracked, yet the pass reports that it ran and ended.
+    ASSERT_TRUE(testing::waitUntil([&] { return env->lastRefreshAt().has_value(); }));
+    EXPECT_FALSE(env->refreshProgress().isRunning);
+    env->stopBackgroundWork();
+    EXPECT_FALSE(env->isBackgroundWorkStarted());
+    env.reset(); // joins the loop and every job
+}
+
+TEST_F(AppEnvironmentTest, AnUnusableDatabaseFileFallsBackToMemoryWithTheReason) {
+    const QString blocker = harness.folder.filePath(QStringLiteral("not-a-folder"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const auto opened = AppEnvironment::makeContainer(std::filesystem::path(blocker.toStdString()) / "kestravo.sqlite");
+    ASSERT_TRUE(opened.fallbackReason.has_value());
+    EXPECT_FALSE(opened.fallbackReason->empty());
+    // The in-memory database works.
+    opened.container.apps().upsert(StoreApp{.id = AppID{1}, .name = "A"}, true, harness.net.clock->now());
+    EXPECT_EQ(opened.container.apps().allApps().size(), 1u);
+
+    EXPECT_TRUE(AppEnvironment::makeContainer(std::nullopt).fallbackReason.has_value());
+    EXPECT_FALSE(AppEnvironment::makeContainer(harness.folder.filePath(QStringLiteral("new/k.sqlite")).toStdString())
+                     .fallbackReason.has_value());
+}
+
+}
+}
