@@ -8,18 +8,6 @@
 
 namespace kestravo {
 
-namespace {
-
-// Snapshot mode never reads or writes the user's secrets: this store holds nothing.
-class NoSecrets final : public SecretStore {
-public:
-    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
-    void set(std::string_view, std::string_view) override {}
-    void remove(std::string_view) override {}
-};
-
-}
-
 void registerAppleAdsSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
     registry.add({QStringLiteral("AppleAdsSettings"),
                   [] {
@@ -29,7 +17,7 @@ void registerAppleAdsSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       auto* host = snapshotHost();
                       // No client is ever made: the snapshot tests and syncs nothing.
                       auto* model = new AppleAdsSettingsViewModel(
-                          container, std::make_shared<NoSecrets>(),
+                          container, snapshotSecrets(),
                           [](const AppleAdsCredentials&) -> std::shared_ptr<AppleAdsClienting> { return nullptr; },
                           snapshotJobs(host), now, host);
                       host->layout()->addWidget(new AppleAdsSettingsView(*model, host));

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/bridge/BackgroundJobs.hpp"
+#include "sources/SecretStore.hpp"
 
 namespace kestravo {
 
@@ -48,6 +49,19 @@ QStringList renderSnapshots(const palvenor::PalvenorSnapshotRegistry& views, con
     }
     return missing;
 }
+
+namespace {
+
+class NoSecrets final : public SecretStore {
+public:
+    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
+    void set(std::string_view, std::string_view) override {}
+    void remove(std::string_view) override {}
+};
+
+}
+
+std::shared_ptr<SecretStore> snapshotSecrets() { return std::make_shared<NoSecrets>(); }
 
 QWidget* snapshotHost() {
     auto* host = new QWidget();

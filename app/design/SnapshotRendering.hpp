@@ -10,12 +10,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "kit/ui/PalvenorSnapshot.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
 
 namespace kestravo {
 class BackgroundJobs;
+class SecretStore;
 }
 
 namespace kestravo {
@@ -27,6 +29,8 @@ QStringList renderSnapshots(const palvenor::PalvenorSnapshotRegistry& views,
 
 // A widget to hold a snapshot view and its models, laid out edge to edge.
 QWidget* snapshotHost();
+// A secret store that holds nothing: snapshot mode never reads or writes the user's secrets.
+std::shared_ptr<SecretStore> snapshotSecrets();
 // For a snapshot view's models: background jobs that end with `owner`.
 BackgroundJobs& snapshotJobs(QObject* owner);
 // Lets a snapshot view's background reads arrive before it is drawn: runs the event loop until
