@@ -3,14 +3,15 @@
 #include <QPainter>
 
 #include "kit/ui/KitEnvironment.hpp"
+#include "kit/ui/PalvenorColor.hpp"
 
 namespace kestravo {
 
 Divider::Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
 
 void Divider::paintEvent(QPaintEvent*) {
-    using namespace palvenor;
-    QPainter(this).fillRect(rect(), systemColor(SystemColor::separator, KitEnvironment::of(this).dark()));
+    QPainter(this).fillRect(
+        rect(), palvenor::systemColor(palvenor::SystemColor::separator, palvenor::KitEnvironment::of(this).dark()));
 }
 
 }

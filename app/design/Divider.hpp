@@ -4,7 +4,7 @@
 
 namespace kestravo {
 
-// A hairline across its parent in the separator colour.
+// A hairline across a sheet or a screen, in the separator colour.
 class Divider : public QWidget {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "app/optimizer/OptimizerViewModel.hpp"
 #include "app/platform/DesktopNotifier.hpp"
@@ -81,6 +82,7 @@ AppEnvironment::AppEnvironment(EngineContainer container, AppEnvironmentSetup se
     createScreenModels(setup);
     restoreSelection();
     refreshSelectedApp();
+    observeSelectedKeywords();
     optimizer_->setSelection(selectedApp_, selectedMarketKey());
 }
 
@@ -106,6 +108,11 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     connect(sidebar_.get(), &SidebarViewModel::appRemoved, this, [this](AppID id) {
         if (selectedAppID_ == id) setSelectedAppID(std::nullopt);
     });
+    keywords_ = std::make_unique<KeywordsViewModel>(container_, *scheduler_, jobs_);
+    for (auto signal : {&AppEnvironment::selectedAppIDChanged, &AppEnvironment::selectedCountryChanged,
+                        &AppEnvironment::selectedPlatformChanged}) {
+        connect(this, signal, this, &AppEnvironment::observeSelectedKeywords);
+    }
 
     optimizer_ = std::make_unique<OptimizerViewModel>(container_, jobs_, now_);
     // The optimizer reads the rows of the selected app and market, and no others.
@@ -118,6 +125,14 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
         container_, secrets_, AppleAdsSettingsViewModel::oneOffClients(setup.endpoints, now_, setup.sleeper), jobs_,
         now_);
+}
+
+void AppEnvironment::observeSelectedKeywords() {
+    // A change of app can also change the platform: one observation for both.
+    std::string key = (selectedAppID_ ? std::to_string(selectedAppID_->rawValue) : "-") + "-" + selectedMarketKey();
+    if (key == observedKeywordsKey_) return;
+    observedKeywordsKey_ = std::move(key);
+    keywords_->observe(selectedAppID_, selectedMarketKey());
 }
 
 // ---- Selection --------------------------------------------------------------------------------

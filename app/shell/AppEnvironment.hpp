@@ -38,6 +38,7 @@ namespace kestravo {
 
 class AppleAdsSettingsViewModel;
 class DesktopNotifier;
+class KeywordsViewModel;
 class MovementAlerts;
 class OptimizerViewModel;
 class RatingsViewModel;
@@ -108,6 +109,11 @@ public:
     RatingsViewModel& ratings() { return *ratings_; }
     // The Apple Search Ads connection of the settings window.
     AppleAdsSettingsViewModel& appleAdsSettings() { return *appleAdsSettings_; }
+
+    const std::shared_ptr<const NowProvider>& nowProvider() const { return now_; }
+
+    // The screens' models.
+    KeywordsViewModel& keywords() { return *keywords_; }
 
     // The shared selection. Setting the app or the storefront always stores both in the settings,
     // also when the value did not change.
@@ -195,6 +201,8 @@ private:
     void refreshSelectedApp();
     void persistSelection() const;
     void createScreenModels(const AppEnvironmentSetup& setup);
+    // The keyword rows follow the selected app and market, whichever screen is shown.
+    void observeSelectedKeywords();
     void startMaintenance();
     void handleWake();
 
@@ -233,6 +241,9 @@ private:
     // The screens' models, declared last so that they go first, with the work they started. Each
     // is made in createScreenModels(), with its own copy of the container.
     std::unique_ptr<SidebarViewModel> sidebar_;
+    std::unique_ptr<KeywordsViewModel> keywords_;
+    // The app and market the keyword rows follow ("<app>-<market>").
+    std::string observedKeywordsKey_;
     std::unique_ptr<OptimizerViewModel> optimizer_;
     std::unique_ptr<RatingsViewModel> ratings_;
     std::unique_ptr<AppleAdsSettingsViewModel> appleAdsSettings_;

@@ -6,6 +6,10 @@
 #include "app/pickers/PickerSnapshots.hpp"
 #include "app/ratings/RatingsSnapshots.hpp"
 #include "app/library/LibrarySnapshots.hpp"
+#include "app/keywords/KeywordSnapshots.hpp"
+#include "app/library/LibrarySnapshots.hpp"
+#include "app/pickers/PickerSnapshots.hpp"
+#include "app/shell/HostedScreensView.hpp"
 #include "app/shell/ShellSnapshots.hpp"
 
 namespace kestravo {
@@ -18,6 +22,7 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     registerRatingsSnapshots(registry);
     registerAppleAdsSnapshots(registry);
     registerLibrarySnapshots(registry);
+    registerKeywordSnapshots(registry, &HostedScreens::makeInspector);
     registerShellSnapshots(registry);
     return registry;
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/appleads/AppleAdsSettingsView.hpp"
+#include "app/keywords/KeywordsView.hpp"
 #include "app/library/AddAppSheet.hpp"
 #include "app/library/SidebarView.hpp"
 #include "app/pickers/StorePickerModel.hpp"
@@ -52,6 +53,7 @@ QWidget* makeSidebar(AppEnvironment& env, QWidget* parent) { return new SidebarV
 QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
     const QString objectName =
         QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size())) + QStringLiteral("Section");
+    if (tab == MainTab::keywords) return new KeywordsView(env, {}, parent);
     QWidget* section = nullptr;
     if (tab == MainTab::optimizer) {
         section = new OptimizerView(env.optimizer(), parent);
