@@ -220,7 +220,7 @@ void ExplorerView::refreshOverlay() {
     QWidget* page = table_;
     if (rows_->rows().empty() && !model_.isSearching()) {
         if (model_.counts().total() > 0) {
-            noResults_->setTitle(
+            noResults_->titleLabel()->setText(
                 QStringLiteral(u"No Results for \u201C%1\u201D").arg(QString::fromStdString(model_.contains())));
             page = noResults_;
         } else {

@@ -145,6 +145,8 @@ void MainWindow::replaceContent() {
                              : static_cast<QWidget*>(new WelcomeView(env_, detail));
     if (content_) {
         detailLayout_->replaceWidget(content_, next);
+        // Hidden at once, so that a screen that leaves stops its work before the next one starts.
+        content_->hide();
         content_->deleteLater();
     } else {
         detailLayout_->addWidget(next, 1);
