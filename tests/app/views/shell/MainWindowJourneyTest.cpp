@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,24 +155,24 @@ protected:
     // Opens the sidebar row menu of the app as a right click does, and picks an item of it.
     void pickFromRowMenu(AppID app, const QString& item) {
         auto* list = find<SidebarListView>("sidebarList");
-        const QModelIndex row = list->model()
-                                    ->match(list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Lumo"), 1,
-                                            Qt::MatchExactly | Qt::MatchRecursive)
-                                    .value(0);
+        const QModelIndex row = qobject_cast<SidebarItemModel*>(list->model())->indexOf(app);
         ASSERT_TRUE(row.isValid()) << app.rawValue;
         bool picked = false;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || menu->objectName() != QLatin1String("sidebarAppMenu")) return;
+            if (!menu) return;
             for (QAction* action : menu->actions()) {
-                if (action->text() == item) {
+                if (menu->objectName() == QLatin1String("sidebarAppMenu") && action->text() == item) {
                     menu->setActiveAction(action);
                     QTest::keyClick(menu, Qt::Key_Return);
                     picked = true;
                 }
             }
+            if (!picked) menu->close();
         });
-        Q_EMIT list->customContextMenuRequested(list->visualRect(row).center());
+        const QPoint at = list->visualRect(row).center();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &rightClick);
         EXPECT_TRUE(picked) << item.toStdString();
     }
 
@@ -242,7 +243,7 @@ TEST_F(MainWindowJourneyTest, AddTrackRefreshReadSwitchFilterSortAndRemove) {
     click("clearFilters");
     EXPECT_EQ(terms().size(), 3);
 
-    // Sort by position, best first, then the other way round; unranked keywords go last.
+    // Sort by position, best first, then the other way round; an unranked keyword counts as the worst.
     sortBy(KeywordColumn::position);
     EXPECT_EQ(terms(), (QStringList{"photo editor", "collage", "selfie"}));
     sortBy(KeywordColumn::position);
