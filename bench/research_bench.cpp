@@ -5,8 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QGraphicsView>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -26,7 +27,6 @@
 #include "app/research/KeywordInspectorViewModel.hpp"
 #include "bench/BenchCorpus.hpp"
 #include "bench/BenchSupport.hpp"
-#include "kit/ui/Motion.hpp"
 #include "models/DayKey.hpp"
 #include "sources/CurlTransport.hpp"
 #include "store/InsightRepository.hpp"
@@ -212,14 +212,4 @@ void BM_ExplorerTableScrollFrame(benchmark::State& state) {
 BENCHMARK(BM_ExplorerTableScrollFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
 
 }
-}
-
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    palvenor::MotionClock::instance().setManual(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
