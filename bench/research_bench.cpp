@@ -205,6 +205,8 @@ void BM_ExplorerTableScrollFrame(benchmark::State& state) {
     QScrollBar* bar = table.verticalScrollBar();
     for (auto _ : state) {
         bar->setValue(bar->value() + 20);
+        // The view lays out the rows of a new page in a posted event, as it does between frames.
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(table.viewport()->grab());
     }
     state.counters["fetched"] = double(rows.rowCount());
