@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QProgressBar>
 #include <QShortcut>
 
 #include "kit/ui/KitEnvironment.hpp"
@@ -23,6 +24,15 @@ void SheetDialog::setDefaultButton(QAbstractButton* button) { defaultButton_ = b
 
 void SheetDialog::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), systemColor(SystemColor::windowBackground, KitEnvironment::of(this).dark()));
+}
+
+QProgressBar* busyIndicator(const QString& name, QWidget* parent) {
+    auto* indicator = new QProgressBar(parent);
+    indicator->setRange(0, 0);
+    indicator->setTextVisible(false);
+    indicator->setFixedSize(48, 6);
+    indicator->setAccessibleName(name);
+    return indicator;
 }
 
 Divider::Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class QAbstractButton;
-class QBoxLayout;
+class QProgressBar;
 
 namespace kestravo {
 
@@ -23,6 +23,9 @@ protected:
 private:
     QAbstractButton* defaultButton_ = nullptr;
 };
+
+// A small indeterminate progress indicator, announced as `name`.
+QProgressBar* busyIndicator(const QString& name, QWidget* parent);
 
 // A hairline across a sheet or screen.
 class Divider : public QWidget {
