@@ -5,13 +5,11 @@ namespace kestravo {
 std::string scoreHelp(ScoreKind kind, PopularitySource source) {
     if (kind == ScoreKind::difficulty) return "How hard it is to reach the top 10 (1\u2013100)";
     switch (source) {
-    case PopularitySource::apple:
-        return "Apple's search popularity (1\u2013100)";
-    case PopularitySource::estimatedCapped:
-        // These tables carry no cap, so the figure it stays below is not known here.
-        return "Estimated. Not in Apple's top terms";
-    case PopularitySource::estimated:
-        break;
+        case PopularitySource::apple: return "Apple's search popularity (1\u2013100)";
+        case PopularitySource::estimatedCapped:
+            // These tables carry no cap, so the figure it stays below is not known here.
+            return "Estimated. Not in Apple's top terms";
+        case PopularitySource::estimated: break;
     }
     return "Estimated search popularity (1\u2013100, log scale)";
 }

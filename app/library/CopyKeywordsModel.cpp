@@ -93,9 +93,7 @@ void CopyKeywordsModel::setDeleteSource(bool remove) {
     Q_EMIT changed();
 }
 
-bool CopyKeywordsModel::canRun() const {
-    return selectedTarget() && !working_ && !result_ && !isSameAsSource();
-}
+bool CopyKeywordsModel::canRun() const { return selectedTarget() && !working_ && !result_ && !isSameAsSource(); }
 
 std::string CopyKeywordsModel::title() const {
     if (mode_ == Mode::migrate) return "Migrate Keywords";

@@ -32,9 +32,9 @@ CopyKeywordsSheet::CopyKeywordsSheet(CopyKeywordsModel& model, QWidget* parent) 
                                Paint::system(SystemColor::label), this);
     title->setObjectName(QStringLiteral("copyKeywordsTitle"));
     header->addWidget(title);
-    auto* description = new KitLabel(QString::fromStdString(model_.description()),
-                                     rampFont(PalvenorType::Style::callout), Paint::system(SystemColor::secondaryLabel),
-                                     this);
+    auto* description =
+        new KitLabel(QString::fromStdString(model_.description()), rampFont(PalvenorType::Style::callout),
+                     Paint::system(SystemColor::secondaryLabel), this);
     description->setWordWrap(true);
     header->addWidget(description);
     column->addLayout(header);

@@ -94,27 +94,25 @@ void KeywordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     switch (cell_) {
-    case Cell::popularity:
-    case Cell::difficulty:
-        if (number) {
-            const auto kind = cell_ == Cell::popularity ? ScoreKind::popularity : ScoreKind::difficulty;
-            const auto source = static_cast<PopularitySource>(index.data(KeywordCellRole::source).toInt());
-            paintScore(*painter, cell, kind, *number, source, environment);
-        } else {
-            paintText(*painter, cell, QString::fromUtf8(kPendingText), body,
-                      systemColor(SystemColor::quaternaryLabel, dark));
+        case Cell::popularity:
+        case Cell::difficulty:
+            if (number) {
+                const auto kind = cell_ == Cell::popularity ? ScoreKind::popularity : ScoreKind::difficulty;
+                const auto source = static_cast<PopularitySource>(index.data(KeywordCellRole::source).toInt());
+                paintScore(*painter, cell, kind, *number, source, environment);
+            } else {
+                paintText(*painter, cell, QString::fromUtf8(kPendingText), body,
+                          systemColor(SystemColor::quaternaryLabel, dark));
+            }
+            break;
+        case Cell::rank: paintRankBadge(*painter, cell, RankBadgeLook::of(number), body, environment); break;
+        case Cell::position: {
+            QFont font = body;
+            font.setWeight(number && *number <= 10 ? QFont::DemiBold : QFont::Normal);
+            paintText(*painter, cell, QString::fromStdString(positionText(number)), font,
+                      systemColor(number ? SystemColor::label : SystemColor::tertiaryLabel, dark));
+            break;
         }
-        break;
-    case Cell::rank:
-        paintRankBadge(*painter, cell, RankBadgeLook::of(number), body, environment);
-        break;
-    case Cell::position: {
-        QFont font = body;
-        font.setWeight(number && *number <= 10 ? QFont::DemiBold : QFont::Normal);
-        paintText(*painter, cell, QString::fromStdString(positionText(number)), font,
-                  systemColor(number ? SystemColor::label : SystemColor::tertiaryLabel, dark));
-        break;
-    }
     }
     painter->restore();
 }

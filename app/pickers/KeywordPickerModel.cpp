@@ -117,7 +117,8 @@ void KeywordPickerModel::startEvaluation(const std::vector<std::string>& candida
         for (const auto& term : pending) {
             checkCancellation();
             Step step;
-            if (auto evaluation = lookup.evaluate(term, market, appId, false)) step.rows.push_back(std::move(*evaluation));
+            if (auto evaluation = lookup.evaluate(term, market, appId, false))
+                step.rows.push_back(std::move(*evaluation));
             yield(std::move(step));
         }
     });
@@ -149,8 +150,8 @@ void KeywordPickerModel::cancel() {
 }
 
 void KeywordPickerModel::loadRows(std::function<std::vector<KeywordEvaluation>()> load) {
-    load_.start(std::move(load), [this](std::vector<KeywordEvaluation> rows) { setRows(std::move(rows)); },
-                ignoreFailure);
+    load_.start(
+        std::move(load), [this](std::vector<KeywordEvaluation> rows) { setRows(std::move(rows)); }, ignoreFailure);
 }
 
 }

@@ -63,7 +63,8 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     header->setSpacing(16);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
-    auto* titleLabel = new KitLabel(title, rampFont(PalvenorType::Style::title3), Paint::system(SystemColor::label), this);
+    auto* titleLabel =
+        new KitLabel(title, rampFont(PalvenorType::Style::title3), Paint::system(SystemColor::label), this);
     titleLabel->setObjectName(QStringLiteral("keywordPickerTitle"));
     texts->addWidget(titleLabel);
     subtitle_ = new KitLabel(subtitle, rampFont(PalvenorType::Style::callout),
@@ -144,8 +145,8 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     auto* footer = new QHBoxLayout();
     footer->setContentsMargins(16, 16, 16, 16);
     footer->setSpacing(10);
-    count_ = new KitLabel(QString(), rampFont(PalvenorType::Style::body), Paint::system(SystemColor::secondaryLabel),
-                          this);
+    count_ =
+        new KitLabel(QString(), rampFont(PalvenorType::Style::body), Paint::system(SystemColor::secondaryLabel), this);
     count_->setObjectName(QStringLiteral("keywordPickerCount"));
     footer->addWidget(count_);
     threshold_ = new QComboBox(this);
@@ -161,8 +162,8 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     auto* done = capsule(QStringLiteral("Done"), HazelCapsuleButtonStyle::Prominence::secondary, QStringLiteral("esc"),
                          "keywordPickerDone", this);
     footer->addWidget(done);
-    selectTop_ = capsule(QStringLiteral("Select Top 100"), HazelCapsuleButtonStyle::Prominence::secondary,
-                         std::nullopt, "keywordPickerSelectTop", this);
+    selectTop_ = capsule(QStringLiteral("Select Top 100"), HazelCapsuleButtonStyle::Prominence::secondary, std::nullopt,
+                         "keywordPickerSelectTop", this);
     footer->addWidget(selectTop_);
     add_ = capsule(QStringLiteral("Add Selected"), HazelCapsuleButtonStyle::Prominence::accent,
                    QStringLiteral(u"\u21A9"), "keywordPickerAdd", this);
@@ -170,7 +171,8 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     column->addLayout(footer);
     setDefaultButton(add_);
 
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { model_.setSearch(text.toStdString()); });
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { model_.setSearch(text.toStdString()); });
     connect(threshold_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) model_.setMinPopularity(threshold_->itemData(index).toInt());
     });

@@ -19,18 +19,13 @@ QVariant number(const std::optional<std::int64_t>& value) {
 // Absent popularities and app counts sort as -1, absent difficulties and ranks after every value.
 QVariant sortKey(const KeywordEvaluation& row, int column) {
     switch (column) {
-    case KeywordPickerTableModel::keyword:
-        return QString::fromStdString(row.term);
-    case KeywordPickerTableModel::popularity:
-        return QVariant::fromValue<qlonglong>(row.popularity.value_or(-1));
-    case KeywordPickerTableModel::difficulty:
-        return QVariant::fromValue<qlonglong>(row.difficulty.value_or(kAbsentLast));
-    case KeywordPickerTableModel::rank:
-        return QVariant::fromValue<qlonglong>(row.position.value_or(kAbsentLast));
-    case KeywordPickerTableModel::apps:
-        return QVariant::fromValue<qlonglong>(row.appsCount.value_or(-1));
-    default:
-        return {};
+        case KeywordPickerTableModel::keyword: return QString::fromStdString(row.term);
+        case KeywordPickerTableModel::popularity: return QVariant::fromValue<qlonglong>(row.popularity.value_or(-1));
+        case KeywordPickerTableModel::difficulty:
+            return QVariant::fromValue<qlonglong>(row.difficulty.value_or(kAbsentLast));
+        case KeywordPickerTableModel::rank: return QVariant::fromValue<qlonglong>(row.position.value_or(kAbsentLast));
+        case KeywordPickerTableModel::apps: return QVariant::fromValue<qlonglong>(row.appsCount.value_or(-1));
+        default: return {};
     }
 }
 
@@ -80,33 +75,34 @@ QVariant KeywordPickerTableModel::data(const QModelIndex& index, int role) const
         return {};
     }
     switch (column) {
-    case keyword:
-        if (role == Qt::DisplayRole) return QString::fromStdString(row.term);
-        break;
-    case popularity:
-    case difficulty: {
-        const auto value = column == popularity ? row.popularity : row.difficulty;
-        const auto source = column == popularity ? row.popularitySource.value_or(PopularitySource::estimated)
-                                                 : PopularitySource::estimated;
-        const auto kind = column == popularity ? ScoreKind::popularity : ScoreKind::difficulty;
-        if (role == KeywordCellRole::value) return number(value);
-        if (role == KeywordCellRole::source) return static_cast<int>(source);
-        if (role == Qt::DisplayRole) return value ? QString::number(*value) : QString::fromUtf8(kPendingText);
-        if (role == Qt::ToolTipRole)
-            return QString::fromStdString(value ? scoreHelp(kind, source) : std::string(kPendingHelp));
-        if (role == Qt::AccessibleTextRole && value)
-            return QString::fromStdString(scoreAccessibleLabel(kind, *value, source));
-        break;
-    }
-    case rank:
-        if (role == KeywordCellRole::value) return number(row.position);
-        if (role == Qt::DisplayRole) return row.position ? QString::number(*row.position) : QStringLiteral(u"\u2013");
-        break;
-    case apps:
-        if (role == Qt::DisplayRole) return row.appsCount ? QString::number(*row.appsCount) : QStringLiteral(u"\u2014");
-        break;
-    default:
-        break;
+        case keyword:
+            if (role == Qt::DisplayRole) return QString::fromStdString(row.term);
+            break;
+        case popularity:
+        case difficulty: {
+            const auto value = column == popularity ? row.popularity : row.difficulty;
+            const auto source = column == popularity ? row.popularitySource.value_or(PopularitySource::estimated)
+                                                     : PopularitySource::estimated;
+            const auto kind = column == popularity ? ScoreKind::popularity : ScoreKind::difficulty;
+            if (role == KeywordCellRole::value) return number(value);
+            if (role == KeywordCellRole::source) return static_cast<int>(source);
+            if (role == Qt::DisplayRole) return value ? QString::number(*value) : QString::fromUtf8(kPendingText);
+            if (role == Qt::ToolTipRole)
+                return QString::fromStdString(value ? scoreHelp(kind, source) : std::string(kPendingHelp));
+            if (role == Qt::AccessibleTextRole && value)
+                return QString::fromStdString(scoreAccessibleLabel(kind, *value, source));
+            break;
+        }
+        case rank:
+            if (role == KeywordCellRole::value) return number(row.position);
+            if (role == Qt::DisplayRole)
+                return row.position ? QString::number(*row.position) : QStringLiteral(u"\u2013");
+            break;
+        case apps:
+            if (role == Qt::DisplayRole)
+                return row.appsCount ? QString::number(*row.appsCount) : QStringLiteral(u"\u2014");
+            break;
+        default: break;
     }
     return {};
 }
@@ -127,18 +123,12 @@ Qt::ItemFlags KeywordPickerTableModel::flags(const QModelIndex& index) const {
 QVariant KeywordPickerTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     switch (section) {
-    case keyword:
-        return QStringLiteral("Keyword");
-    case popularity:
-        return QStringLiteral("Popularity");
-    case difficulty:
-        return QStringLiteral("Difficulty");
-    case rank:
-        return QStringLiteral("Your rank");
-    case apps:
-        return QStringLiteral("Apps count");
-    default:
-        return QString();
+        case keyword: return QStringLiteral("Keyword");
+        case popularity: return QStringLiteral("Popularity");
+        case difficulty: return QStringLiteral("Difficulty");
+        case rank: return QStringLiteral("Your rank");
+        case apps: return QStringLiteral("Apps count");
+        default: return QString();
     }
 }
 

@@ -88,9 +88,8 @@ public:
     // Waits until the store was asked for the term (a stalled answer is still on its way).
     bool waitForSearch(const std::string& term, const std::string& country = "us") const {
         std::unique_lock lock(mutex_);
-        return arrived_.wait_for(lock, std::chrono::seconds(20), [&] {
-            return std::ranges::find(searched_, keyOf(term, country)) != searched_.end();
-        });
+        return arrived_.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return std::ranges::find(searched_, keyOf(term, country)) != searched_.end(); });
     }
 
     StoreApp addApp(std::int64_t id, const std::string& name, bool own,

@@ -27,18 +27,19 @@ protected:
         apps.push_back(temporary);
     }
 
-    std::unique_ptr<CopyKeywordsModel> sheet(const StoreApp& source, std::map<std::string, std::vector<std::int64_t>> keywords,
-                                             Mode mode, std::string country = "us") {
-        CopyKeywordsModel::Library library{
-            apps,
-            [this](const StoreApp& app, std::function<void()> done) {
-                removed.push_back(app.id);
-                AppRepository(world.database()).removeApp(app.id);
-                done();
-            },
-            [this](AppID app) { selected.push_back(app); }};
+    std::unique_ptr<CopyKeywordsModel> sheet(const StoreApp& source,
+                                             std::map<std::string, std::vector<std::int64_t>> keywords, Mode mode,
+                                             std::string country = "us") {
+        CopyKeywordsModel::Library library{apps,
+                                           [this](const StoreApp& app, std::function<void()> done) {
+                                               removed.push_back(app.id);
+                                               AppRepository(world.database()).removeApp(app.id);
+                                               done();
+                                           },
+                                           [this](AppID app) { selected.push_back(app); }};
         return std::make_unique<CopyKeywordsModel>(
-            CopyKeywordsModel::Engine{env->container(), world.harness.net.clock, &env->scheduler(), &env->jobs(), env.get()},
+            CopyKeywordsModel::Engine{env->container(), world.harness.net.clock, &env->scheduler(), &env->jobs(),
+                                      env.get()},
             std::move(library), source, std::move(keywords), mode, std::move(country));
     }
     void runToEnd(CopyKeywordsModel& model) {
@@ -94,9 +95,9 @@ TEST_F(CopyKeywordsModelTest, CopiesWithNotesAndTagsAndRefreshesTheNewPairs) {
     EXPECT_FALSE(model->errorMessage());
     EXPECT_FALSE(model->canRun()) << "done";
     EXPECT_EQ(trackedTerms(kOwn, "gb"), (std::vector<std::string>{"grid", "photo"}));
-    EXPECT_EQ(world.count("SELECT COUNT(*) FROM tracked WHERE appId = ? AND country = 'gb' AND notes = 'main term'",
-                          {kOwn}),
-              1);
+    EXPECT_EQ(
+        world.count("SELECT COUNT(*) FROM tracked WHERE appId = ? AND country = 'gb' AND notes = 'main term'", {kOwn}),
+        1);
     EXPECT_EQ(world.count("SELECT COUNT(*) FROM keywordTag WHERE appId = ? AND country = 'gb'", {kOwn}), 1);
     const auto searched = world.searched();
     EXPECT_NE(std::ranges::find(searched, "photo@gb"), searched.end()) << "the pass read the new pair";
@@ -145,8 +146,9 @@ TEST_F(CopyKeywordsModelTest, AMarketThatFailsKeepsTheTemporaryAppAndIsReported)
     const auto de = world.track(temporary.id.rawValue, {"foto"}, "de");
     const auto us = world.track(temporary.id.rawValue, {"photo"}, "us");
     world.database().write([](sql::Connection& c) {
-        c.execute("CREATE TEMP TRIGGER failGermany BEFORE INSERT ON tracked WHEN NEW.country = 'de' "
-                  "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+        c.execute(
+            "CREATE TEMP TRIGGER failGermany BEFORE INSERT ON tracked WHEN NEW.country = 'de' "
+            "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     });
     auto model = sheet(temporary, {{"de", de}, {"us", us}}, Mode::migrate);
     model->setTargetAppId(AppID{kOwn});

@@ -51,7 +51,9 @@ protected:
     void start(const std::vector<std::string>& candidates) {
         model.startEvaluation(candidates, "us", AppID{kApp}, world.container().lookup());
     }
-    bool finished() { return waitUntil([&] { return !model.progress(); }); }
+    bool finished() {
+        return waitUntil([&] { return !model.progress(); });
+    }
 
     AppStoreWorld world;
     KeywordPickerModel model;
@@ -150,8 +152,8 @@ TEST(KeywordPickerModel, VisibleRowsFollowTheThresholdAndTheSearch) {
 
 TEST(KeywordPickerModel, SelectTopAddsTheMostPopularVisibleRows) {
     KeywordPickerModel model;
-    model.setRows({evaluation("a", 10), evaluation("b", 40), evaluation("c", 40), evaluation("d", 90),
-                   evaluation("hidden", 2)});
+    model.setRows(
+        {evaluation("a", 10), evaluation("b", 40), evaluation("c", 40), evaluation("d", 90), evaluation("hidden", 2)});
     model.setSelection({"hidden"});
     model.selectTop(2);
     EXPECT_EQ(model.selection(), (std::set<std::string>{"hidden", "d", "b"})) << "ties keep their order";
