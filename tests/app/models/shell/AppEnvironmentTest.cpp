@@ -165,7 +165,8 @@ TEST_F(AppEnvironmentTest, TheStartedLoopReportsItsFirstPassAndStopsBeforeTheDat
 TEST_F(AppEnvironmentTest, AnUnusableDatabaseFileFallsBackToMemoryWithTheReason) {
     const QString blocker = harness.folder.filePath(QStringLiteral("not-a-folder"));
     QFile(blocker).open(QIODevice::WriteOnly);
-    const auto opened = AppEnvironment::makeContainer(std::filesystem::path(blocker.toStdString()) / "kestravo.sqlite");
+    const auto opened =
+        AppEnvironment::makeContainer(std::filesystem::path(blocker.toStdString()) / "kestravo.sqlite");
     ASSERT_TRUE(opened.fallbackReason.has_value());
     EXPECT_FALSE(opened.fallbackReason->empty());
     // The in-memory database works.
@@ -173,8 +174,9 @@ TEST_F(AppEnvironmentTest, AnUnusableDatabaseFileFallsBackToMemoryWithTheReason)
     EXPECT_EQ(opened.container.apps().allApps().size(), 1u);
 
     EXPECT_TRUE(AppEnvironment::makeContainer(std::nullopt).fallbackReason.has_value());
-    EXPECT_FALSE(AppEnvironment::makeContainer(harness.folder.filePath(QStringLiteral("new/k.sqlite")).toStdString())
-                     .fallbackReason.has_value());
+    EXPECT_FALSE(
+        AppEnvironment::makeContainer(harness.folder.filePath(QStringLiteral("new/k.sqlite")).toStdString())
+            .fallbackReason.has_value());
 }
 
 }

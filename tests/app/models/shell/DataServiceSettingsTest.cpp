@@ -65,13 +65,8 @@ TEST_F(DataServiceSettingsTest, KeysAreStoredTrimmedAndAnEmptyKeyDeletesTheItem)
     EXPECT_EQ(secrets->get(DataServiceSettings::kKeyAccount), std::nullopt);
     EXPECT_EQ(settings().loadKey(), std::nullopt);
 
-    secrets->set(
-        "\xff"
-        "key",
-        DataServiceSettings::kKeyAccount); // not UTF-8: replaced, not refused
-    EXPECT_EQ(settings().loadKey(),
-              "\xef\xbf\xbd"
-              "key");
+    secrets->set("\xff" "key", DataServiceSettings::kKeyAccount); // not UTF-8: replaced, not refused
+    EXPECT_EQ(settings().loadKey(), "\xef\xbf\xbd" "key");
 }
 
 TEST_F(DataServiceSettingsTest, AKeyLeftInTheSettingsMovesToTheSecretStoreOnce) {
