@@ -11,16 +11,19 @@ namespace kestravo {
 
 using namespace palvenor;
 
-SheetDialog::SheetDialog(QWidget* parent) : QDialog(parent) {
-    setWindowModality(Qt::WindowModal);
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
-            if (defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisible()) defaultButton_->click();
-        });
-    }
-}
+SheetDialog::SheetDialog(QWidget* parent) : QDialog(parent) { setWindowModality(Qt::WindowModal); }
 
-void SheetDialog::setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+void SheetDialog::setDefaultButton(QAbstractButton* button) {
+    // Only a sheet with a default button takes Return away from its fields.
+    if (!defaultButton_) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
+                if (defaultButton_->isEnabled() && defaultButton_->isVisible()) defaultButton_->click();
+            });
+        }
+    }
+    defaultButton_ = button;
+}
 
 void SheetDialog::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), systemColor(SystemColor::windowBackground, KitEnvironment::of(this).dark()));
