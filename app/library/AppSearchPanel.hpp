@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/design/SheetDialog.hpp"
+#include "app/pickers/KeywordPickerSheet.hpp"
 #include "engine/EngineContainer.hpp"
 #include "models/StoreApp.hpp"
 
@@ -28,7 +29,6 @@ namespace kestravo {
 class AppIconSource;
 class AppSearchViewModel;
 class KeywordPickerModel;
-class KeywordPickerSheet;
 class StorefrontComboBox;
 
 // The App Store search as a sheet over its long-lived model: the query with the platform and

@@ -78,6 +78,7 @@ CopyKeywordsSheet::CopyKeywordsSheet(CopyKeywordsModel& model, QWidget* parent) 
     error_->setObjectName(QStringLiteral("copyKeywordsError"));
     outcome->addWidget(error_);
     column->addLayout(outcome);
+    column->addStretch(1);
 
     auto* footer = new QHBoxLayout();
     footer->setContentsMargins(24, 24, 24, 24);
