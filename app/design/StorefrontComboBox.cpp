@@ -8,6 +8,9 @@
 namespace kestravo {
 
 StorefrontComboBox::StorefrontComboBox(QWidget* parent) : QComboBox(parent) {
+    // Measuring every flag and name to size the box would cost more than showing the sheet.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(24);
     auto countries = CountryCatalog::all();
     std::ranges::stable_sort(countries, {}, &Country::name);
     for (const Country& country : countries) {

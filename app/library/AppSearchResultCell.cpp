@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "app/design/AppIconView.hpp"
@@ -20,32 +22,6 @@ namespace {
 
 constexpr double kActionSize = 28;
 
-// The name as escaped rich text, its marked stretches on a faint yellow: the name is outside
-// text, so nothing in it may act as markup.
-QString markedName(const QString& name, const QString& query, const KitEnvironment& environment) {
-    const QColor mark = systemColor(SystemColor::yellow, environment.dark());
-    const QString open = QStringLiteral("<span style=\"background-color: rgba(%1, %2, %3, 0.35)\">")
-                             .arg(mark.red())
-                             .arg(mark.green())
-                             .arg(mark.blue());
-    auto ranges = queryHighlights(name, query);
-    std::vector<bool> marked(static_cast<std::size_t>(name.size()), false);
-    for (const auto& range : ranges) {
-        for (qsizetype i = range.start; i < range.start + range.length; ++i) marked[static_cast<std::size_t>(i)] = true;
-    }
-    QString html;
-    qsizetype at = 0;
-    while (at < name.size()) {
-        qsizetype end = at;
-        while (end < name.size() && marked[static_cast<std::size_t>(end)] == marked[static_cast<std::size_t>(at)])
-            ++end;
-        const QString piece = name.mid(at, end - at).toHtmlEscaped();
-        html += marked[static_cast<std::size_t>(at)] ? open + piece + QStringLiteral("</span>") : piece;
-        at = end;
-    }
-    return html;
-}
-
 HazelIconButton* actionButton(const QString& symbol, const QString& label, const char* name, QWidget* parent) {
     auto* button = new HazelIconButton(symbol, label, hazelIcon(kActionSize), parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -60,6 +36,58 @@ KitLabel* line(const QString& text, PalvenorType::Style style, QWidget* parent) 
 }
 
 }
+
+// The name as plain text with the query's words on a faint yellow, laid out without markup:
+// the name is outside text.
+class MarkedName : public QWidget {
+public:
+    MarkedName(const QString& name, QWidget* parent) : QWidget(parent), name_(name) {
+        setFont(rampFont(PalvenorType::Style::headline));
+        setAccessibleName(name);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    void setMarks(std::vector<TextRange> marks) {
+        if (marks == marks_) return;
+        marks_ = std::move(marks);
+        update();
+    }
+    const std::vector<TextRange>& marks() const { return marks_; }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(name_), metrics.height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const KitEnvironment environment = KitEnvironment::of(this);
+        QColor mark = systemColor(SystemColor::yellow, environment.dark());
+        mark.setAlphaF(0.35);
+        QList<QTextLayout::FormatRange> formats;
+        for (const TextRange& range : marks_) {
+            QTextLayout::FormatRange format;
+            format.start = static_cast<int>(range.start);
+            format.length = static_cast<int>(range.length);
+            format.format.setBackground(mark);
+            formats.append(format);
+        }
+        QTextLayout layout(name_, font());
+        layout.setFormats(formats);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6); // one line; what does not fit is cut
+        layout.endLayout();
+        QPainter painter(this);
+        painter.setClipRect(rect());
+        painter.setPen(systemColor(SystemColor::label, environment.dark()));
+        layout.draw(&painter, QPointF(0, (height() - line.height()) / 2));
+    }
+
+private:
+    QString name_;
+    std::vector<TextRange> marks_;
+};
 
 AppSearchResultCell::AppSearchResultCell(const AppSearchViewModel::Result& result, const QString& query,
                                          bool alreadyAdded, AppIconSource* icons, QWidget* parent)
@@ -81,16 +109,10 @@ AppSearchResultCell::AppSearchResultCell(const AppSearchViewModel::Result& resul
     rank->setObjectName(QStringLiteral("appSearchRank"));
     rank->setAccessibleName(QStringLiteral("Rank ") + QString::number(result.rank));
     nameLine->addWidget(rank);
-    auto* title = new QLabel(this);
-    title->setObjectName(QStringLiteral("appSearchName"));
-    title->setTextFormat(Qt::RichText);
-    title->setTextInteractionFlags(Qt::NoTextInteraction);
-    title->setFont(rampFont(PalvenorType::Style::headline));
-    title->setAccessibleName(name);
-    nameLine->addWidget(title, 1);
-    title_ = title;
-    query_ = query;
-    refreshName();
+    title_ = new MarkedName(name, this);
+    title_->setObjectName(QStringLiteral("appSearchName"));
+    nameLine->addWidget(title_, 1);
+    setQuery(query);
     texts->addLayout(nameLine);
     texts->addWidget(line(developerLine(app_), PalvenorType::Style::callout, this));
     auto* figures = new QHBoxLayout();
@@ -140,18 +162,9 @@ AppSearchResultCell::AppSearchResultCell(const AppSearchViewModel::Result& resul
 }
 
 void AppSearchResultCell::setQuery(const QString& query) {
-    if (query == query_) return;
-    query_ = query;
-    refreshName();
+    title_->setMarks(queryHighlights(QString::fromStdString(app_.name), query));
 }
 
-void AppSearchResultCell::refreshName() {
-    title_->setText(markedName(QString::fromStdString(app_.name), query_, KitEnvironment::of(this)));
-}
-
-bool AppSearchResultCell::event(QEvent* event) {
-    if (takesEnvironmentAgain(event)) refreshName();
-    return QWidget::event(event);
-}
+std::vector<TextRange> AppSearchResultCell::nameMarks() const { return title_->marks(); }
 
 }

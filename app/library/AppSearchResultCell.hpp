@@ -2,13 +2,13 @@
 
 #include <QWidget>
 
+#include "app/format/AppSearchText.hpp"
 #include "app/library/AppSearchViewModel.hpp"
-
-class QLabel;
 
 namespace kestravo {
 
 class AppIconSource;
+class MarkedName;
 
 // One result of the App Store search: icon, rank, name with the query's words marked,
 // developer, figures, and the actions (ranking keywords, the App Store page, adding the app).
@@ -22,21 +22,17 @@ public:
     const StoreApp& app() const { return app_; }
     // Marks the words of another query in the name.
     void setQuery(const QString& query);
+    // Where the name is marked.
+    std::vector<TextRange> nameMarks() const;
 
 Q_SIGNALS:
     void showKeywords(const kestravo::StoreApp& app);
     void openInAppStore(const kestravo::StoreApp& app);
     void add(const kestravo::StoreApp& app, bool isOwn);
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
-    void refreshName();
-
     StoreApp app_;
-    QString query_;
-    QLabel* title_;
+    MarkedName* title_;
 };
 
 }

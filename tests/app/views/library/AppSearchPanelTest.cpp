@@ -92,8 +92,9 @@ TEST_F(AppSearchPanelTest, OpensInTheWindowsStorefrontAndSearchesOnlyOnReturn) {
     EXPECT_EQ(child<QLabel>(panel, "appSearchCount")->text(), QStringLiteral("3 results"));
     EXPECT_TRUE(child<QWidget>(*cells()[0], "appSearchAdded")) << "the library has it";
     EXPECT_TRUE(child<QAbstractButton>(*cells()[1], "appSearchAdd"));
-    EXPECT_TRUE(child<QLabel>(*cells()[1], "appSearchName")->text().contains(QStringLiteral("<span")))
-        << "the query's word is marked";
+    EXPECT_EQ(cells()[1]->nameMarks(), (std::vector<TextRange>{{0, 5}})) << "Photo Grid";
+    QTest::keyClicks(child<QLineEdit>(panel, "appSearchQuery"), QStringLiteral(" grid"));
+    EXPECT_EQ(cells()[1]->nameMarks(), (std::vector<TextRange>{{0, 5}, {6, 4}})) << "marked as the query grows";
 
     // Another platform runs the same query again.
     child<QComboBox>(panel, "appSearchPlatform")->setCurrentIndex(0);
