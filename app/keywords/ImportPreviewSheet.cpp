@@ -41,10 +41,10 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     auto* header = new QVBoxLayout();
     header->setContentsMargins(22, 22, 22, 0);
     header->setSpacing(4);
-    header->addWidget(new KitLabel(QStringLiteral("Import Keywords"), rampFont(PalvenorType::Style::title2),
-                                   Paint::system(SystemColor::label), this));
-    auto* summary = new KitLabel(QString::fromStdString(model_.summary()), rampFont(PalvenorType::Style::callout),
-                                 Paint::system(SystemColor::secondaryLabel), this);
+    header->addWidget(
+        textLine(QStringLiteral("Import Keywords"), PalvenorType::Style::title2, SystemColor::label, this));
+    auto* summary = textLine(QString::fromStdString(model_.summary()), PalvenorType::Style::callout,
+                             SystemColor::secondaryLabel, this);
     summary->setObjectName(QStringLiteral("importPreviewSummary"));
     summary->setWordWrap(true);
     header->addWidget(summary);
@@ -66,16 +66,10 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     form->addRow(notes_);
     column->addLayout(form);
 
-    table_ = new QTableView(this);
-    table_->setObjectName(QStringLiteral("importPreviewTable"));
-    table_->setAccessibleName(QStringLiteral("Keywords in the file"));
-    table_->setModel(new ImportPreviewTableModel(model_, table_));
+    table_ = insetTable(new ImportPreviewTableModel(model_, this), "importPreviewTable",
+                        QStringLiteral("Keywords in the file"), this);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
-    table_->setAlternatingRowColors(true);
-    table_->setShowGrid(false);
-    table_->setFrameShape(QFrame::NoFrame);
     table_->setMinimumHeight(240);
-    table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(ImportPreviewTableModel::store, QHeaderView::Fixed);
     table_->setColumnWidth(ImportPreviewTableModel::store, 60);
@@ -96,17 +90,9 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     busy_ = busyIndicator(QStringLiteral("Importing keywords"), this);
     buttons->addWidget(busy_);
     buttons->addStretch(1);
-    cancel_ = new HazelCapsuleButton(QStringLiteral("Cancel"),
-                                     hazelCapsule(HazelCapsuleButtonStyle::Prominence::secondary,
-                                                  HazelCapsuleButtonStyle::Size::regular, QStringLiteral("esc")),
-                                     this);
-    cancel_->setObjectName(QStringLiteral("importPreviewCancel"));
+    cancel_ = cancelButton(QStringLiteral("Cancel"), "importPreviewCancel", this);
     buttons->addWidget(cancel_);
-    import_ = new HazelCapsuleButton(QStringLiteral("Import"),
-                                     hazelCapsule(HazelCapsuleButtonStyle::Prominence::accent,
-                                                  HazelCapsuleButtonStyle::Size::regular, QStringLiteral(u"\u21A9")),
-                                     this);
-    import_->setObjectName(QStringLiteral("importPreviewImport"));
+    import_ = defaultActionButton(QStringLiteral("Import"), "importPreviewImport", this);
     buttons->addWidget(import_);
     column->addLayout(buttons);
     setDefaultButton(import_);

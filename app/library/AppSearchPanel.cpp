@@ -120,11 +120,7 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
     count_->setObjectName(QStringLiteral("appSearchCount"));
     footer->addWidget(count_);
     footer->addStretch(1);
-    auto* done = new HazelCapsuleButton(QStringLiteral("Done"),
-                                        hazelCapsule(HazelCapsuleButtonStyle::Prominence::secondary,
-                                                     HazelCapsuleButtonStyle::Size::regular, QStringLiteral("esc")),
-                                        this);
-    done->setObjectName(QStringLiteral("appSearchDone"));
+    auto* done = cancelButton(QStringLiteral("Done"), "appSearchDone", this);
     footer->addWidget(done);
     column->addLayout(footer);
 

@@ -27,13 +27,6 @@ using namespace palvenor;
 
 namespace {
 
-HazelCapsuleButton* button(const QString& text, HazelCapsuleButtonStyle::Prominence prominence, const char* name,
-                           QWidget* parent) {
-    auto* result = new HazelCapsuleButton(text, hazelCapsule(prominence), parent);
-    result->setObjectName(QString::fromLatin1(name));
-    return result;
-}
-
 QWidget* actionsOf(QWidget* button) {
     auto* actions = new QWidget();
     auto* row = new QHBoxLayout(actions);
@@ -48,8 +41,8 @@ QWidget* actionsOf(QWidget* button) {
 CompetitorView::CompetitorView(CompetitorViewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     pages_ = new QStackedLayout(this);
 
-    auto* add = button(QStringLiteral("Add Competitor"), HazelCapsuleButtonStyle::Prominence::accent,
-                       "competitorAddCompetitor", nullptr);
+    auto* add = capsuleButton(QStringLiteral("Add Competitor"), HazelCapsuleButtonStyle::Prominence::accent,
+                              std::nullopt, "competitorAddCompetitor", nullptr);
     noCompetitors_ = new PalvenorEmptyState(
         QStringLiteral("person.2"), QStringLiteral("No competitors yet"),
         QStringLiteral(
@@ -72,17 +65,10 @@ CompetitorView::CompetitorView(CompetitorViewModel& model, QWidget* parent) : QW
     column->addWidget(changesDivider);
 
     rows_ = new CompetitorTableModel(model_, this);
-    table_ = new QTableView(screen_);
-    table_->setObjectName(QStringLiteral("competitorTable"));
-    table_->setAccessibleName(QStringLiteral("Candidate keywords"));
-    table_->setModel(rows_);
+    table_ = insetTable(rows_, "competitorTable", QStringLiteral("Candidate keywords"), screen_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_->setAlternatingRowColors(true);
-    table_->setShowGrid(false);
-    table_->setFrameShape(QFrame::NoFrame);
     table_->setSortingEnabled(true);
-    table_->verticalHeader()->hide();
     // No column sorts until a header is clicked: the rows keep the analysis's order.
     table_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     table_->horizontalHeader()->setSectionResizeMode(CompetitorTableModel::keyword, QHeaderView::Stretch);
@@ -135,12 +121,13 @@ QWidget* CompetitorView::buildToolRow() {
     competitor_->setAccessibleName(QStringLiteral("Competitor"));
     competitor_->setMaximumWidth(260);
     row->addWidget(competitor_);
-    analyze_ =
-        button(QStringLiteral("Analyze"), HazelCapsuleButtonStyle::Prominence::accent, "competitorAnalyze", tools);
+    analyze_ = capsuleButton(QStringLiteral("Analyze"), HazelCapsuleButtonStyle::Prominence::accent, std::nullopt,
+                             "competitorAnalyze", tools);
     row->addWidget(analyze_);
     busy_ = busyIndicator(QStringLiteral("Analyzing"), tools);
     row->addWidget(busy_);
-    stop_ = button(QStringLiteral("Stop"), HazelCapsuleButtonStyle::Prominence::secondary, "competitorStop", tools);
+    stop_ = capsuleButton(QStringLiteral("Stop"), HazelCapsuleButtonStyle::Prominence::secondary, std::nullopt,
+                          "competitorStop", tools);
     row->addWidget(stop_);
     gapsOnly_ = new QCheckBox(QStringLiteral("Gaps only"), tools);
     gapsOnly_->setObjectName(QStringLiteral("competitorGapsOnly"));
@@ -152,11 +139,12 @@ QWidget* CompetitorView::buildToolRow() {
     message_->setObjectName(QStringLiteral("competitorMessage"));
     message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(message_, 1);
-    auto* check = button(QStringLiteral("Check Metadata"), HazelCapsuleButtonStyle::Prominence::secondary,
-                         "competitorCheckMetadata", tools);
+    auto* check = capsuleButton(QStringLiteral("Check Metadata"), HazelCapsuleButtonStyle::Prominence::secondary,
+                                std::nullopt, "competitorCheckMetadata", tools);
     check->setToolTip(plainToolTip(QStringLiteral("Look for title and subtitle changes")));
     row->addWidget(check);
-    track_ = button(QStringLiteral("Track"), HazelCapsuleButtonStyle::Prominence::secondary, "competitorTrack", tools);
+    track_ = capsuleButton(QStringLiteral("Track"), HazelCapsuleButtonStyle::Prominence::secondary, std::nullopt,
+                           "competitorTrack", tools);
     row->addWidget(track_);
 
     connect(analyze_, &QAbstractButton::clicked, this, [this] {

@@ -28,8 +28,8 @@ CopyKeywordsSheet::CopyKeywordsSheet(CopyKeywordsModel& model, QWidget* parent) 
     auto* header = new QVBoxLayout();
     header->setContentsMargins(24, 24, 24, 0);
     header->setSpacing(4);
-    auto* title = new KitLabel(QString::fromStdString(model_.title()), rampFont(PalvenorType::Style::title2),
-                               Paint::system(SystemColor::label), this);
+    auto* title =
+        textLine(QString::fromStdString(model_.title()), PalvenorType::Style::title2, SystemColor::label, this);
     title->setObjectName(QStringLiteral("copyKeywordsTitle"));
     header->addWidget(title);
     auto* description =
@@ -85,17 +85,9 @@ CopyKeywordsSheet::CopyKeywordsSheet(CopyKeywordsModel& model, QWidget* parent) 
     busy_ = busyIndicator(QStringLiteral("Copying keywords"), this);
     footer->addWidget(busy_);
     footer->addStretch(1);
-    cancel_ = new HazelCapsuleButton(QStringLiteral("Cancel"),
-                                     hazelCapsule(HazelCapsuleButtonStyle::Prominence::secondary,
-                                                  HazelCapsuleButtonStyle::Size::regular, QStringLiteral("esc")),
-                                     this);
-    cancel_->setObjectName(QStringLiteral("copyKeywordsCancel"));
+    cancel_ = cancelButton(QStringLiteral("Cancel"), "copyKeywordsCancel", this);
     footer->addWidget(cancel_);
-    run_ = new HazelCapsuleButton(copying ? QStringLiteral("Copy") : QStringLiteral("Migrate"),
-                                  hazelCapsule(HazelCapsuleButtonStyle::Prominence::accent,
-                                               HazelCapsuleButtonStyle::Size::regular, QStringLiteral(u"\u21A9")),
-                                  this);
-    run_->setObjectName(QStringLiteral("copyKeywordsRun"));
+    run_ = defaultActionButton(copying ? QStringLiteral("Copy") : QStringLiteral("Migrate"), "copyKeywordsRun", this);
     footer->addWidget(run_);
     column->addLayout(footer);
     setDefaultButton(run_);

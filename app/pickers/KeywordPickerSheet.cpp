@@ -33,14 +33,6 @@ struct Threshold {
 constexpr Threshold kThresholds[] = {
     {"All popularity", 0}, {"Popularity > 5", 6}, {"Popularity \u2265 25", 25}, {"Popularity \u2265 40", 40}};
 
-HazelCapsuleButton* capsule(const QString& text, HazelCapsuleButtonStyle::Prominence prominence,
-                            std::optional<QString> keycap, const char* name, QWidget* parent) {
-    auto* button = new HazelCapsuleButton(
-        text, hazelCapsule(prominence, HazelCapsuleButtonStyle::Size::regular, std::move(keycap)), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    return button;
-}
-
 }
 
 QString KeywordPickerSheet::selectionText(std::size_t count) {
@@ -107,15 +99,8 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
 
     // The table, with the empty state laid over its middle.
     table_ = new KeywordPickerTableModel(model_, this);
-    view_ = new QTableView(this);
-    view_->setObjectName(QStringLiteral("keywordPickerTable"));
-    view_->setAccessibleName(QStringLiteral("Keywords"));
-    view_->setModel(table_);
+    view_ = insetTable(table_, "keywordPickerTable", QStringLiteral("Keywords"), this);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
-    view_->setAlternatingRowColors(true);
-    view_->setShowGrid(false);
-    view_->setFrameShape(QFrame::NoFrame);
-    view_->verticalHeader()->hide();
     view_->setSortingEnabled(true);
     view_->horizontalHeader()->setSortIndicator(table_->sortColumn(), table_->sortOrder());
     view_->setItemDelegateForColumn(KeywordPickerTableModel::popularity,
@@ -159,14 +144,12 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     threshold_->setCurrentIndex(threshold_->findData(model_.minPopularity()));
     footer->addWidget(threshold_);
     footer->addStretch(1);
-    auto* done = capsule(QStringLiteral("Done"), HazelCapsuleButtonStyle::Prominence::secondary, QStringLiteral("esc"),
-                         "keywordPickerDone", this);
+    auto* done = cancelButton(QStringLiteral("Done"), "keywordPickerDone", this);
     footer->addWidget(done);
-    selectTop_ = capsule(QStringLiteral("Select Top 100"), HazelCapsuleButtonStyle::Prominence::secondary, std::nullopt,
-                         "keywordPickerSelectTop", this);
+    selectTop_ = capsuleButton(QStringLiteral("Select Top 100"), HazelCapsuleButtonStyle::Prominence::secondary,
+                               std::nullopt, "keywordPickerSelectTop", this);
     footer->addWidget(selectTop_);
-    add_ = capsule(QStringLiteral("Add Selected"), HazelCapsuleButtonStyle::Prominence::accent,
-                   QStringLiteral(u"\u21A9"), "keywordPickerAdd", this);
+    add_ = defaultActionButton(QStringLiteral("Add Selected"), "keywordPickerAdd", this);
     footer->addWidget(add_);
     column->addLayout(footer);
     setDefaultButton(add_);

@@ -5,6 +5,7 @@
 // test fills, each of them with a fault the test names.
 
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,14 @@
 #include "support/StoreFormats.hpp"
 
 namespace kestravo::testing {
+
+// Results of `count` apps with the given apps (identifier to place) at their 1-based places.
+inline std::vector<std::int64_t> placed(std::int64_t count, const std::map<std::int64_t, std::int64_t>& places) {
+    std::vector<std::int64_t> ids;
+    for (std::int64_t place = 1; place <= count; ++place) ids.push_back(500'000 + place);
+    for (const auto& [id, place] : places) ids[static_cast<std::size_t>(place - 1)] = id;
+    return ids;
+}
 
 class AppStoreWorld {
 public:

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "app/AppStoreWorld.hpp"
 #include "models/DayKey.hpp"
 #include "support/WaitUntil.hpp"
@@ -13,18 +11,11 @@ namespace {
 
 using testing::AppStoreWorld;
 using testing::FakeAnswer;
+using testing::placed;
 using testing::waitUntil;
 
 constexpr std::int64_t kOwn = 1001;
 constexpr std::int64_t kRival = 2001;
-
-// Results of `count` apps with the given apps at their 1-based places.
-std::vector<std::int64_t> placed(std::int64_t count, const std::map<std::int64_t, std::int64_t>& places) {
-    std::vector<std::int64_t> ids;
-    for (std::int64_t place = 1; place <= count; ++place) ids.push_back(500'000 + place);
-    for (const auto& [id, place] : places) ids[static_cast<std::size_t>(place - 1)] = id;
-    return ids;
-}
 
 std::vector<std::string> terms(const std::vector<CompetitorKeywordRow>& rows) {
     std::vector<std::string> result;

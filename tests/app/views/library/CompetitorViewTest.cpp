@@ -10,8 +10,6 @@
 #include <QSignalSpy>
 #include <QTableView>
 
-#include <map>
-
 #include "app/AppStoreWorld.hpp"
 #include "app/library/CompetitorChangesView.hpp"
 #include "app/library/CompetitorTableModel.hpp"
@@ -26,17 +24,11 @@ namespace {
 
 using testing::child;
 using testing::FakeAnswer;
+using testing::placed;
 using testing::waitUntil;
 
 constexpr std::int64_t kOwn = 1001;
 constexpr std::int64_t kRival = 2001;
-
-std::vector<std::int64_t> placed(std::int64_t count, const std::map<std::int64_t, std::int64_t>& places) {
-    std::vector<std::int64_t> ids;
-    for (std::int64_t place = 1; place <= count; ++place) ids.push_back(500'000 + place);
-    for (const auto& [id, place] : places) ids[static_cast<std::size_t>(place - 1)] = id;
-    return ids;
-}
 
 class CompetitorViewTest : public ::testing::Test {
 protected:
