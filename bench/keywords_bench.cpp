@@ -1,143 +1,129 @@
-// Benchmarks of the keyword files and the App Store search panel, drawn off screen: a 1,000-row
-// file read, resolved and shown in the import preview; importing it into three stores; exporting
-// 10,000 tracked keywords of all stores; and one keystroke in the search panel over 100 results.
+// The keyword table on the GUI thread: filtering and sorting 10,000 rows, and applying one live
+// update of 5,000 rows to a shown table while a selection and a scroll position must survive.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QTest>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QTableView>
 
-#include <fstream>
+#include <memory>
 
-#include "app/keywords/ImportPreviewModel.hpp"
-#include "app/keywords/ImportPreviewSheet.hpp"
-#include "app/keywords/KeywordExport.hpp"
-#include "app/keywords/KeywordFileReader.hpp"
-#include "app/library/AppSearchPanel.hpp"
-#include "app/library/AppSearchViewModel.hpp"
-#include "app/platform/AtomicFile.hpp"
-#include "bench/BenchSupport.hpp"
+#include "app/keywords/KeywordTableModel.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
 #include "sources/CurlTransport.hpp"
-#include "store/AppRepository.hpp"
-#include "support/StoreFormats.hpp"
-#include "support/StoreHarness.hpp"
-#include "support/WaitUntil.hpp"
+#include "support/FakeTime.hpp"
 
 namespace kestravo {
 namespace {
 
-constexpr AppID kApp{1};
-const char* const kStores[] = {"us", "gb", "de"};
-
-EngineContainer engineOver(const std::filesystem::path& file) {
-    auto clock = std::make_shared<testing::FakeClock>();
-    auto sleeper = std::make_shared<testing::FakeSleeper>(clock.get());
-    auto limiter = bench::noSpacing(clock, sleeper);
-    EngineContainer engine(AppDatabase::onDisk(file), limiter,
-                           HTTPClient(std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{},
-                                      clock, [] { return 0; }),
-                           clock);
-    StoreApp app;
-    app.id = kApp;
-    app.name = "Lumo";
-    app.platform = StorePlatform::iphone;
-    engine.apps().upsert(app, true, clock->now());
-    return engine;
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "keywords_bench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
 }
 
-// A keyword file of 1,000 rows over three stores, with notes and tags.
-const std::filesystem::path& thousandRows() {
-    static const std::filesystem::path file = [] {
-        auto path = bench::freshFile("keywords", "thousand.csv");
-        std::ofstream out(path, std::ios::binary);
-        out << "Keyword,Store,Tags,Notes\r\n";
-        for (int i = 0; i < 1000; ++i) {
-            out << "keyword " << i << "," << kStores[i % 3] << ",Core; Batch " << i % 7 << ",note " << i << "\r\n";
+// Rows as the keyword query gives them (by term), with scores, ranks, tags, five apps and a trend.
+std::vector<TrackedKeywordRow> makeRows(std::size_t count, int variant) {
+    std::vector<TrackedKeywordRow> rows;
+    rows.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        TrackedKeywordRow row;
+        row.keywordId = static_cast<std::int64_t>(i + 1 + (variant == 1 && i % 500 == 0 ? 1'000'000 : 0));
+        row.term = "keyword " + std::to_string(100000 + i);
+        if (i % 7 != 0) row.popularity = static_cast<std::int64_t>((i * 37 + variant) % 100 + 1);
+        if (i % 5 != 0) row.difficulty = static_cast<std::int64_t>((i * 53) % 100 + 1);
+        if (i % 3 != 0) row.position = static_cast<std::int64_t>((i * 11 + variant * 3) % 200 + 1);
+        row.change1d = static_cast<std::int64_t>(i % 9) - 4;
+        row.appsCount = static_cast<std::int64_t>(i % 300);
+        row.opportunity = static_cast<std::int64_t>(i % 101);
+        if (i % 4 == 0) row.tags = {"core", "tag " + std::to_string(i % 10)};
+        for (int app = 0; app < 5; ++app) {
+            Competitor rival;
+            rival.id = AppID{static_cast<std::int64_t>(1000 + app)};
+            rival.name = "Rival app " + std::to_string(app);
+            rival.developerName = "Developer";
+            row.topApps.push_back(rival);
         }
-        return path;
-    }();
-    return file;
-}
-
-void BM_ImportPreviewOfAThousandRows(benchmark::State& state) {
-    const auto engine = engineOver(bench::freshFile("keywords", "preview.sqlite"));
-    for (auto _ : state) {
-        KeywordFile file = KeywordFileReader::read(thousandRows());
-        ImportPreviewModel model({engine, nullptr, nullptr, nullptr, {}}, file.fileName, std::move(file.items), kApp,
-                                 "us", StorePlatform::iphone);
-        ImportPreviewSheet sheet(model);
-        sheet.show();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(sheet.grab());
+        for (int day = 0; day < 30; ++day) {
+            row.trend.push_back({"2026-11-" + std::to_string(10 + day % 20), row.position});
+        }
+        rows.push_back(std::move(row));
     }
+    return rows;
 }
-BENCHMARK(BM_ImportPreviewOfAThousandRows)->Unit(benchmark::kMillisecond);
 
-void BM_ImportAThousandRows(benchmark::State& state) {
-    const auto rows = KeywordFileReader::read(thousandRows()).items;
+struct Table {
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    EngineContainer container{std::make_shared<CurlTransport>(), AppDatabase::inMemory(), clock,
+                              std::make_shared<testing::FakeSleeper>(clock.get())};
+    RefreshScheduler scheduler{container.database(), container.keywordReadService(), clock,
+                               std::make_shared<testing::FakeSleeper>(clock.get())};
+    BackgroundJobs jobs;
+    KeywordsViewModel keywords{container, scheduler, jobs};
+    KeywordTableModel table{keywords, clock};
+};
+
+void BM_FilterAndSort10000Rows(benchmark::State& state) {
+    application();
+    Table fixture;
+    fixture.keywords.setRows(makeRows(10'000, 0));
+    KeywordsViewModel::Filters filters;
+    filters.minPopularity = 10;
+    filters.hiddenTags = {"tag 3"};
+    const bool search = state.range(0) != 0;
+    const KeywordSortOrder orders[] = {{{KeywordColumn::position, true}, {KeywordColumn::popularity, false}},
+                                       {{KeywordColumn::popularity, false}}};
+    // With a search (it matches every term) or without, and the filters on.
+    fixture.keywords.setQuery(search ? "keyword 1" : "");
+    fixture.keywords.setFilters(filters);
+    int turn = 0;
+    for (auto _ : state) {
+        // Every change of the sort filters and sorts all rows again and reorders the table.
+        fixture.table.setSortOrder(orders[turn++ % 2]);
+        benchmark::DoNotOptimize(fixture.table.rowCount());
+    }
+    state.counters["rows shown"] = fixture.table.rowCount();
+}
+BENCHMARK(BM_FilterAndSort10000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LiveUpdateOf5000Rows(benchmark::State& state) {
+    application();
+    Table fixture;
+    const std::vector<TrackedKeywordRow> lists[] = {makeRows(5'000, 0), makeRows(5'000, 1)};
+    fixture.keywords.setRows(lists[0]);
+    QTableView view;
+    view.setModel(&fixture.table);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.resize(1200, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    const int selectedRow = 1234;
+    const std::int64_t selected = fixture.table.rowAt(selectedRow).keywordId;
+    view.selectionModel()->select(fixture.table.index(selectedRow, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view.verticalScrollBar()->setValue(2000);
+    const int scroll = view.verticalScrollBar()->value();
+    int turn = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        const auto engine = engineOver(bench::freshFile("keywords", "import.sqlite"));
+        auto next = lists[turn % 2];
         state.ResumeTiming();
-        const auto result = engine.trackingService().importKeywords(rows, kApp, "us", std::nullopt, true, 1000);
-        if (result.added != 1000) state.SkipWithError("not every row was imported");
+        fixture.keywords.setRows(std::move(next));
+        ++turn;
     }
+    QCoreApplication::processEvents();
+    const auto rows = view.selectionModel()->selectedRows();
+    if (rows.size() != 1 || fixture.table.rowAt(rows.front().row()).keywordId != selected) {
+        state.SkipWithError("the selection did not survive");
+    }
+    if (view.verticalScrollBar()->value() != scroll) state.SkipWithError("the scroll position moved");
 }
-BENCHMARK(BM_ImportAThousandRows)->Unit(benchmark::kMillisecond);
-
-void BM_ExportTenThousandKeywordsOfAllStores(benchmark::State& state) {
-    const auto engine = engineOver(bench::freshFile("keywords", "export.sqlite"));
-    for (const char* store : kStores) {
-        std::vector<std::string> terms;
-        for (int i = 0; i < 3334; ++i) terms.push_back(std::string(store) + " keyword " + std::to_string(i));
-        engine.tracking().track(kApp, terms, store, Date{});
-    }
-    const auto target = bench::freshFile("keywords", "export.csv");
-    for (auto _ : state) {
-        const auto groups = KeywordExport::allStoresGroups(engine.tracking(), kApp);
-        replaceFileContents(target, KeywordExport::fileText(groups));
-    }
-}
-BENCHMARK(BM_ExportTenThousandKeywordsOfAllStores)->Unit(benchmark::kMillisecond);
-
-// What one typed character costs the GUI thread with 100 results on screen.
-void BM_SearchPanelKeystroke(benchmark::State& state) {
-    testing::StoreHarness net;
-    std::vector<Json> apps;
-    for (std::int64_t id = 1; id <= 100; ++id)
-        apps.push_back(testing::formats::itunesApp(id, "Photo App " + std::to_string(id)));
-    net.store.answer("/search", testing::FakeAnswer::ok(testing::formats::itunesAnswer(apps)));
-    const EngineContainer engine(AppDatabase::inMemory(), net.limiter, net.client, net.clock, net.endpoints());
-    AppSearchViewModel model(engine);
-    AppSearchPanel panel(model, engine, {}, nullptr);
-    panel.show();
-    model.setQuery("photo");
-    model.search();
-    testing::waitUntil([&] { return !model.isSearching(); });
-    auto* field = panel.findChild<QLineEdit*>(QStringLiteral("appSearchQuery"));
-    bool grow = true;
-    for (auto _ : state) {
-        if (grow) {
-            QTest::keyClick(field, Qt::Key_S);
-        } else {
-            QTest::keyClick(field, Qt::Key_Backspace);
-        }
-        grow = !grow;
-        QCoreApplication::processEvents();
-    }
-    state.counters["results"] = static_cast<double>(model.results().size());
-}
-BENCHMARK(BM_SearchPanelKeystroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveUpdateOf5000Rows)->Unit(benchmark::kMillisecond);
 
 }
-}
-
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

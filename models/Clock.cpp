@@ -29,7 +29,12 @@ double secondsSinceReferenceDate(Date date) {
     return static_cast<double>(micros) / 1e6;
 }
 
-Date dateFromReferenceSeconds(double seconds) { return fromSeconds(seconds, kReferenceDateUnixSeconds); }
+std::optional<Date> dateFromReferenceSeconds(double seconds) {
+    // Far enough past the four-digit years on either side, and far inside what converts.
+    if (!(std::abs(seconds) < 1e12)) return std::nullopt;
+    const Date date = fromSeconds(seconds, kReferenceDateUnixSeconds);
+    return isInFourDigitYears(date) ? std::optional(date) : std::nullopt;
+}
 
 Date dateFromUnixSeconds(double seconds) { return fromSeconds(seconds, 0); }
 

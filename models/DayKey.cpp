@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "models/Integer.hpp"
+#include "models/Text.hpp"
 
 namespace kestravo::DayKey {
 namespace {
@@ -48,16 +49,9 @@ std::string from(Date date) {
 
 std::optional<Date> date(std::string_view key) {
     std::vector<std::int64_t> numbers;
-    std::size_t start = 0;
-    while (start <= key.size()) {
-        const auto dash = key.find('-', start);
-        const auto piece = key.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
-        if (!piece.empty()) {
-            if (const auto number = parseInteger(piece)) numbers.push_back(*number);
-        }
-        if (dash == std::string_view::npos) break;
-        start = dash + 1;
-    }
+    text::forEachPieceBetween(key, '-', [&](std::string_view piece) {
+        if (const auto number = parseInteger(piece)) numbers.push_back(*number);
+    });
     if (numbers.size() != 3) return std::nullopt;
     // Out-of-range months and days carry into the next year or month, as calendars do.
     const Wide monthIndex = static_cast<Wide>(numbers[1]) - 1;

@@ -31,6 +31,7 @@ public:
 
 namespace json {
 
+// The whole text as one strict JSON value: anything but white space after it is an error.
 Json parse(std::string_view text); // throws DecodingError
 std::string dump(const Json& value); // compact
 
@@ -43,7 +44,7 @@ std::int64_t toInt64(const Json& value);
 double toDouble(const Json& value);
 std::string toString(const Json& value);
 bool toBool(const Json& value);
-Date toDate(const Json& value); // seconds since 2001-01-01 UTC
+Date toDate(const Json& value); // seconds since 2001-01-01 UTC, within the years 0001 to 9999
 
 Json number(double value); // throws EncodingError when not finite
 Json date(Date value);

@@ -206,13 +206,13 @@ std::optional<CSVKeyword> readKeyword(const std::vector<std::string>& row, const
                                       std::unordered_set<std::string>& seen) {
     if (columns.term >= row.size()) return std::nullopt;
     CSVKeyword keyword;
-    keyword.term = KeywordNormalizer::normalize(withoutGuard(text::trimBlanks(row[columns.term])));
+    keyword.term = withoutGuard(text::trimBlanks(row[columns.term]));
     if (keyword.term.empty()) return std::nullopt;
     if (const auto* store = fieldAt(row, columns.store)) {
         auto lowered = text::lowercase(text::trimBlanks(*store));
         if (!lowered.empty()) keyword.store = std::move(lowered);
     }
-    if (!seen.insert(keyword.store.value_or("") + '\t' + keyword.term).second) return std::nullopt;
+    if (!seen.insert(keyword.store.value_or("") + '\t' + keyword.term.text()).second) return std::nullopt;
     if (const auto* notes = fieldAt(row, columns.notes)) {
         const auto value = withoutGuard(text::trimWhiteSpace(*notes));
         if (!value.empty()) keyword.notes = std::string(value);

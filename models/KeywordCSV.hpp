@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "models/NormalizedTerm.hpp"
 #include "models/TrackedKeyword.hpp"
 #include "models/ValueEquality.hpp"
 
@@ -21,7 +22,7 @@ namespace kestravo {
 
 // One keyword read from a file.
 struct CSVKeyword {
-    std::string term; // normalised, never empty
+    NormalizedTerm term; // never empty
     std::optional<std::string> store; // lower-cased storefront cell
     std::optional<std::string> notes;
     std::vector<std::string> tags;

@@ -35,11 +35,18 @@ bool test(const Query& query, std::string_view term) {
 } // namespace
 
 std::vector<TrackedKeywordRow> apply(std::string_view query, const std::vector<TrackedKeywordRow>& rows) {
-    const Query prepared = prepare(query);
-    if (prepared.blank) return rows;
+    if (prepare(query).blank) return rows;
     std::vector<TrackedKeywordRow> matching;
-    for (const auto& row : rows) {
-        if (test(prepared, row.term)) matching.push_back(row);
+    for (const std::size_t index : matchingIndices(query, rows)) matching.push_back(rows[index]);
+    return matching;
+}
+
+std::vector<std::size_t> matchingIndices(std::string_view query, const std::vector<TrackedKeywordRow>& rows) {
+    const Query prepared = prepare(query);
+    std::vector<std::size_t> matching;
+    matching.reserve(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (test(prepared, rows[index].term)) matching.push_back(index);
     }
     return matching;
 }

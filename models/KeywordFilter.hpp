@@ -12,6 +12,8 @@ namespace kestravo::KeywordFilter {
 
 // The rows whose term matches, in their given order; every row for a blank query.
 std::vector<TrackedKeywordRow> apply(std::string_view query, const std::vector<TrackedKeywordRow>& rows);
+// The same rows as positions in `rows`, ascending, without copying them.
+std::vector<std::size_t> matchingIndices(std::string_view query, const std::vector<TrackedKeywordRow>& rows);
 bool matches(std::string_view term, std::string_view query);
 
 }

@@ -72,9 +72,7 @@ std::string collapseWhiteSpace(std::string_view text) {
     return out;
 }
 
-} // namespace
-
-std::string normalize(std::string_view input) {
+std::string normalizeOnce(std::string_view input) {
     const std::string lowered = text::lowercase(text::nfc(input));
     std::string_view current = text::trimWhiteSpace(lowered);
     if (current.empty()) return {};
@@ -84,6 +82,21 @@ std::string normalize(std::string_view input) {
         if (current == before) break;
     }
     return collapseWhiteSpace(current);
+}
+
+} // namespace
+
+// One pass can leave text that a second pass changes again: a combining mark after white
+// space joins the space once it is collapsed, and lower-casing leaves marks out of canonical
+// order. The normalised form is where the passes stop changing the text, so that normalising
+// it again gives it back. Each further pass only drops, reorders or replaces characters, so
+// they end. In ASCII text, where no mark can join a space, one pass settles it.
+std::string normalize(std::string_view input) {
+    std::string current = normalizeOnce(input);
+    if (text::isAscii(input)) return current;
+    for (std::string next = normalizeOnce(current); next != current; next = normalizeOnce(current))
+        current = std::move(next);
+    return current;
 }
 
 std::vector<std::string> parseList(std::string_view text) {

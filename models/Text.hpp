@@ -3,6 +3,7 @@
 // The one place where the program does Unicode work (over ICU). Text is UTF-8 std::string;
 // nothing else lower-cases, compares or counts characters byte-wise.
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <functional>
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace kestravo::text {
+
+// ASCII bytes never start or continue a multi-byte sequence: an all-ASCII text needs no ICU.
+constexpr bool isAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
+bool isAscii(std::string_view text);
 
 // Canonical composition (NFC).
 std::string nfc(std::string_view text);
@@ -45,6 +50,16 @@ std::string_view lastGrapheme(std::string_view text); // empty for the empty tex
 std::vector<std::string_view> splitAtCharacters(std::string_view text,
                                                 const std::function<bool(std::string_view)>& isSeparator);
 
+// Calls `onPiece` with each non-empty piece of `text` between the bytes equal to `separator`,
+// in order. For ASCII separators of byte-level formats; it builds nothing.
+template <typename OnPiece> void forEachPieceBetween(std::string_view text, char separator, OnPiece&& onPiece) {
+    for (std::size_t start = 0; start <= text.size();) {
+        const auto end = std::min(text.find(separator, start), text.size());
+        if (end > start) onPiece(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 // Walks the user-perceived characters of a text one at a time without building a list.
 // Between two ASCII bytes only CR LF stays together, so ASCII runs never reach ICU.
 class GraphemeCursor {
@@ -58,10 +73,10 @@ public:
     std::string_view next() {
         const std::size_t at = position_;
         if (at >= text_.size()) return {};
-        if (static_cast<unsigned char>(text_[at]) < 0x80) {
+        if (isAscii(text_[at])) {
             if (at + 1 == text_.size()) return advance(1);
-            const auto following = static_cast<unsigned char>(text_[at + 1]);
-            if (following < 0x80) return advance(text_[at] == '\r' && following == '\n' ? 2 : 1);
+            const char following = text_[at + 1];
+            if (isAscii(following)) return advance(text_[at] == '\r' && following == '\n' ? 2 : 1);
         }
         return nextFromIcu();
     }

@@ -111,22 +111,16 @@ std::string fillKeywordField(const std::vector<std::string>& words) {
 
 std::string titleCase(std::string_view phrase) {
     std::string out;
-    std::size_t start = 0;
-    while (start <= phrase.size()) {
-        std::size_t end = phrase.find(' ', start);
-        if (end == std::string_view::npos) end = phrase.size();
-        const auto piece = phrase.substr(start, end - start);
-        start = end + 1;
-        if (piece.empty()) continue;
+    text::forEachPieceBetween(phrase, ' ', [&](std::string_view piece) {
         if (!out.empty()) out += ' ';
         if (isIgnoredWord(piece) && characters(piece) <= 3) {
             out += piece;
-            continue;
+            return;
         }
         const auto first = text::graphemes(piece).front();
         out += text::uppercase(first);
         out += piece.substr(first.size());
-    }
+    });
     return out;
 }
 

@@ -8,10 +8,6 @@
 namespace kestravo::TextMatch {
 namespace {
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool isAsciiWordByte(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 bool isWordCharacter(std::string_view character) {
@@ -38,7 +34,7 @@ std::vector<std::string> tokens(std::string_view input) {
         current.clear();
     };
     const std::string lower = text::nfc(text::lowercase(input));
-    if (isAscii(lower)) {
+    if (text::isAscii(lower)) {
         // Every ASCII character but CR LF stands alone, and neither of those is a word character.
         for (char c : lower) {
             if (isAsciiWordByte(c))
@@ -60,7 +56,7 @@ std::vector<std::string> tokens(std::string_view input) {
 }
 
 bool isNumberWord(std::string_view word) {
-    if (isAscii(word))
+    if (text::isAscii(word))
         return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
     const auto characters = text::graphemes(word);
     return !characters.empty() && std::all_of(characters.begin(), characters.end(), [](std::string_view c) {

@@ -4,7 +4,7 @@
 #include "sources/JSONPath.hpp"
 #include "sources/SSRExtractor.hpp"
 #include "sources/TextPrefix.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 
@@ -58,7 +58,7 @@ AppPageInfo AppStoreSSRAdapter::appPage(AppID id, const std::string& market) con
 }
 
 Json AppStoreSSRAdapter::page(const std::string& url) const {
-    return SSRExtractor::extract(decodeUtf8Lossy(client_.get(url, headers()).body));
+    return SSRExtractor::extract(decodeUtf8Lossy(client_.get(url, headers(), "appstore.ssr").body));
 }
 
 }

@@ -7,7 +7,7 @@
 #include "models/Task.hpp"
 #include "sources/JsonInput.hpp"
 #include "sources/TextPrefix.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {
@@ -112,6 +112,7 @@ std::string AppleAdsClient::perform(const std::string& method, const std::string
                                     const std::optional<std::string>& body, const std::string& token, bool allowRetry) {
     HttpRequest request;
     request.url = baseURLString_ + "/" + path;
+    request.kind = "appleads.api";
     if (!parseUrl(request.url)) throw AppleAdsError::notConfigured();
     request.method = method;
     request.headers.set("Authorization", "Bearer " + token);
@@ -171,8 +172,15 @@ std::string AppleAdsClient::accessToken() {
         }
         std::lock_guard lock(mutex_);
         tokenRefresh_.reset();
+        tokenRefreshed_.notify_all();
     } else {
-        while (refresh.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) checkCancellation();
+        // The outcome is set before the starter takes the lock to announce it, so the wait
+        // misses no announcement; only this caller's cancellation ends it early.
+        std::unique_lock lock(mutex_);
+        tokenRefreshed_.wait(lock, currentStopToken(),
+                             [&] { return refresh.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        lock.unlock();
+        checkCancellation();
     }
     return refresh.get();
 }
@@ -183,6 +191,7 @@ std::string AppleAdsClient::requestToken() {
     HttpRequest request;
     request.method = "POST";
     request.url = authURLString_;
+    request.kind = "appleads.token";
     request.headers.set("Content-Type", "application/x-www-form-urlencoded");
     request.headers.set("Accept", "application/json");
     request.body = queryString({{"grant_type", "client_credentials"},

@@ -4,6 +4,7 @@
 // grant (shared by all concurrent callers and renewed once on a rejected token), the API
 // requests, and one error type.
 
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <future>
@@ -106,6 +107,7 @@ private:
     std::optional<std::string> token_;
     std::optional<Date> tokenExpiry_;
     std::optional<std::shared_future<std::string>> tokenRefresh_;
+    std::condition_variable_any tokenRefreshed_;
 };
 
 }

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <stop_token>
@@ -20,11 +21,20 @@ void initialiseOnce() {
 struct Exchange {
     HttpResponse response;
     std::stop_token stop;
+    std::size_t maxBodyBytes = 0;
+    bool tooLarge = false;
 };
 
+// Receives the body once inflated, so the cap holds for a small compressed answer too.
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Exchange*>(user)->response.body.append(data, size * count);
-    return size * count;
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::size_t length = size * count;
+    if (length > exchange.maxBodyBytes - exchange.response.body.size()) {
+        exchange.tooLarge = true;
+        return 0; // ends the transfer
+    }
+    exchange.response.body.append(data, length);
+    return length;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
@@ -88,6 +98,7 @@ HttpResponse CurlTransport::perform(const HttpRequest& request) {
     CURL* e = easy.get();
     Exchange exchange;
     exchange.stop = currentStopToken();
+    exchange.maxBodyBytes = request.bounds.maxBodyBytes;
     char errorText[CURL_ERROR_SIZE] = {};
 
     std::unique_ptr<curl_slist, ListDeleter> headerList;
@@ -121,6 +132,11 @@ HttpResponse CurlTransport::perform(const HttpRequest& request) {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+    // ... and the deadline bounds the whole exchange, however steadily a server trickles.
+    const auto deadlineMillis = std::max(1L, std::lround(request.bounds.deadline * 1000));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, deadlineMillis);
+    // A declared length past the cap ends the exchange before any of the body arrives.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bounds.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
@@ -144,8 +160,17 @@ HttpResponse CurlTransport::perform(const HttpRequest& request) {
         if (request.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
 
+    const auto started = std::chrono::steady_clock::now();
     const CURLcode code = curl_easy_perform(e);
     if (code == CURLE_ABORTED_BY_CALLBACK) throw CancellationError();
+    if (exchange.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        throw AnswerBoundError(AnswerBoundError::Reason::tooLarge, request.bounds);
+    // A timeout is the deadline's, not a silence's, once the deadline has passed (by curl's
+    // clock, which can run a little ahead of ours).
+    constexpr auto kClockSlack = std::chrono::milliseconds(50);
+    if (code == CURLE_OPERATION_TIMEDOUT &&
+        std::chrono::steady_clock::now() - started + kClockSlack >= std::chrono::milliseconds(deadlineMillis))
+        throw AnswerBoundError(AnswerBoundError::Reason::deadline, request.bounds);
     if (code != CURLE_OK) {
         std::string text = curl_easy_strerror(code);
         if (errorText[0] != '\0') text += std::string(": ") + errorText;

@@ -7,8 +7,9 @@
 #include "models/Text.hpp"
 #include "sources/HttpDate.hpp"
 #include "sources/RedirectGuard.hpp"
+#include "sources/SecretRedaction.hpp"
 #include "sources/TextPrefix.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {
@@ -23,6 +24,11 @@ std::optional<double> parseSeconds(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+// A server may echo the request in its error body: the error keeps none of its secrets.
+SourceError httpError(const HttpRequest& request, const HttpResponse& response) {
+    return SourceError::http(response.status, HTTPClient::bodyText(response.body, requestSecrets(request)));
 }
 
 double clampWait(double seconds) {
@@ -52,9 +58,12 @@ HTTPClient::HTTPClient(std::shared_ptr<HttpTransport> session, std::shared_ptr<H
       now_(std::move(now)),
       random_(std::move(random)) {}
 
-HttpResponse HTTPClient::get(const std::string& url, const HttpHeaders& headers) const {
+HttpResponse HTTPClient::get(const std::string& url, const HttpHeaders& headers, std::string kind,
+                             AnswerBounds bounds) const {
     HttpRequest request;
     request.url = url;
+    request.kind = std::move(kind);
+    request.bounds = bounds;
     for (const auto& [name, value] : headers.fields()) request.headers.set(name, value);
     return send(std::move(request));
 }
@@ -91,16 +100,20 @@ HttpResponse HTTPClient::send(HttpRequest request) const {
                 continue;
             }
             if (status >= 500 && status <= 599) {
-                if (attempt >= retryPolicy_.maxAttempts) throw SourceError::http(status, bodyText(response.body));
+                if (attempt >= retryPolicy_.maxAttempts) throw httpError(request, response);
                 wait(backoff(attempt));
                 continue;
             }
-            if (status >= 400 && status <= 499) throw SourceError::http(status, bodyText(response.body));
+            if (status >= 400 && status <= 499) throw httpError(request, response);
             return response;
         } catch (const SourceError&) {
             throw;
         } catch (const CancellationError&) {
             throw SourceError::cancelled();
+        } catch (const AnswerBoundError& failure) {
+            if (isCancelled()) throw SourceError::cancelled();
+            const std::string kind = request.kind.empty() && host ? host->host : request.kind;
+            throw SourceError::transport(kind + ": " + AnswerBoundError(failure.reason(), request.bounds).what());
         } catch (const std::exception& failure) {
             if (isCancelled()) throw SourceError::cancelled();
             if (attempt >= retryPolicy_.maxAttempts) throw SourceError::transport(failure.what());
@@ -111,7 +124,12 @@ HttpResponse HTTPClient::send(HttpRequest request) const {
 
 HttpResponse HTTPClient::perform(const HttpRequest& original) const {
     HttpRequest current = original;
+    // The deadline covers the whole redirect chain: each hop gets what is left of it.
+    const Date started = now_->now();
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
+        const double left = original.bounds.deadline - std::chrono::duration<double>(now_->now() - started).count();
+        if (left <= 0) throw AnswerBoundError(AnswerBoundError::Reason::deadline, original.bounds);
+        current.bounds.deadline = left;
         HttpResponse response = session_->perform(current);
         const auto location = response.headers.get("Location");
         if (!isRedirect(response.status) || !location) return response;
@@ -127,7 +145,7 @@ HttpResponse HTTPClient::perform(const HttpRequest& original) const {
             proposed.headers.remove("Content-Type");
         }
         auto next = RedirectGuard::shared().redirectRequest(original, current.url, std::move(proposed));
-        if (!next) throw SourceError::http(response.status, bodyText(response.body));
+        if (!next) throw httpError(original, response);
         current = std::move(*next);
     }
     throw TransportError("too many redirects");
@@ -157,6 +175,8 @@ std::optional<double> HTTPClient::parseRetryAfter(const HttpResponse& response, 
     return std::nullopt;
 }
 
-std::string HTTPClient::bodyText(std::string_view body) { return decodeUtf8Lossy(body.substr(0, 2048)); }
+std::string HTTPClient::bodyText(std::string_view body, const std::vector<std::string>& secrets) {
+    return decodeUtf8Lossy(redactedPrefix(body, secrets, 2048));
+}
 
 }

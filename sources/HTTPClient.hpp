@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "models/Clock.hpp"
 #include "sources/HostRateLimiter.hpp"
@@ -37,16 +38,18 @@ public:
                std::shared_ptr<const NowProvider> now = std::make_shared<SystemNow>(),
                RandomSource random = systemRandom());
 
-    // A GET with a 60-second timeout and the given headers.
-    HttpResponse get(const std::string& url, const HttpHeaders& headers = {}) const;
-    // Throws SourceError; returns the response of any status below 400 or from 600 up.
+    // A GET with a 60-second timeout and the given headers; `kind` names it in errors.
+    HttpResponse get(const std::string& url, const HttpHeaders& headers = {}, std::string kind = {},
+                     AnswerBounds bounds = {}) const;
+    // Throws SourceError; returns the response of any status below 400 or from 600 up. An answer
+    // past the request's bounds fails at once as a transport error naming the request's kind.
     HttpResponse send(HttpRequest request) const;
 
     // Seconds to wait from a 429 response: a decimal number or an HTTP date, floored at 0 and
     // capped at kMaxRetryAfter; none without a readable Retry-After.
     static std::optional<double> parseRetryAfter(const HttpResponse& response, Date now);
-    // The first 2048 bytes of a body as text.
-    static std::string bodyText(std::string_view body);
+    // The first 2048 bytes of a body as text, without any of the secrets given.
+    static std::string bodyText(std::string_view body, const std::vector<std::string>& secrets = {});
 
 private:
     HttpResponse perform(const HttpRequest& request) const;

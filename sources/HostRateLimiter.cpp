@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "models/Text.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {

@@ -3,6 +3,7 @@
 // One HTTP exchange, and the transport that performs it. A transport never follows
 // redirects itself: the HTTP client does, so that it can judge every hop.
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,12 +12,27 @@
 
 namespace kestravo {
 
+// What one answer may cost, so that no server can fill the memory or hold a request for ever.
+struct AnswerBounds {
+    // The largest real answers (a search of 200 results, an App Store page, a report page) stay
+    // below 4 MB; an adapter whose format needs more asks for it.
+    static constexpr std::size_t kDefaultMaxBodyBytes = 32 * 1024 * 1024;
+    static constexpr double kDefaultDeadline = 300;
+
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes; // the body as delivered, once inflated
+    double deadline = kDefaultDeadline; // seconds for the whole exchange, however steady the flow
+
+    friend bool operator==(const AnswerBounds&, const AnswerBounds&) = default;
+};
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
     HttpHeaders headers;
     std::optional<std::string> body;
-    double timeout = 60;
+    double timeout = 60; // seconds of silence
+    std::string kind; // names the request in errors, as its adapter names its source
+    AnswerBounds bounds;
 };
 
 struct HttpResponse {
@@ -30,6 +46,19 @@ struct HttpResponse {
 class TransportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// An answer beyond its request's bounds. Unlike other transport failures it is not worth
+// another attempt: the next one would cost as much.
+class AnswerBoundError : public TransportError {
+public:
+    enum class Reason { tooLarge, deadline };
+
+    AnswerBoundError(Reason reason, const AnswerBounds& bounds);
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
 };
 
 class HttpTransport {

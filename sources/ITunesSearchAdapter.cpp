@@ -1,12 +1,12 @@
 #include "sources/ITunesSearchAdapter.hpp"
 
-#include <charconv>
 #include <unordered_set>
 
 #include "models/StoreMarket.hpp"
+#include "models/TextCursor.hpp"
 #include "models/Url.hpp"
 #include "sources/JsonInput.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {
@@ -64,53 +64,25 @@ std::optional<StoreApp> readApp(const Json& result) {
     return app;
 }
 
-class DateReader {
-public:
-    explicit DateReader(std::string_view text) : text_(text) {}
-
-    std::optional<int> digits(std::size_t count) {
-        if (text_.size() < count) return std::nullopt;
-        int value = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (text_[i] < '0' || text_[i] > '9') return std::nullopt;
-            value = value * 10 + (text_[i] - '0');
-        }
-        text_.remove_prefix(count);
-        return value;
-    }
-
-    bool literal(char c) {
-        if (text_.empty() || text_.front() != c) return false;
-        text_.remove_prefix(1);
-        return true;
-    }
-
-    char peek() const { return text_.empty() ? '\0' : text_.front(); }
-    bool atEnd() const { return text_.empty(); }
-
-private:
-    std::string_view text_;
-};
-
 std::optional<Date> readDate(std::string_view text, bool withFraction) {
-    DateReader r(text);
+    TextCursor r(text);
     const auto year = r.digits(4);
-    if (!year || !r.literal('-')) return std::nullopt;
+    if (!year || !r.take('-')) return std::nullopt;
     const auto month = r.digits(2);
-    if (!month || !r.literal('-')) return std::nullopt;
+    if (!month || !r.take('-')) return std::nullopt;
     const auto day = r.digits(2);
-    if (!day || !r.literal('T')) return std::nullopt;
+    if (!day || !r.take('T')) return std::nullopt;
     const auto hour = r.digits(2);
-    if (!hour || !r.literal(':')) return std::nullopt;
+    if (!hour || !r.take(':')) return std::nullopt;
     const auto minute = r.digits(2);
-    if (!minute || !r.literal(':')) return std::nullopt;
+    if (!minute || !r.take(':')) return std::nullopt;
     const auto second = r.digits(2);
     if (!second) return std::nullopt;
     std::int64_t micros = 0;
     if (withFraction) {
-        if (!r.literal('.')) return std::nullopt;
+        if (!r.take('.')) return std::nullopt;
         int count = 0;
-        for (; r.peek() >= '0' && r.peek() <= '9'; ++count) {
+        for (; r.peekDigit(); ++count) {
             const int digit = *r.digits(1);
             if (count < 6) micros = micros * 10 + digit;
         }
@@ -118,12 +90,12 @@ std::optional<Date> readDate(std::string_view text, bool withFraction) {
         for (int i = count; i < 6; ++i) micros *= 10;
     }
     int offsetMinutes = 0;
-    if (!r.literal('Z')) {
+    if (!r.take('Z')) {
         const char sign = r.peek();
-        if (!r.literal('+') && !r.literal('-')) return std::nullopt;
+        if (!r.take('+') && !r.take('-')) return std::nullopt;
         const auto offsetHours = r.digits(2);
         if (!offsetHours) return std::nullopt;
-        r.literal(':');
+        r.take(':');
         const auto offsetMins = r.digits(2);
         if (!offsetMins || *offsetHours > 23 || *offsetMins > 59) return std::nullopt;
         offsetMinutes = (sign == '-' ? -1 : 1) * (*offsetHours * 60 + *offsetMins);
@@ -132,9 +104,11 @@ std::optional<Date> readDate(std::string_view text, bool withFraction) {
     const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(*month),
                                            std::chrono::day(*day)};
     if (!date.ok()) return std::nullopt;
-    return Date(std::chrono::sys_days(date)) + std::chrono::hours(*hour) +
-           std::chrono::minutes(*minute - offsetMinutes) + std::chrono::seconds(*second) +
-           std::chrono::microseconds(micros);
+    const Date instant = Date(std::chrono::sys_days(date)) + std::chrono::hours(*hour) +
+                         std::chrono::minutes(*minute - offsetMinutes) + std::chrono::seconds(*second) +
+                         std::chrono::microseconds(micros);
+    // The zone can carry a date of year 1 or 9999 out of the years the database keeps.
+    return isInFourDigitYears(instant) ? std::optional(instant) : std::nullopt;
 }
 
 } // namespace
@@ -153,7 +127,7 @@ std::vector<StoreApp> ITunesSearchAdapter::search(const std::string& term, const
                                          {"entity", std::string(itunesEntity(storeMarket.platform))},
                                          {"limit", std::to_string(limit)}});
     if (!parseUrl(url)) throw SourceError::transport("could not build iTunes Search URL");
-    return parseResponse(client_.get(url).body);
+    return parseResponse(client_.get(url, {}, kSource).body);
 }
 
 std::vector<StoreApp> ITunesSearchAdapter::parseResponse(std::string_view body) {

@@ -16,8 +16,9 @@ std::optional<std::int64_t> truncated(const Json& number) {
         if (value > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
         return static_cast<std::int64_t>(value);
     }
+    // -2^63 itself is refused: it is also the double of numbers just below the range.
     const double value = std::trunc(number.get<double>());
-    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) return std::nullopt;
+    if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0)) return std::nullopt;
     return static_cast<std::int64_t>(value);
 }
 

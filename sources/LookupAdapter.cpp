@@ -5,7 +5,7 @@
 
 #include "models/StoreMarket.hpp"
 #include "sources/ITunesSearchAdapter.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 
@@ -34,7 +34,7 @@ std::unordered_map<AppID, StoreApp> LookupAdapter::lookup(const std::vector<AppI
         const std::string url =
             *base + "/lookup?" + queryString({{"id", idList}, {"country", country}, {"entity", "software"}});
         if (!parseUrl(url)) throw SourceError::transport("could not build iTunes Lookup URL");
-        for (auto& app : ITunesSearchAdapter::parseResponse(client_.get(url).body)) {
+        for (auto& app : ITunesSearchAdapter::parseResponse(client_.get(url, {}, "itunes.lookup").body)) {
             const AppID id = app.id;
             apps.insert_or_assign(id, std::move(app));
         }

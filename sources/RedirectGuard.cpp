@@ -1,6 +1,6 @@
 #include "sources/RedirectGuard.hpp"
 
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {

@@ -4,13 +4,18 @@
 #include "models/KeywordNormalizer.hpp"
 #include "models/Text.hpp"
 #include "sources/JsonInput.hpp"
-#include "sources/Url.hpp"
+#include "sources/SecretRedaction.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {
 
 constexpr const char* kManifestSource = "kestravo.data.manifest";
 constexpr const char* kTopTermsSource = "kestravo.data.topTerms";
+
+// A storefront's week holds up to a few hundred thousand rows of about 40 bytes: room for
+// three million, and time to fetch them over a slow line.
+constexpr AnswerBounds kTopTermsBounds{128 * 1024 * 1024, 900};
 
 std::int64_t integer(const Json& object, const char* key) { return json::toInt64(json::required(object, key)); }
 std::string string(const Json& object, const char* key) { return json::toString(json::required(object, key)); }
@@ -34,7 +39,7 @@ bool isWeekKey(std::string_view week) {
     if (week.size() != 10 || week[4] != '-' || week[7] != '-') return false;
     if (!isDigits(week.substr(0, 4)) || !isDigits(week.substr(5, 2)) || !isDigits(week.substr(8, 2))) return false;
     const auto date = DayKey::date(week);
-    return date && DayKey::from(*date) == week;
+    return date && isInFourDigitYears(*date) && DayKey::from(*date) == week;
 }
 
 bool isStorefrontCode(std::string_view code) {
@@ -89,9 +94,9 @@ RemoteTopTermsClient::RemoteTopTermsClient(std::string baseURL, HTTPClient clien
     : baseURL_(std::move(baseURL)), client_(std::move(client)), licenseKey_(std::move(licenseKey)) {}
 
 RemoteManifest RemoteTopTermsClient::fetchManifest() const {
-    const auto body = fetch("v1/manifest.json");
+    const auto document = fetch("v1/manifest.json", kManifestSource);
     try {
-        return RemoteManifest::fromJson(parseOutsideJson(body));
+        return RemoteManifest::fromJson(document);
     } catch (const DecodingError& error) {
         throw SourceError::contractChanged(kManifestSource, error.what());
     }
@@ -100,11 +105,12 @@ RemoteManifest RemoteTopTermsClient::fetchManifest() const {
 RemoteTopTermsFile RemoteTopTermsClient::fetchTopTerms(const std::string& country, const std::string& week) const {
     if (!isStorefrontCode(country)) throw SourceError::invalidInput("not a storefront code: " + country);
     if (!isWeekKey(week)) throw SourceError::invalidInput("not a week day key: " + week);
-    const auto body =
-        fetch("v1/top-terms/" + percentEncodePathSegment(week) + "/" + percentEncodePathSegment(country) + ".json");
+    const auto document =
+        fetch("v1/top-terms/" + percentEncodePathSegment(week) + "/" + percentEncodePathSegment(country) + ".json",
+              kTopTermsSource, kTopTermsBounds);
     RemoteTopTermsFile file;
     try {
-        file = RemoteTopTermsFile::fromJson(parseOutsideJson(body));
+        file = RemoteTopTermsFile::fromJson(document);
     } catch (const DecodingError& error) {
         throw SourceError::contractChanged(kTopTermsSource, error.what());
     }
@@ -116,19 +122,27 @@ RemoteTopTermsFile RemoteTopTermsClient::fetchTopTerms(const std::string& countr
     return file;
 }
 
-std::string RemoteTopTermsClient::fetch(const std::string& path) const {
+Json RemoteTopTermsClient::fetch(const std::string& path, const std::string& kind, const AnswerBounds& bounds) const {
     const auto base = serviceBase(baseURL_);
     const auto parts = parseUrl(baseURL_);
     if (!base || !parts) throw SourceError::invalidInput("the data-feed address is not an http or https address");
     HttpHeaders headers;
-    if (const auto key = licenseKey_()) {
+    const auto key = licenseKey_();
+    if (key) {
         // The key travels only encrypted, or to this machine.
         if (parts->scheme != "https" && !isLoopbackHost(parts->host)) {
             throw SourceError::invalidInput("the data-feed key is only sent over https");
         }
         headers.set(licenseHeader, *key);
     }
-    return client_.get(*base + "/" + path, headers).body;
+    const auto body = client_.get(*base + "/" + path, headers, kind, bounds).body;
+    try {
+        return parseOutsideJson(body);
+    } catch (const DecodingError& error) {
+        // The parser's text can quote the body, and with it a key the server echoed.
+        const auto secrets = key ? std::vector{*key} : std::vector<std::string>{};
+        throw SourceError::contractChanged(kind, redactedPrefix(error.what(), secrets, std::string::npos));
+    }
 }
 
 }

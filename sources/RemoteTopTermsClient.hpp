@@ -70,7 +70,8 @@ public:
     RemoteTopTermsFile fetchTopTerms(const std::string& country, const std::string& week) const;
 
 private:
-    std::string fetch(const std::string& path) const;
+    // The document at the path, read as JSON; `kind` names it in errors.
+    Json fetch(const std::string& path, const std::string& kind, const AnswerBounds& bounds = {}) const;
 
     std::string baseURL_;
     HTTPClient client_;

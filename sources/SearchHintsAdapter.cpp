@@ -9,7 +9,7 @@
 #include "models/CountryCatalog.hpp"
 #include "models/KeywordNormalizer.hpp"
 #include "sources/HintsXMLParser.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 namespace {
@@ -42,7 +42,7 @@ std::vector<SearchHint> SearchHintsAdapter::hints(const std::string& term, const
                             queryString({{"clientApplication", "Software"}, {"term", term}});
     if (!parseUrl(url)) throw SourceError::transport("could not build hints URL");
     const auto platform = StoreMarket::fromKey(market).platform;
-    const auto body = client_.get(url, {{"X-Apple-Store-Front", country->storeFrontHeader(platform)}}).body;
+    const auto body = client_.get(url, {{"X-Apple-Store-Front", country->storeFrontHeader(platform)}}, "hints").body;
 
     std::vector<SearchHint> kept;
     std::unordered_set<std::string> seen;

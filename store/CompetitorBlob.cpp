@@ -14,14 +14,18 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
+// Thrown for what only the full reader can judge.
+struct Undecided {};
+
 std::optional<std::int64_t> integer(element value) {
     switch (value.type()) {
         case element_type::INT64: return value.get_int64().value_unsafe();
         case element_type::DOUBLE: {
+            // A fraction is no integer, but whether an integral double stands for an integer
+            // ("7.0") or not ("7.0000000000000000001") only the number's text tells. Our writer
+            // never writes such a number.
             const double d = value.get_double().value_unsafe();
-            if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-                return static_cast<std::int64_t>(d);
-            }
+            if (d == std::trunc(d)) throw Undecided{};
             return std::nullopt;
         }
         default: return std::nullopt; // UINT64 holds only values above the signed range
@@ -105,7 +109,7 @@ bool readCompetitor(element value, Competitor* out) {
     };
     const auto date = [](element e) -> std::optional<Date> {
         const auto seconds = number(e);
-        return seconds ? std::optional(dateFromReferenceSeconds(*seconds)) : std::nullopt;
+        return seconds ? dateFromReferenceSeconds(*seconds) : std::nullopt;
     };
     return readRequired(m.id, appId, out ? &out->id : nullptr) &&
            readRequired(m.name, text, out ? &out->name : nullptr) &&
@@ -119,19 +123,35 @@ bool readCompetitor(element value, Competitor* out) {
            readOptional(m.subtitle, text, out ? &out->subtitle : nullptr);
 }
 
+std::vector<Competitor> fullRead(std::string_view blob, std::size_t count) {
+    try {
+        auto list = Competitor::listFromJson(json::parse(blob));
+        if (list.size() > count) list.resize(count);
+        return list;
+    } catch (const DecodingError&) {
+        return {};
+    }
+}
+
 } // namespace
 
 std::vector<Competitor> leadingCompetitors(std::string_view blob, std::size_t count) {
     // One parser per thread keeps its buffers from row to row.
     thread_local simdjson::dom::parser parser;
     simdjson::dom::array list;
-    if (parser.parse(blob.data(), blob.size()).get_array().get(list)) return {};
+    // What this parser refuses (a number beyond 64 bits, deep nesting, broken text) the full
+    // reader judges, so that both readers agree on every blob.
+    if (parser.parse(blob.data(), blob.size()).get_array().get(list)) return fullRead(blob, count);
     std::vector<Competitor> leading;
-    for (const auto value : list) {
-        Competitor competitor;
-        const bool keep = leading.size() < count;
-        if (!readCompetitor(value, keep ? &competitor : nullptr)) return {};
-        if (keep) leading.push_back(std::move(competitor));
+    try {
+        for (const auto value : list) {
+            Competitor competitor;
+            const bool keep = leading.size() < count;
+            if (!readCompetitor(value, keep ? &competitor : nullptr)) return {};
+            if (keep) leading.push_back(std::move(competitor));
+        }
+    } catch (const Undecided&) {
+        return fullRead(blob, count);
     }
     return leading;
 }

@@ -1,8 +1,9 @@
 #include "store/TrackingRepository.hpp"
 
 #include <algorithm>
+#include <set>
+#include <span>
 
-#include "models/KeywordNormalizer.hpp"
 #include "store/KeywordRepository.hpp"
 #include "store/TagRepository.hpp"
 #include "store/records/RefreshRecords.hpp"
@@ -14,23 +15,29 @@ using sql::Connection;
 
 namespace {
 
-std::vector<std::int64_t> trackTerms(Connection& connection, AppID appId, const std::vector<std::string>& terms,
+std::vector<std::int64_t> trackTerms(Connection& connection, AppID appId, std::span<const NormalizedTerm> terms,
                                      std::string_view country, Date now) {
     std::vector<std::int64_t> ids;
     for (const auto& term : terms) {
-        const auto normalized = KeywordNormalizer::normalize(term);
-        if (normalized.empty()) continue;
-        const auto keywordId = KeywordRepository::findOrInsertKeyword(connection, normalized, now);
+        if (term.empty()) continue;
+        const auto keywordId = KeywordRepository::findOrInsertKeyword(connection, term.text(), now);
         sql::insert(connection, TrackedRecord{appId.rawValue, keywordId, std::string(country), now, std::nullopt},
                     sql::ConflictPolicy::ignore);
         if (std::find(ids.begin(), ids.end(), keywordId) == ids.end()) ids.push_back(keywordId);
     }
+    connection.noteChangedKeys(ids);
     return ids;
 }
 
 } // namespace
 
 std::vector<std::int64_t> TrackingRepository::track(AppID appId, const std::vector<std::string>& terms,
+                                                    std::string_view country, Date now) const {
+    const std::vector<NormalizedTerm> normalized(terms.begin(), terms.end());
+    return track(appId, std::span(normalized), country, now);
+}
+
+std::vector<std::int64_t> TrackingRepository::track(AppID appId, std::span<const NormalizedTerm> terms,
                                                     std::string_view country, Date now) const {
     return db.write([&](Connection& connection) { return trackTerms(connection, appId, terms, country, now); });
 }
@@ -45,12 +52,11 @@ std::int64_t TrackingRepository::importRows(AppID appId, std::string_view countr
             "t.country = ?",
             {appId.rawValue, country}, [&](const sql::Row& row) { seen.insert(row.get<std::string>("term")); });
         std::vector<const CSVKeyword*> added;
-        std::vector<std::string> terms;
+        std::vector<NormalizedTerm> terms;
         for (const CSVKeyword* row : rows) {
-            std::string term = KeywordNormalizer::normalize(row->term);
-            if (term.empty() || !seen.insert(term).second) continue;
+            if (row->term.empty() || !seen.insert(row->term.text()).second) continue;
             added.push_back(row);
-            terms.push_back(std::move(term));
+            terms.push_back(row->term);
         }
         if (added.empty()) return std::int64_t{0};
         const auto keywordIds = trackTerms(connection, appId, terms, country, now);
@@ -73,6 +79,7 @@ std::int64_t TrackingRepository::importRows(AppID appId, std::string_view countr
 void TrackingRepository::untrack(AppID appId, std::int64_t keywordId, std::string_view country) const {
     db.write([&](Connection& connection) {
         sql::deleteRecordByKey<TrackedRecord>(connection, {appId.rawValue, keywordId, country});
+        connection.noteChangedKeys({keywordId});
     });
 }
 
@@ -97,6 +104,7 @@ void TrackingRepository::setNotes(AppID appId, std::int64_t keywordId, std::stri
     db.write([&](Connection& connection) {
         connection.execute("UPDATE tracked SET notes = ? WHERE appId = ? AND keywordId = ? AND country = ?",
                            {notes, appId.rawValue, keywordId, country});
+        connection.noteChangedKeys({keywordId});
     });
 }
 
@@ -168,6 +176,7 @@ std::int64_t TrackingRepository::copy(const std::vector<std::int64_t>& keywordId
         }
         connection.execute("INSERT OR IGNORE INTO appCountry (appId, country) VALUES (?, ?)",
                            {toApp.rawValue, toCountry});
+        connection.noteChangedKeys(keywordIds);
         return added;
     });
 }

@@ -8,13 +8,16 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "models/KeywordCSV.hpp"
+#include "models/NormalizedTerm.hpp"
 #include "models/TrackedKeyword.hpp"
 #include "store/AppDatabase.hpp"
+#include "store/TrackedRowsChange.hpp"
 
 namespace kestravo {
 
@@ -36,6 +39,9 @@ public:
     // Normalises each term, skips empty ones, finds or makes its keyword and tracks it unless
     // tracked already. The distinct keyword ids in order of first occurrence.
     std::vector<std::int64_t> track(AppID appId, const std::vector<std::string>& terms, std::string_view country,
+                                    Date now) const;
+    // The same for terms normalised already.
+    std::vector<std::int64_t> track(AppID appId, std::span<const NormalizedTerm> terms, std::string_view country,
                                     Date now) const;
     // Tracks, in one write, the rows' terms that the app does not track in the market yet (each
     // once), records the market for the app and, when asked, gives each new keyword its row's
@@ -66,6 +72,13 @@ public:
     sql::Observer observeTrackedRows(AppID appId, std::string_view country,
                                      std::function<void(std::vector<TrackedKeywordRow>)> onRows,
                                      std::function<void(std::exception_ptr)> onError) const;
+    // The same as changes: first the whole table, then the rows that changed. A change that
+    // names its keywords (as every write of the refresh path does) costs a read of their rows
+    // alone, so a large table can be followed during a pass; handing over the whole table
+    // costs a copy of it each time.
+    sql::Observer observeTrackedRowChanges(AppID appId, std::string_view country,
+                                           std::function<void(TrackedRowsChange)> onChange,
+                                           std::function<void(std::exception_ptr)> onError) const;
 
     AppDatabase db;
 };

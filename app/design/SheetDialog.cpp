@@ -1,10 +1,10 @@
 #include "app/design/SheetDialog.hpp"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QHeaderView>
-#include <QShortcut>
 #include <QTableView>
 
 #include "app/design/DesignKit.hpp"
@@ -15,18 +15,23 @@ namespace kestravo {
 
 using namespace palvenor;
 
-SheetDialog::SheetDialog(QWidget* parent) : QDialog(parent) { setWindowModality(Qt::WindowModal); }
+SheetDialog::SheetDialog(QWidget* parent) : QDialog(parent) {
+    setWindowModality(Qt::WindowModal);
+    applyAppAccent(this);
+}
 
-void SheetDialog::setDefaultButton(QAbstractButton* button) {
-    // Only a sheet with a default button takes Return away from its fields.
-    if (!defaultButton_) {
-        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-            connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
-                if (defaultButton_->isEnabled() && defaultButton_->isVisible()) defaultButton_->click();
-            });
-        }
+void SheetDialog::setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+
+void SheetDialog::defaultAction() {
+    if (defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisible()) defaultButton_->click();
+}
+
+void SheetDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        defaultAction();
+        return;
     }
-    defaultButton_ = button;
+    QDialog::keyPressEvent(event);
 }
 
 void SheetDialog::paintEvent(QPaintEvent*) {
@@ -75,12 +80,6 @@ QProgressBar* busyIndicator(const QString& name, QWidget* parent) {
     indicator->setFixedSize(48, 6);
     indicator->setAccessibleName(name);
     return indicator;
-}
-
-Divider::Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-void Divider::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), systemColor(SystemColor::separator, KitEnvironment::of(this).dark()));
 }
 
 }

@@ -14,17 +14,20 @@ class QTableView;
 
 namespace kestravo {
 
-// A window-modal sheet on the window background. Escape rejects it, as with any dialog; Return
-// and Enter press its default button while that button is enabled.
+// A window-modal sheet on the window background, tinted with the application accent: Return runs
+// its default action from anywhere in it, as a default button would, and Esc cancels.
 class SheetDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit SheetDialog(QWidget* parent = nullptr);
 
+    // The button whose click is the default action, pressed by Return while it is enabled.
     void setDefaultButton(QAbstractButton* button);
 
 protected:
+    virtual void defaultAction();
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -51,16 +54,5 @@ QTableView* insetTable(QAbstractItemModel* model, const char* objectName, const 
 
 // A small indeterminate progress indicator, announced as `name`.
 QProgressBar* busyIndicator(const QString& name, QWidget* parent);
-
-// A hairline across a sheet or screen.
-class Divider : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit Divider(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 }

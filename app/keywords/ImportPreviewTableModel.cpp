@@ -30,7 +30,7 @@ QVariant ImportPreviewTableModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || role != Qt::DisplayRole) return {};
     const CSVKeyword& item = rowAt(index);
     switch (index.column()) {
-        case keyword: return QString::fromStdString(item.term);
+        case keyword: return QString::fromStdString(item.term.text());
         case store: return QString::fromStdString(preview_.storeShown(item));
         case tags: return joinedTags(item.tags);
         case notes: return QString::fromStdString(item.notes.value_or(""));

@@ -1,13 +1,166 @@
 #include "app/keywords/KeywordSnapshots.hpp"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include "app/design/DesignKit.hpp"
+#include "app/design/SymbolView.hpp"
+#include "app/keywords/AddKeywordsModel.hpp"
+#include "app/keywords/AddKeywordsSheet.hpp"
 #include "app/keywords/ImportPreviewModel.hpp"
 #include "app/keywords/ImportPreviewSheet.hpp"
+#include "app/keywords/KeywordsView.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
 #include "app/pickers/SnapshotWorld.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
+#include "models/DayKey.hpp"
+#include "sources/CurlTransport.hpp"
+#include "store/AppleTopTermRepository.hpp"
+#include "store/InsightRepository.hpp"
 
 namespace kestravo {
 
+using namespace palvenor;
+
 namespace {
+
+constexpr AppID kApp{1};
+
+// Keeps nothing: snapshot mode reads no secret.
+class NoSecrets final : public SecretStore {
+public:
+    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
+    void set(std::string_view, std::string_view) override {}
+    void remove(std::string_view) override {}
+};
+
+struct SeedKeyword {
+    const char* term;
+    std::optional<std::int64_t> position;
+    std::optional<std::int64_t> yesterday;
+    std::optional<std::int64_t> popularity;
+    std::int64_t difficulty;
+    PopularitySource source;
+    std::int64_t opportunity;
+    OpportunityClassification classification;
+    std::vector<std::string> tags;
+};
+
+// An app tracking keywords in the US store, read today and yesterday, scored and tagged.
+EngineContainer seededContainer() {
+    auto now = std::make_shared<SystemNow>();
+    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
+                              std::make_shared<TaskSleeper>());
+    StoreApp app;
+    app.id = kApp;
+    app.name = "Lumo Photo Editor";
+    app.developerName = "Lumo Labs";
+    app.platform = StorePlatform::iphone;
+    app.primaryGenreId = 6008;
+    container.apps().upsert(app, true, now->now());
+    const std::vector<SeedKeyword> seeds = {
+        {"photo editor", 4, 6, 72, 58, PopularitySource::apple, 81, OpportunityClassification::sweetSpot, {"core"}},
+        {"collage maker", 12, 11, 55, 44, PopularitySource::estimated, 64, OpportunityClassification::goodTarget, {}},
+        {"vintage filter",
+         2,
+         2,
+         31,
+         22,
+         PopularitySource::estimated,
+         58,
+         OpportunityClassification::supporting,
+         {"style"}},
+        {"retouch", 38, 45, 47, 71, PopularitySource::estimated, 33, OpportunityClassification::skip, {}},
+        {"lumo", 1, 1, 12, 8, PopularitySource::estimated, 20, OpportunityClassification::brand, {"brand"}},
+        {"background remover",
+         std::nullopt,
+         std::nullopt,
+         64,
+         83,
+         PopularitySource::apple,
+         12,
+         OpportunityClassification::skip,
+         {}},
+        {"photo grid", 27, 19, std::nullopt, 0, PopularitySource::estimated, 0, OpportunityClassification::skip, {}},
+    };
+    std::vector<std::string> terms;
+    for (const auto& seed : seeds) terms.push_back(seed.term);
+    const auto ids = container.tracking().track(kApp, terms, "us", now->now());
+    const InsightRepository insights(container.database());
+    std::vector<Competitor> rivals;
+    for (const auto& [id, name] :
+         {std::pair<std::int64_t, const char*>{11, "Snap Collage"}, {12, "Pixel Studio"}, {13, "Frame It"}}) {
+        Competitor rival;
+        rival.id = AppID{id};
+        rival.name = name;
+        rival.developerName = "Rival Studio";
+        rivals.push_back(rival);
+    }
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const auto& seed = seeds[i];
+        for (const int daysAgo : {1, 0}) {
+            const Date at = now->now() - std::chrono::hours(24 * daysAgo);
+            const auto place = daysAgo == 1 ? seed.yesterday : seed.position;
+            std::vector<AppID> ranked = {AppID{11}, AppID{12}, AppID{13}};
+            if (place) ranked.insert(ranked.begin() + std::min<std::int64_t>(*place - 1, 3), kApp);
+            container.reads().upsert(
+                RankedSearch(seed.term, "us", at, ranked, rivals, 120 + 40 * i, SearchSource::itunes), ids[i]);
+            container.ranks().upsert({{kApp, ids[i], "us", DayKey::from(at), place}});
+        }
+        if (seed.popularity) {
+            KeywordScore score;
+            score.keywordId = ids[i];
+            score.country = "us";
+            score.day = DayKey::from(now->now());
+            score.popularity = seed.popularity;
+            score.popSource = seed.source;
+            score.difficulty = seed.difficulty;
+            container.scores().upsert(score);
+            insights.upsert({kApp, ids[i], "us", DayKey::from(now->now()), seed.position.value_or(201),
+                             RankSource::observed, 0, 0, seed.opportunity, seed.classification});
+        }
+        for (const auto& tag : seed.tags) container.tags().add(tag, {ids[i]}, kApp, "us", now->now());
+    }
+    std::vector<AppleTopTerm> topTerms;
+    const std::pair<const char*, std::int64_t> apple[] = {{"photo editor", 72}, {"photo collage", 66}, {"camera", 61},
+                                                          {"selfie", 48},       {"video editor", 44},  {"filters", 37},
+                                                          {"retro camera", 21}, {"meme maker", 14}};
+    const Date week = now->now() - std::chrono::hours(24 * 7);
+    std::int64_t rank = 0;
+    for (const auto& [term, popularity] : apple) {
+        topTerms.push_back({"us", week, AppleAdsGenre::photoVideo, term, ++rank, popularity, popularity, 3});
+    }
+    AppleTopTermRepository(container.database()).replaceWeek("us", week, topTerms, now->now());
+    return container;
+}
+
+// Snapshots are taken once: the background reads land first.
+void waitUntil(const std::function<bool()>& condition) {
+    QDeadlineTimer deadline(std::chrono::seconds(3));
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// The environment of a snapshot: the seeded engine, settings in a folder of its own, no bus.
+AppEnvironment* seededEnvironment(QObject* parent) {
+    auto* folder = new QTemporaryDir();
+    AppEnvironmentSetup setup;
+    setup.defaults = UserDefaults(folder->filePath(QStringLiteral("Kestravo.conf")));
+    setup.secrets = std::make_shared<NoSecrets>();
+    setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
+    setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
+    auto* environment = new AppEnvironment(seededContainer(), setup, parent);
+    QObject::connect(environment, &QObject::destroyed, [folder] { delete folder; });
+    environment->setSelectedAppID(kApp);
+    return environment;
+}
 
 constexpr const char* kFile =
     "Keyword,Store,Tags,Notes\n"
@@ -30,7 +183,38 @@ QWidget* importPreview() {
 
 }
 
-void registerKeywordSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
+void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry, InspectorFactory inspector) {
+    registry.add({QStringLiteral("KeywordTable"),
+                  [inspector] {
+                      auto* host = new QWidget();
+                      auto* environment = seededEnvironment(host);
+                      auto* row = new QHBoxLayout(host);
+                      row->setContentsMargins(0, 0, 0, 0);
+                      row->setSpacing(0);
+                      waitUntil([environment] { return !environment->keywords().rows().empty(); });
+                      auto* view = new KeywordsView(*environment, {}, host);
+                      row->addWidget(view, 1);
+                      row->addWidget(inspector(*environment, host));
+                      return host;
+                  },
+                  1280, 640});
+    registry.add({QStringLiteral("AddKeywords"),
+                  [] {
+                      auto* host = new QWidget();
+                      auto* environment = seededEnvironment(host);
+                      auto* model = new AddKeywordsModel(environment->keywords(), kApp, "us", host);
+                      auto* sheet = new AddKeywordsSheet(*model, host);
+                      model->setInput("fitness, workout");
+                      waitUntil([environment] { return !environment->keywords().rows().empty(); });
+                      model->load();
+                      waitUntil([model] { return !model->isLoading(); });
+                      sheet->setWindowFlags(Qt::Widget);
+                      auto* column = new QVBoxLayout(host);
+                      column->setContentsMargins(0, 0, 0, 0);
+                      column->addWidget(sheet);
+                      return host;
+                  },
+                  620, 560});
     registry.add({QStringLiteral("ImportPreview"), importPreview, 640, 560});
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/Divider.hpp"
 #include "app/design/FieldBed.hpp"
 #include "app/design/StorefrontComboBox.hpp"
 #include "app/design/SymbolView.hpp"

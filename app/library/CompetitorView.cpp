@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/Divider.hpp"
 #include "app/design/SheetDialog.hpp"
 #include "app/library/CompetitorChangesView.hpp"
 #include "app/library/CompetitorTableModel.hpp"

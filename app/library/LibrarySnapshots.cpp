@@ -1,19 +1,101 @@
 #include "app/library/LibrarySnapshots.hpp"
 
+#include <QDBusConnection>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
 #include <map>
 
+#include "app/library/AddAppSheet.hpp"
 #include "app/library/AppSearchPanel.hpp"
 #include "app/library/AppSearchViewModel.hpp"
 #include "app/library/CompetitorView.hpp"
 #include "app/library/CompetitorViewModel.hpp"
 #include "app/library/CopyKeywordsModel.hpp"
 #include "app/library/CopyKeywordsSheet.hpp"
+#include "app/library/SidebarView.hpp"
+#include "app/library/SidebarViewModel.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "app/design/SnapshotRendering.hpp"
 #include "app/pickers/SnapshotWorld.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
+#include "sources/CurlTransport.hpp"
 
 namespace kestravo {
 
 namespace {
+
+// A few own apps, competitors, a temporary app and two folders; nothing is ever sent.
+EngineContainer seededContainer() {
+    auto now = std::make_shared<SystemNow>();
+    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
+                              std::make_shared<TaskSleeper>());
+    struct Seed {
+        std::int64_t id;
+        const char* name;
+        const char* developer;
+        StorePlatform platform;
+        bool isOwn;
+    };
+    const Seed seeds[] = {
+        {1001, "Lumo Photo Editor", "Lumo Labs", StorePlatform::iphone, true},
+        {1002, "Lumo Notes", "Lumo Labs", StorePlatform::ipad, true},
+        {2001, "Snap Collage", "Snapworks Inc.", StorePlatform::iphone, false},
+        {2002, "PixelPro", "Pixel Studio", StorePlatform::mac, false},
+        {2003, "Frame Magic", "Magic Apps", StorePlatform::iphone, false},
+    };
+    for (const auto& seed : seeds) {
+        StoreApp app;
+        app.id = AppID{seed.id};
+        app.name = seed.name;
+        app.developerName = seed.developer;
+        app.platform = seed.platform;
+        container.apps().upsert(app, seed.isOwn, now->now());
+    }
+    container.apps().createTemporaryApp(StorePlatform::ipad, "us", now->now());
+    FolderRepository folders(container.database());
+    const AppFolder watchlist = folders.create("Watchlist", now->now());
+    folders.create("Ideas", now->now());
+    container.apps().setFolder(watchlist.id, AppID{2003});
+    return container;
+}
+
+// Hosts a view over an environment of its own, in a private settings file, off the desktop's
+// buses; the view goes before the environment.
+class LibrarySnapshotHost : public QWidget {
+public:
+    explicit LibrarySnapshotHost(const std::function<QWidget*(AppEnvironment&, QWidget*)>& makeView) {
+        AppEnvironmentSetup setup;
+        setup.defaults = UserDefaults(folder_.filePath(QStringLiteral("Kestravo.conf")));
+        setup.secrets = snapshotSecrets();
+        setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
+        setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
+        env_ = std::make_unique<AppEnvironment>(seededContainer(), setup);
+        loadLibrary();
+        env_->setSelectedAppID(AppID{1001});
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view_ = makeView(*env_, this);
+        layout->addWidget(view_);
+    }
+    ~LibrarySnapshotHost() override { delete view_; }
+
+private:
+    // The rows are there before the first frame is drawn.
+    void loadLibrary() {
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        env_->sidebar().load([&loop] { loop.quit(); });
+        loop.exec();
+    }
+
+    QTemporaryDir folder_;
+    std::unique_ptr<AppEnvironment> env_;
+    QWidget* view_ = nullptr;
+};
 
 using SnapshotWorld::kCompetitor;
 using SnapshotWorld::kOwnApp;
@@ -92,6 +174,21 @@ QWidget* competitors() {
 }
 
 void registerLibrarySnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
+    registry.add({QStringLiteral("Sidebar"),
+                  [] {
+                      return new LibrarySnapshotHost(
+                          [](AppEnvironment& env, QWidget* parent) { return new SidebarView(env, nullptr, parent); });
+                  },
+                  260, 560});
+    registry.add({QStringLiteral("AddApp"),
+                  [] {
+                      return new LibrarySnapshotHost([](AppEnvironment& env, QWidget* parent) {
+                          auto* sheet = new AddAppSheet(env, parent);
+                          sheet->setWindowFlags(Qt::Widget);
+                          return sheet;
+                      });
+                  },
+                  480, 400});
     registry.add({QStringLiteral("CopyKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::copy); }, 480, 360});
     registry.add(
         {QStringLiteral("MigrateKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::migrate); }, 480, 340});

@@ -6,8 +6,8 @@ class PalvenorSnapshotRegistry;
 
 namespace kestravo {
 
-// The competitor screen, the App Store search panel and the copy-keywords sheet over the
-// snapshot world.
+// The sidebar and the add-app sheet over a seeded library; the competitor screen, the App Store
+// search panel and the copy and migrate sheets over the snapshot world.
 void registerLibrarySnapshots(palvenor::PalvenorSnapshotRegistry& registry);
 
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/Divider.hpp"
 #include "app/design/FieldBed.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/pickers/StorePickerDelegate.hpp"
@@ -19,21 +20,6 @@
 namespace kestravo {
 
 using namespace palvenor;
-
-namespace {
-
-// A hairline across the sheet.
-class Divider : public QWidget {
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), systemColor(SystemColor::separator, KitEnvironment::of(this).dark()));
-    }
-};
-
-}
 
 StorePickerSheet::StorePickerSheet(StorePickerModel& model, QWidget* parent) : QDialog(parent), model_(model) {
     setWindowModality(Qt::WindowModal);

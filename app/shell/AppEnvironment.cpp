@@ -4,8 +4,13 @@
 
 #include <stdexcept>
 
+#include "app/appleads/AppleAdsSettingsViewModel.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
+#include "app/library/SidebarViewModel.hpp"
+#include "app/optimizer/OptimizerViewModel.hpp"
 #include "app/platform/DesktopNotifier.hpp"
 #include "app/platform/SleepWatcher.hpp"
+#include "app/ratings/RatingsViewModel.hpp"
 #include "app/shell/DataServiceSettings.hpp"
 #include "app/shell/MovementAlerts.hpp"
 #include "engine/research/AppleAdsAccess.hpp"
@@ -26,8 +31,7 @@ template <typename T> bool assign(T& field, T value) {
 }
 
 CorpusService makeCorpus(const EngineContainer& container, const AppEnvironmentSetup& setup,
-                         const std::shared_ptr<SecretStore>& secrets) {
-    const DataServiceSettings dataService(setup.defaults, secrets, setup.shippedDataServiceAddress);
+                         const std::shared_ptr<SecretStore>& secrets, const DataServiceSettings& dataService) {
     // Every import builds its Apple Search Ads client anew from the secret store, so connecting
     // or disconnecting in the settings counts at once.
     CorpusService::AppleClientFactory appleClient = [http = container.httpClient(), secrets,
@@ -66,24 +70,69 @@ AppEnvironment::AppEnvironment(EngineContainer container, AppEnvironmentSetup se
       defaults_(setup.defaults),
       secrets_(setup.secrets ? setup.secrets : std::make_shared<KeychainSecretStore>(kKeychainService)),
       now_(setup.now),
-      corpus_(makeCorpus(container_, setup, secrets_)),
+      shippedDataServiceAddress_(setup.shippedDataServiceAddress),
+      sessionBus_(setup.sessionBus),
+      corpus_(makeCorpus(container_, setup, secrets_, dataServiceSettings())),
       scheduler_(std::make_unique<RefreshScheduler>(
           container_.database(), container_.keywordReadService(), setup.now, setup.sleeper, kTickInterval,
           TopTermsHook::make(corpus_), RefreshScheduler::Hook{}, RefreshBackoff{5, 60, 1800}, setup.jitter)),
       notifier_(std::make_unique<DesktopNotifier>(setup.sessionBus)),
       sleepWatcher_(std::make_unique<SleepWatcher>(setup.systemBus)),
       movementAlerts_(std::make_unique<MovementAlerts>(container_.database(), defaults_, *notifier_, jobs_, now_)) {
-    createScreenModels();
+    createScreenModels(setup);
     restoreSelection();
+    refreshSelectedApp();
+    observeSelectedKeywords();
+    optimizer_->setSelection(selectedApp_, selectedMarketKey());
 }
 
 // The members go in reverse order: the screens' models and their work, the environment's own
 // work, then the scheduler (which joins its loop) and last the engine with the database.
 AppEnvironment::~AppEnvironment() = default;
 
-void AppEnvironment::createScreenModels() {
+DataServiceSettings AppEnvironment::dataServiceSettings() const {
+    return DataServiceSettings(defaults_, secrets_, shippedDataServiceAddress_);
+}
+
+std::function<bool()> AppEnvironment::notificationProbe() const {
+    return [bus = sessionBus_] { return DesktopNotifier(bus).isAvailable(); };
+}
+
+void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     // One model per screen, each with its own copy of the container, made here in the order the
     // screens need them.
+    sidebar_ = std::make_unique<SidebarViewModel>(container_, jobs_);
+    connect(sidebar_.get(), &SidebarViewModel::ownAppsChanged, this, &AppEnvironment::refreshSelectedApp);
+    connect(sidebar_.get(), &SidebarViewModel::competitorAppsChanged, this, &AppEnvironment::refreshSelectedApp);
+    // An app that is gone cannot stay selected, whoever removed it.
+    connect(sidebar_.get(), &SidebarViewModel::appRemoved, this, [this](AppID id) {
+        if (selectedAppID_ == id) setSelectedAppID(std::nullopt);
+    });
+    keywords_ = std::make_unique<KeywordsViewModel>(container_, *scheduler_, jobs_);
+    for (auto signal : {&AppEnvironment::selectedAppIDChanged, &AppEnvironment::selectedCountryChanged,
+                        &AppEnvironment::selectedPlatformChanged}) {
+        connect(this, signal, this, &AppEnvironment::observeSelectedKeywords);
+    }
+
+    optimizer_ = std::make_unique<OptimizerViewModel>(container_, jobs_, now_);
+    // The optimizer reads the rows of the selected app and market, and no others.
+    const auto optimizerFollows = [this] { optimizer_->setSelection(selectedApp_, selectedMarketKey()); };
+    for (const auto changed : {&AppEnvironment::selectedAppChanged, &AppEnvironment::selectedCountryChanged,
+                               &AppEnvironment::selectedPlatformChanged}) {
+        connect(this, changed, this, optimizerFollows);
+    }
+    ratings_ = std::make_unique<RatingsViewModel>(container_, jobs_, now_);
+    appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
+        container_, secrets_, AppleAdsSettingsViewModel::oneOffClients(setup.endpoints, now_, setup.sleeper), jobs_,
+        now_);
+}
+
+void AppEnvironment::observeSelectedKeywords() {
+    // A change of app can also change the platform: one observation for both.
+    std::string key = (selectedAppID_ ? std::to_string(selectedAppID_->rawValue) : "-") + "-" + selectedMarketKey();
+    if (key == observedKeywordsKey_) return;
+    observedKeywordsKey_ = std::move(key);
+    keywords_->observe(selectedAppID_, selectedMarketKey());
 }
 
 // ---- Selection --------------------------------------------------------------------------------
@@ -117,11 +166,18 @@ void AppEnvironment::persistSelection() const {
 }
 
 void AppEnvironment::setSelectedAppID(std::optional<AppID> id) {
-    const StorePlatform platformBefore = selectedPlatform();
     const bool changed = assign(selectedAppID_, id);
     persistSelection();
     if (!changed) return;
     Q_EMIT selectedAppIDChanged();
+    refreshSelectedApp();
+}
+
+void AppEnvironment::refreshSelectedApp() {
+    const StorePlatform platformBefore = selectedPlatform();
+    if (assign(selectedApp_, findApp(selectedAppID_, sidebar_->ownApps(), sidebar_->competitorApps()))) {
+        Q_EMIT selectedAppChanged();
+    }
     if (selectedPlatform() != platformBefore) Q_EMIT selectedPlatformChanged();
 }
 
@@ -135,20 +191,19 @@ void AppEnvironment::setSelectedKeywordId(std::optional<std::int64_t> id) {
     if (assign(selectedKeywordId_, id)) Q_EMIT selectedKeywordIdChanged();
 }
 
-StorePlatform AppEnvironment::platformOf(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
-                                         const std::vector<StoreApp>& competitorApps) {
-    if (!id) return StorePlatform::iphone;
+std::optional<StoreApp> AppEnvironment::findApp(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
+                                                const std::vector<StoreApp>& competitorApps) {
+    if (!id) return std::nullopt;
     for (const auto* apps : {&ownApps, &competitorApps}) {
         for (const StoreApp& app : *apps) {
-            if (app.id == *id) return app.platform.value_or(StorePlatform::iphone);
+            if (app.id == *id) return app;
         }
     }
-    return StorePlatform::iphone;
+    return std::nullopt;
 }
 
 StorePlatform AppEnvironment::selectedPlatform() const {
-    // Looked up in the sidebar's own apps, then its competitors, once the sidebar's model is here.
-    return platformOf(selectedAppID_, {}, {});
+    return selectedApp_ ? selectedApp_->platform.value_or(StorePlatform::iphone) : StorePlatform::iphone;
 }
 
 std::string AppEnvironment::selectedMarketKey() const {
@@ -175,6 +230,10 @@ void AppEnvironment::setShowingStorePicker(bool showing) {
 
 void AppEnvironment::setShowingInspector(bool showing) {
     if (assign(showingInspector_, showing)) Q_EMIT showingInspectorChanged();
+}
+
+void AppEnvironment::setMigrationRequest(std::optional<MigrationSource> request) {
+    if (assign(migrationRequest_, std::move(request))) Q_EMIT migrationRequestChanged();
 }
 
 // ---- Refresh outcome --------------------------------------------------------------------------

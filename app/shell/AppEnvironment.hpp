@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@
 
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/bridge/ProgressFollower.hpp"
+#include "app/library/MigrationSource.hpp"
 #include "app/platform/UserDefaults.hpp"
+#include "app/shell/DataServiceSettings.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshProgress.hpp"
 #include "engine/RefreshScheduler.hpp"
@@ -33,8 +36,13 @@
 
 namespace kestravo {
 
+class AppleAdsSettingsViewModel;
 class DesktopNotifier;
+class KeywordsViewModel;
 class MovementAlerts;
+class OptimizerViewModel;
+class RatingsViewModel;
+class SidebarViewModel;
 class SleepWatcher;
 
 // What the environment is built from besides the engine; the defaults are the real ones, tests
@@ -87,6 +95,25 @@ public:
     const CorpusService& corpus() const { return corpus_; }
     BackgroundJobs& jobs() { return jobs_; }
     const UserDefaults& defaults() const { return defaults_; }
+    Date now() const { return now_->now(); }
+    // The data service's address and key, as the settings window edits them.
+    DataServiceSettings dataServiceSettings() const;
+    // Whether desktop notifications can be shown now; may be called on any thread.
+    std::function<bool()> notificationProbe() const;
+    // The app library: own apps, competitors and folders.
+    SidebarViewModel& sidebar() { return *sidebar_; }
+    const SidebarViewModel& sidebar() const { return *sidebar_; }
+    // The metadata optimizer; it follows the selected app and market.
+    OptimizerViewModel& optimizer() { return *optimizer_; }
+    // The ratings screen's model.
+    RatingsViewModel& ratings() { return *ratings_; }
+    // The Apple Search Ads connection of the settings window.
+    AppleAdsSettingsViewModel& appleAdsSettings() { return *appleAdsSettings_; }
+
+    const std::shared_ptr<const NowProvider>& nowProvider() const { return now_; }
+
+    // The screens' models.
+    KeywordsViewModel& keywords() { return *keywords_; }
 
     // The shared selection. Setting the app or the storefront always stores both in the settings,
     // also when the value did not change.
@@ -97,6 +124,8 @@ public:
     void setSelectedCountry(std::string country);
     const std::optional<std::int64_t>& selectedKeywordId() const { return selectedKeywordId_; }
     void setSelectedKeywordId(std::optional<std::int64_t> id);
+    // The selected app as the sidebar lists it (own apps first); none when it lists no such app.
+    const std::optional<StoreApp>& selectedApp() const { return selectedApp_; }
     // The selected app's platform, iPhone when no known app is selected or it has none.
     StorePlatform selectedPlatform() const;
     // The window's market: the storefront with the selected app's platform.
@@ -114,6 +143,9 @@ public:
     void setShowingStorePicker(bool showing);
     bool showingInspector() const { return showingInspector_; }
     void setShowingInspector(bool showing);
+    // A temporary app whose keywords the migration sheet is to move; the sheet clears it.
+    const std::optional<MigrationSource>& migrationRequest() const { return migrationRequest_; }
+    void setMigrationRequest(std::optional<MigrationSource> request);
 
     // The refresh passes' outcome.
     const RefreshProgress& refreshProgress() const { return refreshProgress_; }
@@ -141,21 +173,23 @@ public:
     // The stored identifier of the selected app: an optional sign and digits, nothing else, in
     // the signed 64-bit range.
     static std::optional<AppID> parseStoredAppID(const QString& text);
-    // The platform of the app among the lists, own apps first; iPhone when none matches.
-    static StorePlatform platformOf(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
-                                    const std::vector<StoreApp>& competitorApps);
+    // The app among the lists, own apps first.
+    static std::optional<StoreApp> findApp(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
+                                           const std::vector<StoreApp>& competitorApps);
 
 Q_SIGNALS:
     void selectedAppIDChanged();
     void selectedCountryChanged();
     void selectedKeywordIdChanged();
-    // The selected app or the lists it is looked up in changed.
+    // The app found for the selection changed (another id, or the lists it is looked up in).
+    void selectedAppChanged();
     void selectedPlatformChanged();
     void trendDaysChanged();
     void showingAddAppChanged();
     void showingAppSearchChanged();
     void showingStorePickerChanged();
     void showingInspectorChanged();
+    void migrationRequestChanged();
     void refreshProgressChanged();
     void lastRefreshAtChanged();
     void refreshBannerChanged();
@@ -163,8 +197,12 @@ Q_SIGNALS:
 
 private:
     void restoreSelection();
+    // Looks the selected app up again; call it whenever the app lists change.
+    void refreshSelectedApp();
     void persistSelection() const;
-    void createScreenModels();
+    void createScreenModels(const AppEnvironmentSetup& setup);
+    // The keyword rows follow the selected app and market, whichever screen is shown.
+    void observeSelectedKeywords();
     void startMaintenance();
     void handleWake();
 
@@ -172,10 +210,13 @@ private:
     UserDefaults defaults_;
     std::shared_ptr<SecretStore> secrets_;
     std::shared_ptr<const NowProvider> now_;
+    std::optional<std::string> shippedDataServiceAddress_;
+    QDBusConnection sessionBus_;
     CorpusService corpus_;
     std::unique_ptr<RefreshScheduler> scheduler_;
 
     std::optional<AppID> selectedAppID_;
+    std::optional<StoreApp> selectedApp_;
     std::optional<std::int64_t> selectedKeywordId_;
     std::string selectedCountry_ = "us";
     RefreshProgress refreshProgress_;
@@ -186,6 +227,7 @@ private:
     bool showingInspector_ = true;
     bool showingAppSearch_ = false;
     bool showingStorePicker_ = false;
+    std::optional<MigrationSource> migrationRequest_;
     int trendDays_ = kDefaultTrendDays;
     bool backgroundStarted_ = false;
 
@@ -198,6 +240,13 @@ private:
 
     // The screens' models, declared last so that they go first, with the work they started. Each
     // is made in createScreenModels(), with its own copy of the container.
+    std::unique_ptr<SidebarViewModel> sidebar_;
+    std::unique_ptr<KeywordsViewModel> keywords_;
+    // The app and market the keyword rows follow ("<app>-<market>").
+    std::string observedKeywordsKey_;
+    std::unique_ptr<OptimizerViewModel> optimizer_;
+    std::unique_ptr<RatingsViewModel> ratings_;
+    std::unique_ptr<AppleAdsSettingsViewModel> appleAdsSettings_;
 };
 
 }

@@ -1,6 +1,6 @@
 #include "app/shell/DataServiceSettings.hpp"
 
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace kestravo {
 

@@ -2,14 +2,31 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/design/SnapshotRendering.hpp"
+#include "app/platform/UserDefaults.hpp"
+#include "app/shell/AppEnvironment.hpp"
 #include "app/shell/AppSnapshots.hpp"
+#include "app/shell/InstanceLock.hpp"
+#include "app/shell/MainWindow.hpp"
+#include "app/shell/SettingsWindow.hpp"
+#include "kit/ui/PalvenorAppIdentity.hpp"
+#include "kit/ui/PalvenorAppInfo.hpp"
+#include "kit/ui/PalvenorNotificationProbe.hpp"
+#include "kit/ui/PalvenorOnboardingPresenter.hpp"
+#include "kit/ui/PalvenorOnboardingView.hpp"
 #include "kit/ui/PalvenorSnapshot.hpp"
+#include "kit/ui/PalvenorThemeStore.hpp"
+#include "kit/ui/PalvenorThemedViews.hpp"
+#include "kit/updates/PalvenorUpdater.hpp"
+#include "kit/updates/UpdaterSetup.hpp"
 
 namespace kestravo {
 
@@ -28,6 +45,7 @@ std::optional<int> runSnapshotMode(const QApplication& application) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Kestravo"));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption output(QStringLiteral("snapshots"),
                                     QStringLiteral("Render every view to PNG files in the folder, then quit."),
                                     QStringLiteral("folder"));
@@ -51,6 +69,76 @@ std::optional<int> runSnapshotMode(const QApplication& application) {
     return missing.isEmpty() ? 0 : 1;
 }
 
+// Says why the program cannot go on, on the terminal and in a window.
+int refuse(const QString& message) {
+    std::fprintf(stderr, "kestravo: %s\n", qPrintable(message));
+    QMessageBox::critical(nullptr, QStringLiteral("Kestravo"), message);
+    return 1;
+}
+
+std::optional<OpenedEngine> openEngine() {
+    try {
+        return AppEnvironment::makeContainer(AppDatabase::defaultURL());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
+
+palvenor::PalvenorOnboardingContent onboardingContent() {
+    palvenor::PalvenorOnboardingContent content;
+    content.appName = QStringLiteral("Kestravo");
+    content.tagline = QStringLiteral("See where your apps rank in App Store search.");
+    content.highlights = {
+        {QStringLiteral("plus"), QStringLiteral("Add your app or a competitor by its App Store link.")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("Track keywords in every storefront you sell in.")},
+        {QStringLiteral("bell"), QStringLiteral("Hear once a day when your rankings move a lot.")},
+    };
+    content.permissionsIntro =
+        QStringLiteral("Kestravo can tell you when your keywords move. You can change this later in Settings.");
+    content.tip = QStringLiteral("Settings opens from the Kestravo menu at any time (Ctrl+,).");
+    return content;
+}
+
+}
+
+void wireFamilyKit() {
+    using namespace palvenor;
+    PalvenorAppIdentity::setShared({QStringLiteral("kestravo"), QStringLiteral("Kestravo")});
+    QVariantMap info{{PalvenorAppInfo::shortVersionKey, QStringLiteral(KESTRAVO_VERSION)},
+                     {PalvenorAppInfo::buildKey, QStringLiteral(KESTRAVO_VERSION)},
+                     {PalvenorAppInfo::copyrightKey, QStringLiteral("\u00a9 2025 Kestravo")}};
+    // A build without the family's signing key leaves the updater disabled, saying why; the
+    // user's settings may name the key instead.
+    if (const QString key = QStringLiteral(KESTRAVO_UPDATE_PUBLIC_KEY); !key.isEmpty()) {
+        info.insert(UpdaterInfoKeys::publicKey, key);
+    }
+    PalvenorAppInfo::setValues(info);
+    PalvenorUpdater::start(PalvenorUpdateFeed::url(QStringLiteral("kestravo")), info);
+}
+
+palvenor::PalvenorOnboardingPresenter* makeOnboardingPresenter(QObject* parent) {
+    using namespace palvenor;
+    return new PalvenorOnboardingPresenter(
+        kOnboardingShownKey, QStringLiteral("Welcome to Kestravo"), PalvenorOnboardingView::preferredSize,
+        [](std::function<void()> close) {
+            auto* model = new PalvenorOnboardingModel([] {
+                PalvenorOnboardingPermission notifications{
+                    QStringLiteral("notifications"),
+                    QStringLiteral("Notifications"),
+                    QStringLiteral("One summary a day when your keywords move a lot."),
+                    QStringLiteral("bell"),
+                    PalvenorOnboardingPermissionState::notYet,
+                    std::nullopt,
+                    {}};
+                return QList<PalvenorOnboardingPermission>{PalvenorNotificationProbe::probed(notifications)};
+            });
+            auto* view = new PalvenorOnboardingView(model, onboardingContent(), std::move(close));
+            model->setParent(view);
+            return view;
+        },
+        parent);
 }
 
 int runKestravo(int argc, char* argv[]) {
@@ -59,14 +147,56 @@ int runKestravo(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Kestravo"));
-    QApplication::setApplicationName(QStringLiteral("Kestravo"));
+    QApplication::setOrganizationName(UserDefaults::kOrganization);
+    QApplication::setApplicationName(UserDefaults::kApplication);
+    QApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("kestravo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestravo/kestravo.svg")));
+
+    migrateLegacyDefaults(UserDefaults::standard(), UserDefaults::legacy());
+    wireFamilyKit();
+    applyTheme();
     if (const auto snapshots = runSnapshotMode(application)) return *snapshots;
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Kestravo"));
-    window.resize(1100, 720);
+    std::optional<InstanceLock> lock;
+    if (const QString path = InstanceLock::defaultPath(); !path.isEmpty()) lock.emplace(path);
+    if (lock && !lock->isHeld()) return refuse(QStringLiteral("Kestravo is already running."));
+
+    auto opened = openEngine();
+    if (!opened) return refuse(QStringLiteral("Kestravo could not open any database"));
+    AppEnvironment env(std::move(opened->container));
+    if (opened->fallbackReason) {
+        env.setStorageWarning("Kestravo could not open its database, so nothing you change will be saved: " +
+                              *opened->fallbackReason);
+    }
+
+    QPointer<SettingsWindow> settings;
+    const auto openSettings = [&env, &settings] {
+        if (!settings) {
+            settings = new SettingsWindow(env);
+            settings->setAttribute(Qt::WA_DeleteOnClose);
+            // Closing the main window ends the program, settings or not.
+            settings->setAttribute(Qt::WA_QuitOnClose, false);
+            palvenor::palvenorThemed(settings);
+        }
+        settings->show();
+        settings->raise();
+        settings->activateWindow();
+    };
+    MainWindow window(env, openSettings);
+    palvenor::palvenorThemed(&window);
     window.show();
+    makeOnboardingPresenter(&window)->showIfNeeded(1.0);
+
+    // Once the event loop runs, launching has finished.
+    QTimer::singleShot(0, &window, [&env] {
+        applyTheme();
+        env.startBackgroundWork();
+    });
+    QObject::connect(&application, &QApplication::aboutToQuit, &env, [&env, &settings] {
+        delete settings;
+        env.stopBackgroundWork();
+    });
     return QApplication::exec();
 }
 

@@ -2,44 +2,22 @@
 
 #include <cstdio>
 
+#include "models/Json.hpp"
+#include "models/TextCursor.hpp"
+
 namespace kestravo::sql {
 namespace {
 
 using namespace std::chrono;
 
-class Reader {
-public:
-    explicit Reader(std::string_view text) : text_(text) {}
-
-    bool atEnd() const { return position_ == text_.size(); }
-    bool take(char c) {
-        if (atEnd() || text_[position_] != c) return false;
-        ++position_;
-        return true;
-    }
-    bool peekDigit() const { return !atEnd() && text_[position_] >= '0' && text_[position_] <= '9'; }
-    std::optional<int> digits(int count) {
-        int value = 0;
-        for (int i = 0; i < count; ++i) {
-            if (!peekDigit()) return std::nullopt;
-            value = value * 10 + (text_[position_++] - '0');
-        }
-        return value;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t position_ = 0;
-};
-
-std::optional<int> part(Reader& reader, int count, int low, int high) {
+std::optional<int> part(TextCursor& reader, int count, int low, int high) {
     const auto value = reader.digits(count);
     if (!value || *value < low || *value > high) return std::nullopt;
     return value;
 }
 
 // Milliseconds of the fraction after ".", digits past the third dropped.
-std::optional<int> fraction(Reader& reader) {
+std::optional<int> fraction(TextCursor& reader) {
     if (!reader.peekDigit()) return std::nullopt;
     int millis = 0;
     int scale = 100;
@@ -52,7 +30,7 @@ std::optional<int> fraction(Reader& reader) {
 }
 
 // Offset east of UTC in minutes, or none when what follows is no zone.
-std::optional<int> zone(Reader& reader) {
+std::optional<int> zone(TextCursor& reader) {
     if (reader.take('Z')) return 0;
     int sign = 0;
     if (reader.take('+'))
@@ -74,6 +52,10 @@ std::string formatTime(Date date) {
     const auto millis = floor<milliseconds>(date);
     const auto day = floor<days>(millis);
     const year_month_day ymd(day);
+    if (ymd.year() < year(0) || ymd.year() > year(9999)) {
+        throw EncodingError("The time point of year " + std::to_string(static_cast<int>(ymd.year())) +
+                            " cannot be stored: the stored form holds the years 0000 to 9999");
+    }
     const hh_mm_ss clock(millis - day);
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld.%03lld", static_cast<int>(ymd.year()),
@@ -85,7 +67,7 @@ std::string formatTime(Date date) {
 
 std::optional<Date> parseTime(std::string_view text) {
     if (text.size() < 5 || text[4] != '-') return std::nullopt;
-    Reader reader(text);
+    TextCursor reader(text);
     const auto y = reader.digits(4);
     if (!y || !reader.take('-')) return std::nullopt;
     const auto m = part(reader, 2, 1, 12);

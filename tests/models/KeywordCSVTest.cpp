@@ -10,7 +10,8 @@ using std::nullopt;
 
 namespace kestravo {
 void PrintTo(const CSVKeyword& keyword, std::ostream* out) {
-    *out << "{" << keyword.term << " | " << keyword.store.value_or("-") << " | " << keyword.notes.value_or("-") << " |";
+    *out << "{" << keyword.term.text() << " | " << keyword.store.value_or("-") << " | " << keyword.notes.value_or("-")
+         << " |";
     for (const auto& tag : keyword.tags) *out << " " << tag;
     *out << "}";
 }
@@ -115,6 +116,7 @@ TEST(KeywordCSV, Parses) {
         {"blank notes are absent", "term,notes\nfoo, \n", {{"foo", nullopt, nullopt, {}}}},
         {"rows without the term field", "notes,term\nx\n,bar\n", {{"bar", nullopt, nullopt, {}}}},
         {"empty terms", "term\n\"\"\n?!\nok\n", {{"ok", nullopt, nullopt, {}}}},
+        {"a term that normalises away in two passes", "term\n: \u033a\nok\n", {{"ok", nullopt, nullopt, {}}}},
         {"byte-order mark", "\uFEFFkeyword\nfoo\n", {{"foo", nullopt, nullopt, {}}}},
         {"a comma with a combining mark is no delimiter", "a,\u0301b\n", {{"a,\u0301b", nullopt, nullopt, {}}}},
         {"a quote with a combining mark is no quote", "\"\u0301a,b\n", {{"\"\u0301a", nullopt, nullopt, {}}}},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "models/KeywordFilter.hpp"
 #include "models/KeywordNormalizer.hpp"
+#include "models/NormalizedTerm.hpp"
 
 using namespace kestravo;
 
@@ -44,6 +47,32 @@ TEST(KeywordNormalizer, Normalizes) {
     };
     for (const auto& row : rows) EXPECT_EQ(KeywordNormalizer::normalize(row.input), row.expected) << row.input;
     EXPECT_EQ(KeywordNormalizer::normalize("Caf\u00e9"), KeywordNormalizer::normalize("CAFE\u0301"));
+}
+
+TEST(KeywordNormalizer, NormalisingTwiceChangesNothing) {
+    // A combining mark after white space, and marks that lower-casing leaves out of order.
+    EXPECT_EQ(KeywordNormalizer::normalize("\u0001\t\u0301"), "\u0001");
+    EXPECT_EQ(KeywordNormalizer::normalize("\u0130\u0318"), "i\u0318\u0307");
+    EXPECT_EQ(KeywordNormalizer::normalize(": \u033a"), "");
+
+    const std::vector<std::string> pieces{
+        "a",      "Z",      "\u00e9", "e",      "\u0130", "\u03a3", "\u1e9e", "1",      " ",
+        "\t",     "\n",     "\r\n",   "\u00a0", "\u3000", "\u2028", "\u0001", "\u0301", "\u0307",
+        "\u0318", "\u033a", "\u0345", "\u200d", "\"",     "'",      "\u201c", "\u201d", "\u2018",
+        "\u2019", ".",      ",",      ";",      ":",      "!",      "?",      "\u2026", "\xff"};
+    std::mt19937 random(20240505);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (auto length = random() % 9; length > 0; --length) text += pieces[random() % pieces.size()];
+        const auto once = KeywordNormalizer::normalize(text);
+        EXPECT_EQ(KeywordNormalizer::normalize(once), once) << ::testing::PrintToString(text);
+    }
+}
+
+TEST(NormalizedTerm, IsTheNormalisedFormOfItsText) {
+    EXPECT_EQ(NormalizedTerm("  \"Photo  Editor\"!").text(), "photo editor");
+    EXPECT_TRUE(NormalizedTerm("?!").empty());
+    EXPECT_EQ(NormalizedTerm("Cafe\u0301"), NormalizedTerm("CAF\u00c9"));
 }
 
 TEST(KeywordNormalizer, ParsesLists) {

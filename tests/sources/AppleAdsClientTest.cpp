@@ -211,6 +211,31 @@ TEST(AppleAdsClient, TokenEndpointFailures) {
     EXPECT_EQ(badBase.h.store.received(kToken).size(), 1u); // the token comes first
 }
 
+TEST(AppleAdsClient, ErrorsKeepNoSecretAServerEchoes) {
+    const auto echo = [](int status) {
+        return [status](const ReceivedRequest& request) { return FakeAnswer::failure(status, request.echo()); };
+    };
+    Ads api;
+    api.h.store.answer(kToken, FakeAnswer::ok(formats::tokenAnswer("tok-4c7e1f9a")));
+    for (const int status : {500, 403, 401}) {
+        api.h.store.respond(kAcls, echo(status));
+        const auto error = failureOf<AppleAdsError>([&] { api.client.adAccounts(); });
+        EXPECT_NE(error.description().find("Authorization"), std::string::npos) << error.description();
+        EXPECT_EQ(error.description().find("tok-4c7e1f9a"), std::string::npos) << error.description();
+    }
+
+    Ads token;
+    token.h.store.respond(kToken,
+                          [](const ReceivedRequest& request) { return FakeAnswer::failure(400, request.body); });
+    const auto error = failureOf<AppleAdsError>([&] { token.client.adAccounts(); });
+    const std::string sent = token.h.store.received(kToken).at(0).body;
+    const auto start = sent.find("client_secret=") + 14;
+    const std::string secret = sent.substr(start, sent.find('&', start) - start);
+    ASSERT_GT(secret.size(), 100u); // the signed client secret
+    EXPECT_NE(error.description().find("client_secret="), std::string::npos) << error.description();
+    EXPECT_EQ(error.description().find(secret.substr(0, 20)), std::string::npos) << error.description();
+}
+
 TEST(AppleAdsClient, ConcurrentCallersShareOneTokenRequestAndItsOutcome) {
     for (const bool succeeds : {true, false}) {
         Ads ads;
@@ -247,6 +272,33 @@ TEST(AppleAdsClient, ConcurrentCallersShareOneTokenRequestAndItsOutcome) {
             EXPECT_EQ(ads.client.accessToken(), "later");
         }
     }
+}
+
+TEST(AppleAdsClient, AWaiterOfASharedRefreshEndsOnItsOwnCancellation) {
+    Ads ads;
+    FakeAnswer token = FakeAnswer::ok(formats::tokenAnswer("shared"));
+    token.delivery = FakeAnswer::Delivery::stalled;
+    ads.h.store.answer(kToken, token);
+    std::string first;
+    Task a([&] { first = ads.client.accessToken(); });
+    ads.h.store.waitForRequests(1);
+    const int readings = ads.clock->readings();
+    std::exception_ptr waiterFailure;
+    Task b([&] {
+        try {
+            ads.client.accessToken();
+        } catch (...) {
+            waiterFailure = std::current_exception();
+        }
+    });
+    ads.clock->waitForReadings(readings + 1); // the waiter has found the refresh
+    b.cancel();
+    b.join(); // ends while the refresh is still held up
+    ASSERT_TRUE(waiterFailure);
+    EXPECT_THROW(std::rethrow_exception(waiterFailure), CancellationError);
+    ads.h.store.release();
+    a.join();
+    EXPECT_EQ(first, "shared");
 }
 
 TEST(AppleAdsClient, ACancelledRequestIsCancellationNotAnAuthFailure) {

@@ -4,6 +4,7 @@
 
 #include "sources/HTTPClient.hpp"
 #include "sources/RedirectGuard.hpp"
+#include "sources/SecretRedaction.hpp"
 #include "support/FailureOf.hpp"
 #include "support/FakeTime.hpp"
 #include "support/FakeTransport.hpp"
@@ -70,6 +71,31 @@ TEST(SourceError, Descriptions) {
 TEST(HTTPClient, HttpBodyTextKeepsTheFirst2048BytesAndReplacesInvalidSequences) {
     EXPECT_EQ(HTTPClient::bodyText(std::string(3000, 'a')).size(), 2048u);
     EXPECT_EQ(HTTPClient::bodyText("ok\xff"), "ok\xEF\xBF\xBD");
+}
+
+TEST(HTTPClient, HttpBodyTextLosesSecretsInEveryFormTheyComeBackIn) {
+    const std::vector<std::string> secrets{"a\"b/c d", "xyz"};
+    const std::pair<std::string, std::string> cases[] = {
+        {"raw a\"b/c d!", "raw [redacted]!"},
+        {"form a%22b/c%20d&", "form [redacted]&"},
+        {"strict a%22b%2Fc%20d&", "strict [redacted]&"},
+        {"plus a%22b%2Fc+d&", "plus [redacted]&"},
+        {R"(json {"v":"a\"b/c d"})", R"(json {"v":"[redacted]"})"},
+        {"xyzxyz xy", "[redacted][redacted] xy"},
+    };
+    for (const auto& [body, kept] : cases) EXPECT_EQ(HTTPClient::bodyText(body, secrets), kept) << body;
+}
+
+TEST(HTTPClient, TheSecretsOfARequestAreItsCredentialsAndSecretFormFields) {
+    HttpRequest request;
+    request.headers.set("authorization", "Bearer t0k");
+    request.headers.set("X-Kestravo-License", "lic");
+    request.headers.set("Accept", "application/json");
+    request.headers.set("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+    request.body = "client_id=me&client_secret=s%2B1+2&scope=x";
+    EXPECT_EQ(requestSecrets(request), (std::vector<std::string>{"Bearer t0k", "t0k", "lic", "s%2B1+2", "s+1 2"}));
+    request.headers.set("Content-Type", "application/json");
+    EXPECT_EQ(requestSecrets(request), (std::vector<std::string>{"Bearer t0k", "t0k", "lic"}));
 }
 
 TEST(HTTPClient, RetryPolicyRules) {
@@ -266,6 +292,35 @@ TEST(HTTPClient, ARedirectLoopEndsAsATransportFailure) {
     Client c([](const HttpRequest&) { return httpResponse(302, "", {{"Location", "/again"}}); }, RetryPolicy{1});
     EXPECT_EQ(sendFailure(c), SourceError::transport("too many redirects"));
     EXPECT_EQ(c.transport->requests().size(), static_cast<std::size_t>(HTTPClient::kMaxRedirects + 1));
+}
+
+TEST(HTTPClient, AnAnswerPastItsBoundsIsNotRetried) {
+    Client c([](const HttpRequest& sent) -> HttpResponse {
+        throw AnswerBoundError(AnswerBoundError::Reason::tooLarge, sent.bounds);
+    });
+    // A request without a kind of its own is named by its host.
+    EXPECT_EQ(sendFailure(c), SourceError::transport("itunes.apple.com: answer too large (more than 33554432 bytes)"));
+    EXPECT_EQ(c.transport->requests().size(), 1u);
+    EXPECT_TRUE(c.backoff->sleeps().empty());
+}
+
+TEST(HTTPClient, TheDeadlineCoversTheWholeRedirectChain) {
+    std::shared_ptr<FakeClock> clock;
+    Client c([&clock](const HttpRequest&) {
+        clock->advance(100);
+        return httpResponse(302, "", {{"Location", "/next"}});
+    });
+    clock = c.clock;
+    HttpRequest request;
+    request.url = "https://itunes.apple.com/search";
+    request.kind = "itunes.search";
+    request.bounds.deadline = 250;
+    EXPECT_EQ(sendFailure(c, request), SourceError::transport("itunes.search: no complete answer within 250 s"));
+    const auto sent = c.transport->requests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].bounds.deadline, 250);
+    EXPECT_EQ(sent[1].bounds.deadline, 150);
+    EXPECT_EQ(sent[2].bounds.deadline, 50);
 }
 
 TEST(RedirectGuard, SameOrigin) {

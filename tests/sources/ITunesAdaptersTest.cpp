@@ -77,6 +77,8 @@ TEST(ITunesSearchAdapter, ParserFailures) {
         {"<html>busy</html>", SourceError::Kind::decoding},
         {std::string(1'000'000, '[') + std::string(1'000'000, ']'), SourceError::Kind::decoding},
         {std::string("{\"results\":[\xff]}"), SourceError::Kind::decoding},
+        {formats::itunesAnswer({app(1, "A")}) + std::string("\0<html>", 7), SourceError::Kind::decoding},
+        {formats::itunesAnswer({app(1, "A")}) + "<html>", SourceError::Kind::decoding},
     };
     for (const auto& [body, kind] : cases) {
         const auto error = parseFailure(body);
@@ -123,6 +125,14 @@ TEST(ITunesSearchAdapter, DateRule) {
         {"2024-02-30T00:00:00Z", std::nullopt},
         {"2024-05-02 16:20:11Z", std::nullopt},
         {"", std::nullopt},
+        // Only the years 0001 to 9999, whatever the zone.
+        {"0001-01-01T00:00:00Z", -62'135'596'800},
+        {"9999-12-31T23:59:59Z", 253'402'300'799},
+        {"0000-12-31T23:00:00-01:00", -62'135'596'800},
+        {"0000-01-01T00:00:00+01:00", std::nullopt},
+        {"0001-01-01T00:30:00+01:00", std::nullopt},
+        {"0000-12-31T23:59:59Z", std::nullopt},
+        {"9999-12-31T23:30:00-01:00", std::nullopt},
     };
     for (const auto& [text, seconds] : cases) {
         const auto date = ITunesSearchAdapter::parseDate(text);

@@ -65,9 +65,9 @@ TEST(RemoteTopTermsClient, FetchesTheFileOfAWeekAndStorefront) {
 TEST(RemoteTopTermsClient, WeekAndStorefrontAreCheckedBeforeAnyRequest) {
     Feed feed;
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"de", "week-41"},   {"de", "2025-13-01"}, {"de", "2025-02-30"}, {"de", "2025-10-05/../../x"},
-        {"de", "2025-1-05"}, {"DE", "2025-10-05"}, {"d", "2025-10-05"},  {"../..", "2025-10-05"},
-        {"u?", "2025-10-05"}};
+        {"de", "week-41"},    {"de", "2025-13-01"}, {"de", "2025-02-30"}, {"de", "2025-10-05/../../x"},
+        {"de", "2025-1-05"},  {"DE", "2025-10-05"}, {"d", "2025-10-05"},  {"../..", "2025-10-05"},
+        {"u?", "2025-10-05"}, {"de", "0000-01-02"}};
     for (const auto& [country, week] : cases) {
         EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchTopTerms(country, week); }).kind(),
                   SourceError::Kind::invalidInput)
@@ -130,4 +130,22 @@ TEST(RemoteTopTermsClient, TheKeyNeverTravelsInTheClearOrToAnotherOrigin) {
     EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }).kind(), SourceError::Kind::http);
     EXPECT_TRUE(elsewhere.received().empty());
     EXPECT_TRUE(feed.h.store.received().size() == 1);
+}
+
+TEST(RemoteTopTermsClient, ErrorsKeepNoKeyAServerEchoes) {
+    Feed feed;
+    feed.key = "lic-5e2b9d";
+    feed.h.store.respond("/feed/v1/manifest.json",
+                         [](const ReceivedRequest& request) { return FakeAnswer::failure(403, request.echo()); });
+    const auto refused = failureOf<SourceError>([&] { feed.client.fetchManifest(); });
+    EXPECT_EQ(refused.status(), 403);
+    EXPECT_EQ(refused.description().find("lic-5e2b9d"), std::string::npos) << refused.description();
+
+    // A broken document whose parser error quotes the echoed key.
+    feed.h.store.respond("/feed/v1/manifest.json", [](const ReceivedRequest& request) {
+        return FakeAnswer::ok("{\"key\":\"" + request.headers.get("X-Kestravo-License").value_or(""));
+    });
+    const auto broken = failureOf<SourceError>([&] { feed.client.fetchManifest(); });
+    EXPECT_EQ(broken.kind(), SourceError::Kind::contractChanged);
+    EXPECT_EQ(broken.description().find("lic-5e2b9d"), std::string::npos) << broken.description();
 }

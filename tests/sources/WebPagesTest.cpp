@@ -36,7 +36,8 @@ TEST(JSONPath, ParsesPaths) {
 }
 
 TEST(JSONPath, EvaluatesAndReads) {
-    const Json json = Json::parse(R"({"a":[{"b":1},{"b":"2"},{"c":3}],"s":"4.5","f":12.0,"t":true,"big":1e30})");
+    const Json json = Json::parse(
+        R"({"a":[{"b":1},{"b":"2"},{"c":3}],"s":"4.5","f":12.0,"t":true,"big":1e30,"low":-9223372036854775809})");
     const auto values = JSONPath::evaluate(json, "a[].b");
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(JSONPath::asAppID(values[1]), AppID{2});
@@ -51,6 +52,7 @@ TEST(JSONPath, EvaluatesAndReads) {
     EXPECT_EQ(JSONPath::asString(at("a[0].b")), "1");
     EXPECT_EQ(JSONPath::asString(at("t")), std::nullopt);
     EXPECT_EQ(JSONPath::asInt(at("big")), std::nullopt);
+    EXPECT_EQ(JSONPath::asAppID(at("low")), std::nullopt);
     EXPECT_EQ(JSONPath::asDouble(nullptr), std::nullopt);
 }
 

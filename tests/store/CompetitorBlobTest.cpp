@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "store/CompetitorBlob.hpp"
 
 namespace kestravo {
@@ -59,9 +61,98 @@ TEST(CompetitorBlob, ReadsExactlyWhatTheGeneralReaderReads) {
         "",
         list(3).substr(0, 40),
         "[\"\xff\"]",
+        // Numbers the fast parser cannot hold, or can hold only as a rounded double.
+        list(2, R"(,"averageRating":18446744073709551616)"),
+        list(2, R"(,"unknown":-100000000000000000000000)"),
+        list(2, R"(,"developerId":-9223372036854775809)"),
+        list(2, R"(,"developerId":9223372036854775807.0)"),
+        list(2, R"(,"developerId":-9223372036854775808.0)"),
+        list(2, R"(,"developerId":1.0000000000000000001)"),
+        list(2, R"(,"primaryGenreId":6.014e3)"),
+        list(2, R"(,"id":1e2)"),
+        list(2, R"(,"ratingCount":1e19)"),
+        list(2, R"(,"releaseDate":1e300)"),
+        list(2, R"(,"releaseDate":-9.3e18)"),
+        list(2, R"(,"releaseDate":252423993600)"),
+        // Bytes after the list, and text only one of the parsers would mind.
+        list(2) + std::string("\0garbage", 8),
+        list(2) + " \n\t",
+        list(2) + " x",
+        "\xef\xbb\xbf" + list(2),
+        list(2, R"(,"name":"\ud800")"),
+        list(2, R"(,"name":"\udc00\ud800")"),
+        list(2, R"(,"name":"a\u0000b")"),
+        list(2, R"(,"id":7,"id":"8")"),
+        list(2, ",\"unknown\":" + std::string(1100, '[') + std::string(1100, ']')),
     };
     for (const auto& blob : cases) {
         EXPECT_EQ(leadingCompetitors(blob, 5), expected(blob, 5)) << blob;
+    }
+}
+
+// Random blobs of competitor-like objects, whose members take tricky values, some of them
+// cut short or with a stray byte: the fast reader must read each exactly as the full one.
+TEST(CompetitorBlob, AgreesWithTheGeneralReaderOnRandomBlobs) {
+    const std::vector<std::string> keys{"id",          "name",          "developerName", "developerId",    "iconURL",
+                                        "ratingCount", "averageRating", "releaseDate",   "primaryGenreId", "subtitle",
+                                        "other"};
+    const std::vector<std::string> values{"0",
+                                          "-0",
+                                          "7",
+                                          "-7",
+                                          "1.0",
+                                          "1.5",
+                                          "1e3",
+                                          "-2.5e-1",
+                                          "9223372036854775807",
+                                          "9223372036854775808",
+                                          "-9223372036854775808",
+                                          "-9223372036854775809",
+                                          "18446744073709551616",
+                                          "1e19",
+                                          "1e300",
+                                          "-1e300",
+                                          "9.3e18",
+                                          "123456789012345678901234567890",
+                                          "4.0000000000000000001",
+                                          "\"12\"",
+                                          "\"+5\"",
+                                          "\"1.0\"",
+                                          "\"\"",
+                                          "\"https://example.com/i.png\"",
+                                          "\"no url\"",
+                                          "\"\\u00e9\"",
+                                          "\"\\ud800\"",
+                                          "null",
+                                          "true",
+                                          "[]",
+                                          "{}",
+                                          "[1,[2]]"};
+    std::mt19937 random(7);
+    const auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    for (int round = 0; round < 4000; ++round) {
+        std::string blob = "[";
+        for (auto objects = random() % 3; objects > 0; --objects) {
+            blob += blob.size() > 1 ? ",{" : "{";
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                // Mostly a well-formed member, sometimes missing, repeated or odd.
+                if (random() % 8 == 0) continue;
+                const bool odd = random() % 4 == 0;
+                std::string value = odd                          ? pick(values)
+                                    : k == 0 || k == 3 || k == 5 ? "12"
+                                    : k == 6                     ? "4.5"
+                                    : k == 4                     ? "\"https://a.b/c\""
+                                    : k == 7                     ? "0"
+                                    : k == 8                     ? "6014"
+                                                                 : "\"x\"";
+                blob += (blob.back() == '{' ? "\"" : ",\"") + keys[k] + "\":" + value;
+            }
+            blob += "}";
+        }
+        blob += "]";
+        if (random() % 10 == 0) blob.insert(random() % (blob.size() + 1), 1, static_cast<char>(random() % 256));
+        if (random() % 10 == 0) blob.resize(random() % (blob.size() + 1));
+        ASSERT_EQ(leadingCompetitors(blob, 2), expected(blob, 2)) << ::testing::PrintToString(blob);
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "models/Json.hpp"
+#include "models/Text.hpp"
+
 namespace kestravo::testing {
 namespace {
 
@@ -70,18 +73,43 @@ FakeAnswer FakeAnswer::stalled() {
     return answer;
 }
 
+FakeAnswer FakeAnswer::endless(std::string chunk) {
+    FakeAnswer answer = ok(std::move(chunk), "application/octet-stream");
+    answer.delivery = Delivery::endless;
+    return answer;
+}
+
+FakeAnswer FakeAnswer::oversized(std::size_t announcedLength, std::string chunk) {
+    FakeAnswer answer = ok(std::move(chunk), "application/octet-stream");
+    answer.delivery = Delivery::oversized;
+    answer.announcedLength = announcedLength;
+    return answer;
+}
+
+FakeAnswer FakeAnswer::trickled(std::string body) {
+    FakeAnswer answer = ok(std::move(body), "application/octet-stream");
+    answer.delivery = Delivery::trickled;
+    return answer;
+}
+
 QueryItems ReceivedRequest::queryItems() const {
     QueryItems items;
-    std::size_t start = 0;
-    while (start <= query.size() && !query.empty()) {
-        const auto end = std::min(query.find('&', start), query.size());
-        const std::string_view item(query.data() + start, end - start);
+    text::forEachPieceBetween(query, '&', [&](std::string_view item) {
         const auto equals = item.find('=');
         items.emplace_back(percentDecode(item.substr(0, equals)),
                            equals == std::string_view::npos ? std::string() : percentDecode(item.substr(equals + 1)));
-        start = end + 1;
-    }
+    });
     return items;
+}
+
+std::string ReceivedRequest::echo() const {
+    Json headerObject = Json::object();
+    for (const auto& [name, value] : headers.fields()) headerObject[name] = value;
+    Json form = Json::object();
+    ReceivedRequest asQuery;
+    asQuery.query = body;
+    for (const auto& [name, value] : asQuery.queryItems()) form[name] = value;
+    return json::dump(Json{{"error", "rejected"}, {"headers", headerObject}, {"body", body}, {"form", form}});
 }
 
 std::optional<std::string> ReceivedRequest::queryValue(std::string_view name) const {
@@ -113,7 +141,24 @@ FakeStore::FakeStore(std::shared_ptr<const NowProvider> clock)
         if (answer.delivery == FakeAnswer::Delivery::stalled) waitUntilReleased();
         response.status = answer.status;
         for (const auto& [name, value] : answer.headers.fields()) response.set_header(name, value);
-        if (answer.delivery == FakeAnswer::Delivery::truncated) {
+        const std::string body = answer.body;
+        if (answer.delivery == FakeAnswer::Delivery::endless) {
+            response.set_chunked_content_provider(answer.contentType, [body](std::size_t, httplib::DataSink& sink) {
+                return sink.write(body.data(), body.size());
+            });
+        } else if (answer.delivery == FakeAnswer::Delivery::oversized) {
+            response.set_content_provider(answer.announcedLength, answer.contentType,
+                                          [body](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                              return sink.write(body.data(), std::min(length, body.size()));
+                                          });
+        } else if (answer.delivery == FakeAnswer::Delivery::trickled) {
+            response.set_content_provider(body.size(), answer.contentType,
+                                          [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              if (offset > 0 && pauseUnlessReleased(std::chrono::milliseconds(20)))
+                                                  return false;
+                                              return sink.write(body.data() + offset, 1);
+                                          });
+        } else if (answer.delivery == FakeAnswer::Delivery::truncated) {
             const std::string half = answer.body.substr(0, answer.body.size() / 2);
             response.set_content_provider(answer.body.size(), answer.contentType,
                                           [half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -211,6 +256,11 @@ void FakeStore::release() {
 void FakeStore::waitUntilReleased() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return released_; });
+}
+
+bool FakeStore::pauseUnlessReleased(std::chrono::milliseconds pause) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, pause, [&] { return released_; });
 }
 
 }

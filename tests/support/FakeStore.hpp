@@ -17,7 +17,7 @@
 #include "models/Clock.hpp"
 #include "sources/HttpHeaders.hpp"
 #include "sources/SourceEndpoints.hpp"
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 namespace httplib {
 class Server;
@@ -30,6 +30,9 @@ struct FakeAnswer {
         whole,
         truncated, // announces the whole length but sends half and hangs up
         stalled, // answers only once released (or never, until the store stops)
+        endless, // a chunked body that repeats `body` for as long as the client reads
+        oversized, // announces `announcedLength` bytes and sends `body` over and over
+        trickled, // sends the body a byte at a time, a little apart
     };
 
     int status = 200;
@@ -37,6 +40,7 @@ struct FakeAnswer {
     std::string contentType = "application/json";
     HttpHeaders headers;
     Delivery delivery = Delivery::whole;
+    std::size_t announcedLength = 0;
 
     static FakeAnswer ok(std::string body, std::string contentType = "application/json");
     static FakeAnswer status429(std::optional<std::string> retryAfter = std::nullopt);
@@ -44,6 +48,9 @@ struct FakeAnswer {
     static FakeAnswer redirect(std::string location, int status = 302);
     static FakeAnswer truncated(std::string body);
     static FakeAnswer stalled();
+    static FakeAnswer endless(std::string chunk);
+    static FakeAnswer oversized(std::size_t announcedLength, std::string chunk);
+    static FakeAnswer trickled(std::string body);
 };
 
 struct ReceivedRequest {
@@ -53,6 +60,10 @@ struct ReceivedRequest {
     HttpHeaders headers;
     std::string body;
     Date at; // by the store's clock
+
+    // The request as a careless server echoes it in an error body: every header, the body as
+    // received and its form fields decoded, in a JSON object.
+    std::string echo() const;
 
     // The query's items in order, percent-decoded ("+" stays "+").
     QueryItems queryItems() const;
@@ -95,6 +106,8 @@ private:
     FakeAnswer next(const ReceivedRequest& request);
     void record(ReceivedRequest request);
     void waitUntilReleased();
+    // Whether the store was released within the pause.
+    bool pauseUnlessReleased(std::chrono::milliseconds pause);
 
     std::shared_ptr<const NowProvider> clock_;
     std::unique_ptr<httplib::Server> server_;

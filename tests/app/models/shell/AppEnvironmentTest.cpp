@@ -106,20 +106,17 @@ TEST_F(AppEnvironmentTest, FlagsAndValuesNotifyOnlyWhenTheyChange) {
     EXPECT_EQ(addApp.count(), 1);
 }
 
-TEST(AppEnvironmentPlatformTest, OwnAppsComeFirstAndUnknownAppsAreIPhone) {
+TEST(AppEnvironmentFindAppTest, OwnAppsComeFirst) {
     StoreApp own;
     own.id = AppID{1};
     own.platform = StorePlatform::ipad;
     StoreApp competitor = own;
     competitor.platform = StorePlatform::mac;
-    StoreApp withoutPlatform;
-    withoutPlatform.id = AppID{2};
 
-    EXPECT_EQ(AppEnvironment::platformOf(AppID{1}, {own}, {competitor}), StorePlatform::ipad);
-    EXPECT_EQ(AppEnvironment::platformOf(AppID{1}, {}, {competitor}), StorePlatform::mac);
-    EXPECT_EQ(AppEnvironment::platformOf(AppID{2}, {withoutPlatform}, {}), StorePlatform::iphone);
-    EXPECT_EQ(AppEnvironment::platformOf(AppID{3}, {own}, {competitor}), StorePlatform::iphone);
-    EXPECT_EQ(AppEnvironment::platformOf(std::nullopt, {own}, {}), StorePlatform::iphone);
+    EXPECT_EQ(AppEnvironment::findApp(AppID{1}, {own}, {competitor}), own);
+    EXPECT_EQ(AppEnvironment::findApp(AppID{1}, {}, {competitor}), competitor);
+    EXPECT_EQ(AppEnvironment::findApp(AppID{3}, {own}, {competitor}), std::nullopt);
+    EXPECT_EQ(AppEnvironment::findApp(std::nullopt, {own}, {}), std::nullopt);
 }
 
 TEST_F(AppEnvironmentTest, TheEndOfAPassRecordsItsTimeAndTheBanner) {
@@ -165,8 +162,7 @@ TEST_F(AppEnvironmentTest, TheStartedLoopReportsItsFirstPassAndStopsBeforeTheDat
 TEST_F(AppEnvironmentTest, AnUnusableDatabaseFileFallsBackToMemoryWithTheReason) {
     const QString blocker = harness.folder.filePath(QStringLiteral("not-a-folder"));
     QFile(blocker).open(QIODevice::WriteOnly);
-    const auto opened =
-        AppEnvironment::makeContainer(std::filesystem::path(blocker.toStdString()) / "kestravo.sqlite");
+    const auto opened = AppEnvironment::makeContainer(std::filesystem::path(blocker.toStdString()) / "kestravo.sqlite");
     ASSERT_TRUE(opened.fallbackReason.has_value());
     EXPECT_FALSE(opened.fallbackReason->empty());
     // The in-memory database works.
@@ -174,9 +170,8 @@ TEST_F(AppEnvironmentTest, AnUnusableDatabaseFileFallsBackToMemoryWithTheReason)
     EXPECT_EQ(opened.container.apps().allApps().size(), 1u);
 
     EXPECT_TRUE(AppEnvironment::makeContainer(std::nullopt).fallbackReason.has_value());
-    EXPECT_FALSE(
-        AppEnvironment::makeContainer(harness.folder.filePath(QStringLiteral("new/k.sqlite")).toStdString())
-            .fallbackReason.has_value());
+    EXPECT_FALSE(AppEnvironment::makeContainer(harness.folder.filePath(QStringLiteral("new/k.sqlite")).toStdString())
+                     .fallbackReason.has_value());
 }
 
 }

@@ -35,6 +35,10 @@ TEST(DataServiceAddressTest, HttpsAnywhereHttpOnlyOnThisComputer) {
         {"http://127.0.0.1:9000/feed", true},
         {"https://localhost", true},
         {"http://data.example.com", false},
+        {"http://127.0.0.2", true},
+        {"http://localhost.evil.com", false},
+        {"https://data.example.com/a\n", false},
+        {"file://localhost/etc/passwd", false},
         {"ftp://127.0.0.1", false},
         {"data.example.com", false},
         {"https://", false},
@@ -65,8 +69,13 @@ TEST_F(DataServiceSettingsTest, KeysAreStoredTrimmedAndAnEmptyKeyDeletesTheItem)
     EXPECT_EQ(secrets->get(DataServiceSettings::kKeyAccount), std::nullopt);
     EXPECT_EQ(settings().loadKey(), std::nullopt);
 
-    secrets->set("\xff" "key", DataServiceSettings::kKeyAccount); // not UTF-8: replaced, not refused
-    EXPECT_EQ(settings().loadKey(), "\xef\xbf\xbd" "key");
+    secrets->set(
+        "\xff"
+        "key",
+        DataServiceSettings::kKeyAccount); // not UTF-8: replaced, not refused
+    EXPECT_EQ(settings().loadKey(),
+              "\xef\xbf\xbd"
+              "key");
 }
 
 TEST_F(DataServiceSettingsTest, AKeyLeftInTheSettingsMovesToTheSecretStoreOnce) {

@@ -1,8 +1,9 @@
-#include "sources/Url.hpp"
+#include "sources/UrlParts.hpp"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "models/Text.hpp"
@@ -111,6 +112,17 @@ bool isLoopbackHost(std::string_view host) {
 std::string percentEncodeQueryValue(std::string_view value) { return percentEncode(value, "!$'()*,;:@/?"); }
 
 std::string percentEncodePathSegment(std::string_view segment) { return percentEncode(segment, ""); }
+
+std::string percentDecode(std::string_view text) {
+    std::string plus(text);
+    std::replace(plus.begin(), plus.end(), '+', ' ');
+    int length = 0;
+    char* decoded = curl_easy_unescape(nullptr, plus.data(), static_cast<int>(plus.size()), &length);
+    if (decoded == nullptr) return plus;
+    std::string result(decoded, static_cast<std::size_t>(length));
+    curl_free(decoded);
+    return result;
+}
 
 std::string queryString(const QueryItems& items) {
     std::string query;

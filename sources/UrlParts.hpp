@@ -32,6 +32,8 @@ bool isLoopbackHost(std::string_view host);
 // Percent-encoding of one query value or form field: every byte but letters, digits and
 // "-._~!$'()*,;:@/?" is escaped, so "+", "&", "=" and spaces never change meaning.
 std::string percentEncodeQueryValue(std::string_view value);
+// Percent-decoding of a query value or form field, "+" read as a space.
+std::string percentDecode(std::string_view text);
 // Percent-encoding of one path segment: only letters, digits and "-._~" stay as they are.
 std::string percentEncodePathSegment(std::string_view segment);
 

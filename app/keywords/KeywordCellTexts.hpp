@@ -1,0 +1,29 @@
+#pragma once
+
+// The texts of the keyword table's cells, for reading aloud and for tests; the cells themselves
+// are drawn by the delegates.
+
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <string>
+
+#include "app/keywords/KeywordSort.hpp"
+#include "models/Clock.hpp"
+#include "models/TrackedKeyword.hpp"
+
+namespace kestravo {
+
+// "5 sec. ago", "3 min. ago", "2 hr. ago", "4 days ago", "1 wk. ago", "2 mo. ago", "1 yr. ago";
+// a time after now reads "in …".
+std::string relativeDateText(Date date, Date now);
+// The Last column: the relative date, or "Pending" before the first read.
+std::string lastUpdateText(const std::optional<Date>& lastUpdate, Date now);
+// The notes cell's tooltip: the notes, or a pointer to where they are edited when there are none.
+std::string notesHelp(const std::optional<std::string>& notes);
+
+QString cellText(const TrackedKeywordRow& row, KeywordColumn column, Date now);
+QVariant sortKey(const TrackedKeywordRow& row, KeywordColumn column);
+
+}

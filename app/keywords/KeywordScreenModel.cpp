@@ -1,0 +1,277 @@
+#include "app/keywords/KeywordScreenModel.hpp"
+
+#include <algorithm>
+
+#include "app/format/DisplayFormat.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "engine/research/CompetitorService.hpp"
+#include "models/Task.hpp"
+#include "models/Text.hpp"
+#include "scoring/KeywordMining.hpp"
+
+namespace kestravo {
+
+namespace {
+
+template <typename T> bool assign(T& field, T value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
+
+std::vector<std::int64_t> idsOf(const std::vector<TrackedKeywordRow>& rows) {
+    std::vector<std::int64_t> ids;
+    ids.reserve(rows.size());
+    for (const auto& row : rows) ids.push_back(row.keywordId);
+    return ids;
+}
+
+template <typename Request> bool sameRequest(const std::optional<Request>& a, const std::optional<Request>& b) {
+    return a.has_value() == b.has_value() && (!a || a->id == b->id);
+}
+
+}
+
+KeywordScreenModel::KeywordScreenModel(AppEnvironment& environment, QObject* parent)
+    : QObject(parent),
+      environment_(environment),
+      keywords_(environment.keywords()),
+      table_(environment.keywords(), environment.nowProvider(), this) {}
+
+std::string KeywordScreenModel::marketKey() const { return environment_.selectedMarketKey(); }
+
+std::string KeywordScreenModel::loadKey() const {
+    const auto& app = environment_.selectedAppID();
+    return std::to_string(app ? app->rawValue : -1) + "-" + marketKey();
+}
+
+void KeywordScreenModel::load() {
+    setSelection({});
+    environment_.setSelectedKeywordId(std::nullopt);
+    // The environment keeps the rows on the selected app and market.
+    keywords_.reloadTags();
+}
+
+const std::optional<StoreApp>& KeywordScreenModel::selectedStoreApp() const { return environment_.selectedApp(); }
+
+void KeywordScreenModel::setSelection(std::set<std::int64_t> keywordIds) {
+    if (!assign(selection_, std::move(keywordIds))) return;
+    // The topmost selected row that the table shows is the one the inspector follows.
+    std::optional<std::int64_t> selected;
+    for (const auto& row : table_.rowsFor(selection_)) {
+        selected = row.keywordId;
+        break;
+    }
+    if (!selected && !selection_.empty()) selected = *selection_.begin();
+    environment_.setSelectedKeywordId(selected);
+    if (!selection_.empty() && !environment_.showingInspector()) environment_.setShowingInspector(true);
+    Q_EMIT selectionChanged();
+}
+
+void KeywordScreenModel::clearFilters() { keywords_.setFilters({}); }
+
+QString KeywordScreenModel::filterStatusText() const {
+    return QStringLiteral("Showing %1 of %2 keywords").arg(table_.rowCount()).arg(keywords_.rows().size());
+}
+
+KeywordScreenModel::Overlay KeywordScreenModel::overlay() const {
+    if (table_.rowCount() > 0) return Overlay::none;
+    if (!keywords_.query().empty()) return Overlay::noSearchResults;
+    return filtersActive() ? Overlay::noFilterMatches : Overlay::none;
+}
+
+QString KeywordScreenModel::emptyStateDescription() const {
+    return QStringLiteral(
+               "Add the search terms you want to rank for in %1, or see which keywords you already rank for.")
+        .arg(QString::fromStdString(storefrontLabel(marketKey())));
+}
+
+QString KeywordScreenModel::suggestionsButtonTitle(const std::optional<DiscoveryProgress>& progress,
+                                                   std::size_t found) {
+    if (progress && progress->isRunning) return QStringLiteral("Finding Suggestions\u2026");
+    if (found == 0) return QStringLiteral("Suggestions");
+    return QStringLiteral("Found %1 Suggestion%2").arg(found).arg(found == 1 ? "" : "s");
+}
+
+// ---- Sheets -----------------------------------------------------------------------------------
+
+void KeywordScreenModel::setShowingAddKeywords(bool showing) {
+    if (assign(showingAddKeywords_, showing)) Q_EMIT sheetsChanged();
+}
+
+void KeywordScreenModel::setShowingSuggestions(bool showing) {
+    if (assign(showingSuggestions_, showing)) Q_EMIT sheetsChanged();
+}
+
+void KeywordScreenModel::setShowingFilters(bool showing) {
+    if (assign(showingFilters_, showing)) Q_EMIT sheetsChanged();
+}
+
+void KeywordScreenModel::setPicker(std::optional<PickerRequest> request) {
+    if (sameRequest(picker_, request)) return;
+    picker_ = std::move(request);
+    Q_EMIT sheetsChanged();
+}
+
+void KeywordScreenModel::setCopying(std::optional<CopyRequest> request) {
+    if (sameRequest(copying_, request)) return;
+    copying_ = std::move(request);
+    Q_EMIT sheetsChanged();
+}
+
+void KeywordScreenModel::setImporting(std::optional<ImportRequest> request) {
+    if (sameRequest(importing_, request)) return;
+    importing_ = std::move(request);
+    Q_EMIT sheetsChanged();
+}
+
+void KeywordScreenModel::setShowingNewTag(bool showing) {
+    if (assign(showingNewTag_, showing)) Q_EMIT sheetsChanged();
+}
+
+void KeywordScreenModel::beginNewTag(std::vector<TrackedKeywordRow> rows) {
+    newTagFor_ = std::move(rows);
+    newTagName_.clear();
+    setShowingNewTag(true);
+}
+
+QString KeywordScreenModel::newTagMessage() const {
+    const auto count = newTagFor_.size();
+    return QStringLiteral("Add a tag to %1 keyword%2.").arg(count).arg(count == 1 ? "" : "s");
+}
+
+// ---- Row menu ---------------------------------------------------------------------------------
+
+QString KeywordScreenModel::copyToStoreTitle(std::size_t count) {
+    return QStringLiteral("Copy %1 Keyword%2 To Another Store or App\u2026").arg(count).arg(count == 1 ? "" : "s");
+}
+
+std::string KeywordScreenModel::termsText(const std::vector<TrackedKeywordRow>& rows) {
+    std::string text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) text += ',';
+        text += rows[i].term;
+    }
+    return text;
+}
+
+std::int64_t KeywordScreenModel::characterCount(const std::vector<TrackedKeywordRow>& rows) {
+    return static_cast<std::int64_t>(text::graphemeCount(termsText(rows)));
+}
+
+KeywordRowMenu KeywordScreenModel::rowMenu(const std::set<std::int64_t>& keywordIds) const {
+    KeywordRowMenu menu;
+    menu.rows = table_.rowsFor(keywordIds);
+    menu.copyToStoreTitle = copyToStoreTitle(menu.rows.size());
+    for (const auto& tag : keywords_.allTags()) {
+        const bool someLack = std::any_of(menu.rows.begin(), menu.rows.end(), [&tag](const TrackedKeywordRow& row) {
+            return std::find(row.tags.begin(), row.tags.end(), tag) == row.tags.end();
+        });
+        if (someLack) menu.addableTags.push_back(tag);
+    }
+    std::set<std::string> tags;
+    for (const auto& row : menu.rows) tags.insert(row.tags.begin(), row.tags.end());
+    menu.removableTags.assign(tags.begin(), tags.end());
+    menu.characterCountText = QStringLiteral("Characters in selected keywords: %1").arg(characterCount(menu.rows));
+    return menu;
+}
+
+// ---- Actions ----------------------------------------------------------------------------------
+
+void KeywordScreenModel::deleteKeywords(const std::vector<TrackedKeywordRow>& rows) {
+    const auto app = environment_.selectedAppID();
+    if (!app || rows.empty()) return;
+    environment_.jobs().run(
+        this,
+        [tracking = keywords_.container().tracking(), app = *app, market = marketKey(), ids = idsOf(rows)] {
+            // Every row is tried; the message names the last failure.
+            std::optional<std::string> failure;
+            for (const auto id : ids) {
+                try {
+                    tracking.untrack(app, id, market);
+                } catch (const CancellationError&) {
+                    throw;
+                } catch (...) {
+                    failure = failureDescription(std::current_exception());
+                }
+            }
+            return failure;
+        },
+        [this](std::optional<std::string> failure) {
+            if (failure) keywords_.setErrorMessage(kRemoveFailure + *failure);
+        },
+        ignoreFailure);
+}
+
+void KeywordScreenModel::refreshKeywords(const std::vector<TrackedKeywordRow>& rows) {
+    keywords_.refreshSelected(rows, marketKey());
+}
+
+void KeywordScreenModel::changeTags(std::function<void(const TagRepository&, AppID, const std::string&)> change) {
+    const auto app = environment_.selectedAppID();
+    if (!app) return;
+    const auto reload = [this] { keywords_.reloadTags(); };
+    environment_.jobs().run(
+        this,
+        [tags = keywords_.container().tags(), app = *app, market = marketKey(), change = std::move(change)] {
+            change(tags, app, market);
+        },
+        reload, [reload](const std::exception_ptr&) { reload(); });
+}
+
+void KeywordScreenModel::applyTag(const std::vector<TrackedKeywordRow>& rows, const std::string& name) {
+    changeTags([name, ids = idsOf(rows), now = environment_.nowProvider()](const TagRepository& tags, AppID app,
+                                                                           const std::string& market) {
+        tags.add(name, ids, app, market, now->now());
+    });
+}
+
+void KeywordScreenModel::removeTag(const std::string& name, const std::vector<TrackedKeywordRow>& rows) {
+    changeTags([name, ids = idsOf(rows)](const TagRepository& tags, AppID app, const std::string& market) {
+        tags.remove(name, ids, app, market);
+    });
+}
+
+void KeywordScreenModel::copyToAnotherStore(const std::vector<TrackedKeywordRow>& rows) {
+    const auto& app = selectedStoreApp();
+    if (!app) return;
+    setCopying(CopyRequest{*app, marketKey(), idsOf(rows)});
+}
+
+void KeywordScreenModel::extractCompetitorKeywords(const std::vector<TrackedKeywordRow>& rows) {
+    std::set<std::string> tracked;
+    for (const auto& row : keywords_.rows()) tracked.insert(row.term);
+    std::vector<std::string> candidates;
+    std::set<std::string> seen;
+    for (const auto& row : rows) {
+        for (const auto& app : row.topApps) {
+            for (auto& phrase :
+                 CompetitorService::keywordCandidates(app.name, app.subtitle, app.developerName, 8, true)) {
+                if (candidates.size() == 60) break;
+                if (tracked.contains(phrase) || !seen.insert(phrase).second) continue;
+                candidates.push_back(std::move(phrase));
+            }
+        }
+    }
+    setPicker(PickerRequest{PickerRequest::Kind::competitorsKeywords, std::move(candidates), 6});
+}
+
+void KeywordScreenModel::longTailIdeas(const std::vector<TrackedKeywordRow>& rows) {
+    const auto& source = rows.size() < 2 ? keywords_.rows() : rows;
+    std::vector<std::string> terms;
+    terms.reserve(source.size());
+    for (const auto& row : source) terms.push_back(row.term);
+    setPicker(PickerRequest{PickerRequest::Kind::longTailIdeas, KeywordCombinations::combinations(terms, true, 40), 0});
+}
+
+void KeywordScreenModel::addPickedKeywords(const std::vector<std::string>& terms) {
+    const auto app = environment_.selectedAppID();
+    if (!app) return;
+    std::string text;
+    for (std::size_t i = 0; i < terms.size(); ++i) text += (i > 0 ? "," : "") + terms[i];
+    keywords_.addKeywords(std::move(text), *app, marketKey());
+}
+
+void KeywordScreenModel::refreshAllNow() { environment_.refreshNow(true); }
+
+}

@@ -1,0 +1,206 @@
+#include "app/keywords/KeywordTableDelegate.hpp"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include "app/design/AppIconSource.hpp"
+#include "app/design/AppIconStrip.hpp"
+#include "app/design/AppIconView.hpp"
+#include "app/design/Chip.hpp"
+#include "app/design/DesignKit.hpp"
+#include "app/design/RankBadge.hpp"
+#include "app/design/TrendCell.hpp"
+#include "app/keywords/KeywordCellTexts.hpp"
+#include "app/keywords/KeywordTableModel.hpp"
+#include "app/keywords/PositionCell.hpp"
+#include "app/keywords/ScoreBadge.hpp"
+
+namespace kestravo {
+
+using namespace palvenor;
+
+namespace {
+
+constexpr double kIconSize = 24;
+constexpr double kPadding = 6;
+
+const KeywordTableModel* tableOf(const QModelIndex& index) {
+    return qobject_cast<const KeywordTableModel*>(index.model());
+}
+
+ScoreBadgeLook scoreLook(const TrackedKeywordRow& row, KeywordColumn column) {
+    if (column == KeywordColumn::popularity) {
+        return ScoreBadgeLook::of(*row.popularity, ScoreBadgeLook::Kind::popularity,
+                                  row.popularitySource.value_or(PopularitySource::estimated));
+    }
+    return ScoreBadgeLook::of(*row.difficulty, ScoreBadgeLook::Kind::difficulty, PopularitySource::estimated);
+}
+
+const std::optional<std::int64_t>& scoreOf(const TrackedKeywordRow& row, KeywordColumn column) {
+    return column == KeywordColumn::popularity   ? row.popularity
+           : column == KeywordColumn::difficulty ? row.difficulty
+                                                 : row.opportunity;
+}
+
+void paintKeyword(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& row, bool refreshing,
+                  const KitEnvironment& environment) {
+    QFont term = rampFont(PalvenorType::Style::body);
+    term.setWeight(QFont::Medium);
+    painter.setFont(term);
+    painter.setPen(cellColor(CellColor::primary, environment));
+    const QFontMetricsF metrics(term);
+    const QString text = QString::fromStdString(row.term);
+    const double width = std::min(metrics.horizontalAdvance(text), rect.width());
+    painter.drawText(QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(text, Qt::ElideRight, rect.width()));
+    double x = rect.left() + width + 6;
+    const QColor accent = appAccentColor().resolve(environment);
+    for (const auto& tag : row.tags) {
+        const QString label = QString::fromStdString(tag);
+        const QSizeF size = chipSize(label);
+        if (x + size.width() > rect.right()) break;
+        paintChip(painter, QRectF(QPointF(x, rect.center().y() - size.height() / 2), size), label, accent, environment);
+        x += size.width() + 6;
+    }
+    if (refreshing && x + 12 <= rect.right()) {
+        // A still ring: the table repaints the row once its read ends.
+        painter.setPen(QPen(cellColor(CellColor::secondary, environment), 1.5));
+        painter.drawArc(QRectF(x, rect.center().y() - 6, 12, 12), 90 * 16, 270 * 16);
+    }
+}
+
+void paintApps(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& row,
+               const std::optional<AppID>& highlight, AppIconSource* icons, const KitEnvironment& environment) {
+    const auto counts = AppIconStripCounts::of(row.topApps.size(), row.appsCount);
+    double x = rect.left();
+    for (std::size_t i = 0; i < counts.shown; ++i) {
+        const Competitor& app = row.topApps[i];
+        std::optional<QImage> image;
+        if (icons && app.iconURL) image = icons->icon(QString::fromStdString(*app.iconURL));
+        std::optional<QColor> ring;
+        if (highlight && *highlight == app.id) ring = appAccentColor().resolve(environment);
+        paintAppIcon(painter, QRectF(x, rect.center().y() - kIconSize / 2, kIconSize, kIconSize), image, ring,
+                     environment);
+        x += kIconSize + 5;
+    }
+    if (counts.overflow) {
+        painter.setFont(rampFont(PalvenorType::Style::footnote, true));
+        painter.setPen(cellColor(CellColor::secondary, environment));
+        painter.drawText(QRectF(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("+%1").arg(*counts.overflow));
+    }
+}
+
+}
+
+KeywordTableDelegate::KeywordTableDelegate(Context context, AppIconSource* icons, QObject* parent)
+    : QStyledItemDelegate(parent), context_(std::move(context)), icons_(icons) {}
+
+void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const KeywordTableModel* table = tableOf(index);
+    if (!table) return QStyledItemDelegate::paint(painter, option, index);
+    // The row's background and selection as the style draws them, without the text.
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    (widget ? widget->style() : QApplication::style())
+        ->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const TrackedKeywordRow& row = table->rowAt(index.row());
+    const auto column = static_cast<KeywordColumn>(index.column());
+    const KitEnvironment environment = KitEnvironment::of(widget);
+    const QRectF rect = QRectF(option.rect).adjusted(kPadding, 0, -kPadding, 0);
+    const QFont body = rampFont(PalvenorType::Style::body, true);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setClipRect(option.rect);
+    switch (column) {
+        case KeywordColumn::keyword:
+            paintKeyword(*painter, rect, row, index.data(KeywordTableModel::RefreshingRole).toBool(), environment);
+            break;
+        case KeywordColumn::notes:
+        case KeywordColumn::last: {
+            const QFont font = column == KeywordColumn::last ? rampFont(PalvenorType::Style::callout, true) : body;
+            painter->setFont(font);
+            painter->setPen(cellColor(CellColor::secondary, environment));
+            painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
+                              QFontMetricsF(font).elidedText(index.data().toString(), Qt::ElideRight, rect.width()));
+            break;
+        }
+        case KeywordColumn::popularity:
+        case KeywordColumn::difficulty:
+        case KeywordColumn::opportunity:
+            if (!scoreOf(row, column)) {
+                PendingCell::paint(*painter, rect, body, environment);
+            } else if (column == KeywordColumn::opportunity) {
+                paintOpportunityBadge(*painter, rect, OpportunityBadgeLook::of(*row.opportunity, row.classification),
+                                      body, environment);
+            } else {
+                paintScoreBadge(*painter, rect, scoreLook(row, column), body, environment);
+            }
+            break;
+        case KeywordColumn::position: {
+            const RankBadgeLook rank = RankBadgeLook::of(row.position);
+            paintRankBadge(*painter, rect, rank, body, environment);
+            const double left = rect.left() + rankBadgeWidth(rank, body) + 6;
+            paintChangeCell(*painter, QRectF(left, rect.top(), rect.right() - left, rect.height()),
+                            ChangeCellLook::of(row.change1d), environment);
+            break;
+        }
+        case KeywordColumn::trend:
+            paintTrend(*painter, rect, trendSeries(row.trend, context_.trendDays(), table->now()), environment);
+            break;
+        case KeywordColumn::appsInRanking:
+            paintApps(*painter, rect, row, context_.highlightedApp(), icons_, environment);
+            break;
+    }
+    painter->restore();
+}
+
+QSize KeywordTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), int(kIconSize) + 8));
+    return size;
+}
+
+bool KeywordTableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+    const KeywordTableModel* table = tableOf(index);
+    if (!table || event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const TrackedKeywordRow& row = table->rowAt(index.row());
+    const auto column = static_cast<KeywordColumn>(index.column());
+    QString help;
+    switch (column) {
+        case KeywordColumn::notes: help = QString::fromStdString(notesHelp(row.notes)); break;
+        case KeywordColumn::popularity:
+        case KeywordColumn::difficulty:
+            help = scoreOf(row, column) ? scoreLook(row, column).help : PendingCell::help;
+            break;
+        case KeywordColumn::opportunity:
+            if (!row.opportunity) help = PendingCell::help;
+            break;
+        case KeywordColumn::position:
+            help = RankBadgeLook::of(row.position).help;
+            if (const auto change = ChangeCellLook::of(row.change1d); change.moved)
+                help += QStringLiteral(", ") + change.help;
+            break;
+        case KeywordColumn::trend:
+            help = trendHelp(trendSeries(row.trend, context_.trendDays(), table->now()), context_.trendDays());
+            break;
+        default: break;
+    }
+    if (help.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), plainToolTip(help), view);
+    return true;
+}
+
+}

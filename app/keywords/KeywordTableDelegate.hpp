@@ -1,0 +1,40 @@
+#pragma once
+
+// Draws the keyword table's cells with the design kit's and the keyword cells' looks, and gives
+// each cell its help text.
+
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+#include "models/AppID.hpp"
+
+namespace kestravo {
+
+class AppIconSource;
+
+class KeywordTableDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    struct Context {
+        // Days the trend column looks back.
+        std::function<int()> trendDays;
+        // The app ringed in the apps column.
+        std::function<std::optional<AppID>()> highlightedApp;
+    };
+
+    KeywordTableDelegate(Context context, AppIconSource* icons, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+private:
+    Context context_;
+    AppIconSource* icons_;
+};
+
+}

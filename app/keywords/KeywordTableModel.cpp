@@ -1,0 +1,166 @@
+#include "app/keywords/KeywordTableModel.hpp"
+
+#include <QDateTime>
+
+#include <unordered_set>
+
+#include "app/keywords/KeywordCellTexts.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
+
+namespace kestravo {
+
+KeywordTableModel::KeywordTableModel(KeywordsViewModel& keywords, std::shared_ptr<const NowProvider> now,
+                                     QObject* parent)
+    : QAbstractTableModel(parent), keywords_(keywords), now_(std::move(now)) {
+    for (auto signal :
+         {&KeywordsViewModel::rowsChanged, &KeywordsViewModel::queryChanged, &KeywordsViewModel::filtersChanged}) {
+        connect(&keywords_, signal, this, &KeywordTableModel::rebuild);
+    }
+    connect(&keywords_, &KeywordsViewModel::refreshingChanged, this, &KeywordTableModel::refreshKeywordColumn);
+    rebuild();
+}
+
+int KeywordTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(visible_.size());
+}
+
+int KeywordTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kKeywordColumnCount;
+}
+
+QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const TrackedKeywordRow& row = rowAt(index.row());
+    const auto column = static_cast<KeywordColumn>(index.column());
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole: return cellText(row, column, now());
+        case Qt::ToolTipRole:
+            if (column == KeywordColumn::notes) return QString::fromStdString(notesHelp(row.notes));
+            return {};
+        case SortKeyRole: return sortKey(row, column);
+        case KeywordIdRole: return QVariant::fromValue<qint64>(row.keywordId);
+        case RefreshingRole: return keywords_.refreshing().contains(row.keywordId);
+        default: return {};
+    }
+}
+
+QVariant KeywordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kKeywordColumnCount) return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        return columnSpec(static_cast<KeywordColumn>(section)).title;
+    }
+    return {};
+}
+
+void KeywordTableModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= kKeywordColumnCount) return;
+    setSortOrder(withPrimaryKey(sortOrder_, static_cast<KeywordColumn>(column), order == Qt::AscendingOrder));
+}
+
+void KeywordTableModel::setSortOrder(KeywordSortOrder order) {
+    if (order == sortOrder_) return;
+    sortOrder_ = std::move(order);
+    rebuild();
+    Q_EMIT sortOrderChanged();
+}
+
+std::vector<TrackedKeywordRow> KeywordTableModel::visibleRows() const {
+    std::vector<TrackedKeywordRow> rows;
+    rows.reserve(visible_.size());
+    for (const auto* row : visible_) rows.push_back(*row);
+    return rows;
+}
+
+std::vector<TrackedKeywordRow> KeywordTableModel::rowsFor(const std::set<std::int64_t>& keywordIds) const {
+    std::vector<TrackedKeywordRow> rows;
+    for (const auto* row : visible_) {
+        if (keywordIds.contains(row->keywordId)) rows.push_back(*row);
+    }
+    return rows;
+}
+
+int KeywordTableModel::rowOf(std::int64_t keywordId) const {
+    for (std::size_t i = 0; i < visible_.size(); ++i) {
+        if (visible_[i]->keywordId == keywordId) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void KeywordTableModel::rebuild() {
+    auto rows = keywords_.rowsSnapshot();
+    std::vector<const TrackedKeywordRow*> next;
+    const auto kept = keywords_.filteredIndices();
+    next.reserve(kept.size());
+    for (const std::size_t index : kept) next.push_back(&(*rows)[index]);
+    sortRows(next, sortOrder_);
+    apply(std::move(next), std::move(rows));
+}
+
+void KeywordTableModel::apply(std::vector<const TrackedKeywordRow*> next,
+                              std::shared_ptr<const std::vector<TrackedKeywordRow>> rows) {
+    std::unordered_map<std::int64_t, const TrackedKeywordRow*> nextById;
+    nextById.reserve(next.size());
+    for (const auto* row : next) nextById.emplace(row->keywordId, row);
+
+    // Rows that went, in runs from the bottom; the old rows stay alive until the end.
+    for (int i = static_cast<int>(visible_.size()) - 1; i >= 0;) {
+        if (nextById.contains(visible_[static_cast<std::size_t>(i)]->keywordId)) {
+            --i;
+            continue;
+        }
+        const int last = i;
+        while (i >= 0 && !nextById.contains(visible_[static_cast<std::size_t>(i)]->keywordId)) --i;
+        beginRemoveRows({}, i + 1, last);
+        visible_.erase(visible_.begin() + i + 1, visible_.begin() + last + 1);
+        endRemoveRows();
+    }
+
+    // The rows that stay take their new values; new rows come in at the end.
+    std::unordered_set<std::int64_t> shown;
+    shown.reserve(visible_.size());
+    for (auto& row : visible_) {
+        shown.insert(row->keywordId);
+        row = nextById.at(row->keywordId);
+    }
+    std::vector<const TrackedKeywordRow*> added;
+    for (const auto* row : next) {
+        if (!shown.contains(row->keywordId)) added.push_back(row);
+    }
+    if (!added.empty()) {
+        const int first = static_cast<int>(visible_.size());
+        beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+        visible_.insert(visible_.end(), added.begin(), added.end());
+        endInsertRows();
+    }
+    // The old rows stay alive until the pointers into them are gone.
+    [[maybe_unused]] const auto previous = std::exchange(rows_, std::move(rows));
+
+    // One reordering into the sorted order, carrying the selection along by id.
+    if (visible_ != next) {
+        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList before = persistentIndexList();
+        std::vector<std::int64_t> ids;
+        ids.reserve(static_cast<std::size_t>(before.size()));
+        for (const QModelIndex& index : before) ids.push_back(rowAt(index.row()).keywordId);
+        visible_ = std::move(next);
+        std::unordered_map<std::int64_t, int> rowById;
+        rowById.reserve(visible_.size());
+        for (std::size_t i = 0; i < visible_.size(); ++i) rowById.emplace(visible_[i]->keywordId, static_cast<int>(i));
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            after.push_back(index(rowById.at(ids[static_cast<std::size_t>(i)]), before[i].column()));
+        }
+        changePersistentIndexList(before, after);
+        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    }
+    if (!visible_.empty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kKeywordColumnCount - 1));
+}
+
+void KeywordTableModel::refreshKeywordColumn() {
+    if (visible_.empty()) return;
+    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {RefreshingRole});
+}
+
+}

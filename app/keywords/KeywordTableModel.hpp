@@ -1,0 +1,74 @@
+#pragma once
+
+// The keyword table as a Qt item model: the view model's filtered rows in the table's sort
+// order, one column per KeywordColumn. A live update is applied as a diff by keyword id (rows
+// gone are removed, new rows inserted, then one reordering), so the selection and the scroll
+// position survive it.
+
+#include <QAbstractTableModel>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "app/keywords/KeywordSort.hpp"
+#include "models/Clock.hpp"
+#include "models/TrackedKeyword.hpp"
+
+namespace kestravo {
+
+class KeywordsViewModel;
+
+class KeywordTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        // The column's value as it sorts: a number, a time or the term.
+        SortKeyRole = Qt::UserRole + 1,
+        KeywordIdRole,
+        // Whether the row's keyword is being read afresh.
+        RefreshingRole,
+    };
+
+    KeywordTableModel(KeywordsViewModel& keywords, std::shared_ptr<const NowProvider> now, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A header click: the column becomes the first sort key.
+    void sort(int column, Qt::SortOrder order) override;
+
+    const KeywordSortOrder& sortOrder() const { return sortOrder_; }
+    void setSortOrder(KeywordSortOrder order);
+
+    // The row shown at a table row; valid until the next update.
+    const TrackedKeywordRow& rowAt(int row) const { return *visible_[static_cast<std::size_t>(row)]; }
+    // The shown rows in table order (the screen's visible rows).
+    std::vector<TrackedKeywordRow> visibleRows() const;
+    // The shown rows whose keyword is in the set, in table order.
+    std::vector<TrackedKeywordRow> rowsFor(const std::set<std::int64_t>& keywordIds) const;
+    // The table row of a keyword, -1 when it is not shown.
+    int rowOf(std::int64_t keywordId) const;
+    Date now() const { return now_->now(); }
+
+Q_SIGNALS:
+    void sortOrderChanged();
+
+private:
+    void rebuild();
+    void apply(std::vector<const TrackedKeywordRow*> next, std::shared_ptr<const std::vector<TrackedKeywordRow>> rows);
+    void refreshKeywordColumn();
+
+    KeywordsViewModel& keywords_;
+    std::shared_ptr<const NowProvider> now_;
+    KeywordSortOrder sortOrder_ = defaultKeywordSortOrder();
+    // The rows the pointers point into.
+    std::shared_ptr<const std::vector<TrackedKeywordRow>> rows_;
+    std::vector<const TrackedKeywordRow*> visible_;
+};
+
+}

@@ -1,0 +1,178 @@
+#include "app/keywords/KeywordTableView.hpp"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+
+#include "app/design/DesignKit.hpp"
+#include "app/keywords/KeywordScreenModel.hpp"
+#include "app/keywords/KeywordTableDelegate.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "kit/ui/PalvenorSymbols.hpp"
+
+namespace kestravo {
+
+using namespace palvenor;
+
+KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* icons, Actions actions, QWidget* parent)
+    : QTableView(parent), screen_(screen), actions_(actions) {
+    setObjectName(QStringLiteral("keywordTable"));
+    setAccessibleName(QStringLiteral("Keywords"));
+    setModel(&screen_.table());
+    KeywordTableDelegate::Context context{
+        [&environment = screen_.environment()] { return environment.trendDays(); },
+        [&environment = screen_.environment()] { return environment.selectedAppID(); }};
+    setItemDelegate(new KeywordTableDelegate(std::move(context), icons, this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setAlternatingRowColors(true);
+    setShowGrid(false);
+    setFrameShape(QFrame::NoFrame);
+    setWordWrap(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(34);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    for (int column = 0; column < kKeywordColumnCount; ++column) {
+        const auto& spec = columnSpec(static_cast<KeywordColumn>(column));
+        setColumnWidth(column, spec.idealWidth);
+    }
+    horizontalHeader()->setMinimumSectionSize(60);
+    // The indicator first: enabling sorting sorts by it.
+    const auto& first = screen_.table().sortOrder().front();
+    horizontalHeader()->setSortIndicator(static_cast<int>(first.column),
+                                         first.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    setSortingEnabled(true);
+    // Columns that cannot sort keep the indicator where it was.
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder) {
+        if (columnSpec(static_cast<KeywordColumn>(column)).sortable) return;
+        const auto& primary = screen_.table().sortOrder().front();
+        const QSignalBlocker block(horizontalHeader());
+        horizontalHeader()->setSortIndicator(static_cast<int>(primary.column),
+                                             primary.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &KeywordTableView::followSelection);
+    connect(&screen_, &KeywordScreenModel::selectionChanged, this, [this] {
+        if (screen_.selection().empty() && selectionModel()->hasSelection()) clearSelection();
+    });
+    connect(this, &QWidget::customContextMenuRequested, this, &KeywordTableView::showRowMenu);
+    auto* remove = new QAction(QStringLiteral("Delete"), this);
+    remove->setObjectName(QStringLiteral("deleteKeywords"));
+    remove->setShortcuts({QKeySequence::Delete, QKeySequence(Qt::Key_Backspace)});
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this,
+            [this] { screen_.deleteKeywords(screen_.table().rowsFor(screen_.selection())); });
+    addAction(remove);
+    // The overlay follows the number of rows.
+    connect(&screen_.table(), &QAbstractItemModel::rowsRemoved, viewport(), qOverload<>(&QWidget::update));
+    connect(&screen_.table(), &QAbstractItemModel::rowsInserted, viewport(), qOverload<>(&QWidget::update));
+}
+
+void KeywordTableView::followSelection() {
+    std::set<std::int64_t> ids;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        ids.insert(index.data(KeywordTableModel::KeywordIdRole).toLongLong());
+    }
+    screen_.setSelection(std::move(ids));
+}
+
+std::set<std::int64_t> KeywordTableView::menuTarget(int row) const {
+    if (row < 0 || row >= screen_.table().rowCount()) return {};
+    const std::int64_t id = screen_.table().rowAt(row).keywordId;
+    if (screen_.selection().contains(id)) return screen_.selection();
+    return {id};
+}
+
+void KeywordTableView::copyText(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(text));
+}
+
+QMenu* KeywordTableView::makeRowMenu(const std::set<std::int64_t>& keywordIds, QWidget* parent) {
+    const KeywordRowMenu menu = screen_.rowMenu(keywordIds);
+    if (menu.rows.empty()) return nullptr;
+    auto* popup = new QMenu(parent);
+    popup->setObjectName(QStringLiteral("keywordRowMenu"));
+    const auto rows = menu.rows;
+    const auto item = [popup](const QString& title, bool enabled, auto action) {
+        QAction* added = popup->addAction(title, action);
+        added->setEnabled(enabled);
+        return added;
+    };
+    item(QStringLiteral("Extract Competitors' Keywords"), actions_.picker,
+         [this, rows] { screen_.extractCompetitorKeywords(rows); });
+    item(QStringLiteral("Long-tail Ideas from Selected"), actions_.picker,
+         [this, rows] { screen_.longTailIdeas(rows); });
+    item(QStringLiteral("Copy Selected Keywords"), true,
+         [this, rows] { copyText(KeywordScreenModel::termsText(rows)); });
+    item(QStringLiteral("Copy Selected Keywords with Details"), true,
+         [this, rows] { copyText(KeywordsViewModel::detailsText(rows)); });
+    item(menu.copyToStoreTitle, actions_.copyToStore, [this, rows] { screen_.copyToAnotherStore(rows); });
+    item(QStringLiteral("Delete Selected Keywords"), true, [this, rows] { screen_.deleteKeywords(rows); });
+    item(QStringLiteral("Refresh Popularity & Rank"), true, [this, rows] { screen_.refreshKeywords(rows); });
+    popup->addSeparator();
+    QMenu* add = popup->addMenu(QStringLiteral("Add Tag"));
+    for (const auto& tag : menu.addableTags) {
+        // Tag names are the user's own text: "&" must not become a mnemonic.
+        add->addAction(QString::fromStdString(tag).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                       [this, rows, tag] { screen_.applyTag(rows, tag); });
+    }
+    if (!screen_.keywords().allTags().empty()) add->addSeparator();
+    add->addAction(QStringLiteral("New Tag\u2026"), [this, rows] { screen_.beginNewTag(rows); });
+    QMenu* remove = popup->addMenu(QStringLiteral("Remove Tag"));
+    remove->setEnabled(!menu.removableTags.empty());
+    for (const auto& tag : menu.removableTags) {
+        remove->addAction(QString::fromStdString(tag).replace(QLatin1Char('&'), QStringLiteral("&&")),
+                          [this, rows, tag] { screen_.removeTag(tag, rows); });
+    }
+    popup->addSeparator();
+    popup->addAction(menu.characterCountText)->setEnabled(false);
+    return popup;
+}
+
+void KeywordTableView::showRowMenu(const QPoint& position) {
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid()) return;
+    QMenu* menu = makeRowMenu(menuTarget(index.row()), this);
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(viewport()->mapToGlobal(position));
+}
+
+QString KeywordTableView::overlayText() const {
+    switch (screen_.overlay()) {
+        case KeywordScreenModel::Overlay::noSearchResults:
+            return QStringLiteral("No Results for \u201C%1\u201D")
+                .arg(QString::fromStdString(screen_.keywords().query()));
+        case KeywordScreenModel::Overlay::noFilterMatches: return QStringLiteral("No keywords match the filters");
+        case KeywordScreenModel::Overlay::none: break;
+    }
+    return {};
+}
+
+void KeywordTableView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const QString text = overlayText();
+    if (text.isEmpty()) return;
+    QPainter painter(viewport());
+    const KitEnvironment environment = KitEnvironment::of(this);
+    const QColor color = systemColor(SystemColor::secondaryLabel, environment.dark());
+    const QRectF area = viewport()->rect();
+    const double symbol = 40;
+    const QString name = screen_.overlay() == KeywordScreenModel::Overlay::noSearchResults
+                             ? QStringLiteral("magnifyingglass")
+                             : QStringLiteral("line.3.horizontal.decrease.circle");
+    PalvenorSymbols::paint(
+        painter, name, QRectF(area.center().x() - symbol / 2, area.center().y() - symbol - 8, symbol, symbol), color);
+    painter.setFont(rampFont(PalvenorType::Style::title3));
+    painter.setPen(color);
+    painter.drawText(QRectF(area.left(), area.center().y(), area.width(), 30), Qt::AlignHCenter | Qt::AlignTop, text);
+}
+
+}

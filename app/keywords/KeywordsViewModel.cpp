@@ -1,0 +1,203 @@
+#include "app/keywords/KeywordsViewModel.hpp"
+
+#include <algorithm>
+
+#include "models/KeywordFilter.hpp"
+
+namespace kestravo {
+
+// ---- Filters ----------------------------------------------------------------------------------
+
+bool KeywordsViewModel::Filters::keeps(const TrackedKeywordRow& row) const {
+    const std::int64_t popularity = row.popularity.value_or(0);
+    if (minPopularity && popularity < *minPopularity) return false;
+    if (maxPopularity && popularity > *maxPopularity) return false;
+    if (minDifficulty && row.difficulty.value_or(0) < *minDifficulty) return false;
+    if (maxDifficulty && row.difficulty.value_or(100) > *maxDifficulty) return false;
+    if (rankedOnly && !row.position) return false;
+    // Only the largest bound lets unranked rows through: every rank choice but "Any" drops them.
+    if (maxPosition &&
+        (row.position ? *row.position > *maxPosition : *maxPosition != std::numeric_limits<std::int64_t>::max())) {
+        return false;
+    }
+    const auto carries = [&row](const std::string& tag) {
+        return std::find(row.tags.begin(), row.tags.end(), tag) != row.tags.end();
+    };
+    if (!std::all_of(requiredTags.begin(), requiredTags.end(), carries)) return false;
+    return std::none_of(hiddenTags.begin(), hiddenTags.end(), carries);
+}
+
+KeywordsViewModel::Filters::TagMode KeywordsViewModel::Filters::tagMode(const std::string& tag) const {
+    if (requiredTags.contains(tag)) return TagMode::include;
+    if (hiddenTags.contains(tag)) return TagMode::hide;
+    return TagMode::any;
+}
+
+void KeywordsViewModel::Filters::setTagMode(const std::string& tag, TagMode mode) {
+    requiredTags.erase(tag);
+    hiddenTags.erase(tag);
+    if (mode == TagMode::include) requiredTags.insert(tag);
+    if (mode == TagMode::hide) hiddenTags.insert(tag);
+}
+
+// ---- Fields -----------------------------------------------------------------------------------
+
+KeywordsViewModel::KeywordsViewModel(EngineContainer container, RefreshScheduler& scheduler, BackgroundJobs& jobs,
+                                     QObject* parent)
+    : QObject(parent), container_(std::move(container)), scheduler_(scheduler), jobs_(jobs) {}
+
+void KeywordsViewModel::setRows(Rows rows) {
+    // A delivery equal to what is shown redraws nothing.
+    if (rows == *rows_) return;
+    rows_ = std::make_shared<const Rows>(std::move(rows));
+    Q_EMIT rowsChanged();
+}
+
+void KeywordsViewModel::setQuery(std::string query) {
+    if (query == query_) return;
+    query_ = std::move(query);
+    Q_EMIT queryChanged();
+}
+
+void KeywordsViewModel::setIsAdding(bool adding) {
+    if (adding == isAdding_) return;
+    isAdding_ = adding;
+    Q_EMIT isAddingChanged();
+}
+
+void KeywordsViewModel::setErrorMessage(std::optional<std::string> message) {
+    if (message == errorMessage_) return;
+    errorMessage_ = std::move(message);
+    Q_EMIT errorMessageChanged();
+}
+
+void KeywordsViewModel::setFilters(Filters filters) {
+    if (filters == filters_) return;
+    filters_ = std::move(filters);
+    Q_EMIT filtersChanged();
+}
+
+void KeywordsViewModel::setAllTags(std::vector<std::string> tags) {
+    if (tags == allTags_) return;
+    allTags_ = std::move(tags);
+    Q_EMIT allTagsChanged();
+}
+
+void KeywordsViewModel::setRefreshing(std::int64_t keywordId, bool refreshing) {
+    const bool changed = refreshing ? refreshing_.insert(keywordId).second : refreshing_.erase(keywordId) > 0;
+    if (changed) Q_EMIT refreshingChanged();
+}
+
+// ---- Rows -------------------------------------------------------------------------------------
+
+void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) {
+    const bool wasObserving = isObserving();
+    rowsQuery_.stop();
+    setRows({});
+    if (appId) {
+        rowsQuery_.start(
+            [tracking = container_.tracking(), app = *appId, market](auto onRows, auto onError) {
+                return tracking.observeTrackedRows(app, market, std::move(onRows), std::move(onError));
+            },
+            [this](Rows rows) { setRows(std::move(rows)); },
+            [this](const std::exception_ptr& error) {
+                // Nothing retries: the next observe starts anew.
+                rowsQuery_.stop();
+                setErrorMessage(kLoadFailure + failureDescription(error));
+                Q_EMIT isObservingChanged();
+            });
+    }
+    if (wasObserving != isObserving()) Q_EMIT isObservingChanged();
+}
+
+std::vector<std::size_t> KeywordsViewModel::filteredIndices() const {
+    std::vector<std::size_t> kept = KeywordFilter::matchingIndices(query_, *rows_);
+    if (filters_.isDefault()) return kept;
+    std::erase_if(kept, [this](std::size_t index) { return !filters_.keeps((*rows_)[index]); });
+    return kept;
+}
+
+KeywordsViewModel::Rows KeywordsViewModel::filteredRows() const {
+    Rows kept;
+    for (const std::size_t index : filteredIndices()) kept.push_back((*rows_)[index]);
+    return kept;
+}
+
+// ---- Actions ----------------------------------------------------------------------------------
+
+void KeywordsViewModel::addKeywords(std::string text, AppID appId, std::string market, std::function<void()> done) {
+    setIsAdding(true);
+    setErrorMessage(std::nullopt);
+    const auto finish = [this, done](std::optional<std::string> failure) {
+        if (failure) setErrorMessage(kAddFailure + *failure);
+        setIsAdding(false);
+        if (done) done();
+    };
+    jobs_.run(
+        this,
+        [service = container_.trackingService(), scheduler = &scheduler_, text = std::move(text), appId,
+         market = std::move(market)] {
+            service.trackTerms(appId, text, market);
+            // Waits behind a pass already running, then reads what has no read today.
+            scheduler->refreshNow(false);
+        },
+        [finish] { finish(std::nullopt); },
+        [finish](const std::exception_ptr& error) { finish(failureDescription(error)); });
+}
+
+void KeywordsViewModel::refreshSelected(Rows rows, std::string market) {
+    refreshNext(std::make_shared<const Rows>(std::move(rows)), 0, std::move(market));
+}
+
+void KeywordsViewModel::refreshNext(std::shared_ptr<const Rows> rows, std::size_t index, std::string market) {
+    if (index >= rows->size()) return;
+    const TrackedKeywordRow& row = (*rows)[index];
+    setRefreshing(row.keywordId, true);
+    const auto next = [this, rows, index, market, keywordId = row.keywordId] {
+        setRefreshing(keywordId, false);
+        refreshNext(rows, index + 1, market);
+    };
+    jobs_.run(
+        this,
+        [reader = container_.keywordReadService(), keywordId = row.keywordId, term = row.term, market] {
+            reader.read(keywordId, term, market, true);
+        },
+        next, [next](const std::exception_ptr&) { next(); });
+}
+
+void KeywordsViewModel::reloadTags() {
+    tagsLoad_.start([tags = container_.tags()] { return tags.allTags(); },
+                    [this](std::vector<std::string> names) { setAllTags(std::move(names)); },
+                    [this](const std::exception_ptr&) { setAllTags({}); });
+}
+
+// ---- Clipboard texts --------------------------------------------------------------------------
+
+namespace {
+
+std::string number(const std::optional<std::int64_t>& value) { return value ? std::to_string(*value) : std::string(); }
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += separator;
+        text += parts[i];
+    }
+    return text;
+}
+
+}
+
+std::string KeywordsViewModel::detailsLine(const TrackedKeywordRow& row) {
+    return joined({row.term, number(row.popularity), number(row.difficulty), number(row.position),
+                   number(row.appsCount), number(row.opportunity), joined(row.tags, ", "), row.notes.value_or("")},
+                  "\t");
+}
+
+std::string KeywordsViewModel::detailsText(const Rows& rows) {
+    std::vector<std::string> lines{"Keyword\tPopularity\tDifficulty\tPosition\tApps\tOpportunity\tTags\tNotes"};
+    for (const auto& row : rows) lines.push_back(detailsLine(row));
+    return joined(lines, "\n");
+}
+
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+// The tracked keywords of one app in one market, kept live from the database: the table's rows,
+// its search and filters, the tag names, and the way every screen adds keywords to tracking
+// (tracking them, then a refresh pass that reads them). One for the whole run, made by the
+// application environment; GUI thread only. Every field notifies only when its value changed.
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/bridge/BackgroundJobs.hpp"
+#include "app/bridge/BackgroundSlot.hpp"
+#include "app/bridge/LiveQuery.hpp"
+#include "engine/EngineContainer.hpp"
+#include "engine/RefreshScheduler.hpp"
+#include "models/TrackedKeyword.hpp"
+
+namespace kestravo {
+
+class KeywordsViewModel : public QObject {
+    Q_OBJECT
+
+public:
+    using Rows = std::vector<TrackedKeywordRow>;
+
+    // What the filter panel narrows the table to; the default filters nothing out.
+    struct Filters {
+        enum class TagMode { any, include, hide };
+
+        std::optional<std::int64_t> minPopularity;
+        std::optional<std::int64_t> maxPopularity;
+        std::optional<std::int64_t> minDifficulty;
+        std::optional<std::int64_t> maxDifficulty;
+        bool rankedOnly = false;
+        std::optional<std::int64_t> maxPosition;
+        std::set<std::string> requiredTags;
+        std::set<std::string> hiddenTags;
+
+        bool isDefault() const { return *this == Filters{}; }
+        bool keeps(const TrackedKeywordRow& row) const;
+        TagMode tagMode(const std::string& tag) const;
+        // Takes the tag out of both sets, then puts it in the one the mode names.
+        void setTagMode(const std::string& tag, TagMode mode);
+
+        friend bool operator==(const Filters&, const Filters&) = default;
+    };
+
+    static inline const std::string kAddFailure = "Could not add keywords: ";
+    static inline const std::string kLoadFailure = "Could not load keywords: ";
+
+    // `jobs` runs the adds and reads that nobody cancels; it must be shut down before the
+    // scheduler goes.
+    KeywordsViewModel(EngineContainer container, RefreshScheduler& scheduler, BackgroundJobs& jobs,
+                      QObject* parent = nullptr);
+
+    const EngineContainer& container() const { return container_; }
+
+    const Rows& rows() const { return *rows_; }
+    // The rows as one shared value that later deliveries do not change.
+    std::shared_ptr<const Rows> rowsSnapshot() const { return rows_; }
+    // Where each delivery of the observation lands; an equal list changes nothing.
+    void setRows(Rows rows);
+    bool isObserving() const { return rowsQuery_.isActive(); }
+    const std::string& query() const { return query_; }
+    void setQuery(std::string query);
+    bool isAdding() const { return isAdding_; }
+    const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+    void setErrorMessage(std::optional<std::string> message);
+    const Filters& filters() const { return filters_; }
+    void setFilters(Filters filters);
+    const std::vector<std::string>& allTags() const { return allTags_; }
+    void setAllTags(std::vector<std::string> tags);
+    const std::set<std::int64_t>& refreshing() const { return refreshing_; }
+
+    // Replaces the observation: the rows empty at once and fill with the first list of the app in
+    // the market; no app, no observation.
+    void observe(std::optional<AppID> appId, std::string market);
+
+    // Positions in rows() of the rows to display: the search, then the filters, in row order.
+    std::vector<std::size_t> filteredIndices() const;
+    Rows filteredRows() const;
+
+    // Tracks the terms of the comma- or line-separated text, then runs a refresh pass that reads
+    // the new keywords; a failure to track lands in errorMessage and runs no pass. `done` runs on
+    // the GUI thread at the end, while the model exists.
+    void addKeywords(std::string text, AppID appId, std::string market, std::function<void()> done = {});
+    // Reads each keyword afresh, one after another; its id stays in refreshing() while it is read.
+    void refreshSelected(Rows rows, std::string market);
+    // Reloads the tag names in the background; a failure leaves none.
+    void reloadTags();
+
+    // The tab-separated clipboard texts: no field is quoted.
+    static std::string detailsLine(const TrackedKeywordRow& row);
+    static std::string detailsText(const Rows& rows);
+
+Q_SIGNALS:
+    void rowsChanged();
+    void isObservingChanged();
+    void queryChanged();
+    void isAddingChanged();
+    void errorMessageChanged();
+    void filtersChanged();
+    void allTagsChanged();
+    void refreshingChanged();
+
+private:
+    void setIsAdding(bool adding);
+    void setRefreshing(std::int64_t keywordId, bool refreshing);
+    void refreshNext(std::shared_ptr<const Rows> rows, std::size_t index, std::string market);
+
+    EngineContainer container_;
+    RefreshScheduler& scheduler_;
+    BackgroundJobs& jobs_;
+    std::shared_ptr<const Rows> rows_ = std::make_shared<const Rows>();
+    std::string query_;
+    bool isAdding_ = false;
+    std::optional<std::string> errorMessage_;
+    Filters filters_;
+    std::vector<std::string> allTags_;
+    std::set<std::int64_t> refreshing_;
+    // Last, so that they end before the state their values go to.
+    LiveQuery<Rows> rowsQuery_;
+    BackgroundSlot tagsLoad_;
+};
+
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// The score cells of the keyword tables: a popularity or difficulty score with its origin and a
+// bar, and an own app's opportunity with its class. Pure looks plus painters, for delegates and
+// for the small widgets other screens place.
+
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "kit/ui/KitEnvironment.hpp"
+#include "models/AppKeywordInsight.hpp"
+#include "models/KeywordScore.hpp"
+
+class QPainter;
+
+namespace kestravo {
+
+// The named colours of the keyword cells: the hierarchical text styles and the standard hues.
+enum class CellColor { primary, secondary, tertiary, quaternary, red, yellow, green, blue, orange, purple };
+QColor cellColor(CellColor color, const palvenor::KitEnvironment& environment);
+
+struct ScoreBadgeLook {
+    enum class Kind { difficulty, popularity };
+
+    // "≈" before an estimated popularity.
+    QString prefix;
+    QString value;
+    // Apple's seal after an Apple popularity.
+    bool seal = false;
+    // The bar's colour; none without a bar.
+    std::optional<CellColor> bar;
+    double barValue = 0;
+    QString help;
+    QString accessibleLabel;
+
+    static ScoreBadgeLook of(std::int64_t value, Kind kind, PopularitySource source,
+                             std::optional<std::int64_t> cap = std::nullopt,
+                             std::optional<std::string> capContext = std::nullopt, bool showsBar = true);
+};
+
+// Popularity: red up to 14, yellow to 69, green from 70; difficulty the other way round at 40 and 65.
+CellColor scoreLevelColor(ScoreBadgeLook::Kind kind, std::int64_t value);
+void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook& look, const QFont& font,
+                     const palvenor::KitEnvironment& environment);
+
+struct OpportunityBadgeLook {
+    QString value;
+    std::optional<QString> chip;
+    CellColor chipColor = CellColor::secondary;
+
+    static OpportunityBadgeLook of(std::int64_t opportunity, std::optional<OpportunityClassification> classification);
+};
+
+void paintOpportunityBadge(QPainter& painter, const QRectF& rect, const OpportunityBadgeLook& look, const QFont& font,
+                           const palvenor::KitEnvironment& environment);
+
+// A score badge on its own, one accessibility element named by its label.
+class ScoreBadge : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ScoreBadge(ScoreBadgeLook look, QWidget* parent = nullptr);
+
+    const ScoreBadgeLook& look() const { return look_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ScoreBadgeLook look_;
+};
+
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// The General settings: ranking alerts (switched on only where notifications can be shown), their
+// threshold, and the data service's address and key. Every value is stored the moment it changes;
+// the key goes to the secret store, never to the settings file.
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "app/bridge/BackgroundSlot.hpp"
+#include "app/platform/UserDefaults.hpp"
+#include "app/shell/DataServiceSettings.hpp"
+
+namespace kestravo {
+
+class GeneralSettingsModel : public QObject {
+    Q_OBJECT
+
+public:
+    // Whether notifications can be shown; asked on a background task.
+    using NotificationProbe = std::function<bool()>;
+
+    static constexpr std::array<int, 4> kThresholds{3, 5, 10, 20};
+    static constexpr int kDefaultThreshold = 5;
+
+    GeneralSettingsModel(UserDefaults defaults, DataServiceSettings dataService, NotificationProbe notifications,
+                         QObject* parent = nullptr);
+
+    bool alertsEnabled() const;
+    // Switching on asks whether notifications can be shown, and switches off again when not.
+    void setAlertsEnabled(bool enabled);
+    int threshold() const;
+    void setThreshold(int threshold);
+    // The last switch-on found that notifications cannot be shown.
+    bool permissionDenied() const { return permissionDenied_; }
+
+    // The address exactly as typed; what counts is decided by the data-service rules.
+    QString dataURL() const;
+    void setDataURL(const QString& text);
+    std::string dataServiceFooter() const;
+
+    // The key as edited. Until the stored key has been read, edits are not saved, so the empty
+    // field can never overwrite a stored key.
+    const std::string& licenseKey() const { return licenseKey_; }
+    bool licenseLoaded() const { return licenseLoaded_; }
+    bool licenseSaveFailed() const { return licenseSaveFailed_; }
+    void loadKeyIfNeeded();
+    // Saves at once (trimmed; empty deletes the stored key).
+    void editLicenseKey(std::string key);
+
+Q_SIGNALS:
+    void alertsEnabledChanged();
+    void thresholdChanged();
+    void permissionDeniedChanged();
+    void dataURLChanged();
+    void licenseKeyChanged();
+    void licenseSaveFailedChanged();
+
+private:
+    void setPermissionDenied(bool denied);
+    void setLicenseSaveFailed(bool failed);
+
+    UserDefaults defaults_;
+    DataServiceSettings dataService_;
+    NotificationProbe notifications_;
+    bool permissionDenied_ = false;
+    std::string licenseKey_;
+    bool licenseLoaded_ = false;
+    bool licenseSaveFailed_ = false;
+    // Saves run one at a time and a superseded one writes nothing, so the newest key is the one
+    // that stays.
+    struct SaveOrder {
+        std::mutex mutex;
+        std::atomic<std::uint64_t> latest = 0;
+    };
+    std::shared_ptr<SaveOrder> saveOrder_ = std::make_shared<SaveOrder>();
+    BackgroundSlot permission_;
+    BackgroundSlot keyLoad_;
+    BackgroundSlot keySave_;
+};
+
+}

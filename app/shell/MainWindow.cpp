@@ -1,0 +1,199 @@
+#include "app/shell/MainWindow.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "app/design/DesignKit.hpp"
+#include "app/design/InlineBanner.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "app/shell/MainToolbarView.hpp"
+#include "app/shell/MainWindowModel.hpp"
+#include "app/shell/HostedScreensView.hpp"
+#include "app/shell/WelcomeView.hpp"
+#include "kit/ui/PalvenorAboutView.hpp"
+#include "kit/ui/PalvenorCommands.hpp"
+#include "kit/ui/UpdateCommands.hpp"
+
+namespace kestravo {
+
+namespace {
+
+constexpr int kSidebarMinimum = 210, kSidebarIdeal = 240, kSidebarMaximum = 320;
+constexpr int kInspectorMinimum = 340, kInspectorIdeal = 400, kInspectorMaximum = 560;
+
+QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
+}
+
+// A sheet the window presents while an environment flag is set.
+struct MainWindow::SheetFlag {
+    bool (AppEnvironment::*isSet)() const;
+    void (AppEnvironment::*set)(bool);
+    void (AppEnvironment::*changed)();
+    QDialog* (*make)(AppEnvironment&, QWidget*);
+};
+
+MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, QWidget* parent)
+    : QMainWindow(parent), env_(env), model_(new MainWindowModel(env, this)) {
+    setObjectName(QStringLiteral("mainWindow"));
+    resize(kDefaultSize);
+    setMinimumSize(kMinimumSize);
+    applyAppAccent(this);
+    buildMenus(std::move(openSettings));
+
+    toolbar_ = new MainToolbarView(env_, *model_, this);
+    addToolBar(Qt::TopToolBarArea, toolbar_);
+
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->setObjectName(QStringLiteral("mainSplit"));
+    split_->setChildrenCollapsible(false);
+    QWidget* sidebar = HostedScreens::makeSidebar(env_, split_);
+    sidebar->setMinimumWidth(kSidebarMinimum);
+    sidebar->setMaximumWidth(kSidebarMaximum);
+    split_->addWidget(sidebar);
+    split_->addWidget(buildDetail());
+    inspector_ = HostedScreens::makeInspector(env_, split_);
+    inspector_->setMinimumWidth(kInspectorMinimum);
+    inspector_->setMaximumWidth(kInspectorMaximum);
+    split_->addWidget(inspector_);
+    split_->setStretchFactor(1, 1);
+    split_->setSizes({kSidebarIdeal, kDefaultSize.width() - kSidebarIdeal - kInspectorIdeal, kInspectorIdeal});
+    setCentralWidget(split_);
+
+    connect(model_, &MainWindowModel::headerChanged, this, &MainWindow::refreshTitle);
+    connect(model_, &MainWindowModel::tabChanged, this, &MainWindow::replaceContent);
+    // A section keeps its own state while it stays on screen, also when another app is selected.
+    connect(&env_, &AppEnvironment::selectedAppIDChanged, this, [this] {
+        if (env_.selectedAppID().has_value() != contentShowsApp_) replaceContent();
+    });
+    connect(model_, &MainWindowModel::inspectorPresentedChanged, this, &MainWindow::refreshInspector);
+    connect(&env_, &AppEnvironment::refreshBannerChanged, this, &MainWindow::refreshBanners);
+    connect(&env_, &AppEnvironment::storageWarningChanged, this, &MainWindow::refreshBanners);
+
+    static constexpr SheetFlag kSheets[] = {
+        {&AppEnvironment::showingAddApp, &AppEnvironment::setShowingAddApp, &AppEnvironment::showingAddAppChanged,
+         &HostedScreens::makeAddAppSheet},
+        {&AppEnvironment::showingAppSearch, &AppEnvironment::setShowingAppSearch,
+         &AppEnvironment::showingAppSearchChanged, &HostedScreens::makeAppSearchSheet},
+        {&AppEnvironment::showingStorePicker, &AppEnvironment::setShowingStorePicker,
+         &AppEnvironment::showingStorePickerChanged, &HostedScreens::makeStorePickerSheet},
+    };
+    for (std::size_t index = 0; index < std::size(kSheets); ++index) {
+        const SheetFlag& flag = kSheets[index];
+        connect(&env_, flag.changed, this, [this, &flag, index] { presentSheet(flag, index); });
+    }
+
+    refreshTitle();
+    replaceContent();
+    refreshInspector();
+    refreshBanners();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus(std::function<void()> openSettings) {
+    QMenu* app = menuBar()->addMenu(QStringLiteral("&Kestravo"));
+    app->setObjectName(QStringLiteral("applicationMenu"));
+    QAction* about = app->addAction(QStringLiteral("About Kestravo"), this, &MainWindow::showAbout);
+    about->setObjectName(QStringLiteral("aboutAction"));
+    palvenor::CheckForUpdatesCommand::addTo(app)->setObjectName(QStringLiteral("checkForUpdatesAction"));
+    app->addSeparator();
+    QAction* settings = app->addAction(QStringLiteral("Settings\u2026"), this, std::move(openSettings));
+    settings->setObjectName(QStringLiteral("settingsAction"));
+    settings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    app->addSeparator();
+    QAction* quit = app->addAction(QStringLiteral("Quit Kestravo"), qApp, &QApplication::closeAllWindows);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    palvenor::addPalvenorCommands(help);
+}
+
+QWidget* MainWindow::buildDetail() {
+    auto* detail = new QWidget(split_);
+    detail->setObjectName(QStringLiteral("detailColumn"));
+    detailLayout_ = new QVBoxLayout(detail);
+    detailLayout_->setContentsMargins(0, 0, 0, 0);
+    detailLayout_->setSpacing(0);
+    // Nothing the user does is kept: this warning stays for the whole run.
+    storageBanner_ = new InlineBanner(QString(), detail);
+    storageBanner_->setObjectName(QStringLiteral("storageBanner"));
+    storageBanner_->dismissButton()->hide();
+    detailLayout_->addWidget(storageBanner_);
+    refreshBanner_ = new InlineBanner(QString(), detail);
+    refreshBanner_->setObjectName(QStringLiteral("refreshBanner"));
+    connect(refreshBanner_, &InlineBanner::dismissed, this, [this] { env_.setRefreshBanner(std::nullopt); });
+    detailLayout_->addWidget(refreshBanner_);
+    return detail;
+}
+
+void MainWindow::refreshTitle() {
+    const std::string subtitle = model_->subtitle();
+    setWindowTitle(qtext(model_->title()) +
+                   (subtitle.empty() ? QString() : QStringLiteral(" \u2014 ") + qtext(subtitle)));
+}
+
+void MainWindow::replaceContent() {
+    const bool showsApp = env_.selectedAppID().has_value();
+    QWidget* detail = split_->widget(1);
+    QWidget* next = showsApp ? HostedScreens::makeSection(model_->tab(), env_, detail)
+                             : static_cast<QWidget*>(new WelcomeView(env_, detail));
+    if (content_) {
+        detailLayout_->replaceWidget(content_, next);
+        // Hidden at once, so that a screen that leaves stops its work before the next one starts.
+        content_->hide();
+        content_->deleteLater();
+    } else {
+        detailLayout_->addWidget(next, 1);
+    }
+    content_ = next;
+    contentShowsApp_ = showsApp;
+}
+
+void MainWindow::refreshInspector() { inspector_->setVisible(model_->inspectorPresented()); }
+
+void MainWindow::refreshBanners() {
+    const auto& warning = env_.storageWarning();
+    storageBanner_->setVisible(warning.has_value());
+    if (warning) storageBanner_->setMessage(qtext(*warning));
+    const auto& banner = env_.refreshBanner();
+    refreshBanner_->setVisible(banner.has_value());
+    if (banner) refreshBanner_->setMessage(qtext(*banner));
+}
+
+void MainWindow::presentSheet(const SheetFlag& flag, std::size_t index) {
+    QPointer<QDialog>& sheet = sheets_[index];
+    if (!(env_.*flag.isSet)()) {
+        // Lowered elsewhere while the sheet is up; a sheet that just closed lowered it itself.
+        if (sheet && sheet->isVisible()) sheet->reject();
+        return;
+    }
+    if (sheet) return;
+    sheet = flag.make(env_, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, [this, &flag] { (env_.*flag.set)(false); });
+    sheet->open();
+}
+
+void MainWindow::showAbout() {
+    if (!about_) {
+        auto* about = new palvenor::PalvenorAboutView(QStringLiteral("Kestravo"),
+                                                      QStringLiteral("Keyword rankings for your App Store apps"));
+        about->setObjectName(QStringLiteral("aboutWindow"));
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->setWindowTitle(QStringLiteral("About Kestravo"));
+        about->setWindowFlag(Qt::Dialog);
+        about->setAttribute(Qt::WA_QuitOnClose, false);
+        about_ = about;
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The main window: the sidebar column, the selected app's section (the welcome view while none is
+// selected) under the refresh and storage banners, the toolbar, the inspector column in Keywords,
+// and the sheets that the environment's flags ask for. It keeps only the chosen section; all the
+// rest it reads from and writes to the environment.
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+class QSplitter;
+class QVBoxLayout;
+
+namespace kestravo {
+
+class AppEnvironment;
+class InlineBanner;
+class MainToolbarView;
+class MainWindowModel;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr QSize kDefaultSize{1280, 800};
+    static constexpr QSize kMinimumSize{1040, 640};
+
+    // `openSettings` opens the settings window, from the menu.
+    MainWindow(AppEnvironment& env, std::function<void()> openSettings, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MainWindowModel& model() const { return *model_; }
+    MainToolbarView* toolbar() const { return toolbar_; }
+    // The section or the welcome view now shown.
+    QWidget* content() const { return content_; }
+    QWidget* inspectorColumn() const { return inspector_; }
+    QDialog* openSheet(int index) const { return sheets_[std::size_t(index)]; }
+
+private:
+    struct SheetFlag;
+
+    void buildMenus(std::function<void()> openSettings);
+    QWidget* buildDetail();
+    void refreshTitle();
+    void replaceContent();
+    void refreshInspector();
+    void refreshBanners();
+    void presentSheet(const SheetFlag& flag, std::size_t index);
+    void showAbout();
+
+    AppEnvironment& env_;
+    MainWindowModel* model_;
+    MainToolbarView* toolbar_;
+    QSplitter* split_;
+    QVBoxLayout* detailLayout_;
+    InlineBanner* storageBanner_;
+    InlineBanner* refreshBanner_;
+    QWidget* content_ = nullptr;
+    bool contentShowsApp_ = false;
+    QWidget* inspector_;
+    std::array<QPointer<QDialog>, 3> sheets_;
+    QPointer<QWidget> about_;
+};
+
+}

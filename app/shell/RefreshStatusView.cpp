@@ -1,0 +1,100 @@
+#include "app/shell/RefreshStatusView.hpp"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QShortcut>
+#include <QStackedLayout>
+
+#include "app/design/BusySpinner.hpp"
+#include "app/design/DesignKit.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "app/shell/RefreshStatusText.hpp"
+#include "kit/ui/HazelButtons.hpp"
+#include "kit/ui/HazelSurfaces.hpp"
+#include "kit/ui/KitLabel.hpp"
+
+namespace kestravo {
+
+using namespace palvenor;
+
+namespace {
+
+// The running count on a capsule of the design system's resting neutral fill.
+class CountCapsule : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(roundedPath(QRectF(rect()), height() / 2.0), neutralFill(KitEnvironment::of(this)));
+    }
+};
+
+}
+
+RefreshStatusView::RefreshStatusView(AppEnvironment& env, QWidget* parent) : QWidget(parent), env_(env) {
+    setObjectName(QStringLiteral("refreshStatus"));
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+
+    button_ = new HazelIconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh"), hazelIcon(28), this);
+    button_->setObjectName(QStringLiteral("refreshButton"));
+    stack_->addWidget(button_);
+
+    capsule_ = new CountCapsule(this);
+    capsule_->setObjectName(QStringLiteral("refreshProgress"));
+    capsule_->setFixedHeight(24);
+    auto* row = new QHBoxLayout(capsule_);
+    row->setContentsMargins(10, 0, 10, 0);
+    row->setSpacing(6);
+    row->addWidget(new BusySpinner(14, capsule_));
+    count_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout, true), Paint::system(SystemColor::label),
+                          capsule_);
+    row->addWidget(count_);
+    stack_->addWidget(capsule_);
+
+    shortcut_ = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
+    forcedShortcut_ = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+R")), this);
+    connect(button_, &QAbstractButton::clicked, this,
+            [this] { refresh(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier)); });
+    connect(shortcut_, &QShortcut::activated, this, [this] { refresh(false); });
+    connect(forcedShortcut_, &QShortcut::activated, this, [this] { refresh(true); });
+
+    connect(&env_, &AppEnvironment::refreshProgressChanged, this, &RefreshStatusView::refreshState);
+    connect(&env_, &AppEnvironment::lastRefreshAtChanged, this, &RefreshStatusView::refreshState);
+    ageing_.setInterval(30'000);
+    connect(&ageing_, &QTimer::timeout, this, &RefreshStatusView::refreshState);
+    ageing_.start();
+    refreshState();
+}
+
+void RefreshStatusView::refresh(bool force) {
+    if (env_.refreshProgress().isRunning) return;
+    env_.refreshNow(force);
+}
+
+QString RefreshStatusView::helpText() const {
+    return QString::fromStdString(refreshHelpText(env_.refreshProgress(), env_.lastRefreshAt(), env_.now()));
+}
+
+QSize RefreshStatusView::sizeHint() const { return stack_->currentWidget()->sizeHint(); }
+
+void RefreshStatusView::refreshState() {
+    const RefreshProgress& progress = env_.refreshProgress();
+    const bool running = progress.isRunning;
+    // A disabled button also ignores its shortcuts.
+    button_->setEnabled(!running);
+    shortcut_->setEnabled(!running);
+    forcedShortcut_->setEnabled(!running);
+    count_->setText(QString::fromStdString(refreshCountText(progress)));
+    stack_->setCurrentWidget(running ? capsule_ : static_cast<QWidget*>(button_));
+    setFixedSize(sizeHint());
+    const QString help = helpText();
+    button_->setToolTip(plainToolTip(help));
+    setHelp(capsule_, help);
+}
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The toolbar's refresh button: starts a pass on demand (forced with Alt held, or Ctrl+Alt+R),
+// shows the running pass's count in place of its icon, and tells in its help when rankings were
+// last updated. It keeps no state: all of it is the environment's.
+
+#include <QTimer>
+#include <QWidget>
+
+class QAbstractButton;
+class QLabel;
+class QShortcut;
+class QStackedLayout;
+
+namespace kestravo {
+
+class AppEnvironment;
+
+class RefreshStatusView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RefreshStatusView(AppEnvironment& env, QWidget* parent = nullptr);
+
+    // A pass now, forced or not, behind any running one.
+    void refresh(bool force);
+
+    QAbstractButton* button() const { return button_; }
+    QWidget* countCapsule() const { return capsule_; }
+    QLabel* countLabel() const { return count_; }
+    QString helpText() const;
+    // As large as what it shows now: the button, or the count.
+    QSize sizeHint() const override;
+
+private:
+    void refreshState();
+
+    AppEnvironment& env_;
+    QStackedLayout* stack_;
+    QAbstractButton* button_;
+    QWidget* capsule_;
+    QLabel* count_;
+    QShortcut* shortcut_;
+    QShortcut* forcedShortcut_;
+    // The help's "Updated 5 minutes ago" ages while nothing else changes.
+    QTimer ageing_;
+};
+
+}

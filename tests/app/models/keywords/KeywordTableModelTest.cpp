@@ -1,0 +1,151 @@
+#include "app/keywords/KeywordTableModel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+
+#include "KeywordRows.hpp"
+#include "app/keywords/KeywordCellTexts.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
+#include "app/AppEnvironmentHarness.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::keywordRow;
+
+std::vector<std::int64_t> ids(const std::vector<const TrackedKeywordRow*>& rows) {
+    std::vector<std::int64_t> result;
+    for (const auto* row : rows) result.push_back(row->keywordId);
+    return result;
+}
+
+TEST(KeywordSortTest, MissingValuesSortAtTheWorseEndAndTiesKeepTheirOrder) {
+    auto unscored = keywordRow(1, "c");
+    auto zero = keywordRow(2, "a", 0, 10, 1);
+    auto high = keywordRow(3, "b", 50, 10, 12);
+    auto tie = keywordRow(4, "d", 50, 99);
+    high.lastUpdate = Date(std::chrono::seconds(100));
+    zero.lastUpdate = Date(std::chrono::seconds(50));
+    const std::vector<TrackedKeywordRow> rows = {unscored, zero, high, tie};
+    struct Case {
+        KeywordSortOrder order;
+        std::vector<std::int64_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {defaultKeywordSortOrder(), {3, 4, 2, 1}},
+        {{{KeywordColumn::popularity, true}}, {1, 2, 3, 4}},
+        {{{KeywordColumn::position, true}}, {2, 3, 1, 4}},
+        {{{KeywordColumn::difficulty, true}}, {2, 3, 4, 1}},
+        {{{KeywordColumn::last, true}}, {1, 4, 2, 3}},
+        {{{KeywordColumn::keyword, true}}, {2, 3, 1, 4}},
+        {{{KeywordColumn::popularity, false}, {KeywordColumn::difficulty, false}}, {4, 3, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<const TrackedKeywordRow*> sorted;
+        for (const auto& row : rows) sorted.push_back(&row);
+        sortRows(sorted, c.order);
+        EXPECT_EQ(ids(sorted), c.expected);
+    }
+}
+
+TEST(KeywordSortTest, AHeaderClickMakesItsColumnTheFirstKey) {
+    const auto order = withPrimaryKey(defaultKeywordSortOrder(), KeywordColumn::position, true);
+    EXPECT_EQ(order, (KeywordSortOrder{{KeywordColumn::position, true}, {KeywordColumn::popularity, false}}));
+    EXPECT_EQ(withPrimaryKey(order, KeywordColumn::popularity, true),
+              (KeywordSortOrder{{KeywordColumn::popularity, true}, {KeywordColumn::position, true}}));
+    EXPECT_EQ(withPrimaryKey(order, KeywordColumn::notes, true), order);
+}
+
+TEST(KeywordCellTextsTest, LastUpdateAndNotesTexts) {
+    const Date now(std::chrono::hours(1000));
+    EXPECT_EQ(lastUpdateText(std::nullopt, now), "Pending");
+    EXPECT_EQ(relativeDateText(now - std::chrono::minutes(3), now), "3 min. ago");
+    EXPECT_EQ(relativeDateText(now - std::chrono::hours(26), now), "1 day ago");
+    EXPECT_EQ(relativeDateText(now - std::chrono::hours(24 * 3), now), "3 days ago");
+    EXPECT_EQ(relativeDateText(now, now), "0 sec. ago");
+    EXPECT_EQ(notesHelp(std::nullopt), "Edit notes in the details panel");
+    EXPECT_EQ(notesHelp(std::string()), "");
+}
+
+// The table over a keyword model on a database file.
+class KeywordTableModelTest : public ::testing::Test {
+protected:
+    static constexpr AppID kApp{1};
+
+    KeywordTableModelTest() {
+        StoreApp app;
+        app.id = kApp;
+        app.name = "App";
+        container.apps().upsert(app, true, harness.net.clock->now());
+    }
+
+    std::vector<std::int64_t> shownIds() const {
+        std::vector<std::int64_t> result;
+        for (const auto& row : table.visibleRows()) result.push_back(row.keywordId);
+        return result;
+    }
+
+    testing::AppEnvironmentHarness harness;
+    EngineContainer container = harness.container();
+    RefreshScheduler scheduler{container.database(), container.keywordReadService(), harness.net.clock,
+                               harness.net.sleeper};
+    BackgroundJobs jobs;
+    KeywordsViewModel keywords{container, scheduler, jobs};
+    KeywordTableModel table{keywords, harness.net.clock};
+    QAbstractItemModelTester tester{&table, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(KeywordTableModelTest, ShowsTheFilteredRowsInSortOrderWithTextAndSortKeys) {
+    keywords.setRows({keywordRow(1, "alpha", 10, 90, 5), keywordRow(2, "beta", 70), keywordRow(3, "gamma")});
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 1, 3}));
+    EXPECT_EQ(table.index(0, int(KeywordColumn::keyword)).data().toString(), "beta");
+    EXPECT_EQ(table.index(2, int(KeywordColumn::popularity)).data(KeywordTableModel::SortKeyRole).toLongLong(), -1);
+    EXPECT_EQ(table.index(2, int(KeywordColumn::position)).data(KeywordTableModel::SortKeyRole).toLongLong(),
+              std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(table.index(1, int(KeywordColumn::position)).data().toString(), "#5");
+    EXPECT_EQ(table.index(0, int(KeywordColumn::position)).data().toString(), "200+");
+    EXPECT_EQ(table.headerData(7, Qt::Horizontal).toString(), "Apps in Ranking");
+
+    keywords.setQuery("a");
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 1, 3}));
+    keywords.setQuery("\"beta\"");
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2}));
+    keywords.setQuery("");
+    KeywordsViewModel::Filters filters;
+    filters.minPopularity = 20;
+    keywords.setFilters(filters);
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(keywords.filteredRows().size(), 1u);
+
+    table.sort(int(KeywordColumn::keyword), Qt::DescendingOrder);
+    keywords.setFilters({});
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 2, 1}));
+    EXPECT_EQ(table.rowsFor({1, 3}).size(), 2u);
+    EXPECT_EQ(table.rowsFor({1, 3}).front().keywordId, 3);
+}
+
+TEST_F(KeywordTableModelTest, ALiveUpdateKeepsTheSelectionOnItsKeyword) {
+    container.tracking().track(kApp, {"bravo", "delta", "foxtrot"}, "us", harness.net.clock->now());
+    table.setSortOrder({{KeywordColumn::keyword, true}});
+    keywords.observe(kApp, "us");
+    ASSERT_TRUE(testing::waitUntil([&] { return table.rowCount() == 3; }));
+    QItemSelectionModel selection(&table);
+    selection.select(table.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto selected = table.rowAt(1).keywordId;
+
+    // A new first row and a removed last one: the selected keyword moves down one row.
+    container.tracking().track(kApp, {"alpha"}, "us", harness.net.clock->now());
+    const auto foxtrot = table.rowAt(2).keywordId;
+    container.tracking().untrack(kApp, foxtrot, "us");
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return table.rowCount() == 3 && table.rowAt(0).term == "alpha" && table.rowOf(foxtrot) < 0; }));
+    ASSERT_EQ(selection.selectedRows().size(), 1);
+    EXPECT_EQ(selection.selectedRows().front().row(), 2);
+    EXPECT_EQ(selection.selectedRows().front().data(KeywordTableModel::KeywordIdRole).toLongLong(), selected);
+}
+
+}
+}

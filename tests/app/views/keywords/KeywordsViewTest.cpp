@@ -1,0 +1,146 @@
+#include "app/keywords/KeywordsView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include "app/AppEnvironmentHarness.hpp"
+#include "app/design/InlineBanner.hpp"
+#include "app/keywords/AddKeywordsSheet.hpp"
+#include "app/keywords/KeywordScreenModel.hpp"
+#include "app/keywords/KeywordTableView.hpp"
+#include "app/shell/AppEnvironment.hpp"
+#include "support/StoreFormats.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::waitUntil;
+
+template <typename T> T* find(QWidget* root, const char* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The keyword screen of app 100001, which ranks fifth for every term in the fake store.
+class KeywordsViewTest : public ::testing::Test {
+protected:
+    static constexpr AppID kApp{100001};
+
+    KeywordsViewTest() {
+        harness.net.store.respond("/search", [](const testing::ReceivedRequest&) {
+            std::vector<Json> apps;
+            for (std::int64_t id = 300; id < 310; ++id) apps.push_back(testing::formats::itunesApp(id, "Rival"));
+            apps.insert(apps.begin() + 4, testing::formats::itunesApp(kApp.rawValue, "Lumo"));
+            return testing::FakeAnswer::ok(testing::formats::itunesAnswer(apps));
+        });
+        StoreApp app;
+        app.id = kApp;
+        app.name = "Lumo";
+        const auto container = harness.container();
+        container.apps().upsert(app, true, harness.net.clock->now());
+        container.tracking().track(kApp, {"alpha", "bravo", "charlie"}, "us", harness.net.clock->now());
+        environment->setSelectedAppID(kApp);
+        view.resize(1100, 700);
+        view.show();
+        EXPECT_TRUE(waitUntil([&] { return table().rowCount() == 3; }));
+    }
+
+    KeywordTableModel& table() { return view.screen().table(); }
+
+    testing::AppEnvironmentHarness harness;
+    std::unique_ptr<AppEnvironment> environment = harness.make();
+    KeywordsView view{*environment};
+};
+
+TEST_F(KeywordsViewTest, TheSearchFieldAndTheFiltersNarrowTheTable) {
+    QTest::keyClicks(find<QLineEdit>(&view, "keywordSearch"), "ra");
+    EXPECT_EQ(table().rowCount(), 1);
+    EXPECT_EQ(table().rowAt(0).term, "bravo");
+    EXPECT_FALSE(find<QWidget>(&view, "filterStatus")->isVisible());
+    find<QLineEdit>(&view, "keywordSearch")->clear();
+
+    find<QAbstractButton>(&view, "filtersButton")->click();
+    auto* popover = find<QWidget>(&view, "filtersPopover");
+    ASSERT_TRUE(popover);
+    auto* clear = find<QAbstractButton>(popover, "clearAllFilters");
+    EXPECT_FALSE(clear->isEnabled());
+    find<QCheckBox>(popover, "rankedOnly")->click();
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_EQ(table().rowCount(), 0);
+    EXPECT_TRUE(find<QWidget>(&view, "filterStatus")->isVisible());
+    EXPECT_EQ(find<QLabel>(&view, "filterStatusText")->text(), "Showing 0 of 3 keywords");
+    EXPECT_EQ(view.table()->overlayText(), "No keywords match the filters");
+    find<QAbstractButton>(&view, "clearFilters")->click();
+    EXPECT_EQ(table().rowCount(), 3);
+    EXPECT_FALSE(clear->isEnabled());
+}
+
+TEST_F(KeywordsViewTest, AHeaderClickSortsByItsColumn) {
+    auto* header = view.table()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 20, header->height() / 2));
+    const auto first = table().rowAt(0).term;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 20, header->height() / 2));
+    EXPECT_NE(table().rowAt(0).term, first);
+    EXPECT_EQ(table().sortOrder().front().column, KeywordColumn::keyword);
+    const std::set<std::string> ends = {first, table().rowAt(0).term};
+    EXPECT_EQ(ends, (std::set<std::string>{"alpha", "charlie"}));
+}
+
+TEST_F(KeywordsViewTest, TheAddKeywordsSheetAddsAndTheRefreshPassFillsTheRows) {
+    find<QAbstractButton>(&view, "addKeywords")->click();
+    ASSERT_TRUE(waitUntil([&] { return view.addKeywordsSheet() != nullptr; }));
+    auto* sheet = qobject_cast<AddKeywordsSheet*>(view.addKeywordsSheet());
+    QTest::keyClicks(sheet->input(), "delta, echo");
+    EXPECT_EQ(sheet->addButton()->text(), "Add 2");
+    sheet->addButton()->click();
+    EXPECT_TRUE(sheet->input()->text().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return sheet->addedLabel()->text() == "Added 2 keywords"; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(waitUntil([&] {
+        if (table().rowCount() != 5) return false;
+        for (const auto& row : table().visibleRows()) {
+            if (row.term == "delta" && !(row.position == 5 && row.popularity && row.difficulty)) return false;
+        }
+        return true;
+    }));
+    find<QAbstractButton>(sheet, "addKeywordsCancel")->click();
+    ASSERT_TRUE(waitUntil([&] { return view.addKeywordsSheet() == nullptr; }));
+    EXPECT_FALSE(view.screen().showingAddKeywords());
+}
+
+TEST_F(KeywordsViewTest, TheMessageRowShowsTheModelsErrorAsPlainTextUntilDismissed) {
+    auto* message = find<InlineBanner>(&view, "keywordMessage");
+    EXPECT_FALSE(message->isVisible());
+    view.screen().keywords().setErrorMessage("Could not remove keyword: <b>locked</b>");
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->messageLabel()->textFormat(), Qt::PlainText);
+    message->dismissButton()->click();
+    EXPECT_FALSE(view.screen().keywords().errorMessage());
+    EXPECT_FALSE(message->isVisible());
+}
+
+TEST_F(KeywordsViewTest, TheRowMenuOffersTheActionsOfTheClickedRows) {
+    std::unique_ptr<QMenu> menu(view.table()->makeRowMenu({table().rowAt(0).keywordId}, &view));
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (auto* action : menu->actions()) {
+        if (!action->isSeparator()) titles.push_back(action->text());
+    }
+    EXPECT_EQ(titles,
+              (QStringList{"Extract Competitors' Keywords", "Long-tail Ideas from Selected", "Copy Selected Keywords",
+                           "Copy Selected Keywords with Details", "Copy 1 Keyword To Another Store or App\u2026",
+                           "Delete Selected Keywords", "Refresh Popularity & Rank", "Add Tag", "Remove Tag",
+                           "Characters in selected keywords: 5"}));
+    EXPECT_FALSE(view.table()->makeRowMenu({}, &view));
+}
+
+}
+}

@@ -1,0 +1,288 @@
+#include "app/library/SidebarView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDragEnterEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include "app/AppEnvironmentHarness.hpp"
+#include "app/library/RenameDialog.hpp"
+#include "app/library/SidebarFooterView.hpp"
+#include "app/library/SidebarItemModel.hpp"
+#include "app/library/SidebarListView.hpp"
+#include "app/library/SidebarViewModel.hpp"
+#include "kit/ui/PalvenorSymbols.hpp"
+#include "kit/ui/PalvenorWorkspace.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::waitUntil;
+
+QStringList titles(const QMenu& menu) {
+    QStringList result;
+    for (const QAction* action : menu.actions()) {
+        result.push_back(action->isSeparator() ? QStringLiteral("|") : action->text());
+    }
+    return result;
+}
+
+QAction* action(const QMenu& menu, const QString& text) {
+    for (QAction* candidate : menu.actions()) {
+        if (candidate->text() == text) return candidate;
+    }
+    return nullptr;
+}
+
+class SidebarViewTest : public ::testing::Test {
+protected:
+    SidebarViewTest() {
+        StoreApp snap;
+        snap.id = AppID{1001};
+        snap.name = "Snap";
+        snap.developerName = "Snap Inc.";
+        container.apps().upsert(snap, true, now());
+        StoreApp rival = snap;
+        rival.id = AppID{2001};
+        rival.name = "Rival";
+        rival.platform = StorePlatform::mac;
+        container.apps().upsert(rival, false, now());
+        work = FolderRepository(harness.database).create("Work", now());
+    }
+
+    void shown() {
+        view.resize(280, 600);
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return items().rowCount() == 3; }));
+        testing::drainEvents(); // the list lays its rows out
+    }
+
+    SidebarItemModel& items() const { return view.items(); }
+    SidebarListView& list() const { return *view.list(); }
+    Date now() const { return harness.net.clock->now(); }
+    QPoint centre(const QModelIndex& index) const { return list().visualRect(index).center(); }
+    QModelIndex header(const QString& title) const {
+        for (int row = 0; row < items().rowCount(); ++row) {
+            if (items().index(row, 0).data().toString() == title) return items().index(row, 0);
+        }
+        return {};
+    }
+
+    // Sends a whole drag of the payload over the header and drops it there; whether the drop was
+    // taken.
+    bool dropOn(const QModelIndex& target, QMimeData& payload) {
+        QWidget* viewport = list().viewport();
+        const QPointF at = centre(target);
+        QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &payload, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::MoveAction, &payload, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        highlightedDuringDrag = list().dropTarget();
+        QDropEvent drop(at, Qt::MoveAction, &payload, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    }
+
+    testing::AppEnvironmentHarness harness;
+    EngineContainer container = harness.container();
+    AppFolder work;
+    std::unique_ptr<AppEnvironment> env = harness.make();
+    SidebarView view{*env};
+    QString highlightedDuringDrag;
+};
+
+TEST_F(SidebarViewTest, ListsTheLibraryAndItsSelectionIsTheWindowsSelectedApp) {
+    EXPECT_TRUE(view.emptyState()->isVisibleTo(&view)); // nothing read yet
+    shown();
+    EXPECT_FALSE(view.emptyState()->isVisibleTo(&view));
+    EXPECT_TRUE(header(QStringLiteral("My Apps")).isValid());
+    EXPECT_TRUE(header(QStringLiteral("Competitors")).isValid());
+
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centre(items().indexOf(AppID{2001})));
+    EXPECT_EQ(env->selectedAppID(), AppID{2001});
+    EXPECT_EQ(env->selectedPlatform(), StorePlatform::mac);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centre(header(QStringLiteral("Work"))));
+    EXPECT_EQ(env->selectedAppID(), AppID{2001}); // headers are not selectable
+
+    env->setSelectedAppID(AppID{1001});
+    EXPECT_EQ(list().currentIndex(), items().indexOf(AppID{1001}));
+}
+
+TEST_F(SidebarViewTest, TakesADropOnlyFromItsOwnDragNeverTheSameTextFromElsewhere) {
+    shown();
+    const QModelIndex rival = items().indexOf(AppID{2001});
+
+    QMimeData outside;
+    outside.setText(QStringLiteral("2001"));
+    EXPECT_FALSE(dropOn(header(QStringLiteral("Work")), outside));
+    EXPECT_TRUE(highlightedDuringDrag.isEmpty());
+
+    std::unique_ptr<QMimeData> own(list().beginDrag(rival));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->text(), QStringLiteral("2001"));
+    EXPECT_TRUE(dropOn(header(QStringLiteral("Work")), *own));
+    list().endDrag();
+    EXPECT_EQ(highlightedDuringDrag, SidebarItemModel::folderKey(work.id));
+    EXPECT_TRUE(list().dropTarget().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return env->sidebar().appsInFolder(work.id).size() == 1; }));
+    EXPECT_FALSE(header(QStringLiteral("Competitors")).isValid());
+
+    // The drag is over: the very same payload is now refused too.
+    EXPECT_FALSE(dropOn(header(QStringLiteral("My Apps")), *own));
+}
+
+TEST_F(SidebarViewTest, LeavingAHeaderAfterEnteringAnotherKeepsTheOtherHighlighted) {
+    shown();
+    list().setDropTargeted(true, QStringLiteral("own"));
+    list().setDropTargeted(true, QStringLiteral("folder-1"));
+    list().setDropTargeted(false, QStringLiteral("own"));
+    EXPECT_EQ(list().dropTarget(), QStringLiteral("folder-1"));
+    list().setDropTargeted(false, QStringLiteral("folder-1"));
+    EXPECT_TRUE(list().dropTarget().isEmpty());
+}
+
+TEST_F(SidebarViewTest, RowMenusOfferWhatFitsTheApp) {
+    shown();
+    const StoreApp snap = *env->sidebar().app(AppID{1001});
+    const auto menu = view.appMenu(snap);
+    EXPECT_EQ(titles(*menu), (QStringList{"Open in App Store", "App Store", "Move to Folder", "|",
+                                          "Delete Ratings History", "Remove App"}));
+    const QMenu* platforms = action(*menu, QStringLiteral("App Store"))->menu();
+    EXPECT_EQ(titles(*platforms), (QStringList{"iPhone", "iPad", "Mac"}));
+    EXPECT_TRUE(platforms->actions()[0]->isChecked()); // no platform counts as iPhone
+    const QMenu* folders = action(*menu, QStringLiteral("Move to Folder"))->menu();
+    EXPECT_EQ(titles(*folders), (QStringList{"Work", "|", "New Folder"}));
+
+    StoreApp filed = snap;
+    filed.folderId = work.id;
+    const auto filedMenu = view.appMenu(filed);
+    const QMenu* filedFolders = action(*filedMenu, QStringLiteral("Move to Folder"))->menu();
+    EXPECT_EQ(titles(*filedFolders), (QStringList{"Work", "|", "New Folder", "Remove from Folder"}));
+    EXPECT_FALSE(filedFolders->actions()[0]->isEnabled());
+
+    FolderRepository(harness.database).rename(work.id, "R&D");
+    bool reloaded = false;
+    env->sidebar().load([&] { reloaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }));
+    const auto renamed = view.appMenu(snap);
+    EXPECT_EQ(action(*renamed, QStringLiteral("Move to Folder"))->menu()->actions()[0]->text(), QStringLiteral("R&&D"));
+
+    StoreApp temporary = snap;
+    temporary.isTemporary = true;
+    EXPECT_EQ(titles(*view.appMenu(temporary)),
+              (QStringList{"Rename\u2026", "Migrate Keywords To\u2026", "Move to Folder", "|", "Remove App"}));
+    EXPECT_EQ(titles(*view.folderMenu(work)),
+              (QStringList{"Rename\u2026", "Move Up", "Move Down", "|", "Delete Folder"}));
+}
+
+TEST_F(SidebarViewTest, OpensTheAppStorePageOfTheSelectedStorefront) {
+    std::vector<QUrl> opened;
+    palvenor::PalvenorWorkspace::setOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    env->setSelectedCountry("gb");
+    shown();
+    action(*view.appMenu(*env->sidebar().app(AppID{2001})), QStringLiteral("Open in App Store"))->trigger();
+    palvenor::PalvenorWorkspace::setOpener({});
+    EXPECT_EQ(opened, (std::vector<QUrl>{QUrl(QStringLiteral("https://apps.apple.com/gb/app/id2001"))}));
+}
+
+TEST_F(SidebarViewTest, RemovingTheSelectedAppClearsTheSelection) {
+    shown();
+    env->setSelectedAppID(AppID{1001});
+    action(*view.appMenu(*env->sidebar().app(AppID{1001})), QStringLiteral("Remove App"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !items().indexOf(AppID{1001}).isValid(); }));
+    EXPECT_EQ(env->selectedAppID(), std::nullopt);
+}
+
+TEST_F(SidebarViewTest, TheRenamePromptRenamesAFolderOrCancels) {
+    shown();
+    action(*view.folderMenu(work), QStringLiteral("Rename\u2026"))->trigger();
+    RenameDialog* prompt = view.renamePrompt();
+    ASSERT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->field()->text(), QStringLiteral("Work"));
+    EXPECT_EQ(prompt->field()->accessibleName(), QStringLiteral("Name"));
+    prompt->field()->setText(QStringLiteral("  Games "));
+    prompt->findChild<QAbstractButton*>(QStringLiteral("renameConfirm"))->click();
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(view.renamingFolder(), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return header(QStringLiteral("Games")).isValid(); }));
+
+    view.beginRename(env->sidebar().folders()[0]);
+    prompt->field()->setText(QStringLiteral("Other"));
+    QTest::keyClick(prompt, Qt::Key_Escape);
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(view.renamingFolder(), std::nullopt);
+    EXPECT_TRUE(header(QStringLiteral("Games")).isValid());
+}
+
+TEST_F(SidebarViewTest, TheFooterOpensTheAddSheetTheSearchAndMakesAndSelectsTemporaryApps) {
+    shown();
+    auto* add = view.footer()->findChild<QAbstractButton*>(QStringLiteral("sidebarAddApp"));
+    auto* more = view.footer()->findChild<QAbstractButton*>(QStringLiteral("sidebarMore"));
+    EXPECT_EQ(add->accessibleName(), QStringLiteral("Add App"));
+    EXPECT_EQ(more->accessibleName(), QStringLiteral("More"));
+    EXPECT_EQ(list().accessibleName(), QStringLiteral("Apps"));
+
+    add->click();
+    EXPECT_TRUE(env->showingAddApp());
+    env->setShowingAddApp(false);
+    QTest::keyClick(&view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(env->showingAddApp());
+
+    QMenu* menu = view.footer()->moreMenu();
+    action(*menu, QStringLiteral("Search the App Store\u2026 (Ctrl+U)"))->trigger();
+    EXPECT_TRUE(env->showingAppSearch());
+
+    env->setSelectedCountry("de");
+    action(*action(*menu, QStringLiteral("New Temporary App"))->menu(), QStringLiteral("iPad"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return env->selectedAppID() == AppID{-1}; }));
+    EXPECT_EQ(env->selectedPlatform(), StorePlatform::ipad);
+    EXPECT_EQ(container.apps().countries(AppID{-1}), (std::vector<std::string>{"de~ipad"}));
+    EXPECT_EQ(list().currentIndex(), items().indexOf(AppID{-1}));
+}
+
+TEST_F(SidebarViewTest, MigratingATemporaryAppAsksTheWindowForItsSheet) {
+    const auto temporary = container.apps().createTemporaryApp(StorePlatform::iphone, "us", now());
+    const auto ids = container.tracking().track(temporary.id, {"photo"}, "us", now());
+    shown();
+    action(*view.appMenu(*env->sidebar().app(temporary.id)), QStringLiteral("Migrate Keywords To\u2026"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return env->migrationRequest().has_value(); }));
+    EXPECT_EQ(env->migrationRequest()->id(), temporary.id);
+    EXPECT_EQ(env->migrationRequest()->keywords, (std::map<std::string, std::vector<std::int64_t>>{{"us", ids}}));
+}
+
+TEST(SidebarEmptyViewTest, AnEmptyLibraryShowsOnlyTheEmptyStateAndTheFooter) {
+    testing::AppEnvironmentHarness harness;
+    const auto env = harness.make();
+    SidebarView view(*env);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return env->sidebar().resolvedPlatforms() && env->jobs().unfinished() == 0; }));
+    testing::drainEvents();
+    EXPECT_TRUE(view.emptyState()->isVisible());
+    EXPECT_EQ(view.items().rowCount(), 0);
+    EXPECT_TRUE(view.footer()->isVisible());
+}
+
+}
+}
+
+namespace kestravo {
+namespace {
+
+// Two names on one icon file leave only one of them drawable, so every symbol is checked by name.
+TEST(LibrarySymbolsTest, EverySymbolTheLibraryDrawsIsBundled) {
+    for (const char* name : {"iphone", "ipad", "macbook", "flask", "folder", "plus", "ellipsis", "square.stack.3d.up",
+                             "exclamationmark.circle", "checkmark"}) {
+        EXPECT_TRUE(palvenor::PalvenorSymbols::contains(QString::fromLatin1(name))) << name;
+    }
+}
+
+}
+}

@@ -1,0 +1,188 @@
+#include "app/shell/MainWindow.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/AppEnvironmentHarness.hpp"
+#include "app/design/InlineBanner.hpp"
+#include "app/pickers/StorePickerListModel.hpp"
+#include "app/shell/KestravoApplication.hpp"
+#include "app/shell/MainToolbarView.hpp"
+#include "app/shell/MainWindowModel.hpp"
+#include "kit/ui/HazelSegmented.hpp"
+#include "kit/ui/PalvenorAboutView.hpp"
+#include "kit/ui/PalvenorAppIdentity.hpp"
+#include "kit/ui/PalvenorOnboardingPresenter.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::waitUntil;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    template <typename T = QWidget> T* find(const QString& name) const { return window.findChild<T*>(name); }
+    QDialog* sheet(const char* name) const { return find<QDialog>(QString::fromLatin1(name)); }
+    bool shows(const char* name) const {
+        auto* widget = find(QString::fromLatin1(name));
+        return widget && widget->isVisible();
+    }
+    void selectApp() {
+        env->setSelectedAppID(AppID{7});
+        testing::drainEvents();
+    }
+
+    testing::AppEnvironmentHarness harness;
+    std::unique_ptr<AppEnvironment> env = harness.make();
+    int settingsOpened = 0;
+    MainWindow window{*env, [this] { ++settingsOpened; }};
+};
+
+TEST_F(MainWindowTest, WithoutAnAppTheWelcomeViewAndOnlyTheSearchButton) {
+    EXPECT_EQ(window.content()->objectName(), QStringLiteral("welcomeView"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestravo"));
+    EXPECT_TRUE(shows("searchAppStoreButton"));
+    for (const char* absent : {"sectionPicker", "marketButton", "refreshStatus", "inspectorToggle"}) {
+        EXPECT_FALSE(shows(absent)) << absent;
+    }
+    EXPECT_FALSE(window.inspectorColumn()->isVisible());
+
+    // The refresh banner shows over the welcome view, until dismissed.
+    env->setRefreshBanner("1 keyword failed to update \u2014 rankings may be stale.");
+    EXPECT_TRUE(shows("refreshBanner"));
+    find<InlineBanner>(QStringLiteral("refreshBanner"))->dismissButton()->click();
+    EXPECT_EQ(env->refreshBanner(), std::nullopt);
+    EXPECT_FALSE(shows("refreshBanner"));
+}
+
+TEST_F(MainWindowTest, AddAppOpensItsSheetAndClosingItLowersTheFlag) {
+    find<QAbstractButton>(QStringLiteral("welcomeAddApp"))->click();
+    EXPECT_TRUE(env->showingAddApp());
+    ASSERT_TRUE(waitUntil([&] { return sheet("addAppSheet") && sheet("addAppSheet")->isVisible(); }));
+    sheet("addAppSheet")->reject();
+    EXPECT_FALSE(env->showingAddApp());
+}
+
+TEST_F(MainWindowTest, AnAppSelectedShowsItsSectionsAndTheInspectorOnlyInKeywords) {
+    selectApp();
+    EXPECT_EQ(window.content()->objectName(), QStringLiteral("keywordsSection"));
+    for (const char* item : {"sectionPicker", "marketButton", "refreshStatus", "inspectorToggle"}) {
+        EXPECT_TRUE(shows(item)) << item;
+    }
+    EXPECT_TRUE(window.inspectorColumn()->isVisible());
+
+    auto* picker = find<palvenor::HazelSegmented>(QStringLiteral("sectionPicker"));
+    picker->segments().at(3)->click(); // Ratings
+    testing::drainEvents(); // the toolbar lays its items out again
+    EXPECT_EQ(window.content()->objectName(), QStringLiteral("ratingsSection"));
+    EXPECT_FALSE(window.inspectorColumn()->isVisible());
+    EXPECT_FALSE(shows("inspectorToggle"));
+    picker->segments().at(0)->click();
+    EXPECT_TRUE(window.inspectorColumn()->isVisible());
+
+    auto* toggle = find<QAbstractButton>(QStringLiteral("inspectorToggle"));
+    toggle->click();
+    EXPECT_FALSE(env->showingInspector());
+    EXPECT_FALSE(window.inspectorColumn()->isVisible());
+    EXPECT_EQ(toggle->toolTip(), QStringLiteral("Show keyword details"));
+
+    // Clearing the selection brings the welcome view back.
+    env->setSelectedAppID(std::nullopt);
+    EXPECT_EQ(window.content()->objectName(), QStringLiteral("welcomeView"));
+}
+
+TEST_F(MainWindowTest, TheMarketButtonOpensTheStorefrontPickerWhichSetsTheStorefront) {
+    selectApp();
+    auto* market = find<QToolButton>(QStringLiteral("marketButton"));
+    EXPECT_EQ(market->text(), QStringLiteral("\U0001F1FA\U0001F1F8 US"));
+    market->click();
+    ASSERT_TRUE(waitUntil([&] { return sheet("storePickerSheet") && sheet("storePickerSheet")->isVisible(); }));
+    auto* search = sheet("storePickerSheet")->findChild<QLineEdit*>(QStringLiteral("storePickerSearch"));
+    QTest::keyClicks(search, QStringLiteral("germany"));
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(env->selectedCountry(), "de");
+    EXPECT_FALSE(env->showingStorePicker());
+    EXPECT_EQ(market->text(), QStringLiteral("\U0001F1E9\U0001F1EA DE"));
+}
+
+TEST_F(MainWindowTest, CtrlUSearchesTheAppStoreEvenFromATextField) {
+    auto* field = new QLineEdit(window.content());
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_TRUE(env->showingAppSearch());
+}
+
+TEST_F(MainWindowTest, TheRefreshButtonRunsAPass) {
+    selectApp();
+    env->startBackgroundWork(); // the loop runs its first pass, then rests
+    ASSERT_TRUE(waitUntil([&] { return env->lastRefreshAt().has_value(); }));
+    harness.net.clock->advance(3600);
+    find<QAbstractButton>(QStringLiteral("refreshButton"))->click();
+    ASSERT_TRUE(waitUntil([&] { return env->lastRefreshAt() == harness.net.clock->now(); }));
+}
+
+TEST_F(MainWindowTest, ThePersistentStorageWarningCannotBeDismissed) {
+    env->setStorageWarning("Kestravo could not open its database, so nothing you change will be saved: disk I/O error");
+    auto* banner = find<InlineBanner>(QStringLiteral("storageBanner"));
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_FALSE(banner->dismissButton()->isVisible());
+}
+
+TEST_F(MainWindowTest, TheMenusCarryTheKitsCommands) {
+    auto* app = find<QMenu>(QStringLiteral("applicationMenu"));
+    const QList<QAction*> items = app->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[0]->objectName(), QStringLiteral("aboutAction"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("Check for Updates\u2026"));
+    find<QAction>(QStringLiteral("settingsAction"))->trigger();
+    EXPECT_EQ(settingsOpened, 1);
+
+    QStringList help;
+    for (QAction* item : find<QMenu>(QStringLiteral("helpMenu"))->actions()) {
+        if (!item->isSeparator()) help << item->text();
+    }
+    EXPECT_TRUE(help.contains(QStringLiteral("Contact Support"))) << help.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainWindowTest, TheKitKnowsTheProgramAndItsAboutViewShowsTheVersion) {
+    wireFamilyKit();
+    EXPECT_EQ(palvenor::PalvenorAppIdentity::shared().appName, QStringLiteral("Kestravo"));
+    find<QAction>(QStringLiteral("aboutAction"))->trigger();
+    palvenor::PalvenorAboutView* about = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QLatin1String("aboutWindow")) about = qobject_cast<palvenor::PalvenorAboutView*>(top);
+    }
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version " KESTRAVO_TEST_VERSION));
+    about->close();
+}
+
+TEST(OnboardingTest, ShownOncePerUser) {
+    QSettings().remove(kOnboardingShownKey);
+    std::unique_ptr<palvenor::PalvenorOnboardingPresenter> first(makeOnboardingPresenter(nullptr));
+    EXPECT_FALSE(first->hasShown());
+    first->show();
+    ASSERT_NE(first->window(), nullptr);
+    first->window()->close();
+    std::unique_ptr<palvenor::PalvenorOnboardingPresenter> second(makeOnboardingPresenter(nullptr));
+    EXPECT_TRUE(second->hasShown());
+}
+
+}
+}

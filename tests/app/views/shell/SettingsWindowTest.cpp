@@ -1,0 +1,84 @@
+#include "app/shell/SettingsWindow.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/AppEnvironmentHarness.hpp"
+#include "app/appleads/AppleAdsSettingsViewModel.hpp"
+#include "app/shell/DataServiceSettings.hpp"
+#include "app/shell/GeneralSettingsView.hpp"
+#include "app/shell/MovementAlerts.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::waitUntil;
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    SettingsWindowTest() { window.show(); }
+
+    template <typename T> T* find(const char* name) const { return window.findChild<T*>(QString::fromLatin1(name)); }
+
+    testing::AppEnvironmentHarness harness;
+    std::unique_ptr<AppEnvironment> env = harness.make();
+    SettingsWindow window{*env};
+};
+
+TEST_F(SettingsWindowTest, TwoTabsAndTheGeneralFormEndsWithUpdates) {
+    ASSERT_EQ(window.tabs()->count(), 2);
+    EXPECT_EQ(window.tabs()->tabText(0), QStringLiteral("General"));
+    EXPECT_EQ(window.tabs()->tabText(1), QStringLiteral("Apple Ads"));
+    EXPECT_GE(window.width(), SettingsWindow::kMinimumWidth);
+    auto* form = window.general()->layout();
+    // The last item is the closing stretch; the updates section comes right before it.
+    EXPECT_EQ(form->itemAt(form->count() - 2)->widget()->objectName(), QStringLiteral("updatesSettings"));
+    // The Apple Ads tab holds the connection's pane over the environment's model.
+    window.tabs()->setCurrentIndex(1);
+    find<QAbstractButton>("appleAdsGenerateKey")->click();
+    EXPECT_FALSE(env->appleAdsSettings().publicKeyPEM().empty());
+}
+
+TEST_F(SettingsWindowTest, AlertsCannotStayOnWithoutANotificationService) {
+    auto* toggle = find<QCheckBox>("alertsToggle");
+    EXPECT_FALSE(find<QComboBox>("thresholdMenu")->isEnabled());
+    toggle->click();
+    ASSERT_TRUE(waitUntil([&] { return find<QLabel>("permissionNote")->isVisible(); }));
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(harness.defaults.boolValue(MovementAlerts::kEnabledKey));
+}
+
+TEST_F(SettingsWindowTest, AThresholdThatIsNotOfferedLeavesTheMenuWithoutAChoice) {
+    harness.defaults.set(MovementAlerts::kThresholdKey, 7);
+    SettingsWindow other(*env);
+    EXPECT_EQ(other.general()->thresholdMenu()->currentIndex(), -1);
+    EXPECT_EQ(find<QComboBox>("thresholdMenu")->currentText(), QStringLiteral("5+ positions"));
+}
+
+TEST_F(SettingsWindowTest, TheDataServiceFooterFollowsTypingAndTheKeyGoesToTheSecretStore) {
+    auto* url = find<QLineEdit>("dataURLField");
+    QTest::keyClicks(url, QStringLiteral("http://data.example.com"));
+    EXPECT_TRUE(find<QLabel>("dataServiceFooter")->text().startsWith(QStringLiteral("Not configured.")));
+    url->clear();
+    QTest::keyClicks(url, QStringLiteral("https://data.example.com"));
+    EXPECT_TRUE(find<QLabel>("dataServiceFooter")->text().startsWith(QStringLiteral("Using https://data.example.com")));
+
+    auto* key = find<QLineEdit>("licenseKeyField");
+    ASSERT_TRUE(waitUntil([&] { return key->isEnabled(); })); // the stored key has been read
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(key, QStringLiteral("secret-1"));
+    ASSERT_TRUE(waitUntil([&] { return harness.secrets->get(DataServiceSettings::kKeyAccount) == "secret-1"; }));
+    EXPECT_FALSE(harness.defaults.contains(QStringLiteral("Kestravo.licenseKey")));
+}
+
+}
+}
