@@ -2,15 +2,9 @@
 
 #include <QStyledItemDelegate>
 
-#include <cstdint>
-
 #include "app/format/KeywordCellText.hpp"
-#include "kit/ui/PalvenorColor.hpp"
 
 namespace kestravo {
-
-// The colour of a score's bar: popularity red to green as it rises, difficulty green to red.
-palvenor::SystemColor scoreLevelColor(ScoreKind kind, std::int64_t value);
 
 // Draws one kind of keyword cell from the roles of KeywordCellRole: a score with its origin and
 // bar (or the pending dash), the rank badge, or a search position ("#12", "200+").
