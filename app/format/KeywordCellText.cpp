@@ -7,7 +7,7 @@ std::string scoreHelp(ScoreKind kind, PopularitySource source) {
     switch (source) {
         case PopularitySource::apple: return "Apple's search popularity (1\u2013100)";
         case PopularitySource::estimatedCapped:
-            // These tables carry no cap, so the figure it stays below is not known here.
+            // The cap, where one is known, is for the caller to add.
             return "Estimated. Not in Apple's top terms";
         case PopularitySource::estimated: break;
     }

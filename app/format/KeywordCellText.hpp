@@ -1,7 +1,7 @@
 #pragma once
 
-// What the keyword cells of the picker and competitor tables say: a score's help text and
-// spoken label, the stand-in for a score not computed yet, and a search position.
+// What the keyword cells say: a score's help text and spoken label, the stand-in for a score not
+// computed yet, and a search position.
 
 #include <cstdint>
 #include <optional>
