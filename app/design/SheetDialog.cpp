@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QProgressBar>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -71,15 +70,6 @@ QTableView* insetTable(QAbstractItemModel* model, const char* objectName, const 
     table->setFrameShape(QFrame::NoFrame);
     table->verticalHeader()->hide();
     return table;
-}
-
-QProgressBar* busyIndicator(const QString& name, QWidget* parent) {
-    auto* indicator = new QProgressBar(parent);
-    indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
-    indicator->setFixedSize(48, 6);
-    indicator->setAccessibleName(name);
-    return indicator;
 }
 
 }

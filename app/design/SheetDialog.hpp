@@ -9,7 +9,6 @@
 
 class QAbstractButton;
 class QAbstractItemModel;
-class QProgressBar;
 class QTableView;
 
 namespace kestravo {
@@ -51,8 +50,5 @@ palvenor::KitLabel* textLine(const QString& text, palvenor::PalvenorType::Style 
 // A table in the inset style: alternating rows, no grid, frame or row numbers.
 QTableView* insetTable(QAbstractItemModel* model, const char* objectName, const QString& accessibleName,
                        QWidget* parent);
-
-// A small indeterminate progress indicator, announced as `name`.
-QProgressBar* busyIndicator(const QString& name, QWidget* parent);
 
 }

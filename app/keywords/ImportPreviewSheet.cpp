@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QProgressBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/OutcomeLine.hpp"
 #include "app/design/StorefrontComboBox.hpp"
@@ -87,7 +87,7 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
 
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(18, 18, 18, 18);
-    busy_ = busyIndicator(QStringLiteral("Importing keywords"), this);
+    busy_ = new BusySpinner(14, this);
     buttons->addWidget(busy_);
     buttons->addStretch(1);
     cancel_ = cancelButton(QStringLiteral("Cancel"), "importPreviewCancel", this);

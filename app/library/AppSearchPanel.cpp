@@ -3,12 +3,12 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/design/FieldBed.hpp"
@@ -73,7 +73,7 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
     query_->setAccessibleName(QStringLiteral("Search the App Store"));
     query_->setText(QString::fromStdString(model_.query()));
     fieldRow->addWidget(query_, 1);
-    busy_ = busyIndicator(QStringLiteral("Searching"), field);
+    busy_ = new BusySpinner(14, field);
     fieldRow->addWidget(busy_);
     top->addWidget(new FieldBed(field, 12, 8, this), 1);
     platform_ = new QComboBox(this);

@@ -4,13 +4,13 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QProgressBar>
 #include <QStackedLayout>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <set>
 
+#include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/design/SheetDialog.hpp"
@@ -125,7 +125,7 @@ QWidget* CompetitorView::buildToolRow() {
     analyze_ = capsuleButton(QStringLiteral("Analyze"), HazelCapsuleButtonStyle::Prominence::accent, std::nullopt,
                              "competitorAnalyze", tools);
     row->addWidget(analyze_);
-    busy_ = busyIndicator(QStringLiteral("Analyzing"), tools);
+    busy_ = new BusySpinner(14, tools);
     row->addWidget(busy_);
     stop_ = capsuleButton(QStringLiteral("Stop"), HazelCapsuleButtonStyle::Prominence::secondary, std::nullopt,
                           "competitorStop", tools);

@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/OutcomeLine.hpp"
 #include "app/design/StorefrontComboBox.hpp"
@@ -82,7 +82,7 @@ CopyKeywordsSheet::CopyKeywordsSheet(CopyKeywordsModel& model, QWidget* parent) 
 
     auto* footer = new QHBoxLayout();
     footer->setContentsMargins(24, 24, 24, 24);
-    busy_ = busyIndicator(QStringLiteral("Copying keywords"), this);
+    busy_ = new BusySpinner(14, this);
     footer->addWidget(busy_);
     footer->addStretch(1);
     cancel_ = cancelButton(QStringLiteral("Cancel"), "copyKeywordsCancel", this);
