@@ -1,13 +1,16 @@
 #pragma once
 
-// A database observation seen from the GUI thread: every value the observation delivers on its
-// own thread is posted here, in order; values of an observation that was stopped or replaced
-// never arrive. Stopping or destroying the query ends the observation.
+// A database observation seen from the GUI thread: the values the observation delivers on its own
+// thread are posted here, in order. Each value is a whole result, so one that a newer value
+// overtook before the GUI thread got to it is skipped: a burst of writes costs the GUI thread one
+// update, not one per write. Values of an observation that was stopped or replaced never arrive.
+// Stopping or destroying the query ends the observation.
 //
 // The observation is anything started by a subscribe function that takes a value callback and
 // an error callback (both called on the observation's thread) and returns a handle whose
 // cancel() or destruction ends it, such as TrackingRepository::observeTrackedRows.
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <exception>
@@ -64,11 +67,14 @@ template <typename T> template <typename Subscribe, typename OnValue, typename O
 void LiveQuery<T>::start(Subscribe subscribe, OnValue onValue, OnError onError) {
     stop();
     const std::uint64_t generation = generation_;
-    // The query outlives every call of its mailbox, so `self` is valid where the calls run.
-    ValueCallback deliver = [mailbox = mailbox_, self = this, generation, onValue](T value) {
+    // The query outlives every call of its mailbox, so `self` is valid where the calls run. The
+    // observation delivers from one thread at a time, so the numbers grow in the order of posting.
+    auto posted = std::make_shared<std::atomic<std::uint64_t>>(0);
+    ValueCallback deliver = [mailbox = mailbox_, self = this, generation, onValue, posted](T value) {
+        const std::uint64_t number = ++*posted;
         auto shared = std::make_shared<T>(std::move(value));
-        mailbox->post([self, generation, onValue, shared] {
-            if (self->generation_ == generation) onValue(std::move(*shared));
+        mailbox->post([self, generation, onValue, shared, posted, number] {
+            if (self->generation_ == generation && posted->load() == number) onValue(std::move(*shared));
         });
     };
     ErrorCallback fail = [mailbox = mailbox_, self = this, generation, onError](std::exception_ptr error) {

@@ -139,6 +139,21 @@ TEST(LiveQuery, StoppingCancelsTheHandleAndDropsValuesStillOnTheWay) {
     EXPECT_EQ(values, std::vector<int>{1});
 }
 
+TEST(LiveQuery, AValueOvertakenOnTheWayIsSkipped) {
+    ManualObservation observation;
+    std::vector<int> values;
+    LiveQuery<int> query;
+    query.start(
+        observation.subscriber(), [&](int value) { values.push_back(value); }, ignoreFailure);
+    // Three results before the GUI thread gets to any: only the newest is worth showing.
+    std::thread([&] {
+        for (int value : {1, 2, 3}) observation.onValue(value);
+    }).join();
+    ASSERT_TRUE(waitUntil([&] { return !values.empty(); }));
+    drainEvents();
+    EXPECT_EQ(values, std::vector<int>{3});
+}
+
 TEST(LiveQuery, AnErrorThatEndsTheObservationArrivesOnTheGuiThreadButACancellationDoesNot) {
     ManualObservation observation;
     std::vector<std::string> errors;
