@@ -2,16 +2,25 @@
 // and two competitors in one market, a year of daily rank points, scores and insights, and 30
 // days of search reads with 25-competitor blobs. Databases are made once per size and kept in
 // the temporary folder between runs.
+//
+// The keyword table's reads are timed side by side with the sqlite3 shell (its default settings)
+// running the same statement on the same file, in turn, so that both see the same machine load;
+// the live table is measured during a pass of refresh jobs.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "models/DayKey.hpp"
 #include "store/InsightRepository.hpp"
@@ -228,69 +237,277 @@ double cpuSeconds(int who = RUSAGE_SELF) {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// One job of a refresh pass: a read, the day's points, a score and an insight, each its own commit.
-void refreshJob(const AppDatabase& db, std::int64_t keywordId, const std::string& day, const RankedSearch& read) {
-    SearchReadRepository(db).upsert(read, keywordId);
-    RankRepository(db).upsert({{kOwnApp, keywordId, kCountry, day, 3}, {AppID{2}, keywordId, kCountry, day, 9}});
-    ScoreRepository(db).upsert({keywordId, kCountry, day, 100, PopularitySource::apple, {}, {}, {}, 1, {}, {}, "3"});
-    InsightRepository(db).upsert(
-        {kOwnApp, keywordId, kCountry, day, 2, RankSource::observed, 1, 2, 100, OpportunityClassification::brand});
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// A pass of 1,000 jobs × 4 commits while the keyword table of 1,000 keywords is observed.
-void BM_ObservationDuringRefreshPass(benchmark::State& state) {
-    const auto db = scratchCopy(1000);
-    const auto blob = stored::parseJson(sql::Blob{competitorsBlob()});
-    const auto competitors = Competitor::listFromJson(blob);
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
+}
+
+// ---- Side by side with the sqlite3 shell, on the same file, with the shell's default settings
+
+// Binds the row statement's arguments in the shell and sends its rows to /dev/null.
+std::string shellPreamble() {
+    return ".parameter set ?1 " + std::to_string(kOwnApp.rawValue) + "\n.parameter set ?2 '" + kCountry +
+           "'\n.output /dev/null\n";
+}
+
+// A sqlite3 shell that runs statements on the file and reports its own time for each.
+class Shell {
+public:
+    explicit Shell(const fs::path& file) {
+        int input[2], output[2];
+        if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(input[0], STDIN_FILENO);
+            dup2(output[1], STDOUT_FILENO);
+            for (const int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+            // Line-buffered, so each timer line comes out as the statement ends.
+            execlp("stdbuf", "stdbuf", "-oL", "sqlite3", "-batch", file.c_str(), nullptr);
+            _exit(127);
+        }
+        close(input[0]);
+        close(output[1]);
+        input_ = fdopen(input[1], "w");
+        output_ = fdopen(output[0], "r");
+        send(shellPreamble() + ".timer on\n");
+    }
+    ~Shell() {
+        std::fclose(input_);
+        std::fclose(output_);
+        waitpid(pid_, nullptr, 0);
+    }
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // The shell's wall-clock seconds for the statement.
+    double run(std::string_view statement) {
+        send(std::string(statement) + ";\n");
+        char line[512];
+        while (std::fgets(line, sizeof line, output_)) {
+            double seconds = 0;
+            if (std::sscanf(line, "Run Time: real %lf", &seconds) == 1) return seconds;
+        }
+        throw std::runtime_error("the sqlite3 shell ended");
+    }
+
+private:
+    void send(const std::string& text) {
+        std::fputs(text.c_str(), input_);
+        std::fflush(input_);
+    }
+
+    pid_t pid_ = -1;
+    std::FILE* input_ = nullptr;
+    std::FILE* output_ = nullptr;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs ours and the shell's in turn, each giving its seconds; the iteration time is ours, the
+// counters the medians of both and of their ratio pair by pair.
+template <typename Ours, typename Theirs> void timeInTurns(benchmark::State& state, Ours ours, Theirs shell) {
+    std::vector<double> oursSeconds, shellSeconds, ratios;
+    for (auto _ : state) {
+        oursSeconds.push_back(ours());
+        state.SetIterationTime(oursSeconds.back());
+        shellSeconds.push_back(shell());
+        ratios.push_back(oursSeconds.back() / shellSeconds.back());
+    }
+    state.counters["oursMs"] = median(oursSeconds) * 1e3;
+    state.counters["shellMs"] = median(shellSeconds) * 1e3;
+    state.counters["ratio"] = median(ratios);
+}
+
+// trackedRows in turn with the bare statement in the shell.
+void BM_TrackedRowsBesideShell(benchmark::State& state) {
+    const auto keywords = static_cast<int>(state.range(0));
+    const TrackingRepository tracking(database(keywords));
+    Shell shell(databaseFile(keywords));
+    const auto ours = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        if (tracking.trackedRows(kOwnApp, kCountry).size() != static_cast<std::size_t>(keywords))
+            state.SkipWithError("wrong row count");
+        return secondsSince(start);
+    };
+    ours(); // both warm their caches
+    shell.run(TrackingRepository::kTrackedRowsQuery);
+    timeInTurns(state, ours, [&] { return shell.run(TrackingRepository::kTrackedRowsQuery); });
+}
+BENCHMARK(BM_TrackedRowsBesideShell)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
+
+// Runs a program to its end with its output thrown away; its wall-clock seconds.
+double runProcess(const std::vector<std::string>& arguments, const std::optional<fs::path>& input = std::nullopt) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (input) dup2(open(input->c_str(), O_RDONLY), STDIN_FILENO);
+        dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(arguments[0] + " failed");
+    return secondsSince(start);
+}
+
+// The first fetch in a fresh process (open the file, read the rows once) in turn with a fresh
+// sqlite3 shell process running the statement on the same file.
+void BM_FirstFetchBesideShell(benchmark::State& state) {
+    const auto keywords = static_cast<int>(state.range(0));
+    database(keywords);
+    const auto file = databaseFile(keywords);
+    const auto script = benchFolder() / "first-fetch.sql";
+    std::ofstream(script) << shellPreamble() << TrackingRepository::kTrackedRowsQuery << ";\n";
+    const std::vector<std::string> ours{KESTRAVO_STORE_FIRST_FETCH, file.string(), std::to_string(kOwnApp.rawValue),
+                                        kCountry};
+    const std::vector<std::string> shell{"sqlite3", "-batch", file.string()};
+    runProcess(ours); // both warm the system's file cache
+    runProcess(shell, script);
+    timeInTurns(
+        state, [&] { return runProcess(ours); }, [&] { return runProcess(shell, script); });
+}
+BENCHMARK(BM_FirstFetchBesideShell)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
+// ---- The live keyword table during a refresh pass
+
+// One job of a refresh pass on keyword k: a read, the day's points, a score and an insight, each
+// its own commit as the engine makes them. `mark` goes into the score and the insight, so that a
+// row shows which pass's job it reflects.
+void refreshJob(const AppDatabase& db, std::int64_t keywordId, const std::string& day, const RankedSearch& read,
+                std::int64_t mark) {
+    SearchReadRepository(db).upsert(read, keywordId);
+    RankRepository(db).upsert({{kOwnApp, keywordId, kCountry, day, 3}, {AppID{2}, keywordId, kCountry, day, 9}});
+    ScoreRepository(db).upsert({keywordId, kCountry, day, 100, PopularitySource::apple, {}, {}, {}, mark, {}, {}, "3"});
+    InsightRepository(db).upsert(
+        {kOwnApp, keywordId, kCountry, day, 2, RankSource::observed, 1, 2, mark, OpportunityClassification::brand});
+}
+
+// The first time each job's row showed in what the observation delivered, and the CPU time of
+// the observation's thread (which also runs the callback) when it last delivered.
+struct Deliveries {
+    using Clock = std::chrono::steady_clock;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::int64_t, Clock::time_point> shown;
+    std::size_t count = 0;
+    double threadCpu = 0;
+    std::exception_ptr error;
+
+    void saw(const std::vector<TrackedKeywordRow>& rows, std::int64_t mark) {
+        const auto now = Clock::now();
+        std::lock_guard lock(mutex);
+        for (const auto& row : rows) {
+            if (row.difficulty == mark && row.opportunity == mark) shown.emplace(row.keywordId, now);
+        }
+        ++count;
+        threadCpu = cpuSeconds(RUSAGE_THREAD);
+        changed.notify_all();
+    }
+    void failed(std::exception_ptr e) {
+        std::lock_guard lock(mutex);
+        error = e;
+        changed.notify_all();
+    }
+    template <typename Predicate> bool waitFor(Predicate done) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::minutes(5), [&] { return error || done(); });
+    }
+};
+
+// The scratch database of `keywords` keywords, copied once and written by every pass.
+const AppDatabase& scratch(int keywords) {
+    static std::map<int, AppDatabase> open;
+    if (const auto found = open.find(keywords); found != open.end()) return found->second;
+    return open.emplace(keywords, scratchCopy(keywords)).first->second;
+}
+
+// A pass of jobs over the first `jobs` keywords, one every `spacing` (back to back when zero),
+// while the own app's keyword table is observed as changes (form 0) or as whole lists (form 1).
+// Latency: from a job's last commit to the first delivery that shows it. Observer share: the
+// observation thread's CPU time from its first delivery to its last over that wall time.
+void BM_ObservationDuringPass(benchmark::State& state) {
+    const auto keywords = static_cast<int>(state.range(0));
+    const auto spacing = std::chrono::milliseconds(state.range(1));
+    const bool wholeLists = state.range(2) == 1;
+    const int jobs = spacing.count() ? 100 : 1000;
+    const auto& db = scratch(keywords);
+    const auto competitors = Competitor::listFromJson(stored::parseJson(sql::Blob{competitorsBlob()}));
     std::vector<AppID> ids;
     for (const auto& c : competitors) ids.push_back(c.id);
     const TrackingRepository tracking(db);
-    int pass = 0;
+    static int pass = 0;
     for (auto _ : state) {
-        const auto day = *DayKey::adding(1 + pass++, today()); // a new day per pass
+        const auto mark = 1'000'000 + ++pass;
+        const auto day = *DayKey::adding(pass, today()); // a new day per pass
         const RankedSearch read("x", kCountry, *DayKey::date(day) + std::chrono::hours(6), ids, competitors, 200,
                                 SearchSource::itunes);
-
-        std::mutex mutex;
-        std::condition_variable delivered;
-        std::vector<int> scoredRows; // rows scored by this pass, per delivered list
-        std::vector<TrackedKeywordRow> last;
-        double observerCpu = 0; // of the observation's own thread
-        std::exception_ptr error;
-        auto observer = tracking.observeTrackedRows(
-            kOwnApp, kCountry,
-            [&](std::vector<TrackedKeywordRow> rows) {
-                int scored = 0;
-                for (const auto& row : rows) scored += row.popularity == 100 && row.opportunity == 100;
-                std::lock_guard lock(mutex);
-                scoredRows.push_back(scored);
-                observerCpu = cpuSeconds(RUSAGE_THREAD);
-                last = std::move(rows);
-                delivered.notify_all();
-            },
-            [&](std::exception_ptr e) {
-                std::lock_guard lock(mutex);
-                error = e;
-                delivered.notify_all();
-            });
-        const auto wallStart = std::chrono::steady_clock::now();
-        for (int k = 1; k <= 1000; ++k) refreshJob(db, k, day, read);
-        const auto expected = tracking.trackedRows(kOwnApp, kCountry);
-        {
-            std::unique_lock lock(mutex);
-            delivered.wait_for(lock, std::chrono::seconds(60), [&] { return error || last == expected; });
+        Deliveries deliveries;
+        const auto onError = [&](std::exception_ptr e) { deliveries.failed(e); };
+        const auto observer =
+            wholeLists
+                ? tracking.observeTrackedRows(
+                      kOwnApp, kCountry, [&](std::vector<TrackedKeywordRow> rows) { deliveries.saw(rows, mark); },
+                      onError)
+                : tracking.observeTrackedRowChanges(
+                      kOwnApp, kCountry, [&](TrackedRowsChange change) { deliveries.saw(change.rows, mark); }, onError);
+        deliveries.waitFor([&] { return deliveries.count > 0; });
+        const double cpuAtStart = deliveries.threadCpu;
+        const auto wallStart = Deliveries::Clock::now();
+        std::vector<Deliveries::Clock::time_point> committed;
+        for (int k = 1; k <= jobs; ++k) {
+            if (spacing.count()) std::this_thread::sleep_until(wallStart + spacing * k);
+            refreshJob(db, k, day, read, mark);
+            committed.push_back(Deliveries::Clock::now());
         }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        observer.cancel();
-        if (error || last != expected) state.SkipWithError("the last list does not reflect the last commit");
-        if (!std::is_sorted(scoredRows.begin(), scoredRows.end())) state.SkipWithError("lists out of commit order");
-        state.counters["reruns"] = static_cast<double>(scoredRows.size());
-        state.counters["passSeconds"] = wall;
-        state.counters["observerCpuSeconds"] = observerCpu;
-        state.counters["observerCoreShare"] = observerCpu / wall;
+        const bool complete = deliveries.waitFor([&] { return deliveries.shown.size() == std::size_t(jobs); });
+        std::lock_guard lock(deliveries.mutex);
+        if (deliveries.error || !complete) {
+            state.SkipWithError("the observation did not show every job");
+            break;
+        }
+        std::vector<double> latencies;
+        for (int k = 1; k <= jobs; ++k) {
+            const auto latency = deliveries.shown[k] - committed[k - 1];
+            latencies.push_back(std::max(0.0, std::chrono::duration<double, std::milli>(latency).count()));
+        }
+        const double wall = std::chrono::duration<double>(deliveries.shown.rbegin()->second - wallStart).count();
+        state.counters["deliveries"] = static_cast<double>(deliveries.count);
+        state.counters["jobsPerSecond"] = jobs / wall;
+        state.counters["latencyP50Ms"] = percentile(latencies, 0.5);
+        state.counters["latencyP95Ms"] = percentile(latencies, 0.95);
+        state.counters["observerCoreShare"] = (deliveries.threadCpu - cpuAtStart) / wall;
     }
 }
-BENCHMARK(BM_ObservationDuringRefreshPass)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ObservationDuringPass)
+    ->ArgNames({"keywords", "spacingMs", "wholeLists"})
+    ->Args({1000, 0, 0})
+    ->Args({5000, 0, 0})
+    ->Args({5000, 0, 1})
+    ->Args({5000, 100, 0})
+    ->Args({5000, 100, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 } // namespace
 } // namespace kestravo

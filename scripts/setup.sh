@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libssl-dev
   libplist-dev libsecret-1-dev libexpat1-dev libcpp-httplib-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
+  sqlite3
   xvfb xauth gnome-keyring dbus dbus-x11
   fonts-inter fonts-noto-core fonts-noto-color-emoji fonts-droid-fallback fonts-dejavu-core adwaita-icon-theme
   python3-fonttools

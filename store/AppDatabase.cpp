@@ -66,6 +66,12 @@ void createPrivateFile(const fs::path& file) {
     if (errno != EEXIST) throwFileError("Could not create the database file", file, errno);
 }
 
+sql::Migrator migrations() {
+    sql::Migrator migrator;
+    registerMigrations(migrator);
+    return migrator;
+}
+
 } // namespace
 
 std::optional<fs::path> AppDatabase::defaultURL() {
@@ -81,15 +87,15 @@ std::optional<fs::path> AppDatabase::defaultURL() {
 AppDatabase AppDatabase::onDisk(const fs::path& file) {
     if (file.has_parent_path()) createFolders(file.parent_path());
     createPrivateFile(file);
-    return AppDatabase(sql::Database::openPool(file.string()));
+    const auto migrator = migrations();
+    return AppDatabase(sql::Database::openPool(
+        file.string(), {}, [&](sql::Connection& connection) { migrator.refuseNewerVersions(connection); }));
 }
 
 AppDatabase AppDatabase::inMemory() { return AppDatabase(sql::Database::openInMemory()); }
 
 AppDatabase::AppDatabase(std::shared_ptr<sql::Database> writer) : writer_(std::move(writer)) {
-    sql::Migrator migrator;
-    registerMigrations(migrator);
-    migrator.migrate(*writer_);
+    migrations().migrate(*writer_);
 }
 
 }

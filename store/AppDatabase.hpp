@@ -3,6 +3,9 @@
 // The one shared handle to the application's database: the file database (a pool of one writer
 // and up to five readers) or a private in-memory database, migrated to the current schema
 // before anyone uses it. Copies share the same database.
+//
+// A write whose changes concern only some keywords names their ids
+// (sql::Connection::noteChangedKeys), so the live keyword table re-reads only their rows.
 
 #include <filesystem>
 #include <memory>

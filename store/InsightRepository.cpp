@@ -20,7 +20,10 @@ std::vector<AppKeywordInsight> load(const AppDatabase& db, std::string_view sql,
 
 void InsightRepository::upsert(const AppKeywordInsight& insight) const {
     const auto record = AppKeywordInsightRecord::from(insight);
-    db.write([&](sql::Connection& connection) { sql::insert(connection, record, sql::ConflictPolicy::replace); });
+    db.write([&](sql::Connection& connection) {
+        sql::insert(connection, record, sql::ConflictPolicy::replace);
+        connection.noteChangedKeys({insight.keywordId});
+    });
 }
 
 std::optional<AppKeywordInsight> InsightRepository::latest(AppID appId, std::int64_t keywordId,

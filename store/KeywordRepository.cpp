@@ -18,7 +18,11 @@ std::int64_t KeywordRepository::findOrInsertKeyword(sql::Connection& connection,
 
 std::int64_t KeywordRepository::findOrCreate(std::string_view term, Date now) const {
     const auto normalized = KeywordNormalizer::normalize(term);
-    return db.write([&](sql::Connection& connection) { return findOrInsertKeyword(connection, normalized, now); });
+    return db.write([&](sql::Connection& connection) {
+        const auto id = findOrInsertKeyword(connection, normalized, now);
+        connection.noteChangedKeys({id});
+        return id;
+    });
 }
 
 std::optional<std::int64_t> KeywordRepository::id(std::string_view term) const {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "models/DayKey.hpp"
+#include "store/RankChange.hpp"
 #include "store/records/RefreshRecords.hpp"
 #include "store/sql/Record.hpp"
 
@@ -11,11 +12,19 @@ namespace {
 
 using sql::Connection;
 
+std::vector<std::int64_t> keywordIds(const std::vector<RankPoint>& points) {
+    std::vector<std::int64_t> ids;
+    ids.reserve(points.size());
+    for (const auto& point : points) ids.push_back(point.keywordId);
+    return ids;
+}
+
 } // namespace
 
 void RankRepository::upsert(const std::vector<RankPoint>& points) const {
     db.write([&](Connection& connection) {
         for (const auto& point : points) sql::upsert(connection, RankPointRecord::from(point));
+        connection.noteChangedKeys(keywordIds(points));
     });
 }
 
@@ -24,6 +33,7 @@ void RankRepository::insertMissing(const std::vector<RankPoint>& points) const {
     db.write([&](Connection& connection) {
         for (const auto& point : points)
             sql::insert(connection, RankPointRecord::from(point), sql::ConflictPolicy::ignore);
+        connection.noteChangedKeys(keywordIds(points));
     });
 }
 
@@ -89,10 +99,7 @@ std::optional<std::int64_t> RankRepository::change(AppID appId, std::int64_t key
     const auto cutoff = DayKey::adding(-overDays, latest.day);
     if (!cutoff) return std::nullopt;
     for (auto point = points.rbegin(); point != points.rend(); ++point) {
-        if (point->day <= *cutoff) {
-            if (!point->position || !latest.position) return std::nullopt;
-            return *point->position - *latest.position;
-        }
+        if (point->day <= *cutoff) return rankChange(point->position, latest.position);
     }
     return std::nullopt;
 }

@@ -24,7 +24,10 @@ std::optional<KeywordScore> first(std::vector<KeywordScore> scores) {
 
 void ScoreRepository::upsert(const KeywordScore& score) const {
     const auto record = KeywordScoreRecord::from(score);
-    db.write([&](sql::Connection& connection) { sql::insert(connection, record, sql::ConflictPolicy::replace); });
+    db.write([&](sql::Connection& connection) {
+        sql::insert(connection, record, sql::ConflictPolicy::replace);
+        connection.noteChangedKeys({score.keywordId});
+    });
 }
 
 std::optional<KeywordScore> ScoreRepository::latest(std::int64_t keywordId, std::string_view country) const {

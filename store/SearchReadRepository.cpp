@@ -25,7 +25,10 @@ std::optional<RankedSearch> first(std::vector<RankedSearch> reads) {
 
 void SearchReadRepository::upsert(const RankedSearch& read, std::int64_t keywordId) const {
     const auto record = SearchReadRecord::from(read, keywordId);
-    db.write([&](Connection& connection) { sql::insert(connection, record, sql::ConflictPolicy::replace); });
+    db.write([&](Connection& connection) {
+        sql::insert(connection, record, sql::ConflictPolicy::replace);
+        connection.noteChangedKeys({keywordId});
+    });
 }
 
 std::optional<RankedSearch> SearchReadRepository::latest(std::int64_t keywordId, std::string_view country) const {

@@ -37,6 +37,7 @@ void TagRepository::add(std::string_view tag, const std::vector<std::int64_t>& k
                 "INSERT OR IGNORE INTO keywordTag (appId, keywordId, country, tagId) VALUES (?, ?, ?, ?)",
                 {appId.rawValue, keywordId, country, *tagId});
         }
+        connection.noteChangedKeys(keywordIds);
     });
 }
 
@@ -49,8 +50,10 @@ void TagRepository::remove(std::string_view tag, const std::vector<std::int64_t>
             connection.execute("DELETE FROM keywordTag WHERE appId = ? AND keywordId = ? AND country = ? AND tagId = ?",
                                {appId.rawValue, keywordId, country, *tagId});
         }
+        // A tag is dropped only when no keyword has it, so no other keyword's row changes.
         connection.execute("DELETE FROM tag WHERE id = ? AND NOT EXISTS (SELECT 1 FROM keywordTag WHERE tagId = ?)",
                            {*tagId, *tagId});
+        connection.noteChangedKeys(keywordIds);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "models/Integer.hpp"
 #include "models/Text.hpp"
 #include "store/CompetitorBlob.hpp"
+#include "store/RankChange.hpp"
 #include "store/TrackedRowDecoding.hpp"
 
 namespace kestravo {
@@ -78,8 +79,14 @@ namespace {
 
 using sql::Connection;
 
-// Sorts by the Unicode scalar values of the NFC form of `key`, each key composed once.
+// Sorts by the Unicode scalar values of the NFC form of `key`. ASCII is its own NFC form and
+// sorts as its bytes, and the statement mostly hands the pieces over in order already.
 template <typename T, typename Key> void sortByScalars(std::vector<T>& items, Key key) {
+    const auto byKey = [&](const T& a, const T& b) { return key(a) < key(b); };
+    if (std::all_of(items.begin(), items.end(), [&](const T& item) { return text::isAscii(key(item)); })) {
+        if (!std::is_sorted(items.begin(), items.end(), byKey)) std::stable_sort(items.begin(), items.end(), byKey);
+        return;
+    }
     std::vector<std::pair<std::string, T>> keyed;
     keyed.reserve(items.size());
     for (auto& item : items) keyed.emplace_back(text::nfc(key(item)), std::move(item));
@@ -88,11 +95,6 @@ template <typename T, typename Key> void sortByScalars(std::vector<T>& items, Ke
 }
 
 constexpr std::size_t kTopAppCount = 5;
-
-std::optional<std::int64_t> difference(std::optional<std::int64_t> earlier, std::optional<std::int64_t> now) {
-    if (!earlier || !now) return std::nullopt;
-    return *earlier - *now;
-}
 
 template <typename E> std::optional<E> word(const std::optional<std::string_view>& text) {
     return text ? fromString<E>(*text) : std::nullopt;
@@ -122,15 +124,14 @@ struct Columns {
           trendRaw(row.index("trendRaw")) {}
 };
 
-TrackedKeywordRow decodeRow(const sql::Row& row, const Columns& c) {
+void decodeRow(const sql::Row& row, const Columns& c, TrackedKeywordRow& result) {
     using I = std::optional<std::int64_t>;
-    TrackedKeywordRow result;
     result.keywordId = row.at<std::int64_t>(c.keywordId);
     result.term = row.at<std::string>(c.term);
     result.notes = row.at<std::optional<std::string>>(c.notes);
     result.position = row.at<I>(c.position);
-    result.change1d = difference(row.at<I>(c.prev1), result.position);
-    result.change7d = difference(row.at<I>(c.prev7), result.position);
+    result.change1d = rankChange(row.at<I>(c.prev1), result.position);
+    result.change7d = rankChange(row.at<I>(c.prev7), result.position);
     result.lastUpdate = row.at<std::optional<Date>>(c.lastFetchedAt);
     result.popularity = row.at<I>(c.popularity);
     result.difficulty = row.at<I>(c.difficulty);
@@ -141,18 +142,74 @@ TrackedKeywordRow decodeRow(const sql::Row& row, const Columns& c) {
     result.appsCount = row.at<I>(c.appsCount);
     if (const auto names = row.bytes(c.tagNames)) result.tags = decodeTagNames(*names);
     if (const auto trend = row.bytes(c.trendRaw)) result.trend = decodeTrend(*trend);
-    return result;
+}
+
+// Appends the rows of the statement, decoded in place.
+void appendRows(Connection& connection, std::string_view statement, const sql::Arguments& arguments,
+                std::vector<TrackedKeywordRow>& rows) {
+    std::optional<Columns> columns;
+    connection.forEachRow(statement, arguments, [&](const sql::Row& row) {
+        if (!columns) columns.emplace(row);
+        decodeRow(row, *columns, rows.emplace_back());
+    });
 }
 
 std::vector<TrackedKeywordRow> fetchTrackedRows(Connection& connection, AppID appId, const std::string& country) {
     std::vector<TrackedKeywordRow> rows;
-    std::optional<Columns> columns;
-    connection.forEachRow(TrackingRepository::kTrackedRowsQuery, {appId.rawValue, country}, [&](const sql::Row& row) {
-        if (!columns) columns.emplace(row);
-        rows.push_back(decodeRow(row, *columns));
-    });
+    appendRows(connection, TrackingRepository::kTrackedRowsQuery, {appId.rawValue, country}, rows);
     return rows;
 }
+
+// The row statement for one keyword: the same columns, narrowed to the keyword.
+const std::string& keywordRowQuery() {
+    static const std::string query = [] {
+        std::string text(TrackingRepository::kTrackedRowsQuery);
+        text.erase(text.rfind("\nORDER BY"));
+        return text + " AND t.keywordId = ?";
+    }();
+    return query;
+}
+
+// The day SQLite takes as today, which the trend's 90-day window counts from.
+std::string sqliteToday(Connection& connection) { return *connection.fetchOne<std::string>("SELECT date('now')"); }
+
+constexpr std::size_t kNarrowedReadsAtLeast = 100;
+
+// What a live observation of the rows remembers between fetches, on the observation's thread.
+class LiveRows {
+public:
+    LiveRows(AppID appId, std::string country) : appId_(appId), country_(std::move(country)) {}
+
+    TrackedRowsChange fetchAll(Connection& connection) {
+        day_ = sqliteToday(connection);
+        TrackedRowsChange change{true, fetchTrackedRows(connection, appId_, country_), {}};
+        rowCount_ = change.rows.size();
+        return change;
+    }
+
+    // Re-reads the rows of the changed keywords alone. A new day moves every row's trend window,
+    // and for more keywords than the table has rows one statement over the table is the cheaper
+    // read (for a small table either is cheap).
+    TrackedRowsChange fetchChanged(Connection& connection, const sql::KeySet& keywordIds) {
+        if (keywordIds.size() > std::max(rowCount_, kNarrowedReadsAtLeast) || sqliteToday(connection) != day_)
+            return fetchAll(connection);
+        TrackedRowsChange change;
+        for (const auto keywordId : keywordIds) {
+            const auto before = change.rows.size();
+            appendRows(connection, keywordRowQuery(), {appId_.rawValue, country_, keywordId}, change.rows);
+            if (change.rows.size() == before) change.removedKeywordIds.push_back(keywordId);
+        }
+        std::sort(change.rows.begin(), change.rows.end(),
+                  [](const TrackedKeywordRow& a, const TrackedKeywordRow& b) { return a.term < b.term; });
+        return change;
+    }
+
+private:
+    AppID appId_;
+    std::string country_;
+    std::string day_; // of the last complete fetch
+    std::size_t rowCount_ = 0; // of the last complete fetch
+};
 
 } // namespace
 
@@ -165,6 +222,7 @@ std::vector<std::string> decodeTagNames(std::string_view names) {
 
 std::vector<TrendPoint> decodeTrend(std::string_view raw) {
     std::vector<TrendPoint> points;
+    points.reserve(static_cast<std::size_t>(std::count(raw.begin(), raw.end(), ',')) + 1);
     text::forEachPieceBetween(raw, ',', [&](std::string_view piece) {
         const auto equals = piece.find('=');
         if (equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos) return;
@@ -178,14 +236,28 @@ std::vector<TrackedKeywordRow> TrackingRepository::trackedRows(AppID appId, std:
     return db.read([&](Connection& connection) { return fetchTrackedRows(connection, appId, std::string(country)); });
 }
 
+sql::Observer TrackingRepository::observeTrackedRowChanges(AppID appId, std::string_view country,
+                                                           std::function<void(TrackedRowsChange)> onChange,
+                                                           std::function<void(std::exception_ptr)> onError) const {
+    auto live = std::make_shared<LiveRows>(appId, std::string(country));
+    return db.writer().observe<TrackedRowsChange>([live](Connection& connection) { return live->fetchAll(connection); },
+                                                  [live](Connection& connection, const sql::KeySet& keywordIds) {
+                                                      return live->fetchChanged(connection, keywordIds);
+                                                  },
+                                                  std::move(onChange), std::move(onError));
+}
+
 sql::Observer TrackingRepository::observeTrackedRows(AppID appId, std::string_view country,
                                                      std::function<void(std::vector<TrackedKeywordRow>)> onRows,
                                                      std::function<void(std::exception_ptr)> onError) const {
-    return db.writer().observe<std::vector<TrackedKeywordRow>>(
-        [appId, country = std::string(country)](Connection& connection) {
-            return fetchTrackedRows(connection, appId, country);
+    auto table = std::make_shared<std::vector<TrackedKeywordRow>>();
+    return observeTrackedRowChanges(
+        appId, country,
+        [table, onRows = std::move(onRows)](TrackedRowsChange change) {
+            change.applyTo(*table);
+            onRows(*table);
         },
-        std::move(onRows), std::move(onError));
+        std::move(onError));
 }
 
 }

@@ -27,6 +27,7 @@ std::vector<std::int64_t> TrackingRepository::track(AppID appId, std::span<const
                         sql::ConflictPolicy::ignore);
             if (std::find(ids.begin(), ids.end(), keywordId) == ids.end()) ids.push_back(keywordId);
         }
+        connection.noteChangedKeys(ids);
         return ids;
     });
 }
@@ -34,6 +35,7 @@ std::vector<std::int64_t> TrackingRepository::track(AppID appId, std::span<const
 void TrackingRepository::untrack(AppID appId, std::int64_t keywordId, std::string_view country) const {
     db.write([&](Connection& connection) {
         sql::deleteRecordByKey<TrackedRecord>(connection, {appId.rawValue, keywordId, country});
+        connection.noteChangedKeys({keywordId});
     });
 }
 
@@ -58,6 +60,7 @@ void TrackingRepository::setNotes(AppID appId, std::int64_t keywordId, std::stri
     db.write([&](Connection& connection) {
         connection.execute("UPDATE tracked SET notes = ? WHERE appId = ? AND keywordId = ? AND country = ?",
                            {notes, appId.rawValue, keywordId, country});
+        connection.noteChangedKeys({keywordId});
     });
 }
 
@@ -129,6 +132,7 @@ std::int64_t TrackingRepository::copy(const std::vector<std::int64_t>& keywordId
         }
         connection.execute("INSERT OR IGNORE INTO appCountry (appId, country) VALUES (?, ?)",
                            {toApp.rawValue, toCountry});
+        connection.noteChangedKeys(keywordIds);
         return added;
     });
 }

@@ -16,6 +16,7 @@
 #include "models/NormalizedTerm.hpp"
 #include "models/TrackedKeyword.hpp"
 #include "store/AppDatabase.hpp"
+#include "store/TrackedRowsChange.hpp"
 
 namespace kestravo {
 
@@ -65,6 +66,13 @@ public:
     sql::Observer observeTrackedRows(AppID appId, std::string_view country,
                                      std::function<void(std::vector<TrackedKeywordRow>)> onRows,
                                      std::function<void(std::exception_ptr)> onError) const;
+    // The same as changes: first the whole table, then the rows that changed. A change that
+    // names its keywords (as every write of the refresh path does) costs a read of their rows
+    // alone, so a large table can be followed during a pass; handing over the whole table
+    // costs a copy of it each time.
+    sql::Observer observeTrackedRowChanges(AppID appId, std::string_view country,
+                                           std::function<void(TrackedRowsChange)> onChange,
+                                           std::function<void(std::exception_ptr)> onError) const;
 
     AppDatabase db;
 };

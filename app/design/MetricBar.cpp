@@ -42,6 +42,12 @@ MetricBar::MetricBar(double value, Paint tint, double width, QWidget* parent)
     hideFromAccessibility(this);
 }
 
+void MetricBar::setValue(double value) {
+    if (value == value_) return;
+    value_ = value;
+    update();
+}
+
 void MetricBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const KitEnvironment environment = KitEnvironment::of(this);

@@ -23,6 +23,7 @@ public:
     MetricBar(double value, palvenor::Paint tint, double width, QWidget* parent = nullptr);
 
     double value() const { return value_; }
+    void setValue(double value);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,8 +1,14 @@
 #include "app/design/SnapshotRendering.hpp"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QVBoxLayout>
+
+#include "app/bridge/BackgroundJobs.hpp"
+#include "sources/SecretStore.hpp"
 
 namespace kestravo {
 
@@ -42,6 +48,37 @@ QStringList renderSnapshots(const palvenor::PalvenorSnapshotRegistry& views, con
         }
     }
     return missing;
+}
+
+namespace {
+
+class NoSecrets final : public SecretStore {
+public:
+    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
+    void set(std::string_view, std::string_view) override {}
+    void remove(std::string_view) override {}
+};
+
+}
+
+std::shared_ptr<SecretStore> snapshotSecrets() { return std::make_shared<NoSecrets>(); }
+
+QWidget* snapshotHost() {
+    auto* host = new QWidget();
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return host;
+}
+
+BackgroundJobs& snapshotJobs(QObject* owner) {
+    auto* jobs = new BackgroundJobs();
+    QObject::connect(owner, &QObject::destroyed, [jobs] { delete jobs; });
+    return *jobs;
+}
+
+void settleUntil(const std::function<bool()>& ready) {
+    const QDeadlineTimer deadline(std::chrono::seconds(2));
+    while (!ready() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 }

@@ -4,10 +4,21 @@
 // kit's registry through its feature's register function, and the shell renders them when the
 // mode is on.
 
+#include <QLayout>
+#include <QObject>
 #include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
 
 #include "kit/ui/PalvenorSnapshot.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
+
+namespace kestravo {
+class BackgroundJobs;
+class SecretStore;
+}
 
 namespace kestravo {
 
@@ -15,5 +26,15 @@ namespace kestravo {
 // theme) into the options' folder. The files that should have been written and were not.
 QStringList renderSnapshots(const palvenor::PalvenorSnapshotRegistry& views,
                             const palvenor::PalvenorSnapshot::Options& options, const QStringList& themes = {});
+
+// A widget to hold a snapshot view and its models, laid out edge to edge.
+QWidget* snapshotHost();
+// A secret store that holds nothing: snapshot mode never reads or writes the user's secrets.
+std::shared_ptr<SecretStore> snapshotSecrets();
+// For a snapshot view's models: background jobs that end with `owner`.
+BackgroundJobs& snapshotJobs(QObject* owner);
+// Lets a snapshot view's background reads arrive before it is drawn: runs the event loop until
+// `ready` holds, for two seconds at most.
+void settleUntil(const std::function<bool()>& ready);
 
 }

@@ -12,20 +12,13 @@
 #include "app/library/SidebarView.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
+#include "app/design/SnapshotRendering.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
 #include "sources/CurlTransport.hpp"
 
 namespace kestravo {
 
 namespace {
-
-// Snapshots keep no secrets and ask no keyring for any.
-class NoSecrets final : public SecretStore {
-public:
-    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
-    void set(std::string_view, std::string_view) override {}
-    void remove(std::string_view) override {}
-};
 
 // A few own apps, competitors, a temporary app and two folders; nothing is ever sent.
 EngineContainer seededContainer() {
@@ -69,7 +62,7 @@ public:
     explicit LibrarySnapshotHost(const std::function<QWidget*(AppEnvironment&, QWidget*)>& makeView) {
         AppEnvironmentSetup setup;
         setup.defaults = UserDefaults(folder_.filePath(QStringLiteral("Kestravo.conf")));
-        setup.secrets = std::make_shared<NoSecrets>();
+        setup.secrets = snapshotSecrets();
         setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
         setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
         env_ = std::make_unique<AppEnvironment>(seededContainer(), setup);

@@ -4,10 +4,13 @@
 
 #include <stdexcept>
 
+#include "app/appleads/AppleAdsSettingsViewModel.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "app/library/SidebarViewModel.hpp"
+#include "app/optimizer/OptimizerViewModel.hpp"
 #include "app/platform/DesktopNotifier.hpp"
 #include "app/platform/SleepWatcher.hpp"
+#include "app/ratings/RatingsViewModel.hpp"
 #include "app/shell/DataServiceSettings.hpp"
 #include "app/shell/MovementAlerts.hpp"
 #include "engine/research/AppleAdsAccess.hpp"
@@ -76,10 +79,11 @@ AppEnvironment::AppEnvironment(EngineContainer container, AppEnvironmentSetup se
       notifier_(std::make_unique<DesktopNotifier>(setup.sessionBus)),
       sleepWatcher_(std::make_unique<SleepWatcher>(setup.systemBus)),
       movementAlerts_(std::make_unique<MovementAlerts>(container_.database(), defaults_, *notifier_, jobs_, now_)) {
-    createScreenModels();
+    createScreenModels(setup);
     restoreSelection();
     refreshSelectedApp();
     observeSelectedKeywords();
+    optimizer_->setSelection(selectedApp_, selectedMarketKey());
 }
 
 // The members go in reverse order: the screens' models and their work, the environment's own
@@ -94,7 +98,7 @@ std::function<bool()> AppEnvironment::notificationProbe() const {
     return [bus = sessionBus_] { return DesktopNotifier(bus).isAvailable(); };
 }
 
-void AppEnvironment::createScreenModels() {
+void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     // One model per screen, each with its own copy of the container, made here in the order the
     // screens need them.
     sidebar_ = std::make_unique<SidebarViewModel>(container_, jobs_);
@@ -109,6 +113,18 @@ void AppEnvironment::createScreenModels() {
                         &AppEnvironment::selectedPlatformChanged}) {
         connect(this, signal, this, &AppEnvironment::observeSelectedKeywords);
     }
+
+    optimizer_ = std::make_unique<OptimizerViewModel>(container_, jobs_, now_);
+    // The optimizer reads the rows of the selected app and market, and no others.
+    const auto optimizerFollows = [this] { optimizer_->setSelection(selectedApp_, selectedMarketKey()); };
+    for (const auto changed : {&AppEnvironment::selectedAppChanged, &AppEnvironment::selectedCountryChanged,
+                               &AppEnvironment::selectedPlatformChanged}) {
+        connect(this, changed, this, optimizerFollows);
+    }
+    ratings_ = std::make_unique<RatingsViewModel>(container_, jobs_, now_);
+    appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
+        container_, secrets_, AppleAdsSettingsViewModel::oneOffClients(setup.endpoints, now_, setup.sleeper), jobs_,
+        now_);
 }
 
 void AppEnvironment::observeSelectedKeywords() {

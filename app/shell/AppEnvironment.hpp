@@ -36,9 +36,12 @@
 
 namespace kestravo {
 
+class AppleAdsSettingsViewModel;
 class DesktopNotifier;
 class KeywordsViewModel;
 class MovementAlerts;
+class OptimizerViewModel;
+class RatingsViewModel;
 class SidebarViewModel;
 class SleepWatcher;
 
@@ -100,6 +103,12 @@ public:
     // The app library: own apps, competitors and folders.
     SidebarViewModel& sidebar() { return *sidebar_; }
     const SidebarViewModel& sidebar() const { return *sidebar_; }
+    // The metadata optimizer; it follows the selected app and market.
+    OptimizerViewModel& optimizer() { return *optimizer_; }
+    // The ratings screen's model.
+    RatingsViewModel& ratings() { return *ratings_; }
+    // The Apple Search Ads connection of the settings window.
+    AppleAdsSettingsViewModel& appleAdsSettings() { return *appleAdsSettings_; }
 
     const std::shared_ptr<const NowProvider>& nowProvider() const { return now_; }
 
@@ -191,7 +200,7 @@ private:
     // Looks the selected app up again; call it whenever the app lists change.
     void refreshSelectedApp();
     void persistSelection() const;
-    void createScreenModels();
+    void createScreenModels(const AppEnvironmentSetup& setup);
     // The keyword rows follow the selected app and market, whichever screen is shown.
     void observeSelectedKeywords();
     void startMaintenance();
@@ -235,6 +244,9 @@ private:
     std::unique_ptr<KeywordsViewModel> keywords_;
     // The app and market the keyword rows follow ("<app>-<market>").
     std::string observedKeywordsKey_;
+    std::unique_ptr<OptimizerViewModel> optimizer_;
+    std::unique_ptr<RatingsViewModel> ratings_;
+    std::unique_ptr<AppleAdsSettingsViewModel> appleAdsSettings_;
 };
 
 }

@@ -1,6 +1,11 @@
 #include "app/shell/AppSnapshots.hpp"
 
+#include "app/appleads/AppleAdsSnapshots.hpp"
 #include "app/design/DesignKitGallery.hpp"
+#include "app/optimizer/OptimizerSnapshots.hpp"
+#include "app/pickers/PickerSnapshots.hpp"
+#include "app/ratings/RatingsSnapshots.hpp"
+#include "app/library/LibrarySnapshots.hpp"
 #include "app/keywords/KeywordSnapshots.hpp"
 #include "app/library/LibrarySnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
@@ -13,6 +18,9 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     palvenor::PalvenorSnapshotRegistry registry;
     registerDesignSnapshots(registry);
     registerPickerSnapshots(registry);
+    registerOptimizerSnapshots(registry);
+    registerRatingsSnapshots(registry);
+    registerAppleAdsSnapshots(registry);
     registerLibrarySnapshots(registry);
     registerKeywordSnapshots(registry, &HostedScreens::makeInspector);
     registerShellSnapshots(registry);

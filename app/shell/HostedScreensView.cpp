@@ -5,11 +5,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/appleads/AppleAdsSettingsView.hpp"
 #include "app/keywords/KeywordsView.hpp"
 #include "app/library/AddAppSheet.hpp"
 #include "app/library/SidebarView.hpp"
 #include "app/pickers/StorePickerModel.hpp"
+#include "app/optimizer/OptimizerView.hpp"
 #include "app/pickers/StorePickerSheet.hpp"
+#include "app/ratings/RatingsView.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "kit/ui/PalvenorComponents.hpp"
 
@@ -48,11 +51,25 @@ namespace HostedScreens {
 QWidget* makeSidebar(AppEnvironment& env, QWidget* parent) { return new SidebarView(env, nullptr, parent); }
 
 QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
+    const QString objectName =
+        QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size())) + QStringLiteral("Section");
     if (tab == MainTab::keywords) return new KeywordsView(env, {}, parent);
-    const QString name = QString::fromUtf8(title(tab).data(), qsizetype(title(tab).size()));
-    return emptyState(
-        QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size())) + QStringLiteral("Section"),
-        QStringLiteral("chart.line.uptrend.xyaxis"), name, QStringLiteral("This screen is not available yet."), parent);
+    QWidget* section = nullptr;
+    if (tab == MainTab::optimizer) {
+        section = new OptimizerView(env.optimizer(), parent);
+    } else if (tab == MainTab::ratings) {
+        auto* view = new RatingsView(env.ratings(), parent);
+        view->setSelectedApp(env.selectedAppID());
+        QObject::connect(&env, &AppEnvironment::selectedAppIDChanged, view,
+                         [view, &env] { view->setSelectedApp(env.selectedAppID()); });
+        section = view;
+    } else {
+        const QString name = QString::fromUtf8(title(tab).data(), qsizetype(title(tab).size()));
+        return emptyState(objectName, QStringLiteral("chart.line.uptrend.xyaxis"), name,
+                          QStringLiteral("This screen is not available yet."), parent);
+    }
+    section->setObjectName(objectName);
+    return section;
 }
 
 QWidget* makeInspector(AppEnvironment&, QWidget* parent) {
@@ -79,10 +96,8 @@ QDialog* makeStorePickerSheet(AppEnvironment& env, QWidget* parent) {
     return sheet;
 }
 
-QWidget* makeAppleAdsSettings(AppEnvironment&, QWidget* parent) {
-    return emptyState(QStringLiteral("appleAdsSettingsPlaceholder"), QStringLiteral("applelogo"),
-                      QStringLiteral("Apple Ads"), QStringLiteral("Connecting Apple Search Ads is not available yet."),
-                      parent);
+QWidget* makeAppleAdsSettings(AppEnvironment& env, QWidget* parent) {
+    return new AppleAdsSettingsView(env.appleAdsSettings(), parent);
 }
 
 } // namespace HostedScreens

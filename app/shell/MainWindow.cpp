@@ -36,9 +36,13 @@ public:
     ScreenHost(QWidget* screen, QWidget* parent) : QWidget(parent) { host(screen); }
 
     QWidget* hosted() const { return screen_; }
-    // The screen before goes once its events are done.
+    // The screen before goes once its events are done; it is hidden at once, so that it stops its
+    // work before the next one starts.
     void host(QWidget* screen) {
-        if (screen_) screen_->deleteLater();
+        if (screen_) {
+            screen_->hide();
+            screen_->deleteLater();
+        }
         screen_ = screen;
         screen_->setParent(this);
         screen_->setGeometry(rect());

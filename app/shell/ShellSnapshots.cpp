@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/design/SnapshotRendering.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SampleData.hpp"
@@ -15,14 +16,6 @@
 namespace kestravo {
 
 namespace {
-
-// Snapshots read no secret and touch none of the user's.
-class NoSecrets final : public SecretStore {
-public:
-    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
-    void set(std::string_view, std::string_view) override {}
-    void remove(std::string_view) override {}
-};
 
 // Holds an environment over a private in-memory library, with settings in a folder of its own, for
 // as long as the views over it; they go first.
@@ -35,7 +28,7 @@ public:
         if (keywords > 0) SampleData::seed(container, keywords, now->now());
         AppEnvironmentSetup setup;
         setup.defaults = UserDefaults(folder_.filePath(QStringLiteral("Kestravo.conf")));
-        setup.secrets = std::make_shared<NoSecrets>();
+        setup.secrets = snapshotSecrets();
         setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
         setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
         env_ = std::make_unique<AppEnvironment>(std::move(container), std::move(setup));

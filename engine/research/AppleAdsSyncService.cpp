@@ -20,8 +20,9 @@ AppleAdsSyncService::AppleAdsSyncService(AppDatabase database, std::shared_ptr<A
       lagWeeks_(lagWeeks),
       onCountrySynced_(std::move(onCountrySynced)) {}
 
-std::vector<std::string> AppleAdsSyncService::syncIfNeeded(const std::vector<std::string>& countries) const {
-    if (!api_) return {};
+AppleAdsSyncService::Report AppleAdsSyncService::sync(const std::vector<std::string>& countries) const {
+    Report report;
+    if (!api_) return report;
     const Date target = SearchTermPopularityAPI::weekStart(now_->now(), lagWeeks_);
     // Apple's report has no figures per platform: an iPhone and an iPad market share one.
     std::map<std::string, std::vector<std::string>> keysByStorefront;
@@ -29,17 +30,19 @@ std::vector<std::string> AppleAdsSyncService::syncIfNeeded(const std::vector<std
         const auto market = StoreMarket::fromKey(key);
         if (market.platform != StorePlatform::mac) keysByStorefront[market.country].push_back(key);
     }
-    std::vector<std::string> synced;
     // A cancellation ends the sync wherever it strikes, with what was stored by then.
     besteffort::untilStopped([&] {
         for (const auto& [storefront, keys] : keysByStorefront) {
             checkCancellation();
-            if (!hasTrackedTerms(keys) || isCurrent(storefront, target) || !sync(storefront, target)) continue;
-            synced.push_back(storefront);
+            if (!hasTrackedTerms(keys) || isCurrent(storefront, target) ||
+                !syncStorefront(storefront, target, report)) {
+                continue;
+            }
+            report.synced.push_back(storefront);
             if (onCountrySynced_) onCountrySynced_(storefront);
         }
     });
-    return synced;
+    return report;
 }
 
 bool AppleAdsSyncService::hasTrackedTerms(const std::vector<std::string>& keys) const {
@@ -56,17 +59,18 @@ bool AppleAdsSyncService::isCurrent(const std::string& storefront, Date target) 
     return active && *active >= target;
 }
 
-bool AppleAdsSyncService::sync(const std::string& storefront, Date target) const {
-    std::vector<AppleTopTerm> rows;
+bool AppleAdsSyncService::syncStorefront(const std::string& storefront, Date target, Report& report) const {
     try {
-        rows = SearchTermPopularityAPI(api_, kReportPageSize).fetchPage(storefront, target, std::nullopt);
+        const auto rows = SearchTermPopularityAPI(api_, kReportPageSize).fetchPage(storefront, target, std::nullopt);
+        // An empty report must not become the active week: scoring would lose Apple's figures.
+        if (rows.empty()) return false;
+        repository_.replaceWeek(storefront, target, rows, now_->now());
     } catch (const std::exception&) {
         besteffort::rethrowCancellation();
+        report.failed.push_back(storefront);
+        if (!report.firstFailure) report.firstFailure = std::current_exception();
         return false;
     }
-    // An empty report must not become the active week: scoring would lose Apple's figures.
-    if (rows.empty()) return false;
-    if (!besteffort::succeeded([&] { repository_.replaceWeek(storefront, target, rows, now_->now()); })) return false;
     besteffort::succeeded([&] { repository_.prune(storefront, kWeeksKept); });
     return true;
 }

@@ -5,6 +5,7 @@
 // scoring reads) and the newest weeks only.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,19 +31,31 @@ public:
     AppleAdsSyncService(AppDatabase database, std::shared_ptr<AppleAdsClienting> api,
                         std::shared_ptr<const NowProvider> now, std::int64_t lagWeeks, CountrySynced onCountrySynced);
 
+    // What one sync did: the storefronts stored, ascending, and those whose report could not
+    // be fetched or stored, with the first such failure.
+    struct Report {
+        std::vector<std::string> synced;
+        std::vector<std::string> failed;
+        std::exception_ptr firstFailure;
+    };
+
     bool isConfigured() const { return api_ != nullptr; }
 
     // Syncs the storefront of every market key (Mac markets left out) that has tracked keywords
-    // and whose active week is older than the target week; the codes stored, ascending. A
-    // storefront that fails, or whose report is empty, keeps its week and is left out; a
-    // cancelled task stops before the next storefront. Never throws.
-    std::vector<std::string> syncIfNeeded(const std::vector<std::string>& countries) const;
+    // and whose active week is older than the target week. A storefront that fails, or whose
+    // report is empty, keeps its week and is left out of `synced`; a cancelled task stops before
+    // the next storefront. Never throws.
+    Report sync(const std::vector<std::string>& countries) const;
+    // The codes stored, ascending.
+    std::vector<std::string> syncIfNeeded(const std::vector<std::string>& countries) const {
+        return sync(countries).synced;
+    }
 
 private:
     bool hasTrackedTerms(const std::vector<std::string>& keys) const;
     bool isCurrent(const std::string& storefront, Date target) const;
-    // Whether the storefront's week was stored.
-    bool sync(const std::string& storefront, Date target) const;
+    // Whether the storefront's week was stored; a failure goes into the report.
+    bool syncStorefront(const std::string& storefront, Date target, Report& report) const;
 
     AppDatabase database_;
     std::shared_ptr<AppleAdsClienting> api_;

@@ -201,7 +201,12 @@ void Connection::rollback() noexcept {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-TableSet Connection::takeCommittedWrites() { return std::exchange(committedWrites_, {}); }
+void Connection::noteChangedKeys(const std::vector<std::int64_t>& keys) {
+    if (!pendingKeys_) pendingKeys_.emplace();
+    pendingKeys_->insert(keys.begin(), keys.end());
+}
+
+CommittedChanges Connection::takeCommittedChanges() { return std::exchange(committed_, {}); }
 
 void Connection::throwError(int resultCode, const std::string& sql) const {
     if ((resultCode & 0xff) == SQLITE_INTERRUPT && isCancelled()) throw CancellationError();
@@ -231,12 +236,24 @@ void Connection::didUpdate(void* context, int, const char*, const char* table, l
 
 int Connection::didCommit(void* context) {
     auto* self = static_cast<Connection*>(context);
-    self->committedWrites_.merge(self->pendingWrites_);
+    auto& committed = self->committed_;
+    if (!self->pendingWrites_.empty()) {
+        committed.tables.merge(self->pendingWrites_);
+        if (self->pendingKeys_ && committed.keys)
+            committed.keys->merge(*self->pendingKeys_);
+        else
+            committed.keys.reset();
+    }
     self->pendingWrites_.clear();
+    self->pendingKeys_.reset();
     return 0;
 }
 
-void Connection::didRollback(void* context) { static_cast<Connection*>(context)->pendingWrites_.clear(); }
+void Connection::didRollback(void* context) {
+    auto* self = static_cast<Connection*>(context);
+    self->pendingWrites_.clear();
+    self->pendingKeys_.reset();
+}
 
 int Connection::progress(void* context) {
     return static_cast<Connection*>(context)->interruptible_ && isCancelled() ? 1 : 0;

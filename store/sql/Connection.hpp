@@ -25,6 +25,17 @@ struct sqlite3;
 namespace kestravo::sql {
 
 using TableSet = std::set<std::string, std::less<>>;
+// Keys that changes concern, as the writing code names them (in this database, keyword ids).
+using KeySet = std::set<std::int64_t>;
+
+// What committed transactions changed: the tables, and the keys every change concerned when
+// each transaction named them (none when one did not: its changes may concern anything).
+struct CommittedChanges {
+    TableSet tables;
+    std::optional<KeySet> keys = KeySet{};
+
+    bool empty() const { return tables.empty(); }
+};
 
 class Connection;
 
@@ -116,8 +127,12 @@ public:
     // Tables read by the statements executed while recording.
     void startRecordingReads(TableSet* tables) { recording_ = tables; }
     void stopRecordingReads() { recording_ = nullptr; }
-    // Tables changed by committed transactions since the last call.
-    TableSet takeCommittedWrites();
+    // Says that every row the open transaction changes concerns one of these keys, so that an
+    // observation can re-read only what they touch. A transaction that changes rows without
+    // saying so counts as a change of anything.
+    void noteChangedKeys(const std::vector<std::int64_t>& keys);
+    // What transactions committed since the last call changed.
+    CommittedChanges takeCommittedChanges();
     // While set, a long statement stops when the current task is cancelled.
     void setInterruptible(bool interruptible) { interruptible_ = interruptible; }
 
@@ -143,7 +158,8 @@ private:
     PreparedStatement* compiling_ = nullptr;
     TableSet* recording_ = nullptr;
     TableSet pendingWrites_;
-    TableSet committedWrites_;
+    std::optional<KeySet> pendingKeys_;
+    CommittedChanges committed_;
     bool interruptible_ = false;
 };
 

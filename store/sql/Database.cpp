@@ -1,8 +1,10 @@
 #include "store/sql/Database.hpp"
 
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "models/Task.hpp"
 #include "store/sql/ObservationLoop.hpp"
@@ -57,6 +59,35 @@ Connection::Options options(const Configuration& configuration, Connection::Role
     return result;
 }
 
+// A large read (the keyword table of a few thousand keywords sorts and decodes some 100 MB)
+// frees memory that glibc hands back to the system at once, so every such read faults all of
+// it in again, which costs more than the read itself where page faults are slow. Freed memory is
+// kept for reuse instead, up to a bound.
+void keepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    });
+#endif
+}
+
+// Changing the journal mode needs the file to itself, and SQLite reports a busy file at once
+// instead of waiting, so another instance opening the same file would make the open fail.
+std::optional<std::string> switchToWriteAheadLog(Connection& writer, int busyTimeoutMilliseconds) {
+    int waited = 0;
+    for (int pause = 1;; pause = std::min(pause * 2, 50)) {
+        try {
+            return writer.fetchOne<std::string>("PRAGMA journal_mode = WAL");
+        } catch (const DatabaseError& error) {
+            if (error.code() != SQLITE_BUSY || waited >= busyTimeoutMilliseconds) throw;
+        }
+        checkCancellation();
+        waited += sqlite3_sleep(pause);
+    }
+}
+
 } // namespace
 
 Database::Database(std::string path, const Configuration& configuration)
@@ -64,11 +95,14 @@ Database::Database(std::string path, const Configuration& configuration)
 
 Database::~Database() = default;
 
-std::shared_ptr<Database> Database::openPool(const std::string& path, const Configuration& configuration) {
+std::shared_ptr<Database> Database::openPool(const std::string& path, const Configuration& configuration,
+                                             const std::function<void(Connection&)>& checkFile) {
+    keepFreedMemoryForReuse();
     std::shared_ptr<Database> database(new Database(path, configuration));
     auto writer = std::make_unique<Connection>(path, options(configuration, Connection::Role::writer));
     if (writer->isReadOnly()) throw DatabaseError(SQLITE_READONLY, "attempt to write a readonly database");
-    const auto mode = writer->fetchOne<std::string>("PRAGMA journal_mode = WAL");
+    if (checkFile) checkFile(*writer);
+    const auto mode = switchToWriteAheadLog(*writer, configuration.busyTimeoutMilliseconds);
     if (mode != "wal")
         throw DatabaseError(SQLITE_ERROR,
                             "could not activate WAL mode (journal mode " + mode.value_or("unknown") + ")");
@@ -148,7 +182,7 @@ void Database::readErased(const Body& body, TableSet* recording) {
 
 void Database::writeErased(const Body& body, bool inTransaction) {
     AccessGuard guard(this);
-    TableSet committed;
+    CommittedChanges committed;
     {
         std::lock_guard lock(writerMutex_);
         try {
@@ -157,17 +191,17 @@ void Database::writeErased(const Body& body, bool inTransaction) {
             else
                 body(*writer_);
         } catch (...) {
-            committed = writer_->takeCommittedWrites();
+            committed = writer_->takeCommittedChanges();
             writer_->rollback();
             if (!committed.empty()) didCommit(committed);
             throw;
         }
-        committed = writer_->takeCommittedWrites();
+        committed = writer_->takeCommittedChanges();
     }
     if (!committed.empty()) didCommit(committed);
 }
 
-void Database::didCommit(const TableSet& tables) {
+void Database::didCommit(const CommittedChanges& changes) {
     std::vector<std::shared_ptr<ObservationLoop>> live;
     {
         std::lock_guard lock(observationsMutex_);
@@ -176,10 +210,10 @@ void Database::didCommit(const TableSet& tables) {
             if (auto loop = weak.lock()) live.push_back(std::move(loop));
         }
     }
-    for (const auto& loop : live) loop->databaseDidCommit(tables);
+    for (const auto& loop : live) loop->databaseDidCommit(changes);
 }
 
-Observer Database::observeErased(Body fetch, std::function<void()> deliver,
+Observer Database::observeErased(ObservedFetch fetch, std::function<void()> deliver,
                                  std::function<void(std::exception_ptr)> onError) {
     auto loop =
         std::make_shared<ObservationLoop>(shared_from_this(), std::move(fetch), std::move(deliver), std::move(onError));

@@ -30,16 +30,21 @@ struct Configuration {
     int maximumReaderCount = 5;
     int busyTimeoutMilliseconds = 5000;
     // Reader settings: the row queries sort large results, which by default spill to temporary
-    // files; a memory temp store and a larger page cache keep them in memory.
+    // files; a memory temp store keeps them in memory. A page cache larger than SQLite's own
+    // default costs more than it saves: a new reader fills it page by page, and the sorter
+    // sizes its buffers after it.
     bool readerTempStoreInMemory = true;
-    int readerCacheSizeKiB = 32 * 1024;
+    int readerCacheSizeKiB = 2000;
 };
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
     // Opens (creating when absent) the file at `path` in write-ahead-log mode. Fails with the
     // DatabaseError of the first connection step that fails; nothing stays open then.
-    static std::shared_ptr<Database> openPool(const std::string& path, const Configuration& configuration = {});
+    // `checkFile` runs on the writer before any setting of the file changes: a file it refuses
+    // (by throwing) is left byte for byte as it was.
+    static std::shared_ptr<Database> openPool(const std::string& path, const Configuration& configuration = {},
+                                              const std::function<void(Connection&)>& checkFile = {});
     static std::shared_ptr<Database> openInMemory(const Configuration& configuration = {});
 
     ~Database();
@@ -67,9 +72,23 @@ public:
     // `onError`; destroying or cancelling the Observer ends it silently.
     template <typename T> Observer observe(std::function<T(Connection&)> fetch, std::function<void(T)> onValue,
                                            std::function<void(std::exception_ptr)> onError) {
+        return observe<T>(
+            fetch, [fetch](Connection& connection, const KeySet&) { return fetch(connection); }, std::move(onValue),
+            std::move(onError));
+    }
+
+    // The same, with `refetch` in place of `fetch` when every commit since the previous fetch
+    // named the keys its changes concern (Connection::noteChangedKeys): it reads only what
+    // those keys touch. The first fetch, and any after a commit that named no keys, is `fetch`.
+    template <typename T>
+    Observer observe(std::function<T(Connection&)> fetch, std::function<T(Connection&, const KeySet&)> refetch,
+                     std::function<void(T)> onValue, std::function<void(std::exception_ptr)> onError) {
         auto slot = std::make_shared<std::optional<T>>();
         return observeErased(
-            [fetch = std::move(fetch), slot](Connection& connection) { slot->emplace(fetch(connection)); },
+            [fetch = std::move(fetch), refetch = std::move(refetch), slot](Connection& connection,
+                                                                           const KeySet* changedKeys) {
+                slot->emplace(changedKeys ? refetch(connection, *changedKeys) : fetch(connection));
+            },
             [onValue = std::move(onValue), slot] {
                 T value = std::move(**slot);
                 slot->reset();
@@ -82,6 +101,8 @@ public:
 
 private:
     using Body = std::function<void(Connection&)>;
+    // Reads everything when the keys are null, else only what they touch.
+    using ObservedFetch = std::function<void(Connection&, const KeySet*)>;
     friend class ObservationLoop;
 
     Database(std::string path, const Configuration& configuration);
@@ -100,12 +121,13 @@ private:
 
     void readErased(const Body& body, TableSet* recording);
     void writeErased(const Body& body, bool transaction);
-    Observer observeErased(Body fetch, std::function<void()> deliver, std::function<void(std::exception_ptr)> onError);
+    Observer observeErased(ObservedFetch fetch, std::function<void()> deliver,
+                           std::function<void(std::exception_ptr)> onError);
 
     std::unique_ptr<Connection> openReader();
     std::unique_ptr<Connection> takeReader();
     void returnReader(std::unique_ptr<Connection> reader);
-    void didCommit(const TableSet& tables);
+    void didCommit(const CommittedChanges& changes);
 
     std::string path_;
     Configuration configuration_;

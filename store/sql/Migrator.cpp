@@ -16,24 +16,18 @@ std::vector<std::string> recorded(Connection& connection) {
     return connection.fetchColumn<std::string>("SELECT identifier FROM migrationLog ORDER BY rowid");
 }
 
-void apply(Connection& connection, const std::string& identifier, const std::function<void(Connection&)>& step) {
-    connection.begin(true);
-    try {
-        connection.executeScript(kCreateLog);
-        step(connection);
-        connection.execute("INSERT INTO migrationLog (identifier) VALUES (?)", {identifier});
-        std::string violation;
-        connection.forEachRow("PRAGMA foreign_key_check", {}, [&](const Row& row) {
-            if (violation.empty()) violation = row.at<std::string>(0);
-        });
-        if (!violation.empty()) {
-            throw DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint violation in table " + violation +
-                                                                  " after migration " + identifier);
-        }
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
+bool contains(const std::vector<std::string>& identifiers, const std::string& identifier) {
+    return std::find(identifiers.begin(), identifiers.end(), identifier) != identifiers.end();
+}
+
+void checkForeignKeys(Connection& connection, const std::string& identifier) {
+    std::string violation;
+    connection.forEachRow("PRAGMA foreign_key_check", {}, [&](const Row& row) {
+        if (violation.empty()) violation = row.at<std::string>(0);
+    });
+    if (!violation.empty()) {
+        throw DatabaseError(SQLITE_CONSTRAINT_FOREIGNKEY, "FOREIGN KEY constraint violation in table " + violation +
+                                                              " after migration " + identifier);
     }
 }
 
@@ -47,18 +41,46 @@ std::vector<std::string> Migrator::appliedIdentifiers(Database& database) {
     return database.read([](Connection& connection) { return recorded(connection); });
 }
 
+bool Migrator::isKnown(const std::string& identifier) const {
+    return std::any_of(migrations_.begin(), migrations_.end(),
+                       [&](const auto& migration) { return migration.first == identifier; });
+}
+
+void Migrator::refuseNewerVersions(Connection& connection) const {
+    for (const auto& identifier : recorded(connection)) {
+        if (!isKnown(identifier)) {
+            throw DatabaseError(
+                SQLITE_ERROR, "the database was written by a newer version: unknown migration \"" + identifier + "\"");
+        }
+    }
+}
+
+void Migrator::applyUnlessRecorded(Connection& connection, const std::string& identifier,
+                                   const std::function<void(Connection&)>& step) const {
+    connection.begin(true);
+    try {
+        refuseNewerVersions(connection);
+        if (!contains(recorded(connection), identifier)) {
+            connection.executeScript(kCreateLog);
+            step(connection);
+            connection.execute("INSERT INTO migrationLog (identifier) VALUES (?)", {identifier});
+            checkForeignKeys(connection, identifier);
+        }
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+}
+
 void Migrator::migrate(Database& database) const {
     database.writeWithoutTransaction([&](Connection& connection) {
+        refuseNewerVersions(connection);
         const auto applied = recorded(connection);
-        for (const auto& identifier : applied) {
-            const bool known = std::any_of(migrations_.begin(), migrations_.end(),
-                                           [&](const auto& migration) { return migration.first == identifier; });
-            if (!known) {
-                throw DatabaseError(SQLITE_ERROR, "the database was written by a newer version: unknown migration \"" +
-                                                      identifier + "\"");
-            }
-        }
-        // The pragma does nothing inside a transaction, so it is switched around each one.
+        const bool complete = std::all_of(migrations_.begin(), migrations_.end(),
+                                          [&](const auto& migration) { return contains(applied, migration.first); });
+        if (complete) return;
+        // The pragma does nothing inside a transaction, so it is switched around the migrations.
         const bool foreignKeys = connection.fetchOne<bool>("PRAGMA foreign_keys").value_or(false);
         const auto restore = [&] {
             if (foreignKeys) connection.executeScript("PRAGMA foreign_keys = ON");
@@ -66,8 +88,7 @@ void Migrator::migrate(Database& database) const {
         connection.executeScript("PRAGMA foreign_keys = OFF");
         try {
             for (const auto& [identifier, step] : migrations_) {
-                if (std::find(applied.begin(), applied.end(), identifier) == applied.end())
-                    apply(connection, identifier, step);
+                if (!contains(applied, identifier)) applyUnlessRecorded(connection, identifier, step);
             }
         } catch (...) {
             try {

@@ -18,15 +18,24 @@ class Migrator {
 public:
     void registerMigration(std::string identifier, std::function<void(Connection&)> step);
 
-    // Applies the registered migrations the database has not recorded. A database that records
-    // an identifier this migrator does not know was written by a newer version: it is refused
-    // with a DatabaseError before anything is written.
+    // Applies the registered migrations the database has not recorded. Each migration's
+    // transaction reads the log again first, so that of several instances opening one file at
+    // once, one applies a migration and the others find it recorded.
     void migrate(Database& database) const;
+
+    // Throws a DatabaseError when the database records an identifier this migrator does not
+    // know: a newer version wrote it. Only reads.
+    void refuseNewerVersions(Connection& connection) const;
 
     // The identifiers recorded in the database, in the order they were applied.
     static std::vector<std::string> appliedIdentifiers(Database& database);
 
 private:
+    bool isKnown(const std::string& identifier) const;
+    // Checks the log inside the open transaction and applies the migration unless recorded.
+    void applyUnlessRecorded(Connection& connection, const std::string& identifier,
+                             const std::function<void(Connection&)>& step) const;
+
     std::vector<std::pair<std::string, std::function<void(Connection&)>>> migrations_;
 };
 

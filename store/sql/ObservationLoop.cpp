@@ -10,10 +10,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// After a fetch, the next one waits a few times the fetch's own duration (at most a second),
-// so that a stream of commits costs a bounded share of one core instead of a fetch per commit.
-// A commit after a quiet spell is fetched at once.
-constexpr int kGapPerFetchTime = 4;
+// Between two fetches of a stream of commits: at least a short pause, so that a burst of
+// commits becomes one fetch, and four times what handing the last value over took, and what the
+// last full read took when the next fetch must read everything again (at most a second), so that
+// whole values cost a bounded share of one core. A fetch narrowed to its keys costs what changed,
+// so its reading holds nothing back. A commit after a quiet spell is fetched at once.
+constexpr auto kShortestGap = std::chrono::milliseconds(20);
+constexpr int kGapPerBusyTime = 4;
 constexpr auto kLongestGap = std::chrono::seconds(1);
 
 bool intersects(const TableSet& a, const TableSet& b) {
@@ -22,8 +25,9 @@ bool intersects(const TableSet& a, const TableSet& b) {
 
 } // namespace
 
-ObservationLoop::ObservationLoop(std::shared_ptr<Database> database, std::function<void(Connection&)> fetch,
-                                 std::function<void()> deliver, std::function<void(std::exception_ptr)> onError)
+ObservationLoop::ObservationLoop(std::shared_ptr<Database> database,
+                                 std::function<void(Connection&, const KeySet*)> fetch, std::function<void()> deliver,
+                                 std::function<void(std::exception_ptr)> onError)
     : database_(std::move(database)),
       fetch_(std::move(fetch)),
       deliver_(std::move(deliver)),
@@ -43,26 +47,32 @@ void ObservationLoop::stop() {
     }
 }
 
-void ObservationLoop::databaseDidCommit(const TableSet& tables) {
+void ObservationLoop::databaseDidCommit(const CommittedChanges& changes) {
     std::lock_guard lock(mutex_);
-    if (regionKnown_ && !intersects(region_, tables)) return;
+    if (regionKnown_ && !intersects(region_, changes.tables)) return;
+    if (changes.keys && changedKeys_)
+        changedKeys_->insert(changes.keys->begin(), changes.keys->end());
+    else
+        changedKeys_.reset();
     ++changeCount_;
-    wake_.notify_all();
+    if (idle_) wake_.notify_all();
 }
 
-std::chrono::steady_clock::duration ObservationLoop::fetchAndDeliver() {
+ObservationLoop::Costs ObservationLoop::fetchAndDeliver(const KeySet* changedKeys) {
+    // Only a full fetch tells which tables the observation depends on: a narrowed one may read less.
     TableSet region;
     const auto start = Clock::now();
-    database_->readErased(fetch_, &region);
-    const auto duration = Clock::now() - start;
-    {
+    database_->readErased([&](Connection& connection) { fetch_(connection, changedKeys); },
+                          changedKeys ? nullptr : &region);
+    if (!changedKeys) {
         std::lock_guard lock(mutex_);
         region_ = std::move(region);
         regionKnown_ = true;
     }
     checkCancellation();
+    const auto read = Clock::now();
     deliver_();
-    return duration;
+    return {read - start, Clock::now() - read};
 }
 
 void ObservationLoop::run(std::stop_token token) {
@@ -72,18 +82,32 @@ void ObservationLoop::run(std::stop_token token) {
         {
             std::lock_guard lock(mutex_);
             seen = changeCount_;
+            changedKeys_.emplace();
         }
-        auto duration = fetchAndDeliver();
+        auto costs = fetchAndDeliver(nullptr);
+        auto fullRead = costs.read;
         for (;;) {
-            const auto earliest = Clock::now() + std::min<Clock::duration>(duration * kGapPerFetchTime, kLongestGap);
+            const auto end = Clock::now();
+            // Under the lock: whether the next fetch reads everything can change while it waits.
+            const auto due = [&] {
+                const auto busy = costs.handOver + (changedKeys_ ? Clock::duration() : fullRead);
+                return end + std::clamp<Clock::duration>(busy * kGapPerBusyTime, kShortestGap, kLongestGap);
+            };
+            std::optional<KeySet> changedKeys;
             {
                 std::unique_lock lock(mutex_);
-                if (!wake_.wait(lock, token, [&] { return changeCount_ != seen; })) return;
-                wake_.wait_until(lock, token, earliest, [] { return false; });
+                idle_ = true;
+                const bool changed = wake_.wait(lock, token, [&] { return changeCount_ != seen; });
+                idle_ = false;
+                if (!changed) return;
+                for (auto until = due(); !token.stop_requested() && Clock::now() < until; until = due())
+                    wake_.wait_until(lock, token, until, [] { return false; });
                 if (token.stop_requested()) return;
                 seen = changeCount_;
+                changedKeys = std::exchange(changedKeys_, KeySet{});
             }
-            duration = fetchAndDeliver();
+            costs = fetchAndDeliver(changedKeys ? &*changedKeys : nullptr);
+            if (!changedKeys) fullRead = costs.read;
         }
     } catch (const CancellationError&) {
     } catch (...) {

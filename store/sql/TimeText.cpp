@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "models/Json.hpp"
 #include "models/TextCursor.hpp"
 
 namespace kestravo::sql {
@@ -51,6 +52,10 @@ std::string formatTime(Date date) {
     const auto millis = floor<milliseconds>(date);
     const auto day = floor<days>(millis);
     const year_month_day ymd(day);
+    if (ymd.year() < year(0) || ymd.year() > year(9999)) {
+        throw EncodingError("The time point of year " + std::to_string(static_cast<int>(ymd.year())) +
+                            " cannot be stored: the stored form holds the years 0000 to 9999");
+    }
     const hh_mm_ss clock(millis - day);
     char text[40];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld.%03lld", static_cast<int>(ymd.year()),

@@ -2,6 +2,8 @@
 
 // The stored form of a time point: "yyyy-MM-dd HH:mm:ss.SSS" in UTC, milliseconds cut (not
 // rounded). Fixed width, so stored times order as text in time order.
+//
+// The four-digit year holds 0000 to 9999; a time outside those years has no stored form.
 
 #include <optional>
 #include <string>
@@ -11,6 +13,8 @@
 
 namespace kestravo::sql {
 
+// Throws EncodingError for a time outside the years 0000 to 9999, which would be written in a
+// form no reader takes back.
 std::string formatTime(Date date);
 
 // Reads a date, optionally followed by " " or "T" and hh:mm[:ss[.fraction]] and an optional

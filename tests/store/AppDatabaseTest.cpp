@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <latch>
+#include <mutex>
+#include <thread>
 
 #include "store/AppDatabase.hpp"
 #include "store/Schema.hpp"
@@ -110,22 +115,107 @@ TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) 
     });
 }
 
-TEST(AppDatabase, FilesItCannotUseFailAndAreLeftAsTheyWere) {
-    TempFolder folder;
-    const auto newer = folder / "newer.sqlite";
+// A file of a later version, in write-ahead-log mode or back in rollback-journal mode.
+fs::path newerFile(const TempFolder& folder, const std::string& name, bool rollbackJournal) {
+    const auto file = folder / name;
     {
-        const auto database = AppDatabase::onDisk(newer);
+        const auto database = AppDatabase::onDisk(file);
         database.write([](Connection& c) { c.execute("INSERT INTO migrationLog (identifier) VALUES ('v999')"); });
     }
+    if (rollbackJournal) Connection(file.string(), {}).executeScript("PRAGMA journal_mode = DELETE");
+    return file;
+}
+
+TEST(AppDatabase, FilesItCannotUseFailAndAreLeftAsTheyWere) {
+    TempFolder folder;
+    const auto newer = newerFile(folder, "newer.sqlite", false);
+    const auto newerRollback = newerFile(folder, "newer-rollback.sqlite", true);
     const auto text = folder / "notes.sqlite";
     std::ofstream(text) << "These are my notes, not a database.\n";
     const auto damaged = folder / "damaged.sqlite";
     std::ofstream(damaged, std::ios::binary) << std::string("SQLite format 3") + '\0' + std::string(4080, '\x7f');
 
-    for (const auto& file : {newer, text, damaged}) {
+    for (const auto& file : {newer, newerRollback, text, damaged}) {
         const std::string before = contents(file);
         EXPECT_THROW(AppDatabase::onDisk(file), DatabaseError) << file;
         EXPECT_EQ(contents(file), before) << file;
+    }
+    EXPECT_FALSE(fs::exists(newerRollback.string() + "-wal"));
+}
+
+// Files that still need migrations: a new one, and one an earlier version left at "v7".
+fs::path fileNeedingMigrations(const TempFolder& folder, int round) {
+    const auto file = folder / ("shared-" + std::to_string(round) + ".sqlite");
+    if (round % 2 == 0) return file;
+    const auto old = sql::Database::openPool(file.string());
+    sql::Migrator migrator;
+    registerMigrations(migrator, "v7");
+    migrator.migrate(*old);
+    return file;
+}
+
+constexpr int kRaceRounds = 12;
+constexpr int kRacers = 4;
+
+TEST(AppDatabase, InstancesOpeningOneFileAtOnceAllSucceedAndMigrateItOnce) {
+    TempFolder folder;
+    for (int round = 0; round < kRaceRounds; ++round) {
+        const auto file = fileNeedingMigrations(folder, round);
+        std::latch start(kRacers);
+        std::mutex mutex;
+        std::vector<std::string> failures;
+        std::vector<std::thread> racers;
+        for (int i = 0; i < kRacers; ++i) {
+            racers.emplace_back([&] {
+                start.arrive_and_wait();
+                try {
+                    AppDatabase::onDisk(file);
+                } catch (const std::exception& error) {
+                    std::lock_guard lock(mutex);
+                    failures.emplace_back(error.what());
+                }
+            });
+        }
+        for (auto& racer : racers) racer.join();
+        EXPECT_EQ(failures, std::vector<std::string>{}) << "round " << round;
+        EXPECT_EQ(applied(AppDatabase::onDisk(file)), kAllMigrations) << "round " << round;
+    }
+}
+
+TEST(AppDatabase, ProcessesOpeningOneFileAtOnceAllSucceed) {
+    TempFolder folder;
+    for (int round = 0; round < kRaceRounds; ++round) {
+        const auto file = fileNeedingMigrations(folder, round);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kRacers; ++i) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(go[1]);
+                char ignored;
+                (void)!read(go[0], &ignored, 1); // returns at end of file, when the parent lets go
+                try {
+                    AppDatabase::onDisk(file);
+                    _exit(0);
+                } catch (const std::exception& error) {
+                    std::fprintf(stderr, "open failed: %s\n", error.what());
+                    _exit(1);
+                }
+            }
+            children.push_back(child);
+        }
+        close(go[0]);
+        close(go[1]);
+        int failed = 0;
+        for (const pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+        EXPECT_EQ(failed, 0) << "round " << round;
+        EXPECT_EQ(applied(AppDatabase::onDisk(file)), kAllMigrations) << "round " << round;
     }
 }
 

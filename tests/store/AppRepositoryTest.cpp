@@ -164,6 +164,16 @@ TEST_F(AppRepositoryTest, TemporaryApps) {
     EXPECT_EQ(apps.app(AppID{123456})->name, "Big");
 }
 
+TEST_F(AppRepositoryTest, ATimeOutsideTheStoredYearsIsRefusedAndTheLibraryStaysReadable) {
+    apps.upsert(storeApp(1, "One"), false, at("2025-01-01"));
+    for (const int year : {10000, -1}) {
+        auto app = storeApp(2, "Two");
+        app.releaseDate = Date(std::chrono::sys_days(std::chrono::year(year) / 1 / 1));
+        EXPECT_THROW(apps.upsert(app, false, at("2025-01-01")), EncodingError) << year;
+    }
+    EXPECT_EQ(apps.allApps(), std::vector{stored(storeApp(1, "One"))});
+}
+
 TEST_F(AppRepositoryTest, ReadsConvertTheRowForgivingly) {
     run("INSERT INTO app (id, name, createdAt, platform, iconURL) VALUES (1, 'alpha', '2025-01-01', 'Iphone', 'not a url'),"
         "(2, 'Beta', '2025-01-01', 'ipad', NULL), (3, 'beta', '2025-01-01', NULL, NULL)");

@@ -128,6 +128,59 @@ TEST_P(ObservationTest, AFailingFetchEndsTheObservationWithItsError) {
     EXPECT_EQ(fetches, 2);
 }
 
+// "all" for a full fetch, else the keys the narrowed fetch was given.
+Observer observeKeys(Database& database, Recorder<std::string>& recorder) {
+    return database.observe<std::string>(
+        [](Connection& c) {
+            c.fetchOne<std::int64_t>("SELECT COUNT(*) FROM child");
+            return std::string("all");
+        },
+        [](Connection&, const KeySet& keys) {
+            std::string text;
+            for (const auto key : keys) text += (text.empty() ? "" : ",") + std::to_string(key);
+            return text;
+        },
+        recorder.valueHandler(), recorder.errorHandler());
+}
+
+TEST_P(ObservationTest, CommitsThatNameTheirKeysAreFetchedByThoseKeys) {
+    const auto insert = [&](std::vector<std::int64_t> keys) {
+        database->write([&](Connection& c) {
+            c.execute("INSERT INTO child VALUES (1, 0)");
+            if (!keys.empty()) c.noteChangedKeys(keys);
+        });
+    };
+    Recorder<std::string> recorder;
+    recorder.hold();
+    const auto observer = observeKeys(*database, recorder);
+    ASSERT_TRUE(recorder.waitForCount(1));
+    insert({3});
+    insert({1});
+    recorder.release();
+    ASSERT_TRUE(recorder.waitForLast("1,3"));
+
+    // A commit without keys, even beside ones with keys, is fetched whole.
+    recorder.hold();
+    insert({4});
+    ASSERT_TRUE(recorder.waitForLast("4"));
+    insert({5});
+    insert({});
+    recorder.release();
+    ASSERT_TRUE(recorder.waitForLast("all"));
+
+    // Keys of a rolled-back transaction, or of one that changed nothing, are not fetched.
+    EXPECT_THROW(database->write([](Connection& c) {
+        c.execute("INSERT INTO child VALUES (1, 0)");
+        c.noteChangedKeys({8});
+        throw std::runtime_error("abandoned");
+    }),
+                 std::runtime_error);
+    database->write([](Connection& c) { c.noteChangedKeys({9}); });
+    insert({2});
+    ASSERT_TRUE(recorder.waitForLast("2"));
+    EXPECT_EQ(recorder.values(), (std::vector<std::string>{"all", "1,3", "4", "all", "2"}));
+}
+
 TEST_P(ObservationTest, CancellingEndsTheObservationWithoutAnError) {
     Recorder<std::int64_t> recorder;
     auto observer = observeCount("child", recorder);

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "store/InsightRepository.hpp"
 #include "store/RankRepository.hpp"
 #include "store/ScoreRepository.hpp"
@@ -138,6 +140,11 @@ TEST_F(ReadsAndScoresTest, LatestTwoAndChange) {
     EXPECT_EQ(ranks.change(AppID{1}, 7, "us", 30), std::nullopt);
     ranks.upsert({{AppID{1}, 7, "us", "2025-03-06", std::nullopt}});
     EXPECT_EQ(ranks.change(AppID{1}, 7, "us", 0), std::nullopt);
+
+    // Positions of a crafted file whose difference no 64-bit integer holds.
+    ranks.upsert({{AppID{1}, 7, "us", "2025-03-01", std::numeric_limits<std::int64_t>::min()},
+                  {AppID{1}, 7, "us", "2025-03-06", 1}});
+    EXPECT_EQ(ranks.change(AppID{1}, 7, "us", 5), std::nullopt);
 }
 
 TEST_F(ReadsAndScoresTest, ScoresPerDayWithTheirJson) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "models/Json.hpp"
 #include "store/sql/TimeText.hpp"
 
 namespace kestravo::sql {
@@ -17,7 +18,15 @@ TEST(TimeText, FormatsUtcWithMillisecondsCutNotRounded) {
     EXPECT_EQ(formatTime(utc(2025, 3, 7, 12, 0, 0, 999'600)), "2025-03-07 12:00:00.999");
     EXPECT_EQ(formatTime(utc(2025, 3, 7, 12, 0, 0, 400)), "2025-03-07 12:00:00.000");
     EXPECT_EQ(formatTime(utc(987, 3, 5, 23, 59, 59, 999'999)), "0987-03-05 23:59:59.999");
-    EXPECT_EQ(formatTime(utc(10000, 1, 1)), "10000-01-01 00:00:00.000");
+}
+
+TEST(TimeText, StoresOnlyTheFourDigitYearsItReadsBack) {
+    for (const Date date : {utc(0, 1, 1), utc(9999, 12, 31, 23, 59, 59, 999'999)}) {
+        EXPECT_EQ(parseTime(formatTime(date)), floor<milliseconds>(date)) << formatTime(date);
+    }
+    for (const Date date : {utc(10000, 1, 1), utc(-1, 12, 31, 23), utc(0, 1, 1) - microseconds(1)}) {
+        EXPECT_THROW(formatTime(date), EncodingError);
+    }
 }
 
 TEST(TimeText, WrittenTextReadsBackToTheMillisecond) {

@@ -1,4 +1,6 @@
 #include <future>
+#include <limits>
+#include <random>
 
 #include "models/DayKey.hpp"
 #include "store/InsightRepository.hpp"
@@ -7,6 +9,7 @@
 #include "store/SearchReadRepository.hpp"
 #include "store/StoreFixture.hpp"
 #include "store/StoreTestSupport.hpp"
+#include "store/TagRepository.hpp"
 #include "store/TrackedRowDecoding.hpp"
 #include "store/TrackingRepository.hpp"
 
@@ -14,6 +17,8 @@ namespace kestravo {
 namespace {
 
 constexpr AppID kApp{1};
+constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
 
 Competitor competitor(std::int64_t id) {
     return {AppID{id},   "App " + std::to_string(id), "Dev", 1, std::nullopt, 10, 4.0, std::nullopt, std::nullopt,
@@ -88,6 +93,11 @@ TEST_F(TrackedRowsTest, PositionsAndChanges) {
         {{{"2024-02-29", 30}, {"2024-03-01", 25}, {"2024-03-07", 9}, {"2024-03-08", 6}}, 6, 3, 19},
         {{{"2024-02-24", 40}, {"2024-02-25", 30}, {"2024-02-26", 20}, {"2024-03-03", 10}}, 10, 10, 20},
         {{{"2023-02-24", 40}, {"2023-02-25", 30}, {"2023-03-03", 10}}, 10, 20, 30},
+        // A crafted file: a change that no 64-bit integer holds is none.
+        {{{"2024-05-01", kLowest}, {"2024-05-02", 1}}, 1, std::nullopt, std::nullopt},
+        {{{"2024-04-20", kHighest}, {"2024-05-01", 0}, {"2024-05-02", -1}}, -1, 1, std::nullopt},
+        {{{"2024-04-20", kHighest}, {"2024-05-01", 0}, {"2024-05-02", -2}}, -2, 2, std::nullopt},
+        {{{"2024-04-20", kLowest}, {"2024-05-02", kHighest}}, kHighest, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         run("DELETE FROM rankPoint");
@@ -201,6 +211,107 @@ TEST_F(TrackedRowsTest, TheObservationFollowsEveryChangeOfTheRows) {
     EXPECT_TRUE(recorder.values().back().empty());
     observer.cancel();
     EXPECT_EQ(recorder.error(), nullptr);
+}
+
+// Random writes to every table of the rows, for two apps, two markets and a few keywords, checked
+// in bursts: the observed table, built from the changes, equals a full read after each burst.
+TEST_F(TrackedRowsTest, ChangesFromNarrowedReadsAddUpToTheFullTable) {
+    const AppID other{2};
+    addApp(other.rawValue);
+    TagRepository tags{db};
+    const std::string today = DayKey::from(SystemNow().now());
+    const std::string days[] = {today, *DayKey::adding(-1, today), *DayKey::adding(-8, today),
+                                *DayKey::adding(-120, today)};
+    const std::string markets[] = {"us", "us", "us", "de"};
+    const std::vector<std::string> terms{"photo", "Alpha", "zeta", "émoji", "b", "photo booth"};
+
+    std::mt19937 random(20240501);
+    const auto pick = [&](auto& items) -> decltype(auto) {
+        return items[std::uniform_int_distribution<std::size_t>(0, std::size(items) - 1)(random)];
+    };
+    const auto chance = [&](int percent) { return std::uniform_int_distribution<int>(1, 100)(random) <= percent; };
+    const auto position = [&]() -> std::optional<std::int64_t> {
+        if (chance(20)) return std::nullopt;
+        return std::uniform_int_distribution<std::int64_t>(1, 200)(random);
+    };
+    std::vector<std::int64_t> ids{keywordId};
+    const auto someKeyword = [&] { return pick(ids); };
+    const auto someApp = [&] { return chance(70) ? kApp : other; };
+    const std::function<void()> writes[] = {
+        [&] {
+            const auto added = tracking.track(someApp(), {pick(terms)}, pick(markets), at("2024-01-01"));
+            ids.insert(ids.end(), added.begin(), added.end());
+        },
+        [&] { tracking.untrack(someApp(), someKeyword(), pick(markets)); },
+        [&] {
+            tracking.setNotes(kApp, someKeyword(), "us", chance(50) ? std::optional<std::string>("n") : std::nullopt);
+        },
+        [&] {
+            ranks.upsert({{someApp(), someKeyword(), pick(markets), pick(days), position()}});
+        },
+        [&] {
+            ranks.insertMissing({{someApp(), someKeyword(), pick(markets), pick(days), position()}});
+        },
+        [&] {
+            std::vector<AppID> found;
+            std::vector<Competitor> list;
+            for (int i = std::uniform_int_distribution<int>(0, 7)(random); i > 0; --i) {
+                found.push_back(AppID{i});
+                list.push_back(competitor(i));
+            }
+            const auto fetchedAt = *DayKey::date(pick(days)) + std::chrono::hours(6);
+            reads.upsert(RankedSearch("x", pick(markets), fetchedAt, found, list, 9, SearchSource::itunes),
+                         someKeyword());
+        },
+        [&] {
+            scores.upsert({someKeyword(),
+                           pick(markets),
+                           pick(days),
+                           position(),
+                           PopularitySource::apple,
+                           {},
+                           {},
+                           {},
+                           position().value_or(1),
+                           {},
+                           {},
+                           "1"});
+        },
+        [&] {
+            insights.upsert({someApp(), someKeyword(), pick(markets), pick(days), 8, RankSource::observed, 1, 2,
+                             position().value_or(1), OpportunityClassification::skip});
+        },
+        [&] { tags.add(chance(50) ? "red" : "Blue", {someKeyword()}, someApp(), pick(markets), at("2024-01-01")); },
+        [&] { tags.remove(chance(50) ? "red" : "Blue", {someKeyword()}, someApp(), pick(markets)); },
+        // Changes that name no keywords.
+        [&] { run("DELETE FROM rankPoint WHERE day = '" + pick(days) + "'"); },
+        [&] { run("UPDATE tag SET name = name || '!' WHERE name = 'red'"); },
+    };
+
+    testing::Recorder<TrackedRowsChange> changes;
+    const auto observer = tracking.observeTrackedRowChanges(kApp, "us", changes.valueHandler(), changes.errorHandler());
+    std::vector<TrackedKeywordRow> table;
+    std::size_t applied = 0;
+    const auto follow = [&](const std::vector<TrackedKeywordRow>& expected) {
+        while (table != expected) {
+            if (!changes.waitForCount(applied + 1)) return false;
+            const auto delivered = changes.values();
+            for (; applied < delivered.size(); ++applied) delivered[applied].applyTo(table);
+        }
+        return table == expected;
+    };
+    for (int burst = 0; burst < 200; ++burst) {
+        for (int n = std::uniform_int_distribution<int>(1, 4)(random); n > 0; --n) {
+            const auto& write =
+                chance(6) ? writes[std::size(writes) - 1 - (burst % 2)]
+                          : writes[std::uniform_int_distribution<std::size_t>(0, std::size(writes) - 3)(random)];
+            write();
+        }
+        ASSERT_TRUE(follow(tracking.trackedRows(kApp, "us"))) << "burst " << burst;
+    }
+    EXPECT_EQ(changes.error(), nullptr);
+    const auto delivered = changes.values();
+    EXPECT_GT(std::count_if(delivered.begin(), delivered.end(), [](const auto& c) { return !c.complete; }), 10);
 }
 
 } // namespace

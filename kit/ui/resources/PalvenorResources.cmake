@@ -1,10 +1,12 @@
 set(PALVENOR_ADWAITA_DIR "/usr/share/icons/Adwaita" CACHE PATH "Adwaita icon theme the symbols come from")
 set(PALVENOR_INTER_DIR "/usr/share/fonts/opentype/inter" CACHE PATH "Inter fonts the kit's digits come from")
 
-# Bundles every icon of a symbol table (see symbols.txt) as ":/palvenor/symbols/<name>.svg".
+# Bundles every icon of a symbol table (see symbols.txt) as ":/palvenor/symbols/<name>.svg". Each
+# symbol gets a copy of its icon under its own name, so that several symbols may share an icon.
 function(palvenor_symbol_resources target table)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table}")
   file(STRINGS "${table}" lines REGEX "^[^#]")
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_symbols")
   set(files)
   foreach(line IN LISTS lines)
     string(REGEX MATCH "^([^ \t]+)[ \t]+([^ \t]+)" matched "${line}")
@@ -15,10 +17,10 @@ function(palvenor_symbol_resources target table)
     if(NOT EXISTS "${icon}")
       message(FATAL_ERROR "Symbol ${CMAKE_MATCH_1}: ${icon} is missing (install adwaita-icon-theme)")
     endif()
-    set_source_files_properties("${icon}" PROPERTIES QT_RESOURCE_ALIAS "${CMAKE_MATCH_1}.svg")
-    list(APPEND files "${icon}")
+    configure_file("${icon}" "${folder}/${CMAKE_MATCH_1}.svg" COPYONLY)
+    list(APPEND files "${folder}/${CMAKE_MATCH_1}.svg")
   endforeach()
-  qt_add_resources(${target} "${target}_symbols" PREFIX "/palvenor/symbols" FILES ${files})
+  qt_add_resources(${target} "${target}_symbols" PREFIX "/palvenor/symbols" BASE "${folder}" FILES ${files})
 endfunction()
 
 # Inter's digits differ in width; its tabular forms sit behind the "tnum" feature, which

@@ -1,6 +1,7 @@
 #include "engine/research/AppleAdsAccess.hpp"
 #include "engine/research/AppleAdsSyncService.hpp"
 #include "engine/research/ResearchFixture.hpp"
+#include "support/FailureOf.hpp"
 #include "support/InMemorySecretStore.hpp"
 
 namespace kestravo::testing {
@@ -79,7 +80,12 @@ TEST_F(AppleAdsSyncTest, FailuresAndEmptyReportsLeaveTheStorefrontAsItWas) {
         if (query.country == "jp") return FakeAnswer::ok(formats::stpAnswer({}));
         return FakeAnswer::ok(formats::stpAnswer({reportRow("photo", 50)}));
     });
-    EXPECT_EQ(service().syncIfNeeded({"de", "fr", "gb", "jp", "us"}), Codes{"us"});
+    const auto report = service().sync({"de", "fr", "gb", "jp", "us"});
+    EXPECT_EQ(report.synced, Codes{"us"});
+    // An empty report is no failure.
+    EXPECT_EQ(report.failed, (Codes{"de", "fr", "gb"}));
+    EXPECT_EQ(failureOf<AppleAdsError>([&] { std::rethrow_exception(report.firstFailure); }).kind(),
+              AppleAdsError::Kind::api);
     EXPECT_EQ(announced, Codes{"us"});
     EXPECT_EQ(activeWeek("jp"), "2025-10-19");
     EXPECT_EQ(count("SELECT COUNT(*) FROM appleTopTerm WHERE country = 'jp'"), 1);
@@ -87,7 +93,9 @@ TEST_F(AppleAdsSyncTest, FailuresAndEmptyReportsLeaveTheStorefrontAsItWas) {
 
     h.store.answer(kTokenPath, FakeAnswer::failure(401, R"({"error":"invalid_client"})"));
     track({"photo"}, "it");
-    EXPECT_TRUE(service().syncIfNeeded({"it"}).empty());
+    const auto rejected = service().sync({"it"});
+    EXPECT_TRUE(rejected.synced.empty());
+    EXPECT_EQ(rejected.failed, Codes{"it"});
 }
 
 TEST_F(AppleAdsSyncTest, KeepsTheTwelveNewestWeeks) {

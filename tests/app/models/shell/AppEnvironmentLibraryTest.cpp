@@ -6,6 +6,7 @@
 
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/library/SidebarViewModel.hpp"
+#include "app/optimizer/OptimizerViewModel.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -72,6 +73,29 @@ TEST_F(AppEnvironmentLibraryTest, AMigrationRequestIsAnnouncedOnlyWhenItChanges)
     env->setMigrationRequest(source);
     env->setMigrationRequest(std::nullopt);
     EXPECT_EQ(changed.count(), 2);
+}
+
+// The optimizer works on the selected app in the selected market, whatever the screen shows.
+TEST_F(AppEnvironmentLibraryTest, TheOptimizerFollowsTheSelectedAppAndMarket) {
+    harness.container().tracking().track(AppID{1}, {"photo editor"}, "gb~ipad", harness.net.clock->now());
+    harness.container().tracking().track(AppID{2}, {"other app"}, "gb~mac", harness.net.clock->now());
+    const auto env = harness.make();
+    loaded(*env);
+    env->setSelectedCountry("gb");
+    env->setSelectedAppID(AppID{1});
+    auto& optimizer = env->optimizer();
+    EXPECT_EQ(optimizer.selectedApp()->id, AppID{1});
+    EXPECT_EQ(optimizer.marketKey(), "gb~ipad");
+    ASSERT_TRUE(waitUntil([&] { return optimizer.candidates().size() == 1; }));
+    EXPECT_EQ(optimizer.candidates().front().term, "photo editor");
+
+    env->setSelectedAppID(AppID{2});
+    EXPECT_EQ(optimizer.marketKey(), "gb~mac");
+    ASSERT_TRUE(waitUntil([&] { return !optimizer.candidates().empty(); }));
+    EXPECT_EQ(optimizer.candidates().front().term, "other app");
+    env->setSelectedAppID(std::nullopt);
+    EXPECT_EQ(optimizer.selectedApp(), std::nullopt);
+    EXPECT_TRUE(optimizer.candidates().empty());
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppEnvironmentHarness.hpp"
+#include "app/appleads/AppleAdsSettingsViewModel.hpp"
 #include "app/shell/DataServiceSettings.hpp"
 #include "app/shell/GeneralSettingsView.hpp"
 #include "app/shell/MovementAlerts.hpp"
@@ -40,6 +42,10 @@ TEST_F(SettingsWindowTest, TwoTabsAndTheGeneralFormEndsWithUpdates) {
     auto* form = window.general()->layout();
     // The last item is the closing stretch; the updates section comes right before it.
     EXPECT_EQ(form->itemAt(form->count() - 2)->widget()->objectName(), QStringLiteral("updatesSettings"));
+    // The Apple Ads tab holds the connection's pane over the environment's model.
+    window.tabs()->setCurrentIndex(1);
+    find<QAbstractButton>("appleAdsGenerateKey")->click();
+    EXPECT_FALSE(env->appleAdsSettings().publicKeyPEM().empty());
 }
 
 TEST_F(SettingsWindowTest, AlertsCannotStayOnWithoutANotificationService) {

@@ -1,0 +1,110 @@
+#include "app/ratings/RatingsView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "app/ratings/RatingsTileView.hpp"
+#include "app/ratings/RatingsViewModel.hpp"
+#include "kit/ui/HazelSegmented.hpp"
+#include "kit/ui/PalvenorComponents.hpp"
+#include "models/DayKey.hpp"
+#include "store/RatingsRepository.hpp"
+#include "support/StoreHarness.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::waitUntil;
+
+constexpr AppID kApp{7};
+
+class RatingsViewTest : public ::testing::Test {
+protected:
+    RatingsViewTest() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        h.clock->set(*DayKey::date("2025-03-10"));
+        StoreApp app;
+        app.id = kApp;
+        app.name = "Seven";
+        container.apps().upsert(app, true, h.clock->now());
+        RatingsRepository(container.database())
+            .save({{kApp, "us", "2025-03-01", 3000, 4.5},
+                   {kApp, "us", "2025-03-10", 1750, 4.6},
+                   {kApp, "de", "2025-03-10", 400, 4.0}});
+        view.resize(1100, 720);
+    }
+
+    template <typename T> T* find(const char* name) const {
+        auto* found = view.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QTableView* storefronts() const { return find<QTableView>("ratingsStorefronts"); }
+
+    testing::StoreHarness h;
+    EngineContainer container{AppDatabase::inMemory(), h.limiter, h.client, h.clock, h.endpoints()};
+    BackgroundJobs jobs;
+    RatingsViewModel model{container, jobs, h.clock};
+    RatingsView view{model};
+};
+
+TEST_F(RatingsViewTest, WithoutAnAppItAsksForAnUpdateItCannotStart) {
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return !model.isLoading(); }));
+    EXPECT_FALSE(find<QAbstractButton>("ratingsUpdate")->isEnabled());
+    auto* empty = find<palvenor::PalvenorEmptyState>("ratingsEmptyState");
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->messageLabel()->text(),
+              QStringLiteral("Press Update Ratings to collect ratings from every storefront."));
+    EXPECT_TRUE(find<QWidget>("ratingsChartEmpty")->isVisible());
+    EXPECT_TRUE(h.store.received().empty());
+}
+
+TEST_F(RatingsViewTest, ShowsTheStorefrontsChartsOneAndFilters) {
+    view.setSelectedApp(kApp);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return storefronts()->model()->rowCount() == 2; }));
+    EXPECT_TRUE(find<QAbstractButton>("ratingsUpdate")->isEnabled());
+    auto* total = find<RatingsTileView>("ratingsTotalTile");
+    EXPECT_EQ(total->valueText(), QStringLiteral("2.1K"));
+    EXPECT_EQ(total->changeText(), QStringLiteral(u"\u21931,250"));
+    EXPECT_EQ(find<QLabel>("ratingsFootnote")->text(),
+              QStringLiteral(u"2 storefronts with ratings \u00b7 last update 2025-03-10"));
+    EXPECT_EQ(find<QLabel>("ratingsChartStorefront")->text(), QStringLiteral("All storefronts"));
+    EXPECT_FALSE(find<QWidget>("ratingsShowAll")->isVisible());
+
+    // Choosing a storefront charts its own history.
+    storefronts()->selectRow(0);
+    EXPECT_EQ(model.chartCountry(), "us");
+    ASSERT_TRUE(waitUntil([&] { return !model.isLoading(); }));
+    EXPECT_EQ(model.chartPoints().size(), 2u);
+    EXPECT_TRUE(find<QWidget>("ratingsShowAll")->isVisible());
+    auto* history = find<QTableView>("ratingsHistory");
+    EXPECT_EQ(history->model()->index(0, 1).data().toString(), QStringLiteral("1,750"));
+    find<palvenor::HazelSegmented>("ratingsMetric")->segments().at(1)->click();
+    EXPECT_EQ(model.metric(), RatingsViewModel::Metric::average);
+    EXPECT_EQ(history->model()->index(0, 1).data().toString(), QStringLiteral("4.60"));
+
+    QTest::mouseClick(find<QAbstractButton>("ratingsShowAll"), Qt::LeftButton);
+    EXPECT_EQ(model.chartCountry(), std::nullopt);
+    EXPECT_TRUE(storefronts()->selectionModel()->selectedRows().isEmpty());
+
+    // A time frame reloads; a search only filters, and a search that finds nothing shows no panel.
+    find<QComboBox>("ratingsTimeframe")->setCurrentIndex(0);
+    EXPECT_EQ(model.timeframe(), RatingsViewModel::Timeframe::week);
+    ASSERT_TRUE(waitUntil([&] { return !model.isLoading(); }));
+    QTest::keyClicks(find<QLineEdit>("ratingsSearch"), QStringLiteral("zzz"));
+    EXPECT_EQ(storefronts()->model()->rowCount(), 0);
+    EXPECT_TRUE(storefronts()->isVisible());
+    EXPECT_TRUE(h.store.received().empty());
+}
+
+}
+}
