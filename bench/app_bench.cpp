@@ -16,6 +16,7 @@
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SampleData.hpp"
 #include "bench/BenchSupport.hpp"
+#include "store/AllocatorTuning.hpp"
 #include "support/QtTestApplication.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
@@ -139,6 +140,8 @@ BENCHMARK(BM_GuiStallDuringRefreshOf5kKeywords)->Iterations(1)->Unit(benchmark::
 }
 
 int main(int argc, char** argv) {
+    // As the program does on start-up.
+    kestravo::tuneAllocatorForLargeReads();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     kestravo::testing::QtTestApplication<QApplication> application(argv[0]);
     application.SetUp();
