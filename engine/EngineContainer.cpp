@@ -44,7 +44,8 @@ EngineContainer::EngineContainer(AppDatabase database, const std::shared_ptr<Hos
 EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateLimiter> hostRateLimiter,
                                  HTTPClient httpClient, std::shared_ptr<const NowProvider> now,
                                  const SourceEndpoints& endpoints)
-    : database_(database),
+    : endpoints_(endpoints),
+      database_(database),
       hostRateLimiter_(std::move(hostRateLimiter)),
       httpClient_(std::move(httpClient)),
       lookupAdapter_(std::make_shared<LookupAdapter>(httpClient_, LookupAdapter::defaultMaxBatch, endpoints)),

@@ -62,6 +62,8 @@ public:
     const RankedSearchService& rankedSearch() const { return rankedSearch_; }
     const TagRepository& tags() const { return tags_; }
     const RatingsService& ratings() const { return ratings_; }
+    // Where the sources reach the outside services; screens build their own adapters with it.
+    const SourceEndpoints& endpoints() const { return endpoints_; }
 
 private:
     EngineContainer(AppDatabase database, const std::shared_ptr<HostRateLimiter>& hostRateLimiter,
@@ -69,6 +71,7 @@ private:
                     std::shared_ptr<const NowProvider> now, const SourceEndpoints& endpoints);
 
     // Built in this order: each part needs only those above it.
+    SourceEndpoints endpoints_;
     AppDatabase database_;
     std::shared_ptr<HostRateLimiter> hostRateLimiter_;
     HTTPClient httpClient_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "engine/BestEffort.hpp"
 #include "models/AppReferenceParser.hpp"
@@ -12,7 +11,6 @@
 #include "models/StoreMarket.hpp"
 #include "sources/SourceError.hpp"
 #include "store/AppRepository.hpp"
-#include "store/TagRepository.hpp"
 #include "store/TrackingRepository.hpp"
 
 namespace kestravo {
@@ -93,10 +91,8 @@ TrackingService::ImportResult TrackingService::importKeywords(const std::vector<
                                                               std::string_view fallbackCountry,
                                                               const std::optional<std::string>& targetCountry,
                                                               bool includeNotesAndTags, std::int64_t limit) const {
-    const AppRepository apps(database_);
     const TrackingRepository tracking(database_);
-    const TagRepository tags(database_);
-    const StorePlatform platform = apps.platform(appId);
+    const StorePlatform platform = AppRepository(database_).platform(appId);
 
     std::map<std::string, std::vector<const CSVKeyword*>> groups;
     const auto taken = std::min(rows.size(), static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
@@ -105,31 +101,13 @@ TrackingService::ImportResult TrackingService::importKeywords(const std::vector<
     }
 
     ImportResult result;
-    std::set<std::string> markets;
+    // One write per market: a failure leaves the markets before it complete and nothing of its own.
     for (const auto& [market, group] : groups) {
-        std::set<std::string> seen;
-        for (const auto& keyword : tracking.trackedKeywords(appId, market)) seen.insert(keyword.term);
-        std::vector<const CSVKeyword*> added;
-        for (const CSVKeyword* row : group) {
-            if (!row->term.empty() && seen.insert(row->term.text()).second) added.push_back(row);
-        }
-        result.duplicates += static_cast<std::int64_t>(group.size() - added.size());
-        if (added.empty()) continue;
-
-        std::vector<NormalizedTerm> terms;
-        for (const CSVKeyword* row : added) terms.push_back(row->term);
-        const auto keywordIds = tracking.track(appId, terms, market, now_->now());
-        apps.addCountry(appId, market);
-        result.added += static_cast<std::int64_t>(keywordIds.size());
-        markets.insert(market);
-
-        if (!includeNotesAndTags) continue;
-        for (std::size_t i = 0; i < std::min(added.size(), keywordIds.size()); ++i) {
-            if (added[i]->notes) tracking.setNotes(appId, keywordIds[i], market, added[i]->notes);
-            for (const auto& tag : added[i]->tags) tags.add(tag, {keywordIds[i]}, appId, market, now_->now());
-        }
+        const std::int64_t added = tracking.importRows(appId, market, group, includeNotesAndTags, now_->now());
+        result.added += added;
+        result.duplicates += static_cast<std::int64_t>(group.size()) - added;
+        if (added > 0) result.markets.push_back(market);
     }
-    result.markets.assign(markets.begin(), markets.end());
     return result;
 }
 

@@ -26,19 +26,22 @@ std::vector<std::string> TagRepository::allTags() const {
 
 void TagRepository::add(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId,
                         std::string_view country, Date now) const {
+    if (cleanName(tag).empty()) return;
+    db.write([&](Connection& connection) { add(connection, tag, keywordIds, appId, country, now); });
+}
+
+void TagRepository::add(Connection& connection, std::string_view tag, const std::vector<std::int64_t>& keywordIds,
+                        AppID appId, std::string_view country, Date now) {
     const auto name = cleanName(tag);
     if (name.empty()) return;
-    db.write([&](Connection& connection) {
-        connection.execute("INSERT OR IGNORE INTO tag (name, createdAt) VALUES (?, ?)", {name, now});
-        const auto tagId = connection.fetchOne<std::int64_t>("SELECT id FROM tag WHERE name = ?", {name});
-        if (!tagId) return;
-        for (const auto keywordId : keywordIds) {
-            connection.execute(
-                "INSERT OR IGNORE INTO keywordTag (appId, keywordId, country, tagId) VALUES (?, ?, ?, ?)",
-                {appId.rawValue, keywordId, country, *tagId});
-        }
-        connection.noteChangedKeys(keywordIds);
-    });
+    connection.execute("INSERT OR IGNORE INTO tag (name, createdAt) VALUES (?, ?)", {name, now});
+    const auto tagId = connection.fetchOne<std::int64_t>("SELECT id FROM tag WHERE name = ?", {name});
+    if (!tagId) return;
+    for (const auto keywordId : keywordIds) {
+        connection.execute("INSERT OR IGNORE INTO keywordTag (appId, keywordId, country, tagId) VALUES (?, ?, ?, ?)",
+                           {appId.rawValue, keywordId, country, *tagId});
+    }
+    connection.noteChangedKeys(keywordIds);
 }
 
 void TagRepository::remove(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId,

@@ -9,6 +9,7 @@
 
 #include "models/AppID.hpp"
 #include "store/AppDatabase.hpp"
+#include "store/sql/Connection.hpp"
 
 namespace kestravo {
 
@@ -22,6 +23,9 @@ public:
     // attaches it to the keywords. A name that is left empty does nothing.
     void add(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId, std::string_view country,
              Date now) const;
+    // The same inside a write the caller runs.
+    static void add(sql::Connection& connection, std::string_view tag, const std::vector<std::int64_t>& keywordIds,
+                    AppID appId, std::string_view country, Date now);
     // Detaches the tag of exactly this name from the keywords, and deletes it once nothing
     // carries it.
     void remove(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId,

@@ -1,14 +1,35 @@
 #include "store/TrackingRepository.hpp"
 
 #include <algorithm>
+#include <set>
+#include <span>
 
 #include "store/KeywordRepository.hpp"
+#include "store/TagRepository.hpp"
 #include "store/records/RefreshRecords.hpp"
 #include "store/sql/Record.hpp"
 
 namespace kestravo {
 
 using sql::Connection;
+
+namespace {
+
+std::vector<std::int64_t> trackTerms(Connection& connection, AppID appId, std::span<const NormalizedTerm> terms,
+                                     std::string_view country, Date now) {
+    std::vector<std::int64_t> ids;
+    for (const auto& term : terms) {
+        if (term.empty()) continue;
+        const auto keywordId = KeywordRepository::findOrInsertKeyword(connection, term.text(), now);
+        sql::insert(connection, TrackedRecord{appId.rawValue, keywordId, std::string(country), now, std::nullopt},
+                    sql::ConflictPolicy::ignore);
+        if (std::find(ids.begin(), ids.end(), keywordId) == ids.end()) ids.push_back(keywordId);
+    }
+    connection.noteChangedKeys(ids);
+    return ids;
+}
+
+} // namespace
 
 std::vector<std::int64_t> TrackingRepository::track(AppID appId, const std::vector<std::string>& terms,
                                                     std::string_view country, Date now) const {
@@ -18,17 +39,40 @@ std::vector<std::int64_t> TrackingRepository::track(AppID appId, const std::vect
 
 std::vector<std::int64_t> TrackingRepository::track(AppID appId, std::span<const NormalizedTerm> terms,
                                                     std::string_view country, Date now) const {
+    return db.write([&](Connection& connection) { return trackTerms(connection, appId, terms, country, now); });
+}
+
+std::int64_t TrackingRepository::importRows(AppID appId, std::string_view country,
+                                            const std::vector<const CSVKeyword*>& rows, bool includeNotesAndTags,
+                                            Date now) const {
     return db.write([&](Connection& connection) {
-        std::vector<std::int64_t> ids;
-        for (const auto& term : terms) {
-            if (term.empty()) continue;
-            const auto keywordId = KeywordRepository::findOrInsertKeyword(connection, term.text(), now);
-            sql::insert(connection, TrackedRecord{appId.rawValue, keywordId, std::string(country), now, std::nullopt},
-                        sql::ConflictPolicy::ignore);
-            if (std::find(ids.begin(), ids.end(), keywordId) == ids.end()) ids.push_back(keywordId);
+        std::set<std::string> seen;
+        connection.forEachRow(
+            "SELECT k.term AS term FROM tracked t JOIN keyword k ON k.id = t.keywordId WHERE t.appId = ? AND "
+            "t.country = ?",
+            {appId.rawValue, country}, [&](const sql::Row& row) { seen.insert(row.get<std::string>("term")); });
+        std::vector<const CSVKeyword*> added;
+        std::vector<NormalizedTerm> terms;
+        for (const CSVKeyword* row : rows) {
+            if (row->term.empty() || !seen.insert(row->term.text()).second) continue;
+            added.push_back(row);
+            terms.push_back(row->term);
         }
-        connection.noteChangedKeys(ids);
-        return ids;
+        if (added.empty()) return std::int64_t{0};
+        const auto keywordIds = trackTerms(connection, appId, terms, country, now);
+        connection.execute("INSERT OR IGNORE INTO appCountry (appId, country) VALUES (?, ?)",
+                           {appId.rawValue, country});
+        if (includeNotesAndTags) {
+            for (std::size_t i = 0; i < std::min(added.size(), keywordIds.size()); ++i) {
+                if (added[i]->notes) {
+                    connection.execute("UPDATE tracked SET notes = ? WHERE appId = ? AND keywordId = ? AND country = ?",
+                                       {added[i]->notes, appId.rawValue, keywordIds[i], country});
+                }
+                for (const auto& tag : added[i]->tags)
+                    TagRepository::add(connection, tag, {keywordIds[i]}, appId, country, now);
+            }
+        }
+        return static_cast<std::int64_t>(keywordIds.size());
     });
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "models/KeywordCSV.hpp"
 #include "models/NormalizedTerm.hpp"
 #include "models/TrackedKeyword.hpp"
 #include "store/AppDatabase.hpp"
@@ -42,6 +43,11 @@ public:
     // The same for terms normalised already.
     std::vector<std::int64_t> track(AppID appId, std::span<const NormalizedTerm> terms, std::string_view country,
                                     Date now) const;
+    // Tracks, in one write, the rows' terms that the app does not track in the market yet (each
+    // once), records the market for the app and, when asked, gives each new keyword its row's
+    // notes and tags. The number of rows tracked.
+    std::int64_t importRows(AppID appId, std::string_view country, const std::vector<const CSVKeyword*>& rows,
+                            bool includeNotesAndTags, Date now) const;
     void untrack(AppID appId, std::int64_t keywordId, std::string_view country) const;
     // Ordered by term.
     std::vector<TrackedKeyword> trackedKeywords(AppID appId, std::string_view country) const;

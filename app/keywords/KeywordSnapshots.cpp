@@ -11,8 +11,11 @@
 #include "app/design/SymbolView.hpp"
 #include "app/keywords/AddKeywordsModel.hpp"
 #include "app/keywords/AddKeywordsSheet.hpp"
+#include "app/keywords/ImportPreviewModel.hpp"
+#include "app/keywords/ImportPreviewSheet.hpp"
 #include "app/keywords/KeywordsView.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
+#include "app/pickers/SnapshotWorld.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
@@ -159,6 +162,25 @@ AppEnvironment* seededEnvironment(QObject* parent) {
     return environment;
 }
 
+constexpr const char* kFile =
+    "Keyword,Store,Tags,Notes\n"
+    "photo editor,us,Core; Brand,Our main term\n"
+    "collage maker,us,Core,\n"
+    "photo grid,gb,,Rising in the UK\n"
+    "picture frames,us,,\n"
+    "layout app,de,Ideas,\n";
+
+// The sheet never imports here, so it needs no scheduler or background jobs.
+QWidget* importPreview() {
+    auto* model =
+        new ImportPreviewModel({SnapshotWorld::engine(), nullptr, nullptr, nullptr, {}}, "keywords.csv",
+                               KeywordCSV::parse(kFile), AppID{SnapshotWorld::kOwnApp}, "us", StorePlatform::iphone);
+    auto* sheet = new ImportPreviewSheet(*model);
+    model->setParent(sheet);
+    sheet->setWindowFlags(Qt::Widget);
+    return sheet;
+}
+
 }
 
 void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry, InspectorFactory inspector) {
@@ -193,6 +215,7 @@ void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry, InspectorFacto
                       return host;
                   },
                   620, 560});
+    registry.add({QStringLiteral("ImportPreview"), importPreview, 640, 560});
 }
 
 }

@@ -60,24 +60,13 @@ ScoreBadgeLook ScoreBadgeLook::of(std::int64_t value, Kind kind, PopularitySourc
     look.seal = popularity && apple;
     if (showsBar) look.bar = scoreLevelColor(kind, value);
     look.barValue = static_cast<double>(value);
-    if (!popularity) {
-        look.help = QStringLiteral("How hard it is to reach the top 10 (1\u2013100)");
-        look.accessibleLabel = QStringLiteral("Difficulty %1").arg(value);
-        return look;
+    look.help = QString::fromStdString(scoreHelp(kind, source));
+    look.accessibleLabel = QString::fromStdString(scoreAccessibleLabel(kind, value, source));
+    if (popularity && source == PopularitySource::estimatedCapped) {
+        if (capContext) look.help += QStringLiteral(" for ") + QString::fromStdString(*capContext);
+        // Without a cap there is no figure to name.
+        if (cap) look.help += QStringLiteral(", so capped below %1").arg(*cap + 1);
     }
-    switch (source) {
-        case PopularitySource::estimated:
-            look.help = QStringLiteral("Estimated search popularity (1\u2013100, log scale)");
-            break;
-        case PopularitySource::apple: look.help = QStringLiteral("Apple's search popularity (1\u2013100)"); break;
-        case PopularitySource::estimatedCapped:
-            look.help = QStringLiteral("Estimated. Not in Apple's top terms");
-            if (capContext) look.help += QStringLiteral(" for ") + QString::fromStdString(*capContext);
-            // Without a cap there is no figure to name.
-            if (cap) look.help += QStringLiteral(", so capped below %1").arg(*cap + 1);
-            break;
-    }
-    look.accessibleLabel = QStringLiteral("%1 popularity %2").arg(apple ? "Apple" : "Estimated").arg(value);
     return look;
 }
 

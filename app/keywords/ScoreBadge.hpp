@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/format/KeywordCellText.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 #include "models/AppKeywordInsight.hpp"
 #include "models/KeywordScore.hpp"
@@ -26,7 +27,7 @@ enum class CellColor { primary, secondary, tertiary, quaternary, red, yellow, gr
 QColor cellColor(CellColor color, const palvenor::KitEnvironment& environment);
 
 struct ScoreBadgeLook {
-    enum class Kind { difficulty, popularity };
+    using Kind = ScoreKind;
 
     // "≈" before an estimated popularity.
     QString prefix;

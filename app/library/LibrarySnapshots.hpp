@@ -6,7 +6,8 @@ class PalvenorSnapshotRegistry;
 
 namespace kestravo {
 
-// The sidebar and the add-app sheet over a seeded library.
+// The sidebar and the add-app sheet over a seeded library; the competitor screen, the App Store
+// search panel and the copy and migrate sheets over the snapshot world.
 void registerLibrarySnapshots(palvenor::PalvenorSnapshotRegistry& registry);
 
 }

@@ -15,6 +15,7 @@
 #include "app/library/SidebarListView.hpp"
 #include "app/library/SidebarRowDelegate.hpp"
 #include "app/library/SidebarViewModel.hpp"
+#include "app/ratings/RatingsViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
@@ -66,6 +67,10 @@ SidebarView::SidebarView(AppEnvironment& env, AppIconSource* icons, QWidget* par
         refreshEmptyState();
     });
     connect(&env_, &AppEnvironment::selectedAppIDChanged, this, &SidebarView::showSelection);
+    // The ratings screen shows the selected app: another app's deleted history changes nothing there.
+    connect(actions_, &SidebarActions::ratingsHistoryDeleted, this, [this](AppID id) {
+        if (env_.selectedAppID() == id) env_.ratings().load(id);
+    });
     connect(renamePrompt_, &QDialog::accepted, this, &SidebarView::commitRename);
     connect(renamePrompt_, &QDialog::rejected, this, &SidebarView::cancelRename);
     wireFooter();

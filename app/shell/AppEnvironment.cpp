@@ -6,6 +6,8 @@
 
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
+#include "app/library/AppSearchViewModel.hpp"
+#include "app/library/CompetitorViewModel.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "app/optimizer/OptimizerViewModel.hpp"
 #include "app/platform/DesktopNotifier.hpp"
@@ -122,6 +124,8 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
         connect(this, changed, this, optimizerFollows);
     }
     ratings_ = std::make_unique<RatingsViewModel>(container_, jobs_, now_);
+    competitor_ = std::make_unique<CompetitorViewModel>(container_, jobs_, now_);
+    appSearch_ = std::make_unique<AppSearchViewModel>(container_);
     appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
         container_, secrets_, AppleAdsSettingsViewModel::oneOffClients(setup.endpoints, now_, setup.sleeper), jobs_,
         now_);

@@ -39,6 +39,8 @@ namespace kestravo {
 class AppleAdsSettingsViewModel;
 class DesktopNotifier;
 class KeywordsViewModel;
+class AppSearchViewModel;
+class CompetitorViewModel;
 class MovementAlerts;
 class OptimizerViewModel;
 class RatingsViewModel;
@@ -107,6 +109,10 @@ public:
     OptimizerViewModel& optimizer() { return *optimizer_; }
     // The ratings screen's model.
     RatingsViewModel& ratings() { return *ratings_; }
+    // The competitor screen's model.
+    CompetitorViewModel& competitor() { return *competitor_; }
+    // The App Store search panel's model.
+    AppSearchViewModel& appSearch() { return *appSearch_; }
     // The Apple Search Ads connection of the settings window.
     AppleAdsSettingsViewModel& appleAdsSettings() { return *appleAdsSettings_; }
 
@@ -246,6 +252,8 @@ private:
     std::string observedKeywordsKey_;
     std::unique_ptr<OptimizerViewModel> optimizer_;
     std::unique_ptr<RatingsViewModel> ratings_;
+    std::unique_ptr<CompetitorViewModel> competitor_;
+    std::unique_ptr<AppSearchViewModel> appSearch_;
     std::unique_ptr<AppleAdsSettingsViewModel> appleAdsSettings_;
 };
 

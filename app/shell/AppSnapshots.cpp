@@ -2,13 +2,11 @@
 
 #include "app/appleads/AppleAdsSnapshots.hpp"
 #include "app/design/DesignKitGallery.hpp"
+#include "app/keywords/KeywordSnapshots.hpp"
+#include "app/library/LibrarySnapshots.hpp"
 #include "app/optimizer/OptimizerSnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
 #include "app/ratings/RatingsSnapshots.hpp"
-#include "app/library/LibrarySnapshots.hpp"
-#include "app/keywords/KeywordSnapshots.hpp"
-#include "app/library/LibrarySnapshots.hpp"
-#include "app/pickers/PickerSnapshots.hpp"
 #include "app/shell/HostedScreensView.hpp"
 #include "app/shell/ShellSnapshots.hpp"
 

@@ -1,10 +1,5 @@
 #include "app/shell/HostedScreensView.hpp"
 
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "app/appleads/AppleAdsSettingsView.hpp"
 #include "app/keywords/KeywordsView.hpp"
 #include "app/library/AddAppSheet.hpp"
@@ -14,6 +9,7 @@
 #include "app/pickers/StorePickerSheet.hpp"
 #include "app/ratings/RatingsView.hpp"
 #include "app/shell/AppEnvironment.hpp"
+#include "app/shell/HostedSheetsView.hpp"
 #include "kit/ui/PalvenorComponents.hpp"
 
 namespace kestravo {
@@ -29,21 +25,6 @@ QWidget* emptyState(const QString& objectName, const QString& symbol, const QStr
     return view;
 }
 
-// A sheet whose screen is not built yet: its empty state and a Close button.
-QDialog* emptySheet(const QString& objectName, const QString& title, const QString& message, QWidget* parent) {
-    auto* sheet = new QDialog(parent);
-    sheet->setObjectName(objectName);
-    sheet->setWindowTitle(title);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->resize(520, 360);
-    auto* layout = new QVBoxLayout(sheet);
-    layout->addWidget(new PalvenorEmptyState(QStringLiteral("magnifyingglass"), title, message, nullptr, sheet), 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, sheet);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
-    layout->addWidget(buttons);
-    return sheet;
-}
-
 }
 
 namespace HostedScreens {
@@ -53,10 +34,12 @@ QWidget* makeSidebar(AppEnvironment& env, QWidget* parent) { return new SidebarV
 QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
     const QString objectName =
         QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size())) + QStringLiteral("Section");
-    if (tab == MainTab::keywords) return new KeywordsView(env, {}, parent);
+    if (tab == MainTab::keywords) return new KeywordsView(env, HostedSheets::keywordSheets(env), parent);
     QWidget* section = nullptr;
     if (tab == MainTab::optimizer) {
         section = new OptimizerView(env.optimizer(), parent);
+    } else if (tab == MainTab::competitors) {
+        section = HostedSheets::makeCompetitorView(env, parent);
     } else if (tab == MainTab::ratings) {
         auto* view = new RatingsView(env.ratings(), parent);
         view->setSelectedApp(env.selectedAppID());
@@ -80,9 +63,8 @@ QWidget* makeInspector(AppEnvironment&, QWidget* parent) {
 
 QDialog* makeAddAppSheet(AppEnvironment& env, QWidget* parent) { return new AddAppSheet(env, parent); }
 
-QDialog* makeAppSearchSheet(AppEnvironment&, QWidget* parent) {
-    return emptySheet(QStringLiteral("appSearchSheet"), QStringLiteral("Search the App Store"),
-                      QStringLiteral("Searching the App Store is not available yet."), parent);
+QDialog* makeAppSearchSheet(AppEnvironment& env, QWidget* parent) {
+    return HostedSheets::makeAppSearchPanel(env, parent);
 }
 
 QDialog* makeStorePickerSheet(AppEnvironment& env, QWidget* parent) {

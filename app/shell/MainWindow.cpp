@@ -13,6 +13,7 @@
 #include "app/shell/MainToolbarView.hpp"
 #include "app/shell/MainWindowModel.hpp"
 #include "app/shell/HostedScreensView.hpp"
+#include "app/shell/HostedSheetsView.hpp"
 #include "app/shell/WelcomeView.hpp"
 #include "kit/ui/PalvenorAboutView.hpp"
 #include "kit/ui/PalvenorCommands.hpp"
@@ -121,6 +122,8 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
         connect(&env_, flag.changed, this, [this, &flag, index] { presentSheet(flag, index); });
     }
 
+    connect(&env_, &AppEnvironment::migrationRequestChanged, this, &MainWindow::presentMigration);
+
     refreshTitle();
     if (env_.selectedAppID()) replaceContent();
     refreshInspector();
@@ -208,6 +211,22 @@ void MainWindow::presentSheet(const SheetFlag& flag, std::size_t index) {
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &QDialog::finished, this, [this, &flag] { (env_.*flag.set)(false); });
     sheet->open();
+}
+
+void MainWindow::presentMigration() {
+    const auto& request = env_.migrationRequest();
+    if (migrationSheet_ && (!request || request->id() != migrationShownFor_)) {
+        // Another app's request, or none: the sheet up goes without clearing the new request.
+        migrationSheet_->disconnect(this);
+        migrationSheet_->reject();
+        migrationSheet_ = nullptr;
+    }
+    if (!request || migrationSheet_) return;
+    migrationShownFor_ = request->id();
+    migrationSheet_ = HostedSheets::makeMigrationSheet(env_, *request, this);
+    migrationSheet_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(migrationSheet_, &QDialog::finished, this, [this] { env_.setMigrationRequest(std::nullopt); });
+    migrationSheet_->open();
 }
 
 void MainWindow::showAbout() {

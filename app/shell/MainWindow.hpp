@@ -2,7 +2,7 @@
 
 // The main window: the sidebar column, the selected app's section (the welcome view while none is
 // selected) under the refresh and storage banners, the toolbar, the inspector column in Keywords,
-// and the sheets that the environment's flags ask for. It keeps only the chosen section; all the
+// and the sheets that the environment's flags and requests ask for. It keeps only the chosen section; all the
 // rest it reads from and writes to the environment.
 
 #include <QDialog>
@@ -11,6 +11,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
+
+#include "models/AppID.hpp"
 
 class QSplitter;
 class QVBoxLayout;
@@ -51,6 +54,7 @@ private:
     void refreshInspector();
     void refreshBanners();
     void presentSheet(const SheetFlag& flag, std::size_t index);
+    void presentMigration();
     void showAbout();
 
     AppEnvironment& env_;
@@ -64,6 +68,8 @@ private:
     bool contentShowsApp_ = false;
     ScreenHost* inspector_;
     std::array<QPointer<QDialog>, 3> sheets_;
+    QPointer<QDialog> migrationSheet_;
+    std::optional<AppID> migrationShownFor_;
     QPointer<QWidget> about_;
 };
 

@@ -133,6 +133,20 @@ TEST_F(Tracking, ImportKeepsNotesAndTagsOnlyWhenAsked) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM keywordTag"), 2);
 }
 
+TEST_F(Tracking, AFailingMarketKeepsNothingOfItsOwnAndTheMarketsBeforeIt) {
+    addApp(1);
+    db.write([](sql::Connection& c) {
+        c.execute(
+            "CREATE TEMP TRIGGER failUnitedStates BEFORE INSERT ON keywordTag WHEN NEW.country = 'us' "
+            "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    });
+    const std::vector<CSVKeyword> rows{{"foo", "de", "note", {"Hot"}}, {"bar", "us", "note", {"Hot"}}};
+    EXPECT_THROW(import(rows, std::nullopt, true), sql::DatabaseError);
+    EXPECT_EQ(tracked(1, "de"), std::vector<std::string>{"foo"});
+    EXPECT_TRUE(tracked(1, "us").empty()) << "its keyword, notes and tags went in one write";
+    EXPECT_EQ(countries(1), std::vector<std::string>{"de"});
+}
+
 TEST_F(Tracking, BackfillsMissingPlatformsFromTheUSStore) {
     EXPECT_EQ(service().backfillPlatforms(), 0);
     EXPECT_TRUE(appLookup->calls().empty());

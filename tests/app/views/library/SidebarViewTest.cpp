@@ -7,16 +7,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/library/RenameDialog.hpp"
 #include "app/library/SidebarFooterView.hpp"
 #include "app/library/SidebarItemModel.hpp"
+#include "app/library/SidebarActions.hpp"
 #include "app/library/SidebarListView.hpp"
 #include "app/library/SidebarViewModel.hpp"
+#include "app/ratings/RatingsViewModel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
+#include "store/RatingsRepository.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -199,6 +203,25 @@ TEST_F(SidebarViewTest, RemovingTheSelectedAppClearsTheSelection) {
     action(*view.appMenu(*env->sidebar().app(AppID{1001})), QStringLiteral("Remove App"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return !items().indexOf(AppID{1001}).isValid(); }));
     EXPECT_EQ(env->selectedAppID(), std::nullopt);
+}
+
+TEST_F(SidebarViewTest, DeletingTheSelectedAppsRatingsHistoryReadsTheRatingsScreenAgain) {
+    RatingsRepository(harness.database)
+        .save({{AppID{1001}, "us", "2024-05-01", 10, 4.5}, {AppID{2001}, "gb", "2024-05-01", 7, 4.0}});
+    shown();
+    env->setSelectedAppID(AppID{1001});
+    RatingsViewModel& ratings = env->ratings();
+    ratings.load(AppID{1001});
+    ASSERT_TRUE(waitUntil([&] { return ratings.summary().totalRatings == 10; }));
+    QSignalSpy deleted(view.findChild<SidebarActions*>(), &SidebarActions::ratingsHistoryDeleted);
+
+    // Another app's history: the screen keeps showing the selected app.
+    action(*view.appMenu(*env->sidebar().app(AppID{2001})), QStringLiteral("Delete Ratings History"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return deleted.count() == 1 && !ratings.isLoading(); }));
+    EXPECT_EQ(ratings.summary().totalRatings, 10);
+
+    action(*view.appMenu(*env->sidebar().app(AppID{1001})), QStringLiteral("Delete Ratings History"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return ratings.summary() == RatingsSummary::empty(); }));
 }
 
 TEST_F(SidebarViewTest, TheRenamePromptRenamesAFolderOrCancels) {

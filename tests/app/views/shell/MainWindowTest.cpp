@@ -87,6 +87,8 @@ TEST_F(MainWindowTest, AnAppSelectedShowsItsSectionsAndTheInspectorOnlyInKeyword
     EXPECT_TRUE(window.inspectorColumn()->isVisible());
 
     auto* picker = find<palvenor::HazelSegmented>(QStringLiteral("sectionPicker"));
+    picker->segments().at(2)->click(); // Optimizer
+    EXPECT_EQ(window.content()->objectName(), QStringLiteral("optimizerSection"));
     picker->segments().at(3)->click(); // Ratings
     testing::drainEvents(); // the toolbar lays its items out again
     EXPECT_EQ(window.content()->objectName(), QStringLiteral("ratingsSection"));

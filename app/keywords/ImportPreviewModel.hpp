@@ -1,0 +1,95 @@
+#pragma once
+
+// The import preview's state: the parsed rows of a keyword file, where they go (the store chosen
+// here, or each row's own), whether notes and tags come along, and the outcome of importing the
+// first thousand rows for the app.
+
+#include <QObject>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/bridge/BackgroundJobs.hpp"
+#include "engine/EngineContainer.hpp"
+#include "engine/RefreshScheduler.hpp"
+#include "models/KeywordCSV.hpp"
+
+namespace kestravo {
+
+class ImportPreviewModel : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::size_t kPreviewRows = 200;
+    static constexpr std::int64_t kImportLimit = 1000;
+
+    // Everything an import needs from outside. The owner outlives the sheet and receives the
+    // import's outcome, so that a closed sheet still reloads the tags and asks for the refresh.
+    struct Engine {
+        EngineContainer container;
+        RefreshScheduler* scheduler;
+        BackgroundJobs* jobs;
+        const QObject* owner;
+        // Hands the keyword table its new list of tag names.
+        std::function<void(std::vector<std::string>)> tagsReloaded;
+    };
+
+    // The window's storefront and the app's platform form the market of rows that name none.
+    ImportPreviewModel(Engine engine, std::string fileName, std::vector<CSVKeyword> items, AppID appId,
+                       std::string selectedCountry, StorePlatform platform, QObject* parent = nullptr);
+
+    const std::string& fileName() const { return fileName_; }
+    const std::vector<CSVKeyword>& items() const { return items_; }
+    // The first 200 rows.
+    std::vector<CSVKeyword> previewRows() const;
+    // The distinct stores the file names, ascending.
+    const std::vector<std::string>& fileStores() const { return fileStores_; }
+    bool hasNotesOrTags() const { return hasNotesOrTags_; }
+    // "1250 keywords in list.csv. Only the first 1000 will be imported."
+    std::string summary() const;
+    // The store a row goes to as the table shows it, upper-cased.
+    std::string storeShown(const CSVKeyword& item) const;
+
+    // None: each row keeps the store the file names.
+    const std::optional<std::string>& targetCountry() const { return targetCountry_; }
+    void setTargetCountry(std::optional<std::string> country);
+    bool includeNotesAndTags() const { return includeNotesAndTags_; }
+    void setIncludeNotesAndTags(bool include);
+
+    bool isImporting() const { return importing_; }
+    const std::optional<TrackingService::ImportResult>& result() const { return result_; }
+    // "Imported 12 keywords, skipped 3 already tracked into DE, US. Ranking history isn't imported."
+    static std::string resultText(const TrackingService::ImportResult& result);
+    // "Could not import keywords: …" after a failed import.
+    const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+    bool canImport() const;
+
+    // Imports with the choices as they are now; the outcome arrives later.
+    void startImport();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void finishImport(std::optional<TrackingService::ImportResult> result, std::optional<std::string> error);
+
+    Engine engine_;
+    std::string fileName_;
+    std::vector<CSVKeyword> items_;
+    AppID appId_;
+    std::string selectedCountry_;
+    StorePlatform platform_;
+    std::vector<std::string> fileStores_;
+    bool hasNotesOrTags_ = false;
+    std::optional<std::string> targetCountry_;
+    bool includeNotesAndTags_ = true;
+    bool importing_ = false;
+    std::optional<TrackingService::ImportResult> result_;
+    std::optional<std::string> errorMessage_;
+};
+
+}

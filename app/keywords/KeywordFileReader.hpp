@@ -1,0 +1,48 @@
+#pragma once
+
+// Reads a keyword file the user chose for import: at most the size limit of the keyword file
+// format (nothing beyond it is read), decoded and parsed into keywords in file order.
+
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/bridge/BackgroundSlot.hpp"
+#include "models/KeywordCSV.hpp"
+
+namespace kestravo {
+
+struct KeywordFile {
+    // The file's last path component, extension included.
+    std::string fileName;
+    std::vector<CSVKeyword> items;
+};
+
+class KeywordFileReader : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::int64_t kSizeLimit = KeywordCSV::maxImportBytes;
+    // The title of the alert that shows a failure.
+    static inline const char* const kFailureTitle = "Can\u2019t Import Keywords";
+
+    using QObject::QObject;
+
+    // On the calling thread; throws KeywordCSV::ImportError.
+    static KeywordFile read(const std::filesystem::path& file);
+    // What to tell the user: the import error's own message, anything else as unreadable.
+    static std::string failureMessage(const std::exception_ptr& error);
+
+    // Reads in the background, then calls one of the two on this thread; a new read replaces
+    // one still running.
+    void start(std::filesystem::path file, std::function<void(KeywordFile)> onRead,
+               std::function<void(std::string message)> onFailure);
+
+private:
+    BackgroundSlot read_;
+};
+
+}

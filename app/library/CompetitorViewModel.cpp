@@ -1,0 +1,98 @@
+#include "app/library/CompetitorViewModel.hpp"
+
+namespace kestravo {
+
+CompetitorViewModel::CompetitorViewModel(EngineContainer container, BackgroundJobs& jobs,
+                                         std::shared_ptr<const NowProvider> now, QObject* parent)
+    : QObject(parent),
+      container_(std::move(container)),
+      jobs_(jobs),
+      service_(container_.database(), container_.httpClient(), container_.keywordReadService(), std::move(now),
+               container_.endpoints()) {}
+
+std::vector<CompetitorKeywordRow> CompetitorViewModel::visibleRows() const {
+    if (!gapsOnly_) return rows_;
+    std::vector<CompetitorKeywordRow> gaps;
+    for (const auto& row : rows_) {
+        if (row.isGap()) gaps.push_back(row);
+    }
+    return gaps;
+}
+
+void CompetitorViewModel::setGapsOnly(bool gapsOnly) {
+    if (gapsOnly == gapsOnly_) return;
+    gapsOnly_ = gapsOnly;
+    Q_EMIT gapsOnlyChanged();
+}
+
+void CompetitorViewModel::setAnalyzing(bool analyzing) {
+    if (analyzing == analyzing_) return;
+    analyzing_ = analyzing;
+    Q_EMIT analyzingChanged();
+}
+
+void CompetitorViewModel::setStatusMessage(std::optional<std::string> message) {
+    if (message == statusMessage_) return;
+    statusMessage_ = std::move(message);
+    Q_EMIT statusMessageChanged();
+}
+
+void CompetitorViewModel::setErrorMessage(std::optional<std::string> message) {
+    if (message == errorMessage_) return;
+    errorMessage_ = std::move(message);
+    Q_EMIT errorMessageChanged();
+}
+
+void CompetitorViewModel::analyze(AppID competitor, AppID ownApp, const std::string& market) {
+    setAnalyzing(true);
+    setErrorMessage(std::nullopt);
+    if (!rows_.empty()) {
+        rows_.clear();
+        Q_EMIT rowsChanged();
+    }
+    analysis_.follow(
+        service_.analyze(competitor, ownApp, market, kCandidateLimit),
+        [this](CompetitorKeywordRow row) {
+            rows_.push_back(std::move(row));
+            Q_EMIT rowsChanged();
+        },
+        [this] { finishAnalysis(); });
+}
+
+void CompetitorViewModel::stopAnalysis() {
+    if (!analyzing_) return;
+    // Stopping ends the job like its last candidate would: the rows so far are the analysis.
+    analysis_.stop();
+    finishAnalysis();
+}
+
+void CompetitorViewModel::finishAnalysis() {
+    setAnalyzing(false);
+    setStatusMessage("Analyzed " + std::to_string(rows_.size()) + " candidate(s).");
+}
+
+void CompetitorViewModel::track(const std::vector<std::string>& terms, AppID app, const std::string& market) {
+    if (terms.empty()) return;
+    std::string joined;
+    for (const auto& term : terms) joined += (joined.empty() ? "" : ",") + term;
+    jobs_.run(
+        this,
+        [tracking = container_.trackingService(), app, joined, market] { tracking.trackTerms(app, joined, market); },
+        [this, count = terms.size()] { setStatusMessage("Tracked " + std::to_string(count) + " keyword(s)."); },
+        [this](const std::exception_ptr& error) { setErrorMessage("Could not track: " + failureDescription(error)); });
+}
+
+void CompetitorViewModel::checkMetadata(const std::string& market) {
+    jobs_.run(
+        this, [service = service_, market] { return service.refreshMetadata(market, kPageBudget); },
+        [this](std::vector<MetadataChange> changes) {
+            if (changes == metadataChanges_) return;
+            metadataChanges_ = std::move(changes);
+            Q_EMIT metadataChangesChanged();
+        },
+        [this](const std::exception_ptr& error) {
+            setErrorMessage("Could not refresh metadata: " + failureDescription(error));
+        });
+}
+
+}

@@ -1,0 +1,81 @@
+#include "app/pickers/KeywordCellDelegate.hpp"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "app/design/DesignKit.hpp"
+#include "app/design/RankBadge.hpp"
+#include "app/keywords/ScoreBadge.hpp"
+#include "app/pickers/KeywordCellRoles.hpp"
+
+namespace kestravo {
+
+using namespace palvenor;
+
+namespace {
+
+constexpr double kInset = 4;
+// The width of a score's value and of its bar, as the keyword table draws them.
+constexpr double kScoreWidth = 34 + 8 + 64;
+
+void paintText(QPainter& painter, const QRectF& cell, const QString& text, const QFont& font, const QColor& color) {
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+}
+
+KeywordCellDelegate::KeywordCellDelegate(Cell cell, QObject* parent) : QStyledItemDelegate(parent), cell_(cell) {}
+
+void KeywordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const KitEnvironment environment = KitEnvironment::of(widget);
+    const bool dark = environment.dark();
+    const QRectF cell = QRectF(option.rect).adjusted(kInset, 0, -kInset, 0);
+    const QVariant value = index.data(KeywordCellRole::value);
+    const std::optional<std::int64_t> number =
+        value.isValid() ? std::optional<std::int64_t>(value.toLongLong()) : std::nullopt;
+    const QFont body = rampFont(PalvenorType::Style::body, true);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    switch (cell_) {
+        case Cell::popularity:
+        case Cell::difficulty:
+            if (number) {
+                const auto kind =
+                    cell_ == Cell::popularity ? ScoreBadgeLook::Kind::popularity : ScoreBadgeLook::Kind::difficulty;
+                const auto source = static_cast<PopularitySource>(index.data(KeywordCellRole::source).toInt());
+                paintScoreBadge(*painter, cell, ScoreBadgeLook::of(*number, kind, source), body, environment);
+            } else {
+                paintText(*painter, cell, QString::fromUtf8(kPendingText), body,
+                          systemColor(SystemColor::quaternaryLabel, dark));
+            }
+            break;
+        case Cell::rank: paintRankBadge(*painter, cell, RankBadgeLook::of(number), body, environment); break;
+        case Cell::position: {
+            QFont font = body;
+            font.setWeight(number && *number <= 10 ? QFont::DemiBold : QFont::Normal);
+            paintText(*painter, cell, QString::fromStdString(positionText(number)), font,
+                      systemColor(number ? SystemColor::label : SystemColor::tertiaryLabel, dark));
+            break;
+        }
+    }
+    painter->restore();
+}
+
+QSize KeywordCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const bool score = cell_ == Cell::popularity || cell_ == Cell::difficulty;
+    size.setWidth(static_cast<int>(2 * kInset + (score ? kScoreWidth : 36)));
+    return size;
+}
+
+}

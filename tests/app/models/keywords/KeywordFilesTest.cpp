@@ -1,0 +1,246 @@
+// Reading keyword files for import, exporting tracked keywords, and the import preview.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "app/AppStoreWorld.hpp"
+#include "app/keywords/ImportPreviewModel.hpp"
+#include "app/keywords/KeywordExport.hpp"
+#include "app/keywords/KeywordFileReader.hpp"
+#include "store/TagRepository.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::AppStoreWorld;
+using testing::waitUntil;
+
+constexpr std::int64_t kOwn = 1001;
+
+std::filesystem::path writeBytes(const QTemporaryDir& folder, const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = folder.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+CSVKeyword item(std::string term, std::optional<std::string> store = std::nullopt,
+                std::optional<std::string> notes = std::nullopt, std::vector<std::string> tags = {}) {
+    return {std::move(term), std::move(store), std::move(notes), std::move(tags)};
+}
+
+TEST(KeywordFileReader, ReadsUpToTheLimitAndNothingBeyond) {
+    QTemporaryDir folder;
+    const std::string line = "keyword\n";
+    std::string exact(KeywordFileReader::kSizeLimit, 'a');
+    exact.replace(0, line.size(), line);
+    const auto atLimit = KeywordFileReader::read(writeBytes(folder, "big.list.csv", exact));
+    EXPECT_EQ(atLimit.fileName, "big.list.csv");
+    EXPECT_EQ(atLimit.items.size(), 1u);
+
+    const auto tooLarge = writeBytes(folder, "too.csv", exact + "a");
+    std::string message;
+    try {
+        KeywordFileReader::read(tooLarge);
+    } catch (...) {
+        message = KeywordFileReader::failureMessage(std::current_exception());
+    }
+    EXPECT_EQ(message, "The file is larger than 10 MB. Split it into smaller files and import them one at a time.");
+}
+
+TEST(KeywordFileReader, EveryFailureHasAMessage) {
+    QTemporaryDir folder;
+    KeywordFileReader reader;
+    std::optional<std::string> message;
+    reader.start(
+        folder.filePath(QStringLiteral("gone.csv")).toStdString(), [](KeywordFile) {},
+        [&](std::string text) { message = std::move(text); });
+    ASSERT_TRUE(waitUntil([&] { return message.has_value(); }));
+    EXPECT_EQ(*message, "Kestravo couldn\u2019t read the file. Check that it\u2019s a CSV or text file you can open.");
+    EXPECT_EQ(KeywordFileReader::failureMessage(std::make_exception_ptr(std::runtime_error("odd"))),
+              KeywordCSV::ImportError::unreadable().message());
+}
+
+TEST(KeywordFileReader, ReadsLatinOneAndEmptyFiles) {
+    QTemporaryDir folder;
+    EXPECT_EQ(KeywordFileReader::read(writeBytes(folder, "latin.txt", "caf\xE9\n")).items[0].term, "caf\u00E9");
+    EXPECT_TRUE(KeywordFileReader::read(writeBytes(folder, "empty.csv", "\n  \n")).items.empty());
+}
+
+TEST(KeywordExport, NamesTheFileAfterTheAppAndItsStore) {
+    EXPECT_EQ(KeywordExport::defaultFileName("A/B", false, "us~ipad"), "A-B keywords (US).csv");
+    EXPECT_EQ(KeywordExport::defaultFileName("A/B", true, "us"), "A-B keywords (all stores).csv");
+    EXPECT_EQ(KeywordExport::termsText({}), "");
+    TrackedKeywordRow first;
+    first.term = "photo";
+    TrackedKeywordRow second;
+    second.term = "grid";
+    EXPECT_EQ(KeywordExport::termsText({first}), "photo");
+    EXPECT_EQ(KeywordExport::termsText({first, second}), "photo,grid");
+}
+
+class KeywordExportTest : public ::testing::Test {
+protected:
+    KeywordExportTest() { app = world.addApp(kOwn, "Lumo", true); }
+
+    // Runs the export to its end; the error message when it failed.
+    std::optional<std::string> exportTo(const std::filesystem::path& file, bool allStores,
+                                        std::vector<TrackedKeywordRow> rows = {}) {
+        KeywordExport exporting(world.container());
+        bool ended = false;
+        QObject::connect(&exporting, &KeywordExport::prepared, [&] { exporting.write(file); });
+        QObject::connect(&exporting, &KeywordExport::written, [&] { ended = true; });
+        QObject::connect(&exporting, &KeywordExport::failed, [&] { ended = true; });
+        exporting.prepare(allStores, app, "us", std::move(rows));
+        EXPECT_TRUE(waitUntil([&] { return ended; }));
+        return exporting.errorMessage();
+    }
+
+    AppStoreWorld world;
+    QTemporaryDir folder;
+    StoreApp app;
+};
+
+TEST_F(KeywordExportTest, AllStoresListsEveryMarketInKeyOrderAndTermsInOrder) {
+    world.track(kOwn, {"zoom", "blur"}, "us~ipad");
+    world.track(kOwn, {"photo"}, "us");
+    world.track(kOwn, {"foto"}, "de");
+    const auto file = std::filesystem::path(folder.path().toStdString()) / "out.csv";
+    EXPECT_FALSE(exportTo(file, true));
+    const std::string text = readBytes(file);
+    ASSERT_TRUE(
+        text.starts_with("\xEF\xBB\xBF"
+                         "Keyword,Store,Platform"));
+    const auto at = [&](const char* term) { return text.find(std::string("\r\n") + term + ","); };
+    EXPECT_LT(at("foto"), at("photo"));
+    EXPECT_LT(at("photo"), at("blur"));
+    EXPECT_LT(at("blur"), at("zoom"));
+}
+
+TEST_F(KeywordExportTest, AnAppWithoutKeywordsGivesTheHeaderAlone) {
+    const auto file = std::filesystem::path(folder.path().toStdString()) / "empty.csv";
+    EXPECT_FALSE(exportTo(file, true));
+    EXPECT_EQ(readBytes(file), "\xEF\xBB\xBF" + KeywordCSV::exportRows({}));
+}
+
+TEST_F(KeywordExportTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
+    const auto file = writeBytes(folder, "kept.csv", "old contents");
+    // A file-size limit makes the write fail part way, whoever runs the test.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{16, limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto error = exportTo(file, false, {});
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->starts_with("Could not export keywords: ")) << *error;
+    EXPECT_EQ(readBytes(file), "old contents");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.csv")})
+        << "no temporary file stays behind";
+}
+
+TEST_F(KeywordExportTest, AMarketThatCannotBeReadFailsTheExport) {
+    world.track(kOwn, {"photo"}, "us");
+    world.database().write([](sql::Connection& c) { c.execute("DROP TABLE keywordTag"); });
+    const auto file = std::filesystem::path(folder.path().toStdString()) / "partial.csv";
+    const auto error = exportTo(file, true);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->starts_with("Could not export keywords: "));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+class ImportPreviewTest : public ::testing::Test {
+protected:
+    ImportPreviewTest() { world.addApp(kOwn, "Lumo", true, StorePlatform::ipad); }
+
+    std::unique_ptr<ImportPreviewModel> preview(std::vector<CSVKeyword> items, std::string name = "list.csv") {
+        return std::make_unique<ImportPreviewModel>(
+            ImportPreviewModel::Engine{env->container(), &env->scheduler(), &env->jobs(), env.get(),
+                                       [this](std::vector<std::string> names) { tags = std::move(names); }},
+            std::move(name), std::move(items), AppID{kOwn}, "us", StorePlatform::ipad);
+    }
+    void importToEnd(ImportPreviewModel& model) {
+        model.startImport();
+        ASSERT_TRUE(model.isImporting());
+        ASSERT_TRUE(waitUntil([&] { return !model.isImporting(); }));
+    }
+
+    AppStoreWorld world;
+    std::unique_ptr<AppEnvironment> env = world.harness.make();
+    std::optional<std::vector<std::string>> tags;
+};
+
+TEST_F(ImportPreviewTest, SummaryStoresAndNotes) {
+    std::vector<CSVKeyword> rows;
+    for (int i = 0; i < 1250; ++i) rows.push_back(item("term " + std::to_string(i)));
+    auto many = preview(rows);
+    EXPECT_EQ(many->summary(), "1250 keywords in list.csv. Only the first 1000 will be imported.");
+    EXPECT_EQ(many->previewRows().size(), 200u);
+    EXPECT_EQ(many->targetCountry(), "us") << "a file without stores starts on the window's";
+    EXPECT_FALSE(many->hasNotesOrTags());
+    rows.resize(1000);
+    EXPECT_EQ(preview(rows)->summary(), "1000 keywords in list.csv");
+    EXPECT_EQ(preview({item("a")}, "one.csv")->summary(), "1 keyword in one.csv");
+
+    auto stores = preview({item("a", "us~ipad", std::nullopt, {"x"}), item("b", "us"), item("c", "xx"), item("d")});
+    EXPECT_EQ(stores->fileStores(), (std::vector<std::string>{"us", "us~ipad", "xx"}));
+    EXPECT_FALSE(stores->targetCountry()) << "the file's stores";
+    EXPECT_TRUE(stores->hasNotesOrTags());
+    EXPECT_EQ(stores->storeShown(stores->items()[2]), "XX");
+    EXPECT_EQ(stores->storeShown(stores->items()[3]), "US");
+    stores->setTargetCountry("de");
+    EXPECT_EQ(stores->storeShown(stores->items()[0]), "DE");
+}
+
+TEST(ImportPreviewModel, ResultTexts) {
+    EXPECT_EQ(ImportPreviewModel::resultText({12, 3, {"de", "us"}}),
+              "Imported 12 keywords, skipped 3 already tracked into DE, US. Ranking history isn't imported.");
+    EXPECT_EQ(ImportPreviewModel::resultText({1, 0, {"us~ipad"}}),
+              "Imported 1 keyword into US. Ranking history isn't imported.");
+    EXPECT_EQ(ImportPreviewModel::resultText({0, 2, {}}),
+              "Imported 0 keywords, skipped 2 already tracked. Ranking history isn't imported.");
+}
+
+TEST_F(ImportPreviewTest, ImportsTheFirstThousandIntoTheAppsPlatform) {
+    std::vector<CSVKeyword> rows{item("photo", "us", "a note", {"Core"}), item("grid", "gb")};
+    for (int i = 0; i < 1000; ++i) rows.push_back(item("term " + std::to_string(i)));
+    world.track(kOwn, {"grid"}, "gb~ipad");
+    auto model = preview(rows);
+    importToEnd(*model);
+    ASSERT_TRUE(model->result());
+    EXPECT_EQ(*model->result(), (TrackingService::ImportResult{999, 1, {"us~ipad"}}))
+        << "rows past the thousandth are left out";
+    EXPECT_FALSE(model->canImport());
+    EXPECT_EQ(world.count("SELECT COUNT(*) FROM tracked WHERE notes = 'a note' AND country = 'us~ipad'"), 1);
+    ASSERT_TRUE(waitUntil([&] { return tags.has_value(); }));
+    EXPECT_EQ(*tags, std::vector<std::string>{"Core"});
+}
+
+TEST_F(ImportPreviewTest, AFailedImportIsReportedAndCanBeTriedAgain) {
+    world.database().write([](sql::Connection& c) {
+        c.execute("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tracked BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    });
+    auto model = preview({item("photo")});
+    importToEnd(*model);
+    EXPECT_FALSE(model->result());
+    ASSERT_TRUE(model->errorMessage());
+    EXPECT_TRUE(model->errorMessage()->starts_with("Could not import keywords: ")) << *model->errorMessage();
+    EXPECT_NE(model->errorMessage()->find("disk is full"), std::string::npos);
+    EXPECT_TRUE(model->canImport());
+}
+
+}
+}

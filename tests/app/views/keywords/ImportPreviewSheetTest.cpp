@@ -1,0 +1,155 @@
+#include "app/keywords/ImportPreviewSheet.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "app/AppStoreWorld.hpp"
+#include "app/design/OutcomeLine.hpp"
+#include "app/design/StorefrontComboBox.hpp"
+#include "app/keywords/ImportPreviewModel.hpp"
+#include "app/keywords/KeywordExport.hpp"
+#include "app/keywords/KeywordFileReader.hpp"
+#include "app/views/ChildByName.hpp"
+#include "store/TagRepository.hpp"
+#include "support/QStringPrinter.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::child;
+using testing::waitUntil;
+
+constexpr std::int64_t kOwn = 1001;
+constexpr std::int64_t kOther = 1002;
+
+class ImportPreviewSheetTest : public ::testing::Test {
+protected:
+    ImportPreviewSheetTest() {
+        world.addApp(kOwn, "Lumo", true);
+        world.addApp(kOther, "Lumo Lite", true);
+    }
+
+    std::filesystem::path file(const std::string& name, const std::string& bytes) const {
+        const std::filesystem::path path = folder.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // The preview of a file as the keyword screen presents it.
+    std::unique_ptr<ImportPreviewModel> preview(const std::filesystem::path& path, std::int64_t app = kOwn) {
+        KeywordFile read = KeywordFileReader::read(path);
+        return std::make_unique<ImportPreviewModel>(
+            ImportPreviewModel::Engine{env->container(), &env->scheduler(), &env->jobs(), env.get(), {}}, read.fileName,
+            std::move(read.items), AppID{app}, "us", StorePlatform::iphone);
+    }
+    // Presses Import and waits for the outcome line.
+    static void import(ImportPreviewSheet& sheet) {
+        auto* result = child<OutcomeLine>(sheet, "importPreviewResult");
+        child<QAbstractButton>(sheet, "importPreviewImport")->click();
+        ASSERT_TRUE(waitUntil([&] { return result->isVisible(); }));
+    }
+    static QString cell(const ImportPreviewSheet& sheet, int row, int column) {
+        auto* table = child<QTableView>(sheet, "importPreviewTable");
+        return table->model()->index(row, column).data().toString();
+    }
+
+    QTemporaryDir folder;
+    testing::AppStoreWorld world;
+    std::unique_ptr<AppEnvironment> env = world.harness.make();
+};
+
+TEST_F(ImportPreviewSheetTest, PreviewsCommaTabAndPlainFiles) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<QString> first; // keyword, store, tags, notes of the first row
+    };
+    const std::vector<Case> cases{
+        {"list.csv",
+         "Keyword,Store,Tags,Notes\r\nphoto editor,gb,Core; Hot,best one\r\ncollage,us,,\r\n",
+         {"photo editor", "GB", "Core, Hot", "best one"}},
+        {"list.tsv",
+         "keyword\tstore\tnotes\nphoto editor\tde\tfrom tsv\ngrid\t\t\n",
+         {"photo editor", "DE", "", "from tsv"}},
+        {"list.txt", "\xEF\xBB\xBFphoto editor\ncollage\n", {"photo editor", "US", "", ""}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto model = preview(file(test.name, test.bytes));
+        ImportPreviewSheet sheet(*model);
+        sheet.show();
+        EXPECT_EQ(child<QLabel>(sheet, "importPreviewSummary")->text(),
+                  QStringLiteral("2 keywords in ") + QString::fromLatin1(test.name));
+        for (int column = 0; column < 4; ++column) EXPECT_EQ(cell(sheet, 0, column), test.first[column]);
+    }
+}
+
+TEST_F(ImportPreviewSheetTest, ChoosingAStoreSendsEveryRowThere) {
+    auto model = preview(file("stores.csv", "keyword,store\nphoto,us\nfoto,de\n"));
+    ImportPreviewSheet sheet(*model);
+    sheet.show();
+    auto* store = child<StorefrontComboBox>(sheet, "importPreviewStore");
+    EXPECT_EQ(store->currentText(), QStringLiteral("Use stores from the file (DE, US)"));
+    EXPECT_FALSE(child<QCheckBox>(sheet, "importPreviewNotes")->isEnabled()) << "the file has no notes or tags";
+    store->setCode("gb");
+    EXPECT_EQ(cell(sheet, 1, 1), QStringLiteral("GB"));
+    import(sheet);
+    EXPECT_EQ(child<OutcomeLine>(sheet, "importPreviewResult")->label()->text(),
+              QStringLiteral("Imported 2 keywords into GB. Ranking history isn't imported."));
+    EXPECT_EQ(child<QAbstractButton>(sheet, "importPreviewCancel")->text(), QStringLiteral("Close"));
+    EXPECT_FALSE(child<QAbstractButton>(sheet, "importPreviewImport")->isEnabled());
+}
+
+TEST_F(ImportPreviewSheetTest, ImportsUpToTheThousandthRow) {
+    std::string text = "keyword\n";
+    for (int i = 0; i < 1001; ++i) text += "term " + std::to_string(i) + "\n";
+    auto model = preview(file("many.csv", text));
+    ImportPreviewSheet sheet(*model);
+    sheet.show();
+    EXPECT_EQ(child<QLabel>(sheet, "importPreviewSummary")->text(),
+              QStringLiteral("1001 keywords in many.csv. Only the first 1000 will be imported."));
+    EXPECT_EQ(child<QTableView>(sheet, "importPreviewTable")->model()->rowCount(), 200);
+    import(sheet);
+    EXPECT_EQ(world.count("SELECT COUNT(*) FROM tracked WHERE appId = ?", {kOwn}), 1000);
+    EXPECT_EQ(world.count("SELECT COUNT(*) FROM keyword WHERE term = 'term 1000'"), 0);
+}
+
+TEST_F(ImportPreviewSheetTest, ExportedKeywordsComeBackWithTheirNotesAndTags) {
+    const auto ids = world.track(kOwn, {"photo editor", "=sum", "collage, grid"}, "us");
+    TrackingRepository(world.database()).setNotes(AppID{kOwn}, ids[0], "us", "line one, \"quoted\"");
+    TagRepository(world.database()).add("Core", {ids[0], ids[1]}, AppID{kOwn}, "us", world.now());
+    TagRepository(world.database()).add("Hot", {ids[0]}, AppID{kOwn}, "us", world.now());
+
+    KeywordExport exporting(world.container());
+    const auto path = std::filesystem::path(folder.path().toStdString()) / "Lumo keywords (all stores).csv";
+    bool written = false;
+    QObject::connect(&exporting, &KeywordExport::prepared, [&] { exporting.write(path); });
+    QObject::connect(&exporting, &KeywordExport::written, [&] { written = true; });
+    exporting.prepare(true, StoreApp{.id = AppID{kOwn}, .name = "Lumo"}, "us", {});
+    ASSERT_TRUE(waitUntil([&] { return written; }));
+
+    auto model = preview(path, kOther);
+    ImportPreviewSheet sheet(*model);
+    sheet.show();
+    EXPECT_TRUE(child<QCheckBox>(sheet, "importPreviewNotes")->isChecked());
+    import(sheet);
+
+    const auto rows = [&](std::int64_t app) {
+        auto rows = TrackingRepository(world.database()).trackedRows(AppID{app}, "us");
+        std::vector<std::tuple<std::string, std::optional<std::string>, std::vector<std::string>>> kept;
+        for (const auto& row : rows) kept.emplace_back(row.term, row.notes, row.tags);
+        return kept;
+    };
+    EXPECT_EQ(rows(kOther), rows(kOwn));
+    EXPECT_EQ(rows(kOther).size(), 3u);
+}
+
+}
+}

@@ -1,0 +1,136 @@
+#include "app/library/CompetitorView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+
+#include "app/AppStoreWorld.hpp"
+#include "app/library/CompetitorChangesView.hpp"
+#include "app/library/CompetitorTableModel.hpp"
+#include "app/library/CompetitorViewModel.hpp"
+#include "app/views/ChildByName.hpp"
+#include "kit/ui/PalvenorComponents.hpp"
+#include "support/QStringPrinter.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::child;
+using testing::FakeAnswer;
+using testing::placed;
+using testing::waitUntil;
+
+constexpr std::int64_t kOwn = 1001;
+constexpr std::int64_t kRival = 2001;
+
+class CompetitorViewTest : public ::testing::Test {
+protected:
+    CompetitorViewTest() {
+        world.addApp(kOwn, "Lumo", true);
+        rival = world.addApp(kRival, "Snap Collage", false);
+        StoreApp snapshot = rival;
+        snapshot.subtitle = "Photo grid maker";
+        AppRepository(world.database()).saveMetaSnap(snapshot, "us", "2024-03-01");
+        world.searchResults("photo grid maker", placed(30, {{kRival, 2}, {kOwn, 4}}));
+        world.searchResults("grid maker", placed(30, {{kRival, 10}, {kOwn, 21}}));
+        world.searchResults("photo", placed(30, {{kRival, 3}}));
+        view.setSelection(AppID{kOwn}, "us");
+        view.resize(1000, 600);
+    }
+
+    QTableView* table() { return child<QTableView>(view, "competitorTable"); }
+    std::vector<std::string> shown() {
+        std::vector<std::string> terms;
+        for (const auto& row : static_cast<CompetitorTableModel*>(table()->model())->rows()) terms.push_back(row.term);
+        return terms;
+    }
+    void analyzeToEnd() {
+        child<QAbstractButton>(view, "competitorAnalyze")->click();
+        ASSERT_TRUE(model.isAnalyzing());
+        ASSERT_TRUE(waitUntil([&] { return !model.isAnalyzing(); }));
+    }
+
+    testing::AppStoreWorld world;
+    BackgroundJobs jobs;
+    CompetitorViewModel model{world.container(), jobs, world.harness.net.clock};
+    CompetitorView view{model};
+    StoreApp rival;
+};
+
+TEST_F(CompetitorViewTest, WithoutCompetitorsItOffersToAddOne) {
+    view.setCompetitors({});
+    view.show();
+    EXPECT_TRUE(child<palvenor::PalvenorEmptyState>(view, "competitorNoCompetitors")->isVisible());
+    QSignalSpy requested(&view, &CompetitorView::addCompetitorRequested);
+    child<QAbstractButton>(view, "competitorAddCompetitor")->click();
+    EXPECT_EQ(requested.count(), 1);
+}
+
+TEST_F(CompetitorViewTest, StreamsTheAnalysisNarrowsItToGapsAndTracksTheChosenRows) {
+    view.setCompetitors({rival});
+    view.show();
+    EXPECT_EQ(view.chosenCompetitor(), AppID{kRival}) << "the first competitor on showing";
+    EXPECT_TRUE(child<palvenor::PalvenorEmptyState>(view, "competitorNoRows")->isVisible());
+
+    // The second phrase's search hangs: the first row is on screen meanwhile.
+    world.searchFault("photo grid", FakeAnswer::stalled());
+    child<QAbstractButton>(view, "competitorAnalyze")->click();
+    ASSERT_TRUE(waitUntil([&] { return table()->model()->rowCount() == 1; }));
+    EXPECT_FALSE(child<QAbstractButton>(view, "competitorAnalyze")->isEnabled());
+    EXPECT_FALSE(child<palvenor::PalvenorEmptyState>(view, "competitorNoRows")->isVisible());
+    ASSERT_TRUE(world.waitForSearch("photo grid"));
+    child<QAbstractButton>(view, "competitorStop")->click();
+    EXPECT_FALSE(model.isAnalyzing());
+    EXPECT_EQ(shown(), std::vector<std::string>{"photo grid maker"}) << "stopping keeps what came";
+    EXPECT_EQ(child<QLabel>(view, "competitorMessage")->text(), QStringLiteral("Analyzed 1 candidate(s)."));
+    world.store().release();
+
+    world.searchFault("photo grid", FakeAnswer::failure(500, "down"));
+    analyzeToEnd();
+    EXPECT_EQ(table()->model()->rowCount(), 6);
+    table()->horizontalHeader()->setSortIndicator(CompetitorTableModel::theirRank, Qt::AscendingOrder);
+    EXPECT_EQ(shown().front(), "photo grid maker");
+    EXPECT_EQ(shown().at(2), "grid maker");
+
+    child<QCheckBox>(view, "competitorGapsOnly")->setChecked(true);
+    EXPECT_TRUE(model.gapsOnly());
+    EXPECT_EQ(shown(), (std::vector<std::string>{"photo", "grid maker"}));
+
+    auto* track = child<QAbstractButton>(view, "competitorTrack");
+    EXPECT_EQ(track->text(), QStringLiteral("Track"));
+    EXPECT_FALSE(track->isEnabled());
+    table()->selectAll();
+    EXPECT_EQ(track->text(), QStringLiteral("Track 2"));
+    track->click();
+    ASSERT_TRUE(waitUntil([&] { return model.statusMessage() == "Tracked 2 keyword(s)."; }));
+    EXPECT_EQ(world.count("SELECT COUNT(*) FROM tracked WHERE appId = ? AND country = 'us'", {kOwn}), 2);
+
+    view.setSelection(std::nullopt, "us");
+    EXPECT_FALSE(track->isEnabled()) << "no app selected";
+    EXPECT_FALSE(child<QAbstractButton>(view, "competitorAnalyze")->isEnabled());
+}
+
+TEST(CompetitorChangesView, ShowsTheFirstFiveChanges) {
+    CompetitorChangesView changes;
+    EXPECT_TRUE(changes.isHidden());
+    std::vector<MetadataChange> found;
+    for (int i = 0; i < 7; ++i) {
+        found.push_back(
+            {AppID{i}, "us", "2024-03-02", MetadataChange::Field::subtitle, std::nullopt, "New " + std::to_string(i)});
+    }
+    changes.setChanges(found);
+    EXPECT_FALSE(changes.isHidden());
+    const auto lines = changes.findChildren<QWidget*>(QStringLiteral("competitorChange"));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0]->accessibleName(), QStringLiteral(u"Subtitle changed from \u2014 to New 0"));
+}
+
+}
+}

@@ -1,0 +1,201 @@
+// The library and keyword sheets reached through the real main window: each hook opens its
+// screen, and the file panels and alerts are answered by the test instead of a person.
+
+#include "app/shell/HostedSheetsView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMenu>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/AppEnvironmentHarness.hpp"
+#include "app/keywords/KeywordScreenModel.hpp"
+#include "app/keywords/KeywordTableView.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
+#include "app/library/AppSearchPanel.hpp"
+#include "app/library/CompetitorView.hpp"
+#include "app/library/MigrationSource.hpp"
+#include "app/library/SidebarViewModel.hpp"
+#include "app/shell/MainWindow.hpp"
+#include "app/shell/MainWindowModel.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::waitUntil;
+
+constexpr AppID kApp{100001};
+constexpr AppID kRival{200002};
+
+class HostedSheetsTest : public ::testing::Test {
+protected:
+    HostedSheetsTest() {
+        HostedSheets::prompts() = {
+            [this](QWidget*) { return importFile; },
+            [this](QWidget*, const QString& proposed) {
+                proposedName = proposed;
+                return exportFile;
+            },
+            [this](QWidget*, const QString& title, const QString& message) {
+                alerts.push_back(title + QStringLiteral(": ") + message);
+            },
+        };
+        const auto container = harness.container();
+        const Date now = harness.net.clock->now();
+        for (const auto& [id, name, own] : {std::tuple{kApp, "Lumo", true}, {kRival, "Rival", false}}) {
+            StoreApp app;
+            app.id = id;
+            app.name = name;
+            container.apps().upsert(app, own, now);
+        }
+        container.tracking().track(kApp, {"alpha", "bravo"}, "us", now);
+        container.apps().addCountry(kApp, "us");
+        bool loaded = false;
+        env->sidebar().load([&loaded] { loaded = true; });
+        EXPECT_TRUE(waitUntil([&] { return loaded; }));
+        env->setSelectedAppID(kApp);
+        window.show();
+        EXPECT_TRUE(waitUntil([&] { return env->keywords().rows().size() == 2; }));
+    }
+    ~HostedSheetsTest() override { HostedSheets::prompts() = saved; }
+
+    template <typename T = QWidget> T* find(const char* name) const {
+        return window.findChild<T*>(QString::fromLatin1(name));
+    }
+    bool showing(const char* name) const {
+        return waitUntil([&] { return find(name) && find(name)->isVisible(); });
+    }
+    KeywordsView* keywordsView() const { return qobject_cast<KeywordsView*>(window.content()); }
+    void chooseMoreItem(const QString& text) const {
+        QMenu* more = keywordsView()->moreMenu();
+        Q_EMIT more->aboutToShow();
+        for (QAction* action : more->actions()) {
+            if (action->text() == text) {
+                ASSERT_TRUE(action->isEnabled()) << text.toStdString();
+                action->trigger();
+                return;
+            }
+        }
+        FAIL() << "no item " << text.toStdString();
+    }
+    void chooseRowItem(const QString& text) const {
+        auto* table = window.findChild<KeywordTableView*>();
+        std::set<std::int64_t> ids;
+        for (const auto& row : env->keywords().rows()) ids.insert(row.keywordId);
+        std::unique_ptr<QMenu> menu(table->makeRowMenu(ids, nullptr));
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                ASSERT_TRUE(action->isEnabled()) << text.toStdString();
+                action->trigger();
+                return;
+            }
+        }
+        FAIL() << "no item " << text.toStdString();
+    }
+    std::set<std::string> tracked(const std::string& market) const {
+        std::set<std::string> terms;
+        for (const auto& keyword : harness.container().tracking().trackedKeywords(kApp, market))
+            terms.insert(keyword.term);
+        return terms;
+    }
+    std::filesystem::path inFolder(const char* name) const {
+        return std::filesystem::path(harness.folder.filePath(QString::fromLatin1(name)).toStdString());
+    }
+
+    HostedSheets::ModalPrompts saved = HostedSheets::prompts();
+    std::optional<std::filesystem::path> importFile;
+    std::optional<std::filesystem::path> exportFile;
+    QString proposedName;
+    std::vector<QString> alerts;
+    testing::AppEnvironmentHarness harness;
+    std::unique_ptr<AppEnvironment> env = harness.make();
+    MainWindow window{*env, [] {}};
+};
+
+TEST_F(HostedSheetsTest, ImportKeywordsReadsTheChosenFileIntoThePreviewWhichImports) {
+    importFile = inFolder("more.csv");
+    std::ofstream(*importFile) << "Keyword,Store,Tags\ncharlie,us,Core\nalpha,us,\n";
+    chooseMoreItem(QStringLiteral(u"Import Keywords\u2026"));
+    ASSERT_TRUE(showing("importPreviewSheet"));
+    find<QAbstractButton>("importPreviewImport")->click();
+    EXPECT_TRUE(waitUntil([&] { return tracked("us").contains("charlie"); }));
+    EXPECT_EQ(tracked("us"), (std::set<std::string>{"alpha", "bravo", "charlie"}));
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(HostedSheetsTest, AFileThatCannotBeReadEndsInTheAlertAndCancellingDoesNothing) {
+    chooseMoreItem(QStringLiteral(u"Import Keywords\u2026"));
+    EXPECT_TRUE(alerts.empty());
+
+    importFile = inFolder("missing.csv");
+    chooseMoreItem(QStringLiteral(u"Import Keywords\u2026"));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral(u"Can\u2019t Import Keywords: "))) << alerts[0].toStdString();
+    EXPECT_FALSE(find("importPreviewSheet"));
+}
+
+TEST_F(HostedSheetsTest, ExportWritesTheChosenFileAndAFailedWriteIsReported) {
+    exportFile = inFolder("out.csv");
+    chooseMoreItem(QStringLiteral(u"Export Keywords (All Stores)\u2026"));
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(*exportFile); }));
+    EXPECT_EQ(proposedName, QStringLiteral("Lumo keywords (all stores).csv"));
+    std::stringstream text;
+    text << std::ifstream(*exportFile).rdbuf();
+    EXPECT_NE(text.str().find("alpha"), std::string::npos);
+    EXPECT_NE(text.str().find("bravo"), std::string::npos);
+
+    exportFile = inFolder("no-such-folder/out.csv");
+    chooseMoreItem(QStringLiteral(u"Export Keywords (This Store)\u2026"));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral(u"Can\u2019t Export Keywords: Could not export keywords: ")))
+        << alerts[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(*exportFile));
+}
+
+TEST_F(HostedSheetsTest, TheRowMenuOpensThePickerAndTheCopySheet) {
+    chooseRowItem(QStringLiteral("Long-tail Ideas from Selected"));
+    ASSERT_TRUE(showing("keywordPickerSheet"));
+    find<QAbstractButton>("keywordPickerDone")->click();
+    EXPECT_TRUE(waitUntil([&] { return !find("keywordPickerSheet"); }));
+
+    chooseRowItem(KeywordScreenModel::copyToStoreTitle(2));
+    ASSERT_TRUE(showing("copyKeywordsSheet"));
+    find<QAbstractButton>("copyKeywordsCancel")->click();
+    EXPECT_TRUE(waitUntil([&] { return !find("copyKeywordsSheet"); }));
+}
+
+TEST_F(HostedSheetsTest, AMigrationRequestOpensTheMigrateSheetAndClosingItClearsTheRequest) {
+    const StoreApp temporary =
+        harness.container().apps().createTemporaryApp(StorePlatform::iphone, "us", harness.net.clock->now());
+    const auto ids = harness.container().tracking().track(temporary.id, {"delta"}, "us", harness.net.clock->now());
+    env->setMigrationRequest(MigrationSource{temporary, {{"us", ids}}});
+    ASSERT_TRUE(showing("migrateKeywordsSheet"));
+    find<QAbstractButton>("copyKeywordsCancel")->click();
+    EXPECT_EQ(env->migrationRequest(), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return !find("migrateKeywordsSheet"); }));
+}
+
+TEST_F(HostedSheetsTest, TheSearchButtonOpensTheAppStoreSearchPanel) {
+    find<QAbstractButton>("searchAppStoreButton")->click();
+    ASSERT_TRUE(showing("appSearchSheet"));
+    EXPECT_TRUE(qobject_cast<AppSearchPanel*>(find("appSearchSheet")));
+    find<QDialog>("appSearchSheet")->reject();
+    EXPECT_FALSE(env->showingAppSearch());
+}
+
+TEST_F(HostedSheetsTest, TheCompetitorsSectionComparesWithTheLibrarysCompetitors) {
+    window.model().setTab(MainTab::competitors);
+    auto* view = qobject_cast<CompetitorView*>(window.content());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->objectName(), QStringLiteral("competitorsSection"));
+    EXPECT_FALSE(find("competitorNoCompetitors")->isVisible());
+    find<QAbstractButton>("competitorAddCompetitor")->click();
+    EXPECT_TRUE(env->showingAddApp());
+}
+
+}
+}
