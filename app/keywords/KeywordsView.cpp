@@ -71,6 +71,7 @@ KeywordsView::KeywordsView(AppEnvironment& environment, Sheets sheets, QWidget* 
          {&KeywordsViewModel::rowsChanged, &KeywordsViewModel::filtersChanged, &KeywordsViewModel::queryChanged}) {
         connect(&keywords, signal, this, &KeywordsView::showRows);
     }
+    connect(&keywords, &KeywordsViewModel::rowsUpdated, this, &KeywordsView::showRows);
     connect(&keywords, &KeywordsViewModel::queryChanged, this, [this, &keywords] {
         const QString query = QString::fromStdString(keywords.query());
         if (search_->text() != query) search_->setText(query);
