@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/format/DisplayFormat.hpp"
+#include "app/library/SidebarViewModel.hpp"
+#include "app/research/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "engine/research/CompetitorService.hpp"
 #include "models/Task.hpp"
@@ -91,6 +93,25 @@ QString KeywordScreenModel::suggestionsButtonTitle(const std::optional<Discovery
     if (progress && progress->isRunning) return QStringLiteral("Finding Suggestions\u2026");
     if (found == 0) return QStringLiteral("Suggestions");
     return QStringLiteral("Found %1 Suggestion%2").arg(found).arg(found == 1 ? "" : "s");
+}
+
+QString KeywordScreenModel::suggestionsSubtitle() const {
+    QString name = QStringLiteral("This app");
+    if (const auto app = environment_.selectedAppID()) {
+        const SidebarViewModel& sidebar = environment_.sidebar();
+        for (const auto* apps : {&sidebar.ownApps(), &sidebar.competitorApps()}) {
+            const auto match =
+                std::find_if(apps->begin(), apps->end(), [&](const StoreApp& a) { return a.id == *app; });
+            if (match != apps->end()) {
+                name = QString::fromStdString(match->name);
+                break;
+            }
+        }
+    }
+    return QStringLiteral("%1 ranks for %2 untracked keywords in %3")
+        .arg(name)
+        .arg(environment_.discovery().found().size())
+        .arg(QString::fromStdString(storefrontLabel(marketKey())));
 }
 
 // ---- Sheets -----------------------------------------------------------------------------------
@@ -264,12 +285,34 @@ void KeywordScreenModel::longTailIdeas(const std::vector<TrackedKeywordRow>& row
     setPicker(PickerRequest{PickerRequest::Kind::longTailIdeas, KeywordCombinations::combinations(terms, true, 40), 0});
 }
 
-void KeywordScreenModel::addPickedKeywords(const std::vector<std::string>& terms) {
+void KeywordScreenModel::addPickedKeywords(const std::vector<std::string>& terms, std::function<void()> done) {
     const auto app = environment_.selectedAppID();
-    if (!app) return;
+    if (!app) {
+        if (done) done();
+        return;
+    }
     std::string text;
     for (std::size_t i = 0; i < terms.size(); ++i) text += (i > 0 ? "," : "") + terms[i];
-    keywords_.addKeywords(std::move(text), *app, marketKey());
+    keywords_.addKeywords(
+        std::move(text), *app, marketKey(),
+        [&discovery = environment_.discovery(), app = *app, market = marketKey(), done = std::move(done)] {
+            discovery.load(app, market);
+            if (done) done();
+        });
+}
+
+void KeywordScreenModel::suggestionsAppeared() {
+    DiscoveryViewModel& discovery = environment_.discovery();
+    discovery.picker().setStatus(kSuggestionsStatus);
+    if (discovery.found().empty() && environment_.selectedAppID() && !discovery.isScanning()) {
+        runDiscovery(kFindMoreLimit);
+    }
+}
+
+void KeywordScreenModel::runDiscovery(std::int64_t limit) {
+    const auto app = environment_.selectedAppID();
+    if (!app) return;
+    environment_.discovery().run(*app, marketKey(), limit);
 }
 
 void KeywordScreenModel::refreshAllNow() { environment_.refreshNow(true); }

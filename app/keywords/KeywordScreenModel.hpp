@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -41,6 +42,11 @@ public:
     enum class Overlay { none, noSearchResults, noFilterMatches };
 
     static inline const std::string kRemoveFailure = "Could not remove keyword: ";
+    static inline const std::string kSuggestionsStatus =
+        "Found by checking keywords from your name, subtitle and description, their autocomplete, the keyword "
+        "database, your category's top terms and the apps ranking next to you. Each Find More checks more.";
+    static constexpr std::int64_t kFindMoreLimit = 80;
+    static constexpr std::int64_t kDeepScanLimit = 300;
 
     KeywordScreenModel(AppEnvironment& environment, QObject* parent = nullptr);
 
@@ -68,6 +74,8 @@ public:
     Overlay overlay() const;
     QString emptyStateDescription() const;
     static QString suggestionsButtonTitle(const std::optional<DiscoveryProgress>& progress, std::size_t found);
+    // "Grid Art ranks for 3 untracked keywords in United States".
+    QString suggestionsSubtitle() const;
 
     bool showingAddKeywords() const { return showingAddKeywords_; }
     void setShowingAddKeywords(bool showing);
@@ -105,8 +113,14 @@ public:
     void copyToAnotherStore(const std::vector<TrackedKeywordRow>& rows);
     void extractCompetitorKeywords(const std::vector<TrackedKeywordRow>& rows);
     void longTailIdeas(const std::vector<TrackedKeywordRow>& rows);
-    // The add action of the picker sheets.
-    void addPickedKeywords(const std::vector<std::string>& terms);
+    // The add action of the picker sheets: tracks the terms, then reads the suggestions again so
+    // that the tracked ones leave them; `done` runs at the end.
+    void addPickedKeywords(const std::vector<std::string>& terms, std::function<void()> done = {});
+    // The suggestions sheet came up: it tells where suggestions come from, and scans when there
+    // are none yet and no scan runs.
+    void suggestionsAppeared();
+    // Scans at most `limit` candidates for the selected app and market, replacing a running scan.
+    void runDiscovery(std::int64_t limit);
     // One pass that reads every tracked keyword again.
     void refreshAllNow();
 

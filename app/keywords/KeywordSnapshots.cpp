@@ -13,9 +13,13 @@
 #include "app/keywords/AddKeywordsSheet.hpp"
 #include "app/keywords/ImportPreviewModel.hpp"
 #include "app/keywords/ImportPreviewSheet.hpp"
+#include "app/keywords/KeywordScreenModel.hpp"
+#include "app/keywords/KeywordSuggestionsSheet.hpp"
 #include "app/keywords/KeywordsView.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
+#include "app/library/SidebarViewModel.hpp"
 #include "app/pickers/SnapshotWorld.hpp"
+#include "app/research/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
@@ -162,6 +166,52 @@ AppEnvironment* seededEnvironment(QObject* parent) {
     return environment;
 }
 
+// Untracked terms whose latest read lists the app, scored: what discovery has found.
+void seedSuggestions(const EngineContainer& container, Date at) {
+    Competitor app;
+    app.id = kApp;
+    app.name = "Lumo Photo Editor";
+    const std::tuple<const char*, std::int64_t, std::int64_t, std::int64_t> found[] = {{"photo collage", 8, 66, 61},
+                                                                                       {"photo frames", 14, 48, 39},
+                                                                                       {"selfie editor", 22, 35, 52},
+                                                                                       {"retro camera", 3, 21, 18},
+                                                                                       {"meme maker", 40, 4, 12}};
+    for (const auto& [term, position, popularity, difficulty] : found) {
+        std::vector<AppID> ranked;
+        for (std::int64_t place = 1; place < position; ++place) ranked.push_back(AppID{100 + place});
+        ranked.push_back(kApp);
+        const auto id = container.keywords().findOrCreate(term, at);
+        container.reads().upsert(RankedSearch(term, "us", at, ranked, {app}, 900, SearchSource::itunes), id);
+        KeywordScore score;
+        score.keywordId = id;
+        score.country = "us";
+        score.day = DayKey::from(at);
+        score.popularity = popularity;
+        score.popSource = PopularitySource::estimated;
+        score.difficulty = difficulty;
+        container.scores().upsert(score);
+    }
+}
+
+// The sheet over stored finds; it scans nothing, so no request leaves the machine.
+QWidget* keywordSuggestions() {
+    auto* host = new QWidget();
+    auto* environment = seededEnvironment(host);
+    seedSuggestions(environment->container(), environment->nowProvider()->now());
+    DiscoveryViewModel& discovery = environment->discovery();
+    discovery.load(kApp, "us");
+    environment->sidebar().load();
+    waitUntil([&] { return !discovery.found().empty() && !environment->sidebar().ownApps().empty(); });
+    discovery.picker().setStatus(KeywordScreenModel::kSuggestionsStatus);
+    auto* screen = new KeywordScreenModel(*environment, host);
+    auto* sheet = makeKeywordSuggestionsSheet(*screen, host);
+    sheet->setWindowFlags(Qt::Widget);
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(sheet);
+    return host;
+}
+
 constexpr const char* kFile =
     "Keyword,Store,Tags,Notes\n"
     "photo editor,us,Core; Brand,Our main term\n"
@@ -216,6 +266,7 @@ void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry, InspectorFacto
                   },
                   620, 560});
     registry.add({QStringLiteral("ImportPreview"), importPreview, 640, 560});
+    registry.add({QStringLiteral("KeywordSuggestions"), keywordSuggestions, 860, 560});
 }
 
 }

@@ -339,6 +339,7 @@ void KeywordsView::presentSheets() {
             suggestionsSheet_->setAttribute(Qt::WA_DeleteOnClose);
             connect(suggestionsSheet_, &QDialog::finished, this, [this] { screen_->setShowingSuggestions(false); });
             suggestionsSheet_->open();
+            screen_->suggestionsAppeared();
         }
     }
     presentRequest(screen_->picker(), pickerSheet_, pickerId_, sheets_.picker, [this] { screen_->setPicker({}); });

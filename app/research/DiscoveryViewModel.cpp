@@ -36,10 +36,7 @@ void DiscoveryViewModel::reload(AppID appId, std::string marketKey) {
                 found_ = std::move(found);
                 Q_EMIT foundChanged();
             }
-            if (pickerRows_ != found_) {
-                pickerRows_ = found_;
-                Q_EMIT pickerRowsChanged();
-            }
+            picker_.setRows(found_);
         },
         ignoreFailure);
 }

@@ -15,6 +15,7 @@
 
 #include "app/bridge/BackgroundSlot.hpp"
 #include "app/bridge/ProgressFollower.hpp"
+#include "app/pickers/KeywordPickerModel.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/research/DiscoveryProgress.hpp"
 #include "engine/research/RankingDiscoveryService.hpp"
@@ -34,8 +35,10 @@ public:
                                 QObject* parent = nullptr);
 
     const std::vector<KeywordEvaluation>& found() const { return found_; }
-    // The rows for the suggestions sheet's picker: the found keywords as last read for an app.
-    const std::vector<KeywordEvaluation>& pickerRows() const { return pickerRows_; }
+    // The suggestions sheet's picker, with the picker's defaults; its rows are the found keywords
+    // as last read for an app.
+    KeywordPickerModel& picker() { return picker_; }
+    const KeywordPickerModel& picker() const { return picker_; }
     // The last value of the running scan; none when no scan runs.
     const std::optional<DiscoveryProgress>& progress() const { return progress_; }
     bool isScanning() const { return progress_ && progress_->isRunning; }
@@ -50,7 +53,6 @@ public:
 
 Q_SIGNALS:
     void foundChanged();
-    void pickerRowsChanged();
     void progressChanged();
 
 private:
@@ -60,7 +62,7 @@ private:
     EngineContainer container_;
     RankingDiscoveryService service_;
     std::vector<KeywordEvaluation> found_;
-    std::vector<KeywordEvaluation> pickerRows_;
+    KeywordPickerModel picker_;
     std::optional<DiscoveryProgress> progress_;
     // Declared last: they go first, with the work they run.
     BackgroundSlot stored_;

@@ -11,6 +11,7 @@
 #include "app/keywords/KeywordFileDialog.hpp"
 #include "app/keywords/KeywordFileReader.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
+#include "app/keywords/KeywordSuggestionsSheet.hpp"
 #include "app/library/AppSearchPanel.hpp"
 #include "app/library/CompetitorView.hpp"
 #include "app/library/CopyKeywordsModel.hpp"
@@ -59,8 +60,7 @@ QDialog* pickerSheet(AppEnvironment& env, KeywordScreenModel& screen, const Pick
     auto* sheet = new KeywordPickerSheet(
         request.title(), request.subtitle(), *model,
         [&screen](std::vector<std::string> terms, std::function<void()> done) {
-            screen.addPickedKeywords(terms);
-            done();
+            screen.addPickedKeywords(terms, std::move(done));
         },
         nullptr, parent);
     model->setParent(sheet);
@@ -138,6 +138,7 @@ ModalPrompts& prompts() {
 
 KeywordsView::Sheets keywordSheets(AppEnvironment& env) {
     KeywordsView::Sheets sheets;
+    sheets.suggestions = &makeKeywordSuggestionsSheet;
     sheets.picker = [&env](KeywordScreenModel& screen, const PickerRequest& request, QWidget* parent) {
         return pickerSheet(env, screen, request, parent);
     };

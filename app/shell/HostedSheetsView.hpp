@@ -1,7 +1,7 @@
 #pragma once
 
 // The sheets and screens the main window hosts for the library and the keyword screen: the keyword
-// screen's picker, copy, import and export, the migration of a temporary app's keywords, the App
+// screen's suggestions, picker, copy, import and export, the migration of a temporary app's keywords, the App
 // Store search panel and the competitor screen, each over the environment.
 
 #include <QString>
@@ -33,7 +33,7 @@ struct ModalPrompts {
 // The prompts in use: the system's file panels and a warning box until replaced.
 ModalPrompts& prompts();
 
-// The keyword screen's sheets: picker, copy to another store, import (file, preview) and export.
+// The keyword screen's sheets: suggestions, picker, copy to another store, import (file, preview) and export.
 KeywordsView::Sheets keywordSheets(AppEnvironment& env);
 // Moves the temporary app's keywords to a real app; the window clears the request when it closes.
 QDialog* makeMigrationSheet(AppEnvironment& env, const MigrationSource& source, QWidget* parent);

@@ -6,6 +6,7 @@
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/keywords/KeywordSummary.hpp"
 #include "app/library/SidebarViewModel.hpp"
+#include "app/research/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -173,6 +174,77 @@ TEST_F(KeywordScreenModelTest, ACopyRequestCarriesTheLibrarysAppAndAFreshIdentit
     environment->setSelectedAppID(std::nullopt);
     screen.copyToAnotherStore(rows);
     EXPECT_FALSE(screen.copying());
+}
+
+// A stored read of an untracked term that lists the app: a suggestion without a scan.
+void rankedFor(const EngineContainer& container, const std::string& term, Date at) {
+    Competitor app;
+    app.id = AppID{1};
+    app.name = "Lumo";
+    container.reads().upsert(RankedSearch(term, "us", at, {app.id}, {app}, 1, SearchSource::itunes),
+                             container.keywords().findOrCreate(term, at));
+}
+
+TEST_F(KeywordScreenModelTest, OpeningTheSuggestionsScansOnlyWhenThereAreNoneAndNoScanRuns) {
+    DiscoveryViewModel& discovery = environment->discovery();
+    harness.net.store.respond("/search",
+                              [](const testing::ReceivedRequest&) { return testing::FakeAnswer::stalled(); });
+
+    environment->setSelectedAppID(std::nullopt);
+    screen.suggestionsAppeared();
+    EXPECT_EQ(discovery.picker().status(), KeywordScreenModel::kSuggestionsStatus);
+    testing::drainEvents();
+    EXPECT_FALSE(discovery.progress()) << "no app, no scan";
+
+    environment->setSelectedAppID(kApp);
+    rankedFor(harness.container(), "delta", harness.net.clock->now());
+    discovery.load(kApp, "us");
+    ASSERT_TRUE(waitUntil([&] { return discovery.found().size() == 1u; }));
+    screen.suggestionsAppeared();
+    testing::drainEvents();
+    EXPECT_FALSE(discovery.progress()) << "stored suggestions are shown as they are";
+
+    discovery.load(std::nullopt, "us");
+    screen.suggestionsAppeared();
+    ASSERT_TRUE(waitUntil([&] { return discovery.isScanning(); }));
+    EXPECT_LE(discovery.progress()->total, KeywordScreenModel::kFindMoreLimit);
+    const auto scanning = discovery.progress();
+    screen.suggestionsAppeared();
+    testing::drainEvents();
+    EXPECT_EQ(discovery.progress(), scanning) << "a running scan goes on";
+    discovery.cancel();
+    harness.net.store.release();
+}
+
+TEST_F(KeywordScreenModelTest, AddingPickedKeywordsTracksThemAndTheyLeaveTheSuggestions) {
+    DiscoveryViewModel& discovery = environment->discovery();
+    rankedFor(harness.container(), "delta", harness.net.clock->now());
+    rankedFor(harness.container(), "echo", harness.net.clock->now());
+    discovery.load(kApp, "us");
+    ASSERT_TRUE(waitUntil([&] { return discovery.picker().rows().size() == 2u; }));
+
+    bool done = false;
+    screen.addPickedKeywords({"delta"}, [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(waitUntil([&] { return discovery.found().size() == 1u; }));
+    EXPECT_EQ(discovery.found().front().term, "echo");
+    EXPECT_EQ(discovery.picker().rows(), discovery.found());
+    EXPECT_EQ(harness.container().tracking().trackedKeywords(kApp, "us").size(), 4u);
+
+    environment->setSelectedAppID(std::nullopt);
+    done = false;
+    screen.addPickedKeywords({"echo"}, [&] { done = true; });
+    EXPECT_TRUE(done) << "without an app nothing is tracked and the sheet may close";
+    EXPECT_EQ(harness.container().tracking().trackedKeywords(kApp, "us").size(), 4u);
+}
+
+TEST_F(KeywordScreenModelTest, TheSuggestionsSubtitleNamesTheLibrarysAppAndTheStorefront) {
+    EXPECT_EQ(screen.suggestionsSubtitle().toStdString(),
+              "This app ranks for 0 untracked keywords in \U0001F1FA\U0001F1F8 United States");
+    environment->sidebar().load();
+    ASSERT_TRUE(waitUntil([&] { return !environment->sidebar().ownApps().empty(); }));
+    EXPECT_EQ(screen.suggestionsSubtitle().toStdString(),
+              "Lumo ranks for 0 untracked keywords in \U0001F1FA\U0001F1F8 United States");
 }
 
 TEST(KeywordScreenTextsTest, SuggestionsTitleFollowsTheScan) {

@@ -59,16 +59,17 @@ protected:
 };
 
 TEST_F(DiscoveryViewModelTest, LoadsTheStoredSuggestionsAndWithoutAnAppKeepsThePickersRows) {
+    EXPECT_EQ(model.picker().minPopularity(), KeywordPickerModel::kDefaultMinPopularity);
     foundBefore("grid maker");
     track(1, "tracked grid");
     foundBefore("tracked grid");
     model.load(AppID{1}, "us");
     ASSERT_TRUE(waitUntil([&] { return !model.found().empty(); }));
     EXPECT_EQ(termsOf(model.found()), std::vector<std::string>{"grid maker"});
-    EXPECT_EQ(model.pickerRows(), model.found());
+    EXPECT_EQ(model.picker().rows(), model.found());
     model.load(std::nullopt, "us");
     EXPECT_TRUE(model.found().empty());
-    EXPECT_EQ(termsOf(model.pickerRows()), std::vector<std::string>{"grid maker"});
+    EXPECT_EQ(termsOf(model.picker().rows()), std::vector<std::string>{"grid maker"});
 }
 
 TEST_F(DiscoveryViewModelTest, AScanReportsItsProgressAndTheListGrowsWithItsFinds) {
@@ -83,7 +84,7 @@ TEST_F(DiscoveryViewModelTest, AScanReportsItsProgressAndTheListGrowsWithItsFind
     EXPECT_EQ(values.back(), (DiscoveryProgress{3, 3, 2, false}));
     EXPECT_FALSE(model.isScanning());
     EXPECT_FALSE(model.progress());
-    EXPECT_EQ(model.pickerRows(), model.found());
+    EXPECT_EQ(model.picker().rows(), model.found());
 }
 
 TEST_F(DiscoveryViewModelTest, AScanWithoutBudgetReadsTheStoredOnesOnceAndEnds) {

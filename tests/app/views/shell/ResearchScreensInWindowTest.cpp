@@ -1,22 +1,31 @@
 // The research screens where the main window hosts them: the inspector column follows the
 // keyword table's selection, the explorer section searches the selected storefront, and the
-// keyword screen's suggestions button follows the discovery model.
+// keyword screen's suggestions button and sheet follow the discovery model.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
 
 #include "app/AppEnvironmentHarness.hpp"
+#include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
+#include "app/keywords/ScanControlView.hpp"
+#include "app/pickers/KeywordPickerTableModel.hpp"
 #include "app/research/DiscoveryViewModel.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "kit/ui/HazelSegmented.hpp"
 #include "models/DayKey.hpp"
 #include "store/CorpusRepository.hpp"
+#include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -38,6 +47,14 @@ protected:
     }
 
     Date now() const { return harness.net.clock->now(); }
+    // A stored read of an untracked term that lists the app.
+    void rankedFor(const std::string& term) const {
+        Competitor competitor;
+        competitor.id = AppID{kApp};
+        competitor.name = "Grid Art";
+        container.reads().upsert(RankedSearch(term, "us", now(), {AppID{kApp}}, {competitor}, 1, SearchSource::itunes),
+                                 container.keywords().findOrCreate(term, now()));
+    }
     std::int64_t track(const std::string& term) const {
         return container.tracking().track(AppID{kApp}, {term}, "us", now()).front();
     }
@@ -104,13 +121,7 @@ TEST_F(ResearchScreensInWindowTest, TheExplorerSectionSearchesTheSelectedStorefr
 }
 
 TEST_F(ResearchScreensInWindowTest, TheSuggestionsButtonCountsTheStoredSuggestionsOfTheSelectedApp) {
-    // A stored read of an untracked term that lists the app.
-    const std::int64_t keyword = container.keywords().findOrCreate("grid maker", now());
-    Competitor competitor;
-    competitor.id = AppID{kApp};
-    competitor.name = "Grid Art";
-    container.reads().upsert(
-        RankedSearch("grid maker", "us", now(), {AppID{kApp}}, {competitor}, 1, SearchSource::itunes), keyword);
+    rankedFor("grid maker");
     selectApp();
     auto* button = find<QAbstractButton>("suggestions");
     ASSERT_TRUE(waitUntil([&] { return button->text() == QStringLiteral("Found 1 Suggestion"); }));
@@ -119,6 +130,69 @@ TEST_F(ResearchScreensInWindowTest, TheSuggestionsButtonCountsTheStoredSuggestio
     // The suggestions follow the storefront.
     env->setSelectedCountry("gb");
     ASSERT_TRUE(waitUntil([&] { return button->text() == QStringLiteral("Suggestions"); }));
+}
+
+TEST_F(ResearchScreensInWindowTest, TheSuggestionsSheetScansByItselfStopsAndTracksWhatIsPicked) {
+    // Every search hangs, so the scan runs until it is stopped.
+    harness.net.store.respond("/search",
+                              [](const testing::ReceivedRequest&) { return testing::FakeAnswer::stalled(); });
+    selectApp();
+    auto* button = find<QAbstractButton>("suggestions");
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    auto* sheet = find<QDialog>("keywordSuggestionsSheet");
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Keyword Suggestions"));
+    EXPECT_EQ(find<QLabel>("keywordPickerStatus")->text().toStdString(), KeywordScreenModel::kSuggestionsStatus);
+
+    // Nothing found yet: the sheet scans 80 candidates by itself.
+    auto* scanning = find("suggestionsScanning");
+    auto* findMore = find<QToolButton>("suggestionsFindMore");
+    ASSERT_TRUE(waitUntil([&] { return scanning->isVisible(); }));
+    EXPECT_FALSE(findMore->isVisible());
+    const auto progress = *env->discovery().progress();
+    EXPECT_LE(progress.total, KeywordScreenModel::kFindMoreLimit);
+    EXPECT_EQ(find<QLabel>("suggestionsScanText")->text(),
+              ScanControlView::scanningText(progress.checked, progress.total));
+    EXPECT_EQ(button->text(), QStringLiteral(u"Finding Suggestions\u2026"));
+
+    find<QAbstractButton>("suggestionsStop")->click();
+    EXPECT_FALSE(env->discovery().progress());
+    EXPECT_TRUE(findMore->isVisible());
+    EXPECT_EQ(findMore->toolTip(), ScanControlView::kFindMoreHelp);
+    QStringList items;
+    for (const auto* action : findMore->menu()->actions()) items.append(action->text());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Find More (80 keywords, about 4 min)"),
+                                  QStringLiteral("Deep Scan (300 keywords, about 15 min)")}));
+
+    // The store answers again, and a suggestion was stored since: the next scan lists it.
+    harness.net.store.respond("/search", [](const testing::ReceivedRequest&) {
+        return testing::FakeAnswer::ok(testing::formats::itunesAnswer({}));
+    });
+    harness.net.store.release();
+    rankedFor("grid maker");
+    findMore->click();
+    auto* table = find<QTableView>("keywordPickerTable");
+    ASSERT_TRUE(waitUntil([&] { return env->discovery().found().size() == 1 && !env->discovery().progress(); }));
+    // Unscored, it hides below the picker's starting threshold until the user lowers it.
+    EXPECT_EQ(table->model()->rowCount(), 0);
+    auto* threshold = find<QComboBox>("keywordPickerThreshold");
+    threshold->setCurrentIndex(threshold->findText(QStringLiteral("All popularity")));
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    EXPECT_EQ(table->model()->index(0, KeywordPickerTableModel::keyword).data().toString(),
+              QStringLiteral("grid maker"));
+    EXPECT_EQ(find<QLabel>("keywordPickerSubtitle")->text().toStdString(),
+              "Grid Art ranks for 1 untracked keywords in \U0001F1FA\U0001F1F8 United States");
+
+    // Adding tracks the term; it leaves the suggestions and the sheet closes.
+    const QRect tick = table->visualRect(table->model()->index(0, KeywordPickerTableModel::tick));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, tick.center());
+    find<QAbstractButton>("keywordPickerAdd")->click();
+    ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("keywordSuggestionsSheet"); }));
+    ASSERT_TRUE(waitUntil([&] { return env->discovery().found().empty(); }));
+    const auto tracked = container.tracking().trackedKeywords(AppID{kApp}, "us");
+    ASSERT_EQ(tracked.size(), 1u);
+    EXPECT_EQ(button->text(), QStringLiteral("Suggestions"));
 }
 
 }

@@ -1,0 +1,25 @@
+#include "app/keywords/KeywordSuggestionsSheet.hpp"
+
+#include "app/keywords/KeywordScreenModel.hpp"
+#include "app/keywords/ScanControlView.hpp"
+#include "app/pickers/KeywordPickerSheet.hpp"
+#include "app/research/DiscoveryViewModel.hpp"
+#include "app/shell/AppEnvironment.hpp"
+
+namespace kestravo {
+
+QDialog* makeKeywordSuggestionsSheet(KeywordScreenModel& screen, QWidget* parent) {
+    DiscoveryViewModel& discovery = screen.environment().discovery();
+    auto* sheet = new KeywordPickerSheet(
+        QStringLiteral("Keyword Suggestions"), screen.suggestionsSubtitle(), discovery.picker(),
+        [&screen](std::vector<std::string> terms, std::function<void()> done) {
+            screen.addPickedKeywords(terms, std::move(done));
+        },
+        new ScanControlView(screen), parent);
+    sheet->setObjectName(QStringLiteral("keywordSuggestionsSheet"));
+    QObject::connect(&discovery, &DiscoveryViewModel::foundChanged, sheet,
+                     [sheet, &screen] { sheet->setSubtitle(screen.suggestionsSubtitle()); });
+    return sheet;
+}
+
+}
