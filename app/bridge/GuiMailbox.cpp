@@ -4,12 +4,14 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <utility>
 
 namespace kestravo {
 
 // Runs the posted calls while open. It notes when it is inside one, because a call that closes
-// its own mailbox must not delete the receiver under Qt's feet.
+// its own mailbox must not delete the receiver under Qt's feet. `open` is atomic because a
+// mailbox nobody closed clears it from whichever thread lets the mailbox go.
 class MailboxReceiver : public QObject {
 public:
     void deliver(const std::function<void()>& call) {
@@ -29,7 +31,7 @@ public:
         }
     }
 
-    bool open = true;
+    std::atomic<bool> open = true;
     int depth = 0;
 };
 
