@@ -1,7 +1,7 @@
 // Benchmarks of the application's shell, drawn off screen: a cold start to a shown, responsive main
-// window over a library of 10,000 tracked keywords (with the memory the program then holds), and
-// the longest stall of the GUI thread while a refresh pass reads 5,000 keywords whose table is on
-// screen.
+// window over a library of 10,000 tracked keywords (with how soon the keyword table holds its rows
+// and the memory the program then holds), and the longest stall of the GUI thread while a refresh
+// pass reads 5,000 keywords whose table is on screen.
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +12,11 @@
 #include <fstream>
 
 #include "app/AppEnvironmentHarness.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SampleData.hpp"
 #include "bench/BenchSupport.hpp"
+#include "store/AllocatorTuning.hpp"
 #include "support/QtTestApplication.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
@@ -74,7 +76,9 @@ void BM_ColdStartWith10kKeywords(benchmark::State& state) {
         window.show();
         untilResponsive(window);
         state.counters["msToResponsiveWindow"] = double(clock.nsecsElapsed()) / 1e6;
-        // Whatever the screens read in the background has arrived after a while.
+        waitUntil([&] { return env.keywords().rows().size() == 10'000; }, std::chrono::minutes(1));
+        state.counters["msToRows"] = double(clock.nsecsElapsed()) / 1e6;
+        // What the screens read in the background has settled after a while.
         waitUntil([] { return false; }, std::chrono::milliseconds(1500));
         state.counters["residentMB"] = residentMegabytes();
     }
@@ -136,6 +140,8 @@ BENCHMARK(BM_GuiStallDuringRefreshOf5kKeywords)->Iterations(1)->Unit(benchmark::
 }
 
 int main(int argc, char** argv) {
+    // As the program does on start-up.
+    kestravo::tuneAllocatorForLargeReads();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     kestravo::testing::QtTestApplication<QApplication> application(argv[0]);
     application.SetUp();

@@ -1,5 +1,7 @@
-// The keyword table on the GUI thread: filtering and sorting 10,000 rows, and applying one live
-// update of 5,000 rows to a shown table while a selection and a scroll position must survive.
+// The keyword table on the GUI thread: filtering and sorting 10,000 rows, applying one live
+// update of 5,000 rows to a shown table while a selection and a scroll position must survive, and
+// one commit of a refresh pass (one keyword's new rank) over 10,000 rows, handed over as the whole
+// list or as the change alone.
 
 #include <benchmark/benchmark.h>
 
@@ -124,6 +126,36 @@ void BM_LiveUpdateOf5000Rows(benchmark::State& state) {
     if (view.verticalScrollBar()->value() != scroll) state.SkipWithError("the scroll position moved");
 }
 BENCHMARK(BM_LiveUpdateOf5000Rows)->Unit(benchmark::kMillisecond);
+
+void BM_OneKeywordReadAmong10000Rows(benchmark::State& state) {
+    application();
+    Table fixture;
+    const bool asChange = state.range(0) != 0;
+    fixture.keywords.setRows(makeRows(10'000, 0));
+    QTableView view;
+    view.setModel(&fixture.table);
+    view.resize(1200, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A keyword of the middle takes a new last-update time: it keeps its place in the sort.
+        const std::size_t index = 5'000 + turn % 100;
+        TrackedKeywordRow read = fixture.keywords.rows()[index];
+        read.lastUpdate = Date(std::chrono::seconds(1'800'000'000 + static_cast<std::int64_t>(++turn)));
+        auto whole = asChange ? std::vector<TrackedKeywordRow>() : fixture.keywords.rows();
+        if (!asChange) whole[index] = read;
+        state.ResumeTiming();
+        if (asChange) {
+            fixture.keywords.applyChange({false, {std::move(read)}, {}});
+        } else {
+            fixture.keywords.setRows(std::move(whole));
+        }
+    }
+    state.SetLabel(asChange ? "change" : "whole list");
+}
+BENCHMARK(BM_OneKeywordReadAmong10000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }
 }

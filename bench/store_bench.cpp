@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "models/DayKey.hpp"
+#include "store/AllocatorTuning.hpp"
 #include "store/InsightRepository.hpp"
 #include "store/RankRepository.hpp"
 #include "store/ScoreRepository.hpp"
@@ -40,6 +41,9 @@ constexpr const char* kCountry = "us";
 constexpr AppID kOwnApp{1};
 constexpr int kPointDays = 365;
 constexpr int kReadDays = 30;
+
+// Every read here is timed as the program makes it, which tunes the allocator on start-up.
+[[maybe_unused]] const bool kAllocatorTuned = (tuneAllocatorForLargeReads(), true);
 
 const std::string& today() {
     static const std::string key = DayKey::from(SystemNow().now());

@@ -20,4 +20,15 @@ void TrackedRowsChange::applyTo(std::vector<TrackedKeywordRow>& table) const {
     std::inplace_merge(table.begin(), middle, table.end(), byTerm);
 }
 
+TrackedRowsChange TrackedRowsChange::combined(TrackedRowsChange earlier, TrackedRowsChange later) {
+    if (later.complete) return later;
+    // The earlier rows are a table of their own: the later change replaces and removes in them.
+    later.applyTo(earlier.rows);
+    if (!earlier.complete) {
+        earlier.removedKeywordIds.insert(earlier.removedKeywordIds.end(), later.removedKeywordIds.begin(),
+                                         later.removedKeywordIds.end());
+    }
+    return earlier;
+}
+
 }

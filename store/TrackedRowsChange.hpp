@@ -19,6 +19,8 @@ struct TrackedRowsChange {
 
     // Applies the change to a table ordered by term; the table stays ordered by term.
     void applyTo(std::vector<TrackedKeywordRow>& table) const;
+    // The one change that does what this change followed by `later` does.
+    static TrackedRowsChange combined(TrackedRowsChange earlier, TrackedRowsChange later);
 
     friend bool operator==(const TrackedRowsChange&, const TrackedRowsChange&) = default;
 };

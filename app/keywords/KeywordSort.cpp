@@ -57,14 +57,18 @@ int compareRows(const TrackedKeywordRow& a, const TrackedKeywordRow& b, KeywordC
     return 0;
 }
 
+bool sortsBefore(const TrackedKeywordRow& a, const TrackedKeywordRow& b, const KeywordSortOrder& order) {
+    for (const auto& key : order) {
+        const int compared = compareRows(a, b, key.column);
+        if (compared != 0) return key.ascending ? compared < 0 : compared > 0;
+    }
+    return false;
+}
+
 void sortRows(std::vector<const TrackedKeywordRow*>& rows, const KeywordSortOrder& order) {
     if (order.empty()) return;
     std::stable_sort(rows.begin(), rows.end(), [&order](const TrackedKeywordRow* a, const TrackedKeywordRow* b) {
-        for (const auto& key : order) {
-            const int compared = compareRows(*a, *b, key.column);
-            if (compared != 0) return key.ascending ? compared < 0 : compared > 0;
-        }
-        return false;
+        return sortsBefore(*a, *b, order);
     });
 }
 

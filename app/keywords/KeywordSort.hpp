@@ -58,6 +58,8 @@ KeywordSortOrder withPrimaryKey(const KeywordSortOrder& order, KeywordColumn col
 
 // Below 0 when a comes first in ascending order of the column.
 int compareRows(const TrackedKeywordRow& a, const TrackedKeywordRow& b, KeywordColumn column);
+// Whether a comes before b under the keys; false for rows equal under every key.
+bool sortsBefore(const TrackedKeywordRow& a, const TrackedKeywordRow& b, const KeywordSortOrder& order);
 // Stable: rows equal under every key keep their given order.
 void sortRows(std::vector<const TrackedKeywordRow*>& rows, const KeywordSortOrder& order);
 

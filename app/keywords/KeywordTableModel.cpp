@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "app/keywords/KeywordCellTexts.hpp"
@@ -16,6 +17,7 @@ KeywordTableModel::KeywordTableModel(KeywordsViewModel& keywords, std::shared_pt
          {&KeywordsViewModel::rowsChanged, &KeywordsViewModel::queryChanged, &KeywordsViewModel::filtersChanged}) {
         connect(&keywords_, signal, this, &KeywordTableModel::rebuild);
     }
+    connect(&keywords_, &KeywordsViewModel::rowsUpdated, this, &KeywordTableModel::updateRows);
     connect(&keywords_, &KeywordsViewModel::refreshingChanged, this, &KeywordTableModel::refreshKeywordColumn);
     rebuild();
 }
@@ -81,10 +83,8 @@ std::vector<TrackedKeywordRow> KeywordTableModel::rowsFor(const std::set<std::in
 }
 
 int KeywordTableModel::rowOf(std::int64_t keywordId) const {
-    for (std::size_t i = 0; i < visible_.size(); ++i) {
-        if (visible_[i]->keywordId == keywordId) return static_cast<int>(i);
-    }
-    return -1;
+    const auto found = rowById_.find(keywordId);
+    return found == rowById_.end() ? -1 : found->second;
 }
 
 void KeywordTableModel::rebuild() {
@@ -95,6 +95,36 @@ void KeywordTableModel::rebuild() {
     for (const std::size_t index : kept) next.push_back(&(*rows)[index]);
     sortRows(next, sortOrder_);
     apply(std::move(next), std::move(rows));
+}
+
+void KeywordTableModel::updateRows(const std::vector<std::int64_t>& keywordIds) {
+    // The shown rows point at the new values already. A row that now comes into the search and
+    // filters or leaves them, or that sorts elsewhere, moves: the table is ordered anew.
+    std::vector<int> changed;
+    for (const std::int64_t keywordId : keywordIds) {
+        const int row = rowOf(keywordId);
+        const TrackedKeywordRow* values = keywords_.row(keywordId);
+        if ((row >= 0) != (values && keywords_.shows(*values))) {
+            rebuild();
+            return;
+        }
+        if (row >= 0) changed.push_back(row);
+    }
+    if (!std::all_of(changed.begin(), changed.end(), [this](int row) { return isInPlace(std::size_t(row)); })) {
+        rebuild();
+        return;
+    }
+    for (const int row : changed) Q_EMIT dataChanged(index(row, 0), index(row, kKeywordColumnCount - 1));
+}
+
+bool KeywordTableModel::isInPlace(std::size_t row) const {
+    // Rows the keys do not tell apart keep the order of the view model's rows, which the pointers
+    // into them follow.
+    const auto before = [this](const TrackedKeywordRow* a, const TrackedKeywordRow* b) {
+        return sortsBefore(*a, *b, sortOrder_) || (!sortsBefore(*b, *a, sortOrder_) && a < b);
+    };
+    return (row == 0 || before(visible_[row - 1], visible_[row])) &&
+           (row + 1 == visible_.size() || before(visible_[row], visible_[row + 1]));
 }
 
 void KeywordTableModel::apply(std::vector<const TrackedKeywordRow*> next,
@@ -144,18 +174,24 @@ void KeywordTableModel::apply(std::vector<const TrackedKeywordRow*> next,
         ids.reserve(static_cast<std::size_t>(before.size()));
         for (const QModelIndex& index : before) ids.push_back(rowAt(index.row()).keywordId);
         visible_ = std::move(next);
-        std::unordered_map<std::int64_t, int> rowById;
-        rowById.reserve(visible_.size());
-        for (std::size_t i = 0; i < visible_.size(); ++i) rowById.emplace(visible_[i]->keywordId, static_cast<int>(i));
+        indexRows();
         QModelIndexList after;
         after.reserve(before.size());
         for (qsizetype i = 0; i < before.size(); ++i) {
-            after.push_back(index(rowById.at(ids[static_cast<std::size_t>(i)]), before[i].column()));
+            after.push_back(index(rowById_.at(ids[static_cast<std::size_t>(i)]), before[i].column()));
         }
         changePersistentIndexList(before, after);
         Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    } else {
+        indexRows();
     }
     if (!visible_.empty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kKeywordColumnCount - 1));
+}
+
+void KeywordTableModel::indexRows() {
+    rowById_.clear();
+    rowById_.reserve(visible_.size());
+    for (std::size_t i = 0; i < visible_.size(); ++i) rowById_.emplace(visible_[i]->keywordId, static_cast<int>(i));
 }
 
 void KeywordTableModel::refreshKeywordColumn() {

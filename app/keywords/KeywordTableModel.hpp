@@ -3,7 +3,7 @@
 // The keyword table as a Qt item model: the view model's filtered rows in the table's sort
 // order, one column per KeywordColumn. A live update is applied as a diff by keyword id (rows
 // gone are removed, new rows inserted, then one reordering), so the selection and the scroll
-// position survive it.
+// position survive it. Rows that took new values in place and stay where they are redraw alone.
 
 #include <QAbstractTableModel>
 
@@ -60,7 +60,11 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void updateRows(const std::vector<std::int64_t>& keywordIds);
+    // Whether the shown row at `row` is where the sort puts it among its neighbours.
+    bool isInPlace(std::size_t row) const;
     void apply(std::vector<const TrackedKeywordRow*> next, std::shared_ptr<const std::vector<TrackedKeywordRow>> rows);
+    void indexRows();
     void refreshKeywordColumn();
 
     KeywordsViewModel& keywords_;
@@ -69,6 +73,7 @@ private:
     // The rows the pointers point into.
     std::shared_ptr<const std::vector<TrackedKeywordRow>> rows_;
     std::vector<const TrackedKeywordRow*> visible_;
+    std::unordered_map<std::int64_t, int> rowById_;
 };
 
 }

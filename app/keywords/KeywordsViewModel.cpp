@@ -46,11 +46,47 @@ KeywordsViewModel::KeywordsViewModel(EngineContainer container, RefreshScheduler
                                      QObject* parent)
     : QObject(parent), container_(std::move(container)), scheduler_(scheduler), jobs_(jobs) {}
 
+const TrackedKeywordRow* KeywordsViewModel::row(std::int64_t keywordId) const {
+    const auto found = indexById_.find(keywordId);
+    return found == indexById_.end() ? nullptr : &(*rows_)[found->second];
+}
+
 void KeywordsViewModel::setRows(Rows rows) {
     // A delivery equal to what is shown redraws nothing.
     if (rows == *rows_) return;
-    rows_ = std::make_shared<const Rows>(std::move(rows));
+    rows_ = std::make_shared<Rows>(std::move(rows));
+    indexById_.clear();
+    indexById_.reserve(rows_->size());
+    for (std::size_t index = 0; index < rows_->size(); ++index) indexById_.emplace((*rows_)[index].keywordId, index);
     Q_EMIT rowsChanged();
+}
+
+void KeywordsViewModel::applyChange(TrackedRowsChange change) {
+    if (change.complete) {
+        setRows(std::move(change.rows));
+        return;
+    }
+    // In place only when every row is here already under its term, so that the rows keep their order.
+    std::vector<std::size_t> places;
+    for (const auto& changed : change.rows) {
+        const auto found = indexById_.find(changed.keywordId);
+        if (found == indexById_.end() || (*rows_)[found->second].term != changed.term) break;
+        places.push_back(found->second);
+    }
+    if (!change.removedKeywordIds.empty() || places.size() != change.rows.size()) {
+        Rows next = *rows_;
+        change.applyTo(next);
+        setRows(std::move(next));
+        return;
+    }
+    std::vector<std::int64_t> updated;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        TrackedKeywordRow& row = (*rows_)[places[i]];
+        if (row == change.rows[i]) continue;
+        row = std::move(change.rows[i]);
+        updated.push_back(row.keywordId);
+    }
+    if (!updated.empty()) Q_EMIT rowsUpdated(updated);
 }
 
 void KeywordsViewModel::setQuery(std::string query) {
@@ -96,10 +132,10 @@ void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) 
     setRows({});
     if (appId) {
         rowsQuery_.start(
-            [tracking = container_.tracking(), app = *appId, market](auto onRows, auto onError) {
-                return tracking.observeTrackedRows(app, market, std::move(onRows), std::move(onError));
+            [tracking = container_.tracking(), app = *appId, market](auto onChange, auto onError) {
+                return tracking.observeTrackedRowChanges(app, market, std::move(onChange), std::move(onError));
             },
-            [this](Rows rows) { setRows(std::move(rows)); },
+            [this](TrackedRowsChange change) { applyChange(std::move(change)); },
             [this](const std::exception_ptr& error) {
                 // Nothing retries: the next observe starts anew.
                 rowsQuery_.stop();
@@ -115,6 +151,10 @@ std::vector<std::size_t> KeywordsViewModel::filteredIndices() const {
     if (filters_.isDefault()) return kept;
     std::erase_if(kept, [this](std::size_t index) { return !filters_.keeps((*rows_)[index]); });
     return kept;
+}
+
+bool KeywordsViewModel::shows(const TrackedKeywordRow& row) const {
+    return KeywordFilter::matches(row.term, query_) && filters_.keeps(row);
 }
 
 KeywordsViewModel::Rows KeywordsViewModel::filteredRows() const {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/bridge/BackgroundJobs.hpp"
@@ -21,6 +22,7 @@
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshScheduler.hpp"
 #include "models/TrackedKeyword.hpp"
+#include "store/TrackedRowsChange.hpp"
 
 namespace kestravo {
 
@@ -63,10 +65,17 @@ public:
     const EngineContainer& container() const { return container_; }
 
     const Rows& rows() const { return *rows_; }
-    // The rows as one shared value that later deliveries do not change.
+    // The rows as one shared value. A new list makes a new value (rowsChanged); rows that only take
+    // new values change in it, at their places (rowsUpdated), on the GUI thread.
     std::shared_ptr<const Rows> rowsSnapshot() const { return rows_; }
-    // Where each delivery of the observation lands; an equal list changes nothing.
+    // The row of the keyword, null when there is none; valid until the next rowsChanged.
+    const TrackedKeywordRow* row(std::int64_t keywordId) const;
+    // Replaces the rows; an equal list changes nothing.
     void setRows(Rows rows);
+    // Where each change of the observation lands. Rows that take new values are updated in place,
+    // so a pass's commits cost the rows they change; the whole table, or rows that come or go,
+    // make a new list.
+    void applyChange(TrackedRowsChange change);
     bool isObserving() const { return rowsQuery_.isActive(); }
     const std::string& query() const { return query_; }
     void setQuery(std::string query);
@@ -85,6 +94,8 @@ public:
 
     // Positions in rows() of the rows to display: the search, then the filters, in row order.
     std::vector<std::size_t> filteredIndices() const;
+    // Whether the row is one to display.
+    bool shows(const TrackedKeywordRow& row) const;
     Rows filteredRows() const;
 
     // Tracks the terms of the comma- or line-separated text, then runs a refresh pass that reads
@@ -102,6 +113,8 @@ public:
 
 Q_SIGNALS:
     void rowsChanged();
+    // The rows of these keywords took new values in place; every other row is as it was.
+    void rowsUpdated(const std::vector<std::int64_t>& keywordIds);
     void isObservingChanged();
     void queryChanged();
     void isAddingChanged();
@@ -118,7 +131,8 @@ private:
     EngineContainer container_;
     RefreshScheduler& scheduler_;
     BackgroundJobs& jobs_;
-    std::shared_ptr<const Rows> rows_ = std::make_shared<const Rows>();
+    std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
+    std::unordered_map<std::int64_t, std::size_t> indexById_;
     std::string query_;
     bool isAdding_ = false;
     std::optional<std::string> errorMessage_;
@@ -126,7 +140,7 @@ private:
     std::vector<std::string> allTags_;
     std::set<std::int64_t> refreshing_;
     // Last, so that they end before the state their values go to.
-    LiveQuery<Rows> rowsQuery_;
+    LiveQuery<TrackedRowsChange> rowsQuery_{&TrackedRowsChange::combined};
     BackgroundSlot tagsLoad_;
 };
 

@@ -27,6 +27,7 @@
 #include "kit/ui/PalvenorThemedViews.hpp"
 #include "kit/updates/PalvenorUpdater.hpp"
 #include "kit/updates/UpdaterSetup.hpp"
+#include "store/AllocatorTuning.hpp"
 
 namespace kestravo {
 
@@ -142,6 +143,7 @@ palvenor::PalvenorOnboardingPresenter* makeOnboardingPresenter(QObject* parent) 
 }
 
 int runKestravo(int argc, char* argv[]) {
+    tuneAllocatorForLargeReads();
     // Snapshots never need a display.
     if (asksForSnapshots(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

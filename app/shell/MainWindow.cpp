@@ -30,6 +30,40 @@ QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
 }
 
+// Fills its place with one screen. A change of the screen's size hints (a label taking new text)
+// stays inside: the screen is fitted again, and the window is not laid out anew for it.
+class MainWindow::ScreenHost : public QWidget {
+public:
+    ScreenHost(QWidget* screen, QWidget* parent) : QWidget(parent) { host(screen); }
+
+    QWidget* hosted() const { return screen_; }
+    // The screen before goes once its events are done; it is hidden at once, so that it stops its
+    // work before the next one starts.
+    void host(QWidget* screen) {
+        if (screen_) {
+            screen_->hide();
+            screen_->deleteLater();
+        }
+        screen_ = screen;
+        screen_->setParent(this);
+        screen_->setGeometry(rect());
+        screen_->show();
+    }
+    QSize sizeHint() const override { return screen_->sizeHint(); }
+    QSize minimumSizeHint() const override { return screen_->minimumSizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { screen_->setGeometry(rect()); }
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::LayoutRequest) return QWidget::event(event);
+        screen_->setGeometry(rect());
+        return true;
+    }
+
+private:
+    QWidget* screen_ = nullptr;
+};
+
 // A sheet the window presents while an environment flag is set.
 struct MainWindow::SheetFlag {
     bool (AppEnvironment::*isSet)() const;
@@ -52,12 +86,12 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
     split_ = new QSplitter(Qt::Horizontal, this);
     split_->setObjectName(QStringLiteral("mainSplit"));
     split_->setChildrenCollapsible(false);
-    QWidget* sidebar = HostedScreens::makeSidebar(env_, split_);
+    auto* sidebar = new ScreenHost(HostedScreens::makeSidebar(env_, nullptr), split_);
     sidebar->setMinimumWidth(kSidebarMinimum);
     sidebar->setMaximumWidth(kSidebarMaximum);
     split_->addWidget(sidebar);
     split_->addWidget(buildDetail());
-    inspector_ = HostedScreens::makeInspector(env_, split_);
+    inspector_ = new ScreenHost(HostedScreens::makeInspector(env_, nullptr), split_);
     inspector_->setMinimumWidth(kInspectorMinimum);
     inspector_->setMaximumWidth(kInspectorMaximum);
     split_->addWidget(inspector_);
@@ -91,7 +125,7 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
     connect(&env_, &AppEnvironment::migrationRequestChanged, this, &MainWindow::presentMigration);
 
     refreshTitle();
-    replaceContent();
+    if (env_.selectedAppID()) replaceContent();
     refreshInspector();
     refreshBanners();
 }
@@ -132,6 +166,8 @@ QWidget* MainWindow::buildDetail() {
     refreshBanner_->setObjectName(QStringLiteral("refreshBanner"));
     connect(refreshBanner_, &InlineBanner::dismissed, this, [this] { env_.setRefreshBanner(std::nullopt); });
     detailLayout_->addWidget(refreshBanner_);
+    content_ = new ScreenHost(new WelcomeView(env_), detail);
+    detailLayout_->addWidget(content_, 1);
     return detail;
 }
 
@@ -141,20 +177,14 @@ void MainWindow::refreshTitle() {
                    (subtitle.empty() ? QString() : QStringLiteral(" \u2014 ") + qtext(subtitle)));
 }
 
+QWidget* MainWindow::content() const { return content_->hosted(); }
+
+QWidget* MainWindow::inspectorColumn() const { return inspector_; }
+
 void MainWindow::replaceContent() {
     const bool showsApp = env_.selectedAppID().has_value();
-    QWidget* detail = split_->widget(1);
-    QWidget* next = showsApp ? HostedScreens::makeSection(model_->tab(), env_, detail)
-                             : static_cast<QWidget*>(new WelcomeView(env_, detail));
-    if (content_) {
-        detailLayout_->replaceWidget(content_, next);
-        // Hidden at once, so that a screen that leaves stops its work before the next one starts.
-        content_->hide();
-        content_->deleteLater();
-    } else {
-        detailLayout_->addWidget(next, 1);
-    }
-    content_ = next;
+    content_->host(showsApp ? HostedScreens::makeSection(model_->tab(), env_, content_)
+                            : static_cast<QWidget*>(new WelcomeView(env_, content_)));
     contentShowsApp_ = showsApp;
 }
 

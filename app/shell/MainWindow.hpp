@@ -39,12 +39,13 @@ public:
     MainWindowModel& model() const { return *model_; }
     MainToolbarView* toolbar() const { return toolbar_; }
     // The section or the welcome view now shown.
-    QWidget* content() const { return content_; }
-    QWidget* inspectorColumn() const { return inspector_; }
+    QWidget* content() const;
+    QWidget* inspectorColumn() const;
     QDialog* openSheet(int index) const { return sheets_[std::size_t(index)]; }
 
 private:
     struct SheetFlag;
+    class ScreenHost;
 
     void buildMenus(std::function<void()> openSettings);
     QWidget* buildDetail();
@@ -63,9 +64,9 @@ private:
     QVBoxLayout* detailLayout_;
     InlineBanner* storageBanner_;
     InlineBanner* refreshBanner_;
-    QWidget* content_ = nullptr;
+    ScreenHost* content_ = nullptr;
     bool contentShowsApp_ = false;
-    QWidget* inspector_;
+    ScreenHost* inspector_;
     std::array<QPointer<QDialog>, 3> sheets_;
     QPointer<QDialog> migrationSheet_;
     std::optional<AppID> migrationShownFor_;

@@ -63,7 +63,18 @@ RefreshStatusView::RefreshStatusView(AppEnvironment& env, QWidget* parent) : QWi
     connect(shortcut_, &QShortcut::activated, this, [this] { refresh(false); });
     connect(forcedShortcut_, &QShortcut::activated, this, [this] { refresh(true); });
 
-    connect(&env_, &AppEnvironment::refreshProgressChanged, this, &RefreshStatusView::refreshState);
+    // A pass reports every keyword it reads; the count is redrawn at most ten times a second,
+    // while a pass starting or ending shows at once.
+    countThrottle_.setSingleShot(true);
+    countThrottle_.setInterval(100);
+    connect(&countThrottle_, &QTimer::timeout, this, &RefreshStatusView::refreshState);
+    connect(&env_, &AppEnvironment::refreshProgressChanged, this, [this] {
+        if (env_.refreshProgress().isRunning != (stack_->currentWidget() == capsule_)) {
+            refreshState();
+        } else if (!countThrottle_.isActive()) {
+            countThrottle_.start();
+        }
+    });
     connect(&env_, &AppEnvironment::lastRefreshAtChanged, this, &RefreshStatusView::refreshState);
     ageing_.setInterval(30'000);
     connect(&ageing_, &QTimer::timeout, this, &RefreshStatusView::refreshState);
@@ -90,9 +101,21 @@ void RefreshStatusView::refreshState() {
     shortcut_->setEnabled(!running);
     forcedShortcut_->setEnabled(!running);
     count_->setText(QString::fromStdString(refreshCountText(progress)));
+    // Digits are tabular, so a count as wide as "total/total" keeps the capsule's width for the
+    // whole pass: the toolbar is not laid out again for every count.
+    const std::int64_t widest = std::max(progress.total, progress.completed);
+    if (widest != widestCount_) {
+        widestCount_ = widest;
+        RefreshProgress widestProgress;
+        widestProgress.total = widestProgress.completed = widest;
+        count_->setMinimumWidth(
+            count_->fontMetrics().horizontalAdvance(QString::fromStdString(refreshCountText(widestProgress))));
+    }
     stack_->setCurrentWidget(running ? capsule_ : static_cast<QWidget*>(button_));
-    setFixedSize(sizeHint());
+    if (size() != sizeHint()) setFixedSize(sizeHint());
     const QString help = helpText();
+    if (help == shownHelp_) return;
+    shownHelp_ = help;
     button_->setToolTip(plainToolTip(help));
     setHelp(capsule_, help);
 }

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
+
 class QAbstractButton;
 class QLabel;
 class QShortcut;
@@ -42,6 +44,9 @@ private:
     QLabel* count_;
     QShortcut* shortcut_;
     QShortcut* forcedShortcut_;
+    QTimer countThrottle_;
+    std::int64_t widestCount_ = -1;
+    QString shownHelp_;
     // The help's "Updated 5 minutes ago" ages while nothing else changes.
     QTimer ageing_;
 };

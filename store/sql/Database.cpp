@@ -1,6 +1,5 @@
 #include "store/sql/Database.hpp"
 
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -59,20 +58,6 @@ Connection::Options options(const Configuration& configuration, Connection::Role
     return result;
 }
 
-// A large read (the keyword table of a few thousand keywords sorts and decodes some 100 MB)
-// frees memory that glibc hands back to the system at once, so every such read faults all of
-// it in again, which costs more than the read itself where page faults are slow. Freed memory is
-// kept for reuse instead, up to a bound.
-void keepFreedMemoryForReuse() {
-#ifdef __GLIBC__
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    });
-#endif
-}
-
 // Changing the journal mode needs the file to itself, and SQLite reports a busy file at once
 // instead of waiting, so another instance opening the same file would make the open fail.
 std::optional<std::string> switchToWriteAheadLog(Connection& writer, int busyTimeoutMilliseconds) {
@@ -97,7 +82,6 @@ Database::~Database() = default;
 
 std::shared_ptr<Database> Database::openPool(const std::string& path, const Configuration& configuration,
                                              const std::function<void(Connection&)>& checkFile) {
-    keepFreedMemoryForReuse();
     std::shared_ptr<Database> database(new Database(path, configuration));
     auto writer = std::make_unique<Connection>(path, options(configuration, Connection::Role::writer));
     if (writer->isReadOnly()) throw DatabaseError(SQLITE_READONLY, "attempt to write a readonly database");

@@ -175,6 +175,46 @@ TEST(TrackedRowDecoding, ReadsTheJoinedColumns) {
     EXPECT_TRUE(decodeTagNames("").empty());
 }
 
+TEST(TrackedRowsChangeTest, TwoChangesCombinedDoWhatTheyDoOneAfterTheOther) {
+    const auto row = [](std::int64_t id, std::string term, std::optional<std::int64_t> position = std::nullopt) {
+        TrackedKeywordRow r;
+        r.keywordId = id;
+        r.term = std::move(term);
+        r.position = position;
+        return r;
+    };
+    const std::vector<TrackedKeywordRow> table{row(1, "a"), row(2, "b"), row(3, "c")};
+    const TrackedRowsChange changeB{false, {row(2, "b", 4)}, {}};
+    const TrackedRowsChange removeB{false, {}, {2}};
+    const TrackedRowsChange addD{false, {row(4, "d", 1)}, {}};
+    const TrackedRowsChange whole{true, {row(1, "a", 9), row(4, "d")}, {}};
+    struct Case {
+        const char* name;
+        TrackedRowsChange earlier;
+        TrackedRowsChange later;
+    };
+    const Case cases[] = {
+        {"a row changed, then removed", changeB, removeB},
+        {"a row removed, then added again", removeB, changeB},
+        {"two rows changed apart", changeB, addD},
+        {"a row changed twice", changeB, TrackedRowsChange{false, {row(2, "b", 7)}, {}}},
+        {"the whole table, then a change", whole, changeB},
+        {"the whole table, then a removal", whole, TrackedRowsChange{false, {}, {4}}},
+        {"a change, then the whole table", addD, whole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stepwise = table;
+        c.earlier.applyTo(stepwise);
+        c.later.applyTo(stepwise);
+        auto combined = table;
+        TrackedRowsChange::combined(c.earlier, c.later).applyTo(combined);
+        EXPECT_EQ(combined, stepwise);
+    }
+    EXPECT_TRUE(TrackedRowsChange::combined(whole, changeB).complete);
+    EXPECT_FALSE(TrackedRowsChange::combined(changeB, addD).complete);
+}
+
 TEST_F(TrackedRowsTest, RowsComeOrderedByTheBytesOfTheTerm) {
     tracking.track(kApp, {"Zeta", "alpha", "émoji"}, "us", at("2024-01-01"));
     std::vector<std::string> terms;
@@ -209,6 +249,19 @@ TEST_F(TrackedRowsTest, TheObservationFollowsEveryChangeOfTheRows) {
         ASSERT_TRUE(recorder.waitForLast(tracking.trackedRows(kApp, "us"))) << i;
     }
     EXPECT_TRUE(recorder.values().back().empty());
+    observer.cancel();
+    EXPECT_EQ(recorder.error(), nullptr);
+}
+
+TEST_F(TrackedRowsTest, TheTermWatchFollowsTheAppsTrackedKeywordsInTheMarketOnly) {
+    testing::Recorder<std::vector<std::string>> recorder;
+    auto observer = tracking.observeTrackedTerms(kApp, "us", recorder.valueHandler(), recorder.errorHandler());
+    ASSERT_TRUE(recorder.waitForLast({"photo"}));
+    tracking.track(kApp, {"Alpha"}, "us", at("2024-01-01"));
+    ASSERT_TRUE(recorder.waitForLast({"alpha", "photo"}));
+    tracking.track(kApp, {"other market"}, "gb", at("2024-01-01"));
+    tracking.untrack(kApp, keywordId, "us");
+    ASSERT_TRUE(recorder.waitForLast({"alpha"}));
     observer.cancel();
     EXPECT_EQ(recorder.error(), nullptr);
 }

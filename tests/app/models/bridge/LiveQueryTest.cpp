@@ -139,6 +139,43 @@ TEST(LiveQuery, StoppingCancelsTheHandleAndDropsValuesStillOnTheWay) {
     EXPECT_EQ(values, std::vector<int>{1});
 }
 
+TEST(LiveQuery, AValueOvertakenOnTheWayIsSkipped) {
+    ManualObservation observation;
+    std::vector<int> values;
+    LiveQuery<int> query;
+    query.start(
+        observation.subscriber(), [&](int value) { values.push_back(value); }, ignoreFailure);
+    // Three results before the GUI thread gets to any: only the newest is worth showing.
+    std::thread([&] {
+        for (int value : {1, 2, 3}) observation.onValue(value);
+    }).join();
+    ASSERT_TRUE(waitUntil([&] { return !values.empty(); }));
+    drainEvents();
+    EXPECT_EQ(values, std::vector<int>{3});
+}
+
+TEST(LiveQuery, ChangesThatCameTogetherArriveCombined) {
+    ManualObservation observation;
+    std::vector<std::vector<int>> values;
+    LiveQuery<std::vector<int>> query([](std::vector<int> earlier, std::vector<int> later) {
+        earlier.insert(earlier.end(), later.begin(), later.end());
+        return earlier;
+    });
+    query.start(
+        [&](auto onValue, auto onError) {
+            return observation.subscriber()([onValue](int value) { onValue({value}); }, onError);
+        },
+        [&](std::vector<int> value) { values.push_back(std::move(value)); }, ignoreFailure);
+    std::thread([&] {
+        for (int value : {1, 2, 3}) observation.onValue(value);
+    }).join();
+    ASSERT_TRUE(waitUntil([&] { return !values.empty(); }));
+    std::thread([&] { observation.onValue(4); }).join();
+    ASSERT_TRUE(waitUntil([&] { return values.size() == 2; }));
+    drainEvents();
+    EXPECT_EQ(values, (std::vector<std::vector<int>>{{1, 2, 3}, {4}}));
+}
+
 TEST(LiveQuery, AnErrorThatEndsTheObservationArrivesOnTheGuiThreadButACancellationDoesNot) {
     ManualObservation observation;
     std::vector<std::string> errors;

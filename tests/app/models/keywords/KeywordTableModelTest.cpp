@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 
 #include "KeywordRows.hpp"
 #include "app/keywords/KeywordCellTexts.hpp"
@@ -125,6 +126,35 @@ TEST_F(KeywordTableModelTest, ShowsTheFilteredRowsInSortOrderWithTextAndSortKeys
     EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 2, 1}));
     EXPECT_EQ(table.rowsFor({1, 3}).size(), 2u);
     EXPECT_EQ(table.rowsFor({1, 3}).front().keywordId, 3);
+}
+
+TEST_F(KeywordTableModelTest, AChangeOfOneRowThatKeepsItsPlaceRedrawsThatRowAlone) {
+    keywords.setRows({keywordRow(1, "alpha", 10, 90, 5), keywordRow(2, "beta", 70), keywordRow(3, "gamma")});
+    ASSERT_EQ(shownIds(), (std::vector<std::int64_t>{2, 1, 3}));
+    QSignalSpy redrawn(&table, &QAbstractItemModel::dataChanged);
+    QSignalSpy reordered(&table, &QAbstractItemModel::layoutChanged);
+    QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+
+    keywords.applyChange({false, {keywordRow(1, "alpha", 10, 90, 4)}, {}});
+    ASSERT_EQ(redrawn.size(), 1);
+    EXPECT_EQ(redrawn.front()[0].toModelIndex(), table.index(1, 0));
+    EXPECT_EQ(redrawn.front()[1].toModelIndex(), table.index(1, kKeywordColumnCount - 1));
+    EXPECT_EQ(table.index(1, int(KeywordColumn::position)).data().toString(), "#4");
+    EXPECT_EQ(reordered.size(), 0);
+    EXPECT_EQ(inserted.size(), 0);
+
+    // A row whose sort key passes its neighbour's moves; one that leaves the filters goes.
+    keywords.applyChange({false, {keywordRow(1, "alpha", 80, 90, 4)}, {}});
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(reordered.size(), 1);
+    KeywordsViewModel::Filters filters;
+    filters.rankedOnly = true;
+    keywords.setFilters(filters);
+    ASSERT_EQ(shownIds(), (std::vector<std::int64_t>{1}));
+    keywords.applyChange({false, {keywordRow(3, "gamma", 5, 5, 9)}, {}});
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1, 3}));
+    keywords.applyChange({false, {keywordRow(1, "alpha", 80, 90)}, {}});
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3}));
 }
 
 TEST_F(KeywordTableModelTest, ALiveUpdateKeepsTheSelectionOnItsKeyword) {

@@ -8,6 +8,7 @@
 
 #include "KeywordRows.hpp"
 #include "app/AppEnvironmentHarness.hpp"
+#include "models/DayKey.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -79,6 +80,33 @@ TEST_F(KeywordsViewModelTest, RowsArriveLiveAndASwitchOfMarketEmptiesThemAtOnce)
     track({"later"}, "de");
     testing::drainEvents();
     EXPECT_TRUE(model.rows().empty());
+}
+
+TEST_F(KeywordsViewModelTest, ACommitThatChangesOneKeywordUpdatesOnlyItsRowInPlace) {
+    track({"collage", "photo editor", "vintage"});
+    model.observe(kApp, "us");
+    ASSERT_TRUE(waitUntil([&] { return model.rows().size() == 3; }));
+    const auto before = model.rowsSnapshot();
+    const std::vector<TrackedKeywordRow> untouched{before->at(0), before->at(2)};
+    QSignalSpy changed(&model, &KeywordsViewModel::rowsChanged);
+    QSignalSpy updated(&model, &KeywordsViewModel::rowsUpdated);
+
+    const std::int64_t editor = before->at(1).keywordId;
+    container.ranks().upsert({{kApp, editor, "us", DayKey::from(harness.net.clock->now()), 4}});
+    ASSERT_TRUE(waitUntil([&] { return !updated.isEmpty(); }));
+    testing::drainEvents();
+    EXPECT_EQ(changed.size(), 0);
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated.front().front().value<std::vector<std::int64_t>>(), std::vector<std::int64_t>{editor});
+    EXPECT_EQ(model.rowsSnapshot(), before);
+    EXPECT_EQ(model.rows()[1].position, 4);
+    EXPECT_EQ((std::vector<TrackedKeywordRow>{model.rows()[0], model.rows()[2]}), untouched);
+
+    // A keyword that comes makes a new list.
+    track({"aurora"});
+    ASSERT_TRUE(waitUntil([&] { return changed.size() == 1; }));
+    EXPECT_EQ(terms(model.rows()), (std::vector<std::string>{"aurora", "collage", "photo editor", "vintage"}));
+    EXPECT_EQ(model.rows()[2].position, 4);
 }
 
 TEST_F(KeywordsViewModelTest, AddingTracksTheTermsAndItsRefreshPassReadsThem) {
