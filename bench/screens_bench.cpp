@@ -8,14 +8,12 @@
 
 #include <ctime>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
 #include "app/optimizer/OptimizerView.hpp"
 #include "app/optimizer/OptimizerViewModel.hpp"
 #include "app/ratings/RatingsViewModel.hpp"
-#include "kit/ui/Motion.hpp"
 #include "sources/CurlTransport.hpp"
 #include "store/ScoreRepository.hpp"
 #include "support/StoreFormats.hpp"
@@ -132,13 +130,3 @@ void BM_RatingsCollection(benchmark::State& state) {
 BENCHMARK(BM_OptimizerKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OptimizerKeystrokeAtTheLimit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RatingsCollection)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    palvenor::MotionClock::instance().setManual(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,6 +4,15 @@
 
 namespace kestravo {
 
+std::string_view label(PopularitySource source) {
+    switch (source) {
+        case PopularitySource::estimated: return "Estimated";
+        case PopularitySource::estimatedCapped: return "Estimated (capped)";
+        case PopularitySource::apple: return "Apple Ads";
+    }
+    return "Estimated";
+}
+
 Json KeywordScore::toJson() const {
     Json subScores = Json::object();
     for (const auto& [factor, value] : difficultySubScores) subScores[factor] = json::number(value);

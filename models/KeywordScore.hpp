@@ -23,6 +23,9 @@ template <> struct EnumWords<PopularitySource> {
          {PopularitySource::apple, "apple"}}};
 };
 
+// "Estimated", "Estimated (capped)", "Apple Ads".
+std::string_view label(PopularitySource source);
+
 // The daily verdict on one keyword in one market.
 struct KeywordScore {
     std::int64_t keywordId = 0;

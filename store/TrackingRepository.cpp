@@ -83,6 +83,19 @@ void TrackingRepository::untrack(AppID appId, std::int64_t keywordId, std::strin
     });
 }
 
+sql::Observer TrackingRepository::observeTrackedTerms(AppID appId, std::string_view country,
+                                                      std::function<void(std::vector<std::string>)> onTerms,
+                                                      std::function<void(std::exception_ptr)> onError) const {
+    return db.writer().observe<std::vector<std::string>>(
+        [appId, country = std::string(country)](Connection& connection) {
+            return connection.fetchColumn<std::string>(
+                "SELECT k.term FROM tracked t JOIN keyword k ON k.id = t.keywordId\n"
+                "WHERE t.appId = ? AND t.country = ? ORDER BY k.term",
+                {appId.rawValue, country});
+        },
+        std::move(onTerms), std::move(onError));
+}
+
 std::vector<TrackedKeyword> TrackingRepository::trackedKeywords(AppID appId, std::string_view country) const {
     return db.read([&](Connection& connection) {
         std::vector<TrackedKeyword> keywords;

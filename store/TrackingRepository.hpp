@@ -65,6 +65,12 @@ public:
     std::int64_t copy(const std::vector<std::int64_t>& keywordIds, AppID fromApp, std::string_view fromCountry,
                       AppID toApp, std::string_view toCountry, bool includeNotesAndTags, Date now) const;
 
+    // The terms the app tracks in the market, ordered, now and after every committed change of
+    // the tracked keywords: a light watch for screens that only mark what is tracked.
+    sql::Observer observeTrackedTerms(AppID appId, std::string_view country,
+                                      std::function<void(std::vector<std::string>)> onTerms,
+                                      std::function<void(std::exception_ptr)> onError) const;
+
     // The keyword table of the app in the market, ordered by term, from one read.
     std::vector<TrackedKeywordRow> trackedRows(AppID appId, std::string_view country) const;
     // The same rows now and after every committed change of the tables they come from, on a

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/MonotoneCurve.hpp"
 #include "models/DayKey.hpp"
 
 namespace kestravo {
@@ -17,36 +18,6 @@ namespace {
 constexpr int kWidth = 80;
 constexpr int kHeight = 22;
 constexpr double kLineWidth = 1.5;
-
-// Fritsch–Carlson tangents: zero at turning points, limited so that no segment overshoots.
-std::vector<double> monotoneTangents(const std::vector<QPointF>& points) {
-    const std::size_t n = points.size();
-    std::vector<double> secants(n - 1);
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-        const double dx = points[k + 1].x() - points[k].x();
-        secants[k] = dx == 0 ? 0 : (points[k + 1].y() - points[k].y()) / dx;
-    }
-    std::vector<double> tangents(n);
-    tangents.front() = secants.front();
-    tangents.back() = secants.back();
-    for (std::size_t k = 1; k + 1 < n; ++k) {
-        tangents[k] = secants[k - 1] * secants[k] <= 0 ? 0 : (secants[k - 1] + secants[k]) / 2;
-    }
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-        if (secants[k] == 0) {
-            tangents[k] = tangents[k + 1] = 0;
-            continue;
-        }
-        const double a = tangents[k] / secants[k];
-        const double b = tangents[k + 1] / secants[k];
-        const double length = std::hypot(a, b);
-        if (length > 3) {
-            tangents[k] = 3 / length * a * secants[k];
-            tangents[k + 1] = 3 / length * b * secants[k];
-        }
-    }
-    return tangents;
-}
 
 }
 
@@ -74,8 +45,7 @@ bool trendImproved(const std::vector<TrendPair>& series) {
 }
 
 QPainterPath trendPath(const std::vector<TrendPair>& series, const QRectF& rect) {
-    QPainterPath path;
-    if (series.size() < 2) return path;
+    if (series.size() < 2) return {};
     const auto [earliest, latest] =
         std::minmax_element(series.begin(), series.end(), [](const auto& a, const auto& b) { return a.date < b.date; });
     const auto [best, worst] = std::minmax_element(
@@ -89,14 +59,7 @@ QPainterPath trendPath(const std::vector<TrendPair>& series, const QRectF& rect)
         const double y = range > 0 ? double(pair.position - best->position) / range : 0.5;
         points.emplace_back(area.left() + x * area.width(), area.top() + y * area.height());
     }
-    const std::vector<double> tangents = monotoneTangents(points);
-    path.moveTo(points.front());
-    for (std::size_t k = 0; k + 1 < points.size(); ++k) {
-        const double third = (points[k + 1].x() - points[k].x()) / 3;
-        path.cubicTo(QPointF(points[k].x() + third, points[k].y() + tangents[k] * third),
-                     QPointF(points[k + 1].x() - third, points[k + 1].y() - tangents[k + 1] * third), points[k + 1]);
-    }
-    return path;
+    return monotonePath(points);
 }
 
 void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series,

@@ -17,7 +17,7 @@
 #include "app/design/SymbolView.hpp"
 #include "app/keywords/AddKeywordsModel.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
-#include "app/keywords/ScoreBadge.hpp"
+#include "app/design/ScoreBadge.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"

@@ -16,8 +16,8 @@
 #include "app/design/TrendCell.hpp"
 #include "app/keywords/KeywordCellTexts.hpp"
 #include "app/keywords/KeywordTableModel.hpp"
-#include "app/keywords/PositionCell.hpp"
-#include "app/keywords/ScoreBadge.hpp"
+#include "app/design/PositionCell.hpp"
+#include "app/design/ScoreBadge.hpp"
 
 namespace kestravo {
 

@@ -26,6 +26,7 @@
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableView.hpp"
 #include "app/keywords/SummaryStripView.hpp"
+#include "app/research/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
@@ -82,9 +83,13 @@ KeywordsView::KeywordsView(AppEnvironment& environment, Sheets sheets, QWidget* 
         connect(&environment_, signal, this, &KeywordsView::showToolbarState);
     }
     connect(&environment_, &AppEnvironment::trendDaysChanged, table_->viewport(), qOverload<>(&QWidget::update));
+    DiscoveryViewModel& discovery = environment_.discovery();
+    connect(&discovery, &DiscoveryViewModel::foundChanged, this, &KeywordsView::showSuggestionsTitle);
+    connect(&discovery, &DiscoveryViewModel::progressChanged, this, &KeywordsView::showSuggestionsTitle);
     showMessage();
     showRows();
     showToolbarState();
+    showSuggestionsTitle();
 }
 
 KeywordsView::~KeywordsView() {
@@ -303,6 +308,11 @@ void KeywordsView::showToolbarState() {
     add_->setEnabled(app);
     suggestions_->setEnabled(app && sheets_.suggestions);
     emptyDescription_->setText(screen_->emptyStateDescription());
+}
+
+void KeywordsView::showSuggestionsTitle() {
+    const DiscoveryViewModel& discovery = environment_.discovery();
+    suggestions_->setText(KeywordScreenModel::suggestionsButtonTitle(discovery.progress(), discovery.found().size()));
 }
 
 void KeywordsView::presentSheets() {

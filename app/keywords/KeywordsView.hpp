@@ -67,6 +67,8 @@ private:
     void showRows();
     void showMessage();
     void showToolbarState();
+    // The suggestions button tells what discovery found, or that it is looking.
+    void showSuggestionsTitle();
     void presentSheets();
     void presentFilters();
     void presentNewTag();

@@ -5,7 +5,7 @@
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/RankBadge.hpp"
-#include "app/keywords/ScoreBadge.hpp"
+#include "app/design/ScoreBadge.hpp"
 #include "app/pickers/KeywordCellRoles.hpp"
 
 namespace kestravo {

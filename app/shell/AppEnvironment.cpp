@@ -12,6 +12,11 @@
 #include "app/optimizer/OptimizerViewModel.hpp"
 #include "app/platform/DesktopNotifier.hpp"
 #include "app/platform/SleepWatcher.hpp"
+#include "app/research/ApplePopularityHistoryModel.hpp"
+#include "app/research/DiscoveryViewModel.hpp"
+#include "app/research/ExplorerViewModel.hpp"
+#include "app/research/KeywordInspectorViewModel.hpp"
+#include "app/research/SuggestionsViewModel.hpp"
 #include "app/ratings/RatingsViewModel.hpp"
 #include "app/shell/DataServiceSettings.hpp"
 #include "app/shell/MovementAlerts.hpp"
@@ -130,6 +135,23 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
         container_, secrets_, AppleAdsSettingsViewModel::oneOffClients(setup.endpoints, now_, setup.sleeper), jobs_,
         now_);
+    createResearchModels(setup.endpoints);
+}
+
+void AppEnvironment::createResearchModels(const SourceEndpoints& endpoints) {
+    inspector_ = std::make_unique<KeywordInspectorViewModel>(container_, jobs_);
+    // A failed save of notes shows in the keyword table's message line.
+    connect(inspector_.get(), &KeywordInspectorViewModel::notesSaveFailed, this,
+            [this](const QString& message) { keywords_->setErrorMessage(message.toStdString()); });
+    applePopularity_ = std::make_unique<ApplePopularityHistoryModel>(corpus_, jobs_);
+    explorer_ = std::make_unique<ExplorerViewModel>(container_, corpus_, jobs_);
+    // The explorer tracks keywords the one way the keyword table does.
+    connect(explorer_.get(), &ExplorerViewModel::trackRequested, this,
+            [this](const QString& keywords, qint64 appId, const QString& market) {
+                keywords_->addKeywords(keywords.toStdString(), AppID{appId}, market.toStdString());
+            });
+    discovery_ = std::make_unique<DiscoveryViewModel>(container_, endpoints);
+    suggestions_ = std::make_unique<SuggestionsViewModel>(container_, endpoints);
 }
 
 void AppEnvironment::observeSelectedKeywords() {
@@ -138,6 +160,9 @@ void AppEnvironment::observeSelectedKeywords() {
     if (key == observedKeywordsKey_) return;
     observedKeywordsKey_ = std::move(key);
     keywords_->observe(selectedAppID_, selectedMarketKey());
+    // The suggestions follow the keyword table's app and market.
+    discovery_->cancel();
+    discovery_->load(selectedAppID_, selectedMarketKey());
 }
 
 // ---- Selection --------------------------------------------------------------------------------

@@ -37,7 +37,11 @@
 namespace kestravo {
 
 class AppleAdsSettingsViewModel;
+class ApplePopularityHistoryModel;
 class DesktopNotifier;
+class DiscoveryViewModel;
+class ExplorerViewModel;
+class KeywordInspectorViewModel;
 class KeywordsViewModel;
 class AppSearchViewModel;
 class CompetitorViewModel;
@@ -46,6 +50,7 @@ class OptimizerViewModel;
 class RatingsViewModel;
 class SidebarViewModel;
 class SleepWatcher;
+class SuggestionsViewModel;
 
 // What the environment is built from besides the engine; the defaults are the real ones, tests
 // replace them.
@@ -120,6 +125,12 @@ public:
 
     // The screens' models.
     KeywordsViewModel& keywords() { return *keywords_; }
+    KeywordInspectorViewModel& inspector() { return *inspector_; }
+    // Apple's weekly popularity of the inspected keyword.
+    ApplePopularityHistoryModel& applePopularity() { return *applePopularity_; }
+    ExplorerViewModel& explorer() { return *explorer_; }
+    DiscoveryViewModel& discovery() { return *discovery_; }
+    SuggestionsViewModel& suggestions() { return *suggestions_; }
 
     // The shared selection. Setting the app or the storefront always stores both in the settings,
     // also when the value did not change.
@@ -207,6 +218,7 @@ private:
     void refreshSelectedApp();
     void persistSelection() const;
     void createScreenModels(const AppEnvironmentSetup& setup);
+    void createResearchModels(const SourceEndpoints& endpoints);
     // The keyword rows follow the selected app and market, whichever screen is shown.
     void observeSelectedKeywords();
     void startMaintenance();
@@ -248,6 +260,11 @@ private:
     // is made in createScreenModels(), with its own copy of the container.
     std::unique_ptr<SidebarViewModel> sidebar_;
     std::unique_ptr<KeywordsViewModel> keywords_;
+    std::unique_ptr<KeywordInspectorViewModel> inspector_;
+    std::unique_ptr<ApplePopularityHistoryModel> applePopularity_;
+    std::unique_ptr<ExplorerViewModel> explorer_;
+    std::unique_ptr<DiscoveryViewModel> discovery_;
+    std::unique_ptr<SuggestionsViewModel> suggestions_;
     // The app and market the keyword rows follow ("<app>-<market>").
     std::string observedKeywordsKey_;
     std::unique_ptr<OptimizerViewModel> optimizer_;

@@ -7,6 +7,7 @@
 #include "app/optimizer/OptimizerSnapshots.hpp"
 #include "app/pickers/PickerSnapshots.hpp"
 #include "app/ratings/RatingsSnapshots.hpp"
+#include "app/research/ResearchSnapshots.hpp"
 #include "app/shell/HostedScreensView.hpp"
 #include "app/shell/ShellSnapshots.hpp"
 
@@ -21,6 +22,7 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     registerAppleAdsSnapshots(registry);
     registerLibrarySnapshots(registry);
     registerKeywordSnapshots(registry, &HostedScreens::makeInspector);
+    registerResearchSnapshots(registry);
     registerShellSnapshots(registry);
     return registry;
 }

@@ -1,13 +1,20 @@
 #include "app/shell/HostedScreensView.hpp"
 
+#include <functional>
+#include <optional>
+
 #include "app/appleads/AppleAdsSettingsView.hpp"
+#include "app/design/AppIconSource.hpp"
 #include "app/keywords/KeywordsView.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
 #include "app/library/AddAppSheet.hpp"
 #include "app/library/SidebarView.hpp"
-#include "app/pickers/StorePickerModel.hpp"
 #include "app/optimizer/OptimizerView.hpp"
+#include "app/pickers/StorePickerModel.hpp"
 #include "app/pickers/StorePickerSheet.hpp"
 #include "app/ratings/RatingsView.hpp"
+#include "app/research/ExplorerView.hpp"
+#include "app/research/KeywordInspectorView.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/HostedSheetsView.hpp"
 #include "kit/ui/PalvenorComponents.hpp"
@@ -25,6 +32,41 @@ QWidget* emptyState(const QString& objectName, const QString& symbol, const QStr
     return view;
 }
 
+// The window's selection as the research screens take it.
+ResearchSelection researchSelection(const AppEnvironment& env) {
+    ResearchSelection selection;
+    selection.appId = env.selectedAppID();
+    selection.keywordId = env.selectedKeywordId();
+    selection.country = env.selectedCountry();
+    selection.platform = env.selectedPlatform();
+    return selection;
+}
+
+// Calls `follow` now and whenever the selected app, storefront, platform or keyword changes.
+void followSelection(AppEnvironment& env, QObject* context, const std::function<void()>& follow) {
+    for (auto signal : {&AppEnvironment::selectedAppIDChanged, &AppEnvironment::selectedCountryChanged,
+                        &AppEnvironment::selectedPlatformChanged, &AppEnvironment::selectedKeywordIdChanged}) {
+        QObject::connect(&env, signal, context, follow);
+    }
+    follow();
+}
+
+// The keyword table's row of the selected keyword.
+std::optional<TrackedKeywordRow> selectedRow(AppEnvironment& env) {
+    const auto& keyword = env.selectedKeywordId();
+    if (!keyword) return std::nullopt;
+    for (const auto& row : env.keywords().rows()) {
+        if (row.keywordId == *keyword) return row;
+    }
+    return std::nullopt;
+}
+
+QWidget* makeExplorer(AppEnvironment& env, QWidget* parent) {
+    auto* view = new ExplorerView(env.explorer(), parent);
+    followSelection(env, view, [&env, view] { view->setSelection(researchSelection(env)); });
+    return view;
+}
+
 }
 
 namespace HostedScreens {
@@ -38,6 +80,8 @@ QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
     QWidget* section = nullptr;
     if (tab == MainTab::optimizer) {
         section = new OptimizerView(env.optimizer(), parent);
+    } else if (tab == MainTab::explorer) {
+        section = makeExplorer(env, parent);
     } else if (tab == MainTab::competitors) {
         section = HostedSheets::makeCompetitorView(env, parent);
     } else if (tab == MainTab::ratings) {
@@ -55,10 +99,18 @@ QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
     return section;
 }
 
-QWidget* makeInspector(AppEnvironment&, QWidget* parent) {
-    return emptyState(QStringLiteral("inspectorPlaceholder"), QStringLiteral("magnifyingglass"),
-                      QStringLiteral("No Keyword Selected"), QStringLiteral("Select a keyword to see its details."),
-                      parent);
+QWidget* makeInspector(AppEnvironment& env, QWidget* parent) {
+    auto* icons =
+        new AppIconSource([http = env.container().httpClient()](const std::string& url) { return http.get(url).body; });
+    auto* view = new KeywordInspectorView(env.inspector(), env.applePopularity(), icons, parent);
+    icons->setParent(view);
+    const auto showRow = [&env, view] { view->setSelectedRow(selectedRow(env)); };
+    followSelection(env, view, [&env, view, showRow] {
+        view->setSelection(researchSelection(env));
+        showRow();
+    });
+    QObject::connect(&env.keywords(), &KeywordsViewModel::rowsChanged, view, showRow);
+    return view;
 }
 
 QDialog* makeAddAppSheet(AppEnvironment& env, QWidget* parent) { return new AddAppSheet(env, parent); }

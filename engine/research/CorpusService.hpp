@@ -79,6 +79,7 @@ public:
 
     // Whether a client can be built now (each call builds and drops one).
     bool hasAppleAds() const;
+    bool hasDataFeed() const { return remote_.has_value(); }
     bool hasAppleData() const;
 
     const AppDatabase& database() const { return database_; }

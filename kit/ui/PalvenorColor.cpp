@@ -34,8 +34,8 @@ struct SystemPair {
 };
 
 // Values chosen once to resemble the platform the family was designed on.
-const std::array<SystemPair, 20>& systemTable() {
-    static const std::array<SystemPair, 20> table{{
+const std::array<SystemPair, 22>& systemTable() {
+    static const std::array<SystemPair, 22> table{{
         {colorFromHex(0xECECEC), colorFromHex(0x323232)}, // windowBackground
         {colorFromHex(0xE3E3E3), colorFromHex(0x282828)}, // underPageBackground
         {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // controlBackground
@@ -56,6 +56,8 @@ const std::array<SystemPair, 20>& systemTable() {
         {colorFromHex(0xF6F6F6, 0.5), colorFromHex(0x282828, 0.5)}, // materialUltraThin
         {colorFromHex(0xFF3B30), colorFromHex(0xFF453A)}, // red
         {black(0.1), white(0.1)}, // quaternaryLabel
+        {colorFromHex(0x007AFF), colorFromHex(0x0A84FF)}, // blue
+        {colorFromHex(0xAF52DE), colorFromHex(0xBF5AF2)}, // purple
     }};
     return table;
 }

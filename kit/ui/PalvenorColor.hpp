@@ -44,6 +44,8 @@ enum class SystemColor {
     materialUltraThin,
     red,
     quaternaryLabel,
+    blue,
+    purple,
 };
 
 QColor systemColor(SystemColor role, bool dark);

@@ -253,6 +253,19 @@ TEST_F(TrackedRowsTest, TheObservationFollowsEveryChangeOfTheRows) {
     EXPECT_EQ(recorder.error(), nullptr);
 }
 
+TEST_F(TrackedRowsTest, TheTermWatchFollowsTheAppsTrackedKeywordsInTheMarketOnly) {
+    testing::Recorder<std::vector<std::string>> recorder;
+    auto observer = tracking.observeTrackedTerms(kApp, "us", recorder.valueHandler(), recorder.errorHandler());
+    ASSERT_TRUE(recorder.waitForLast({"photo"}));
+    tracking.track(kApp, {"Alpha"}, "us", at("2024-01-01"));
+    ASSERT_TRUE(recorder.waitForLast({"alpha", "photo"}));
+    tracking.track(kApp, {"other market"}, "gb", at("2024-01-01"));
+    tracking.untrack(kApp, keywordId, "us");
+    ASSERT_TRUE(recorder.waitForLast({"alpha"}));
+    observer.cancel();
+    EXPECT_EQ(recorder.error(), nullptr);
+}
+
 // Random writes to every table of the rows, for two apps, two markets and a few keywords, checked
 // in bursts: the observed table, built from the changes, equals a full read after each burst.
 TEST_F(TrackedRowsTest, ChangesFromNarrowedReadsAddUpToTheFullTable) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/keywords/PositionCell.hpp"
-#include "app/keywords/ScoreBadge.hpp"
+#include "app/design/PositionCell.hpp"
+#include "app/design/ScoreBadge.hpp"
 
 namespace kestravo {
 namespace {

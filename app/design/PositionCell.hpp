@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/keywords/ScoreBadge.hpp"
+#include "app/design/ScoreBadge.hpp"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "app/keywords/PositionCell.hpp"
+#include "app/design/PositionCell.hpp"
 
 #include <QFontMetricsF>
 #include <QPainter>

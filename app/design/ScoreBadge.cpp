@@ -1,4 +1,4 @@
-#include "app/keywords/ScoreBadge.hpp"
+#include "app/design/ScoreBadge.hpp"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #pragma once
 
-// The score cells of the keyword tables: a popularity or difficulty score with its origin and a
-// bar, and an own app's opportunity with its class. Pure looks plus painters, for delegates and
-// for the small widgets other screens place.
+// The score cells of the keyword tables and the explorer: a popularity or difficulty score with
+// its origin and a bar, and an own app's opportunity with its class. Pure looks plus painters,
+// for delegates and for the small widgets other screens place.
 
 #include <QFont>
 #include <QRectF>

@@ -1,0 +1,74 @@
+#include "app/research/DiscoveryViewModel.hpp"
+
+#include <memory>
+
+#include "sources/AppStoreSSRAdapter.hpp"
+#include "sources/LookupAdapter.hpp"
+#include "sources/SearchHintsAdapter.hpp"
+
+namespace kestravo {
+
+DiscoveryViewModel::DiscoveryViewModel(EngineContainer container, const SourceEndpoints& endpoints, QObject* parent)
+    : QObject(parent),
+      container_(std::move(container)),
+      service_(container_.database(), container_.lookup(),
+               std::make_shared<SearchHintsAdapter>(container_.httpClient(), endpoints),
+               std::make_shared<LookupAdapter>(container_.httpClient(), kLookupBatch, endpoints),
+               AppStoreSSRAdapter(container_.httpClient(), endpoints)) {}
+
+void DiscoveryViewModel::load(std::optional<AppID> appId, std::string marketKey) {
+    if (!appId) {
+        stored_.cancel();
+        if (found_.empty()) return;
+        found_.clear();
+        Q_EMIT foundChanged();
+        return;
+    }
+    reload(*appId, std::move(marketKey));
+}
+
+void DiscoveryViewModel::reload(AppID appId, std::string marketKey) {
+    // One kind of work with the load: the newest reading is the one that lands.
+    stored_.start(
+        [service = service_, appId, marketKey = std::move(marketKey)] { return service.found(appId, marketKey); },
+        [this](std::vector<KeywordEvaluation> found) {
+            if (found != found_) {
+                found_ = std::move(found);
+                Q_EMIT foundChanged();
+            }
+            if (pickerRows_ != found_) {
+                pickerRows_ = found_;
+                Q_EMIT pickerRowsChanged();
+            }
+        },
+        ignoreFailure);
+}
+
+void DiscoveryViewModel::setProgress(std::optional<DiscoveryProgress> progress) {
+    if (progress == progress_) return;
+    progress_ = progress;
+    Q_EMIT progressChanged();
+}
+
+void DiscoveryViewModel::run(AppID appId, std::string marketKey, std::int64_t limit) {
+    auto lastFound = std::make_shared<std::int64_t>(-1);
+    // Following the new scan drops the old one's stream, which stops it.
+    scan_.follow(
+        service_.discover(appId, marketKey, limit),
+        [this, lastFound, appId, marketKey](DiscoveryProgress value) {
+            setProgress(value);
+            // Values that only move `checked` on change nothing else.
+            if (value.found == *lastFound && value.isRunning) return;
+            *lastFound = value.found;
+            reload(appId, marketKey);
+        },
+        [this] { setProgress(std::nullopt); });
+}
+
+void DiscoveryViewModel::cancel() {
+    scan_.stop();
+    stored_.cancel();
+    setProgress(std::nullopt);
+}
+
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <bitset>
+#include <initializer_list>
+#include <optional>
+
+#include "app/research/ResearchSelection.hpp"
+#include "models/TrackedKeyword.hpp"
+
+class QGridLayout;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace palvenor {
+class HazelSegmented;
+class KitLabel;
+}
+
+namespace kestravo {
+
+class AppIconSource;
+class ApplePopularityHistoryModel;
+class Card;
+class KeywordInspectorViewModel;
+class NotesField;
+class PopularityHistoryView;
+class PositionChartView;
+
+// The details of the tracked keyword selected in the keyword table, for the selected app and
+// market: its title and market, notes, the rank, opportunity, popularity and difficulty tiles,
+// the rank history with its range, the opportunity, popularity and difficulty cards and the apps
+// that rank for it. Without a keyword, a placeholder. It loads its model whenever the selection
+// changes and when it is shown.
+class KeywordInspectorView : public QWidget {
+    Q_OBJECT
+
+public:
+    // `icons` may be none: the top apps then show placeholders.
+    KeywordInspectorView(KeywordInspectorViewModel& model, ApplePopularityHistoryModel& apple, AppIconSource* icons,
+                         QWidget* parent = nullptr);
+
+    // The main window's selection.
+    void setSelection(const ResearchSelection& selection);
+    // The keyword table's row of the selected keyword, none when the table has none.
+    void setSelectedRow(std::optional<TrackedKeywordRow> row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void load();
+    void refreshContent();
+    void refreshHeader();
+    void refreshNotes();
+    void refreshTiles();
+    void refreshHistory();
+    void refreshOpportunity();
+    void refreshScoreCards();
+    void refreshApple();
+    // The parts rebuilt from the model's values, each in one go after the burst of a load's steps.
+    enum class Part { tiles, opportunity, scoreCards, topApps, count };
+    void schedule(std::initializer_list<Part> parts);
+    void rebuildPending();
+    void refreshTopApps();
+    void saveNotes(const QString& text);
+
+    KeywordInspectorViewModel& model_;
+    ApplePopularityHistoryModel& apple_;
+    AppIconSource* icons_;
+    ResearchSelection selection_;
+    std::optional<std::string> loadedKey_;
+    std::optional<TrackedKeywordRow> row_;
+    std::bitset<std::size_t(Part::count)> pending_;
+    QTimer holdPaint_;
+
+    QStackedWidget* pages_;
+    palvenor::KitLabel* title_;
+    palvenor::KitLabel* subtitle_;
+    NotesField* notes_;
+    QGridLayout* tiles_;
+    palvenor::HazelSegmented* range_;
+    PositionChartView* positionChart_;
+    Card* opportunityCard_;
+    Card* popularityCard_;
+    Card* difficultyCard_;
+    Card* topAppsCard_;
+    PopularityHistoryView* popularityChart_;
+};
+
+}

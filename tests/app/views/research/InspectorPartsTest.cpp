@@ -1,0 +1,142 @@
+// The inspector's charts and lists on their own.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include "app/design/Chip.hpp"
+#include "app/design/HistoryChart.hpp"
+#include "app/research/ApplePopularityHistoryModel.hpp"
+#include "app/research/ApplePopularityHistoryView.hpp"
+#include "app/research/CompetitorListView.hpp"
+#include "app/research/DifficultyBreakdownView.hpp"
+#include "app/research/PopularityHistoryView.hpp"
+#include "app/research/PositionChartView.hpp"
+#include "support/ResearchWorld.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::waitUntil;
+
+RankPoint point(const char* day, std::optional<std::int64_t> position) { return {AppID{1}, 1, "us", day, position}; }
+
+QList<QPointF> pointsOf(const QXYSeries* series) { return series->points(); }
+
+TEST(PositionChartViewTest, JoinsRankedDaysAcrossAnUnrankedOneAndCrossesItBelow200) {
+    PositionChartView chart;
+    chart.setPoints({point("2025-11-01", 3), point("2025-11-02", std::nullopt), point("2025-11-03", 200)}, -210);
+    const double day1 = HistoryChart::dayX("2025-11-01");
+    const double day2 = HistoryChart::dayX("2025-11-02");
+    const double day3 = HistoryChart::dayX("2025-11-03");
+    EXPECT_EQ(pointsOf(chart.rankedMarks()), (QList<QPointF>{{day1, -3}, {day3, -200}}));
+    EXPECT_EQ(pointsOf(chart.unrankedMarks()), (QList<QPointF>{{day2, -210}}));
+    // One line from the first ranked day straight to the other.
+    const auto line = pointsOf(chart.rankedLine());
+    EXPECT_EQ(line.front(), QPointF(day1, -3));
+    EXPECT_EQ(line.back(), QPointF(day3, -200));
+    EXPECT_TRUE(std::ranges::all_of(line, [](const QPointF& p) { return p.y() <= -3 && p.y() >= -200; }));
+}
+
+TEST(PositionChartViewTest, TheAxisIsFixedAndMarkedWithPositionsOnly) {
+    PositionChartView chart;
+    chart.setPoints({point("2025-11-01", std::nullopt)}, -210);
+    EXPECT_EQ(chart.rankedLine()->count(), 0);
+    EXPECT_EQ(chart.unrankedMarks()->count(), 1);
+    QStringList labels;
+    for (const auto& [value, text] : chart.chart()->valueMarks()) labels.append(text);
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{"1", "10", "100", "200", "25", "5", "50"}));
+    for (const auto& [value, text] : chart.chart()->valueMarks()) EXPECT_EQ(value, -text.toDouble());
+}
+
+TEST(PositionChartViewTest, WithoutPointsOnlyTheLineOfText) {
+    PositionChartView chart;
+    chart.show();
+    chart.setPoints({}, -210);
+    EXPECT_FALSE(chart.chart()->isVisible());
+    EXPECT_TRUE(chart.findChild<QLabel*>()->isVisible());
+}
+
+TEST(PopularityHistoryViewTest, DaysWithoutPopularityAreLeftOutAndTheScaleStays0To100) {
+    std::vector<KeywordScore> scores(3);
+    scores[0].day = "2025-11-01";
+    scores[0].popularity = 1;
+    scores[1].day = "2025-11-02";
+    scores[2].day = "2025-11-03";
+    scores[2].popularity = 100;
+    using Points = std::vector<std::pair<std::string, std::int64_t>>;
+    EXPECT_EQ(PopularityHistoryView::points(scores), (Points{{"2025-11-01", 1}, {"2025-11-03", 100}}));
+    PopularityHistoryView view;
+    view.show();
+    view.setScores(scores);
+    EXPECT_TRUE(view.chart()->isVisible());
+    EXPECT_EQ(view.popularityAxis()->min(), 0);
+    EXPECT_EQ(view.popularityAxis()->max(), 100);
+    view.setScores({scores[1]});
+    EXPECT_FALSE(view.chart()->isVisible());
+}
+
+TEST(CompetitorListViewTest, RanksEveryAppMarksTheHighlightedOneAndTitleMatches) {
+    std::vector<Competitor> apps(25);
+    for (std::size_t i = 0; i < apps.size(); ++i) {
+        apps[i].id = AppID{std::int64_t(i + 1)};
+        apps[i].name = i == 0 ? "Photo Editor Pro" : "Photo Tools";
+    }
+    CompetitorListView list(apps, "photo editor", AppID{4}, nullptr);
+    EXPECT_EQ(list.findChildren<QWidget*>(QStringLiteral("competitorRow")).size(), 25);
+    EXPECT_EQ(list.findChildren<QWidget*>(QStringLiteral("competitorDivider")).size(), 24);
+    EXPECT_EQ(list.findChildren<Chip*>(QStringLiteral("competitorYou")).size(), 1);
+    EXPECT_EQ(list.findChildren<QWidget*>(QStringLiteral("competitorTitleMatch")).size(), 1);
+
+    CompetitorListView none(apps, "photo editor", AppID{99}, nullptr);
+    EXPECT_TRUE(none.findChildren<Chip*>(QStringLiteral("competitorYou")).isEmpty());
+    CompetitorListView empty({}, "photo", std::nullopt, nullptr);
+    EXPECT_EQ(empty.findChild<QLabel*>()->text(), QStringLiteral("Appears after the next refresh."));
+}
+
+TEST(DifficultyBreakdownViewTest, SevenFactorsThenTheFlags) {
+    DifficultyBreakdownView view({}, {"weakLeader", "foo"});
+    QStringList chips;
+    for (const auto* chip : view.findChildren<Chip*>()) chips.append(chip->text());
+    EXPECT_EQ(chips, (QStringList{"Weak leader", "foo"}));
+    DifficultyBreakdownView plain({{"ratingVolume", 40.5}}, {});
+    EXPECT_TRUE(plain.findChildren<Chip*>().isEmpty());
+}
+
+class ApplePopularityHistoryViewTest : public testing::ResearchWorld {
+protected:
+    void show(const std::string& market) {
+        model.show("photo", market);
+        ASSERT_TRUE(waitUntil([&] { return jobs.unfinished() == 0; }));
+        testing::drainEvents();
+    }
+
+    ApplePopularityHistoryModel model{CorpusService(db, nullptr, {}, std::nullopt, harness.clock), jobs};
+    ApplePopularityHistoryView view{model};
+};
+
+TEST_F(ApplePopularityHistoryViewTest, AMacMarketWithoutWeeksSaysWhyAndOffersNoFetch) {
+    view.show();
+    show("us~mac");
+    EXPECT_FALSE(view.fetchButton()->isVisible());
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("appleHistoryMessage"))->text(),
+              QStringLiteral("Apple's data covers iPhone and iPad searches only."));
+}
+
+TEST_F(ApplePopularityHistoryViewTest, TwoWeeksDrawTheChartAndTheChange) {
+    CorpusRepository(db).saveHistory({{"photo", "2025-10-12", 40}, {"photo", "2025-10-19", 35}}, "us");
+    view.show();
+    show("us~mac");
+    ASSERT_TRUE(waitUntil([&] { return view.chart()->isVisible(); }));
+    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("appleHistoryChange"))->text(),
+              QStringLiteral("Down 5 since 2025-10-12"));
+    EXPECT_FALSE(view.fetchButton()->isVisible());
+}
+
+}
+}

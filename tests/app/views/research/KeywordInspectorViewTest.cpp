@@ -1,0 +1,143 @@
+#include "app/research/KeywordInspectorView.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "app/design/Card.hpp"
+#include "app/design/StatTile.hpp"
+#include "app/research/ApplePopularityHistoryModel.hpp"
+#include "app/research/KeywordInspectorViewModel.hpp"
+#include "app/research/NotesField.hpp"
+#include "app/research/PositionChartView.hpp"
+#include "kit/ui/HazelSegmented.hpp"
+#include "support/ResearchWorld.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::waitUntil;
+
+// App 1 tracks "photo editor" in us with a week of ranks, a score, an insight and a read.
+class KeywordInspectorViewTest : public testing::ResearchWorld {
+protected:
+    KeywordInspectorViewTest() {
+        addApp(1, "Snap");
+        keyword = track(1, "photo editor");
+        for (int day = 0; day < 40; ++day)
+            rank(1, keyword, "us", dayBefore(today(), day),
+                 day % 10 == 3 ? std::nullopt : std::optional<std::int64_t>(5 + day));
+        score(keyword, "us", today(), 42, 45);
+        insight(1, keyword, "us", 64);
+        read(keyword, "photo editor", "us", {5, 1, 6});
+        view.resize(420, 1400);
+        view.show();
+    }
+
+    ResearchSelection selected() const {
+        ResearchSelection selection;
+        selection.appId = AppID{1};
+        selection.keywordId = keyword;
+        return selection;
+    }
+    void showSelected() {
+        view.setSelection(selected());
+        view.setSelectedRow(container.tracking().trackedRows(AppID{1}, "us").front());
+        ASSERT_TRUE(waitUntil([&] { return model.term() && !model.isLoading(); }));
+        testing::drainEvents();
+    }
+    template <typename T> T* find(const QString& name) const { return view.findChild<T*>(name); }
+    QString tileValue(const char* title) const {
+        return find<StatTile>(QStringLiteral("inspectorTile") + QLatin1String(title))->valueView()->text();
+    }
+
+    std::int64_t keyword = 0;
+    KeywordInspectorViewModel model{container, jobs};
+    ApplePopularityHistoryModel apple{CorpusService(db, nullptr, {}, std::nullopt, harness.clock), jobs};
+    KeywordInspectorView view{model, apple, nullptr};
+};
+
+TEST_F(KeywordInspectorViewTest, WithoutAKeywordShowsThePlaceholder) {
+    view.setSelection({});
+    testing::drainEvents();
+    auto* pages = view.findChild<QStackedWidget*>();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("inspectorEmpty"));
+}
+
+TEST_F(KeywordInspectorViewTest, ShowsTheLoadedKeywordWithItsTilesAndCards) {
+    showSelected();
+    EXPECT_EQ(view.findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("inspectorContent"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
+    EXPECT_EQ(tileValue("Rank"), QStringLiteral("#5"));
+    EXPECT_EQ(tileValue("Opportunity"), QStringLiteral("64"));
+    EXPECT_EQ(tileValue("Popularity"), QStringLiteral("\u224842"));
+    EXPECT_EQ(tileValue("Difficulty"), QStringLiteral("45"));
+    for (const char* card :
+         {"inspectorOpportunityCard", "inspectorPopularityCard", "inspectorDifficultyCard", "inspectorTopAppsCard"}) {
+        EXPECT_TRUE(find<Card>(QLatin1String(card))->isVisible()) << card;
+    }
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("competitorRow")).size(), 3);
+    EXPECT_EQ(view.findChildren<QWidget*>(QStringLiteral("competitorYou")).size(), 1);
+    EXPECT_TRUE(find<NotesField>(QStringLiteral("inspectorNotes"))->isVisible());
+}
+
+TEST_F(KeywordInspectorViewTest, WithoutScoreOrInsightTheirCardsStayAwayAndTheTilesShowDashes) {
+    const auto bare = track(1, "bare");
+    auto selection = selected();
+    selection.keywordId = bare;
+    view.setSelection(selection);
+    view.setSelectedRow(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return model.term() == "bare" && !model.isLoading(); }));
+    testing::drainEvents();
+    EXPECT_FALSE(find<Card>(QStringLiteral("inspectorOpportunityCard"))->isVisible());
+    EXPECT_FALSE(find<Card>(QStringLiteral("inspectorPopularityCard"))->isVisible());
+    EXPECT_FALSE(find<Card>(QStringLiteral("inspectorDifficultyCard"))->isVisible());
+    EXPECT_TRUE(find<Card>(QStringLiteral("inspectorTopAppsCard"))->isVisible());
+    EXPECT_EQ(tileValue("Rank"), QStringLiteral("200+"));
+    EXPECT_EQ(tileValue("Difficulty"), QStringLiteral("\u2014"));
+    EXPECT_FALSE(find<NotesField>(QStringLiteral("inspectorNotes"))->isVisible());
+}
+
+TEST_F(KeywordInspectorViewTest, TheRangePickerCutsTheRankChart) {
+    showSelected();
+    auto* chart = find<PositionChartView>(QStringLiteral("positionChart"));
+    const auto visiblePoints = [&] { return chart->rankedMarks()->count() + chart->unrankedMarks()->count(); };
+    EXPECT_EQ(visiblePoints(), 30);
+    auto* range = find<palvenor::HazelSegmented>(QStringLiteral("inspectorRange"));
+    QTest::mouseClick(range->segments().at(3), Qt::LeftButton); // All
+    EXPECT_EQ(model.rangeDays(), 0);
+    EXPECT_EQ(visiblePoints(), 40);
+    QTest::mouseClick(range->segments().at(0), Qt::LeftButton); // 7D
+    EXPECT_EQ(visiblePoints(), 7);
+}
+
+TEST_F(KeywordInspectorViewTest, ReturnInTheNotesSavesThemTrimmed) {
+    showSelected();
+    auto* notes = find<NotesField>(QStringLiteral("inspectorNotes"));
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("  launch week  "));
+    QTest::keyClick(notes, Qt::Key_Return);
+    ASSERT_TRUE(
+        waitUntil([&] { return container.tracking().trackedKeywords(AppID{1}, "us").front().notes.has_value(); }));
+    EXPECT_EQ(container.tracking().trackedKeywords(AppID{1}, "us").front().notes, "launch week");
+}
+
+TEST_F(KeywordInspectorViewTest, NotesAreNotSavedWithoutASelectedApp) {
+    showSelected();
+    auto selection = selected();
+    selection.appId.reset();
+    view.setSelection(selection);
+    auto* notes = find<NotesField>(QStringLiteral("inspectorNotes"));
+    QTest::keyClicks(notes, QStringLiteral("lost"));
+    QTest::keyClick(notes, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return jobs.unfinished() == 0; }));
+    EXPECT_FALSE(container.tracking().trackedKeywords(AppID{1}, "us").front().notes);
+}
+
+}
+}
