@@ -134,7 +134,7 @@ bool KeywordTableModel::before(const TrackedKeywordRow* a, const TrackedKeywordR
 int KeywordTableModel::placeFor(const TrackedKeywordRow* row,
                                 const std::unordered_set<const TrackedKeywordRow*>& unplaced) const {
     // A binary search over the placed rows, which are in order; unplaced rows between them may
-    // stay on either side. Settled rows in [0, low) sort before the row, those in [high, end) after.
+    // stay on either side. Placed rows in [0, low) sort before the row, those in [high, end) after.
     int low = 0;
     int high = rowCount();
     while (low < high) {
@@ -182,6 +182,8 @@ void KeywordTableModel::placeRow(const TrackedKeywordRow* row,
 }
 
 void KeywordTableModel::addRow(const TrackedKeywordRow* row) {
+    // An id named twice in one update comes in once.
+    if (rowOf(row->keywordId) >= 0) return;
     const int to = placeFor(row, {});
     beginInsertRows({}, to, to);
     visible_.insert(visible_.begin() + to, row);
