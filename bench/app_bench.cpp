@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <ctime>
 #include <fstream>
 
 #include "app/AppEnvironmentHarness.hpp"
@@ -47,6 +48,14 @@ void untilResponsive(const QWidget& window) {
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
     waitUntil([&] { return ran && window.isVisible(); });
+}
+
+// CPU time of the calling thread, in milliseconds: unlike the wall clock, it leaves out the time the
+// thread waited for a core on a busy machine.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 const std::filesystem::path& library10k() {
@@ -112,14 +121,21 @@ void BM_GuiStallDuringRefreshOf5kKeywords(benchmark::State& state) {
 
     for (auto _ : state) {
         // A timer due every 5 ms; how late it comes is how long the GUI thread was busy.
+        // The GUI thread's own work between two ticks tells it apart from waiting for a core.
         QElapsedTimer since;
         double longestStall = 0;
+        double longestBusy = 0;
+        double cpuAtTick = threadCpuMs();
+        const double cpuAtStart = cpuAtTick;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(5);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             longestStall = std::max(longestStall, double(since.nsecsElapsed()) / 1e6 - 5.0);
             since.restart();
+            const double cpu = threadCpuMs();
+            longestBusy = std::max(longestBusy, cpu - cpuAtTick);
+            cpuAtTick = cpu;
         });
         QElapsedTimer pass;
         pass.start();
@@ -132,6 +148,8 @@ void BM_GuiStallDuringRefreshOf5kKeywords(benchmark::State& state) {
         state.counters["passSeconds"] = double(pass.nsecsElapsed()) / 1e9;
         state.counters["jobs"] = double(env->refreshProgress().completed);
         state.counters["longestStallMs"] = longestStall;
+        state.counters["longestBusyMs"] = longestBusy;
+        state.counters["guiCpuMs"] = threadCpuMs() - cpuAtStart;
     }
 }
 BENCHMARK(BM_GuiStallDuringRefreshOf5kKeywords)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

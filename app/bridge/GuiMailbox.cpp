@@ -4,15 +4,40 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <utility>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace kestravo {
 
+namespace {
+
+// Qt is not built with ThreadSanitizer, so it cannot see that its event queue orders a post
+// before the delivery of that call; these tell it, and cost nothing in other builds.
+void handOver([[maybe_unused]] void* receiver) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(receiver);
+#endif
+}
+
+void takeOver([[maybe_unused]] void* receiver) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(receiver);
+#endif
+}
+
+}
+
 // Runs the posted calls while open. It notes when it is inside one, because a call that closes
-// its own mailbox must not delete the receiver under Qt's feet.
+// its own mailbox must not delete the receiver under Qt's feet. `open` is atomic because a
+// mailbox nobody closed clears it from whichever thread lets the mailbox go.
 class MailboxReceiver : public QObject {
 public:
     void deliver(const std::function<void()>& call) {
+        takeOver(this);
         if (!open) return;
         ++depth;
         call();
@@ -29,7 +54,7 @@ public:
         }
     }
 
-    bool open = true;
+    std::atomic<bool> open = true;
     int depth = 0;
 };
 
@@ -49,6 +74,7 @@ bool GuiMailbox::post(std::function<void()> call) {
     std::lock_guard lock(mutex_);
     if (!receiver_) return false;
     MailboxReceiver* receiver = receiver_;
+    handOver(receiver);
     QMetaObject::invokeMethod(
         receiver, [receiver, call = std::move(call)] { receiver->deliver(call); }, Qt::QueuedConnection);
     return true;

@@ -98,33 +98,97 @@ void KeywordTableModel::rebuild() {
 }
 
 void KeywordTableModel::updateRows(const std::vector<std::int64_t>& keywordIds) {
-    // The shown rows point at the new values already. A row that now comes into the search and
-    // filters or leaves them, or that sorts elsewhere, moves: the table is ordered anew.
-    std::vector<int> changed;
+    // The shown rows point at the new values already. Rows that leave the search and filters go,
+    // rows that sort elsewhere move one by one, and rows that come in are inserted at their place,
+    // so the views keep their selection and scroll position and redraw only what changed.
+    std::vector<int> leaving;
+    std::vector<const TrackedKeywordRow*> unsettled;
+    std::vector<const TrackedKeywordRow*> entering;
     for (const std::int64_t keywordId : keywordIds) {
         const int row = rowOf(keywordId);
         const TrackedKeywordRow* values = keywords_.row(keywordId);
-        if ((row >= 0) != (values && keywords_.shows(*values))) {
-            rebuild();
-            return;
-        }
-        if (row >= 0) changed.push_back(row);
+        const bool shown = values && keywords_.shows(*values);
+        if (row >= 0 && !shown) leaving.push_back(row);
+        if (row >= 0 && shown) unsettled.push_back(visible_[std::size_t(row)]);
+        if (row < 0 && shown) entering.push_back(values);
     }
-    if (!std::all_of(changed.begin(), changed.end(), [this](int row) { return isInPlace(std::size_t(row)); })) {
-        rebuild();
-        return;
+    dropRows(std::move(leaving));
+    std::unordered_set<const TrackedKeywordRow*> pending(unsettled.begin(), unsettled.end());
+    for (const auto* row : unsettled) {
+        placeRow(row, pending);
+        pending.erase(row);
     }
-    for (const int row : changed) Q_EMIT dataChanged(index(row, 0), index(row, kKeywordColumnCount - 1));
+    for (const auto* row : entering) addRow(row);
+    for (const auto* row : unsettled) {
+        const int at = rowOf(row->keywordId);
+        Q_EMIT dataChanged(index(at, 0), index(at, kKeywordColumnCount - 1));
+    }
 }
 
-bool KeywordTableModel::isInPlace(std::size_t row) const {
+bool KeywordTableModel::before(const TrackedKeywordRow* a, const TrackedKeywordRow* b) const {
     // Rows the keys do not tell apart keep the order of the view model's rows, which the pointers
     // into them follow.
-    const auto before = [this](const TrackedKeywordRow* a, const TrackedKeywordRow* b) {
-        return sortsBefore(*a, *b, sortOrder_) || (!sortsBefore(*b, *a, sortOrder_) && a < b);
-    };
-    return (row == 0 || before(visible_[row - 1], visible_[row])) &&
-           (row + 1 == visible_.size() || before(visible_[row], visible_[row + 1]));
+    return sortsBefore(*a, *b, sortOrder_) || (!sortsBefore(*b, *a, sortOrder_) && a < b);
+}
+
+int KeywordTableModel::placeFor(const TrackedKeywordRow* row,
+                                const std::unordered_set<const TrackedKeywordRow*>& unplaced) const {
+    // A binary search over the placed rows, which are in order; unplaced rows between them may
+    // stay on either side. Placed rows in [0, low) sort before the row, those in [high, end) after.
+    int low = 0;
+    int high = rowCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        int placed = middle;
+        while (placed < high && unplaced.contains(visible_[std::size_t(placed)])) ++placed;
+        if (placed == high) {
+            high = middle;
+        } else if (before(row, visible_[std::size_t(placed)])) {
+            high = placed;
+        } else {
+            low = placed + 1;
+        }
+    }
+    return low;
+}
+
+void KeywordTableModel::dropRows(std::vector<int> rows) {
+    if (rows.empty()) return;
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (const int row : rows) {
+        beginRemoveRows({}, row, row);
+        visible_.erase(visible_.begin() + row);
+        endRemoveRows();
+    }
+    indexRows();
+}
+
+void KeywordTableModel::placeRow(const TrackedKeywordRow* row,
+                                 const std::unordered_set<const TrackedKeywordRow*>& unplaced) {
+    // The row itself counts among the unplaced ones.
+    const int from = rowOf(row->keywordId);
+    const int to = placeFor(row, unplaced);
+    if (to == from || to == from + 1) return;
+    beginMoveRows({}, from, from, {}, to);
+    const auto at = visible_.begin();
+    if (to > from) {
+        std::rotate(at + from, at + from + 1, at + to);
+    } else {
+        std::rotate(at + to, at + from, at + from + 1);
+    }
+    for (int i = std::min(from, to); i <= std::max(from, to - 1); ++i)
+        rowById_[visible_[std::size_t(i)]->keywordId] = i;
+    endMoveRows();
+}
+
+void KeywordTableModel::addRow(const TrackedKeywordRow* row) {
+    // An id named twice in one update comes in once.
+    if (rowOf(row->keywordId) >= 0) return;
+    const int to = placeFor(row, {});
+    beginInsertRows({}, to, to);
+    visible_.insert(visible_.begin() + to, row);
+    indexRows();
+    endInsertRows();
 }
 
 void KeywordTableModel::apply(std::vector<const TrackedKeywordRow*> next,

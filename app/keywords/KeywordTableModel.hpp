@@ -3,7 +3,8 @@
 // The keyword table as a Qt item model: the view model's filtered rows in the table's sort
 // order, one column per KeywordColumn. A live update is applied as a diff by keyword id (rows
 // gone are removed, new rows inserted, then one reordering), so the selection and the scroll
-// position survive it. Rows that took new values in place and stay where they are redraw alone.
+// position survive it. Rows that took new values in place redraw alone, moving when they sort
+// elsewhere, and rows that come into the filters or leave them are inserted or removed alone.
 
 #include <QAbstractTableModel>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/keywords/KeywordSort.hpp"
@@ -61,8 +63,13 @@ Q_SIGNALS:
 private:
     void rebuild();
     void updateRows(const std::vector<std::int64_t>& keywordIds);
-    // Whether the shown row at `row` is where the sort puts it among its neighbours.
-    bool isInPlace(std::size_t row) const;
+    // The strict order of the shown rows.
+    bool before(const TrackedKeywordRow* a, const TrackedKeywordRow* b) const;
+    // Where the row goes among the shown rows that are in order (all but `unplaced`).
+    int placeFor(const TrackedKeywordRow* row, const std::unordered_set<const TrackedKeywordRow*>& unplaced) const;
+    void dropRows(std::vector<int> rows);
+    void placeRow(const TrackedKeywordRow* row, const std::unordered_set<const TrackedKeywordRow*>& unplaced);
+    void addRow(const TrackedKeywordRow* row);
     void apply(std::vector<const TrackedKeywordRow*> next, std::shared_ptr<const std::vector<TrackedKeywordRow>> rows);
     void indexRows();
     void refreshKeywordColumn();

@@ -295,7 +295,6 @@ void KeywordsView::showRows() {
     filters_->setIcon(symbolIcon(active ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
                                         : QStringLiteral("line.3.horizontal.decrease.circle"),
                                  this));
-    table_->viewport()->update();
 }
 
 void KeywordsView::showMessage() {

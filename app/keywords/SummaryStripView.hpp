@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/keywords/KeywordSummary.hpp"
 #include "models/TrackedKeyword.hpp"
 
 class QHBoxLayout;
@@ -20,7 +21,11 @@ public:
     void setRows(const std::vector<TrackedKeywordRow>& rows);
 
 private:
+    QWidget* makeTile(const SummaryTile& tile);
+
     QHBoxLayout* row_;
+    // What the tiles show.
+    std::vector<SummaryTile> tiles_;
 };
 
 }

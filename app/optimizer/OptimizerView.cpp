@@ -54,6 +54,24 @@ OptimizerView::OptimizerView(OptimizerViewModel& model, QWidget* parent) : QWidg
     showCandidates();
 }
 
+OptimizerView::~OptimizerView() { watch(false); }
+
+void OptimizerView::showEvent(QShowEvent* event) {
+    watch(true);
+    QWidget::showEvent(event);
+}
+
+void OptimizerView::hideEvent(QHideEvent* event) {
+    watch(false);
+    QWidget::hideEvent(event);
+}
+
+void OptimizerView::watch(bool watching) {
+    if (watching == watching_) return;
+    watching_ = watching;
+    model_.watchAnalysis(watching);
+}
+
 QWidget* OptimizerView::candidatesPane() {
     auto* pane = new QWidget(this);
     pane->setMinimumWidth(kCandidatesMinimum);

@@ -21,8 +21,16 @@ class OptimizerView : public QWidget {
 
 public:
     explicit OptimizerView(OptimizerViewModel& model, QWidget* parent = nullptr);
+    ~OptimizerView() override;
+
+protected:
+    // The model analyses the draft only while the screen is on show.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void watch(bool watching);
+
     QWidget* candidatesPane();
     void showCandidates();
 
@@ -30,6 +38,7 @@ private:
     palvenor::KitLabel* header_ = nullptr;
     QStackedWidget* candidates_ = nullptr;
     QListView* list_ = nullptr;
+    bool watching_ = false;
 };
 
 }

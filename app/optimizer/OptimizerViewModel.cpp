@@ -167,7 +167,19 @@ bool OptimizerViewModel::hasIncludedCandidates() const {
     return std::ranges::any_of(candidates_, [this](const MetadataCandidate& c) { return isIncluded(c.term); });
 }
 
+void OptimizerViewModel::setAnalysesUnwatched(bool analyses) {
+    analysesUnwatched_ = analyses;
+    if (analyses && analysisStale_) analyse();
+}
+
+void OptimizerViewModel::watchAnalysis(bool watching) {
+    watchers_ += watching ? 1 : -1;
+    if (watching && analysisStale_) analyse();
+}
+
 void OptimizerViewModel::analyse() {
+    analysisStale_ = !analysesUnwatched_ && watchers_ == 0;
+    if (analysisStale_) return;
     auto analysis = MetadataOptimizer::analyze(draft_, includedCandidates());
     if (analysis == analysis_) return;
     analysis_ = std::move(analysis);

@@ -59,6 +59,11 @@ public:
     bool hasIncludedCandidates() const;
     // The analysis of the draft against the included candidates, kept current with both.
     const MetadataAnalysis& analysis() const { return analysis_; }
+    // Whether the analysis follows every change while no screen watches it (the default). The
+    // application turns that off, so that a screen nobody looks at costs nothing on each change.
+    void setAnalysesUnwatched(bool analyses);
+    // A screen starts or stops watching the analysis; watching brings it up to date at once.
+    void watchAnalysis(bool watching);
     // The three fields on three lines, for the clipboard.
     std::string clipboardText() const;
 
@@ -114,6 +119,10 @@ private:
     std::string brand_;
     std::optional<std::string> status_;
     MetadataAnalysis analysis_;
+    bool analysesUnwatched_ = true;
+    int watchers_ = 0;
+    // A change came while nobody watched the analysis.
+    bool analysisStale_ = false;
     BackgroundSlot metadataLoad_;
     LiveQuery<std::vector<TrackedKeywordRow>> rowsQuery_;
 };

@@ -122,6 +122,7 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     }
 
     optimizer_ = std::make_unique<OptimizerViewModel>(container_, jobs_, now_);
+    optimizer_->setAnalysesUnwatched(false);
     // The optimizer reads the rows of the selected app and market, and no others.
     const auto optimizerFollows = [this] { optimizer_->setSelection(selectedApp_, selectedMarketKey()); };
     for (const auto changed : {&AppEnvironment::selectedAppChanged, &AppEnvironment::selectedCountryChanged,

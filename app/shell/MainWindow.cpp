@@ -179,7 +179,7 @@ void MainWindow::refreshTitle() {
 
 QWidget* MainWindow::content() const { return content_->hosted(); }
 
-QWidget* MainWindow::inspectorColumn() const { return inspector_; }
+QWidget* MainWindow::inspectorColumn() const { return inspector_->hosted(); }
 
 void MainWindow::replaceContent() {
     const bool showsApp = env_.selectedAppID().has_value();

@@ -73,17 +73,24 @@ std::vector<int> boxesForGauss(double sigma) {
     return radii;
 }
 
-void boxBlurLine(const std::uint8_t* source, std::uint8_t* target, int length, int stride, int radius) {
-    if (radius <= 0) {
-        for (int i = 0; i < length; ++i) target[i * stride] = source[i * stride];
-        return;
-    }
-    const double scale = 1.0 / (2 * radius + 1);
+// The mean of each window of a box blur, rounded, for every sum the window can hold: a look-up
+// costs far less than a division per pixel. The width is odd, so no sum lies halfway between two
+// means and rounding in integers matches rounding the exact quotient.
+std::vector<std::uint8_t> roundedMeans(int radius) {
+    const int width = 2 * radius + 1;
+    std::vector<std::uint8_t> means(std::size_t(255 * width + 1));
+    for (std::size_t sum = 0; sum < means.size(); ++sum)
+        means[sum] = std::uint8_t((2 * int(sum) + width) / (2 * width));
+    return means;
+}
+
+void boxBlurLine(const std::uint8_t* source, std::uint8_t* target, int length, int stride, int radius,
+                 const std::vector<std::uint8_t>& means) {
     int sum = 0;
     auto at = [&](int i) { return i < 0 || i >= length ? 0 : int(source[i * stride]); };
     for (int i = -radius; i <= radius; ++i) sum += at(i);
     for (int i = 0; i < length; ++i) {
-        target[i * stride] = std::uint8_t(std::lround(sum * scale));
+        target[i * stride] = means[std::size_t(sum)];
         sum += at(i + radius + 1) - at(i - radius);
     }
 }
@@ -96,8 +103,11 @@ void blurAlpha(QImage& image, double sigma) {
     std::vector<std::uint8_t> scratch(std::size_t(stride) * height);
     std::uint8_t* bits = image.bits();
     for (int radius : boxesForGauss(sigma)) {
-        for (int y = 0; y < height; ++y) boxBlurLine(bits + y * stride, scratch.data() + y * stride, width, 1, radius);
-        for (int x = 0; x < width; ++x) boxBlurLine(scratch.data() + x, bits + x, height, stride, radius);
+        const std::vector<std::uint8_t> means = roundedMeans(std::max(radius, 0));
+        for (int y = 0; y < height; ++y) {
+            boxBlurLine(bits + y * stride, scratch.data() + y * stride, width, 1, radius, means);
+        }
+        for (int x = 0; x < width; ++x) boxBlurLine(scratch.data() + x, bits + x, height, stride, radius, means);
     }
 }
 

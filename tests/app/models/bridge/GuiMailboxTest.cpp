@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,22 @@ TEST(GuiMailbox, ACallMayCloseItsOwnMailbox) {
     ASSERT_TRUE(waitUntil([&] { return runs > 0; }));
     drainEvents();
     EXPECT_EQ(runs, 1);
+}
+
+// A mailbox nobody closed ends with its last reference, which a worker may hold while this
+// thread still delivers. ThreadSanitizer sees a race on the receiver's state here, when it is one.
+TEST(GuiMailbox, AnUnclosedMailboxMayEndOnAWorkerWhileCallsRunHere) {
+    auto mailbox = GuiMailbox::open();
+    std::atomic<bool> delivered = false;
+    mailbox->post([&] { delivered.store(true, std::memory_order_relaxed); });
+    // Relaxed on purpose: nothing but the mailbox itself may order the two threads.
+    std::thread worker([&delivered, last = std::move(mailbox)]() mutable {
+        while (!delivered.load(std::memory_order_relaxed)) std::this_thread::yield();
+        last.reset();
+    });
+    EXPECT_TRUE(waitUntil([&] { return delivered.load(std::memory_order_relaxed); }));
+    worker.join();
+    drainEvents();
 }
 
 }

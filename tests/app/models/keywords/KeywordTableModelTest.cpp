@@ -144,9 +144,11 @@ TEST_F(KeywordTableModelTest, AChangeOfOneRowThatKeepsItsPlaceRedrawsThatRowAlon
     EXPECT_EQ(inserted.size(), 0);
 
     // A row whose sort key passes its neighbour's moves; one that leaves the filters goes.
+    QSignalSpy moved(&table, &QAbstractItemModel::rowsMoved);
     keywords.applyChange({false, {keywordRow(1, "alpha", 80, 90, 4)}, {}});
     EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1, 2, 3}));
-    EXPECT_EQ(reordered.size(), 1);
+    EXPECT_EQ(moved.size(), 1);
+    EXPECT_EQ(reordered.size(), 0);
     KeywordsViewModel::Filters filters;
     filters.rankedOnly = true;
     keywords.setFilters(filters);
@@ -175,6 +177,45 @@ TEST_F(KeywordTableModelTest, ALiveUpdateKeepsTheSelectionOnItsKeyword) {
     ASSERT_EQ(selection.selectedRows().size(), 1);
     EXPECT_EQ(selection.selectedRows().front().row(), 2);
     EXPECT_EQ(selection.selectedRows().front().data(KeywordTableModel::KeywordIdRole).toLongLong(), selected);
+}
+
+TEST_F(KeywordTableModelTest, RowsThatChangeTogetherMoveIntoOrderAndTheSelectionFollowsThem) {
+    KeywordsViewModel::Rows rows;
+    for (std::int64_t id = 1; id <= 8; ++id) rows.push_back(keywordRow(id, "k" + std::to_string(id), 10 * id));
+    keywords.setRows(rows);
+    ASSERT_EQ(shownIds(), (std::vector<std::int64_t>{8, 7, 6, 5, 4, 3, 2, 1}));
+    QItemSelectionModel selection(&table);
+    selection.select(table.index(table.rowOf(3), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(table.index(table.rowOf(3), 0), QItemSelectionModel::NoUpdate);
+    QSignalSpy reordered(&table, &QAbstractItemModel::layoutChanged);
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+
+    // Several rows pass one another in a single change, one takes the same key as a neighbour,
+    // one stays, and the top row falls to the bottom.
+    keywords.applyChange({false,
+                          {keywordRow(3, "k3", 75), keywordRow(6, "k6", 15), keywordRow(2, "k2", 50),
+                           keywordRow(8, "k8", 1), keywordRow(5, "k5", 50)},
+                          {}});
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 7, 2, 5, 4, 6, 1, 8}));
+    EXPECT_EQ(reordered.size(), 0);
+    EXPECT_EQ(reset.size(), 0);
+    ASSERT_EQ(selection.selectedRows().size(), 1);
+    EXPECT_EQ(selection.selectedRows().front().data(KeywordTableModel::KeywordIdRole).toLongLong(), 3);
+    EXPECT_EQ(selection.currentIndex().row(), 0);
+    for (int row = 0; row < table.rowCount(); ++row) EXPECT_EQ(table.rowOf(table.rowAt(row).keywordId), row);
+
+    // Rows that leave the filters go and rows that come in take their place in the order.
+    KeywordsViewModel::Filters filters;
+    filters.minPopularity = 20;
+    keywords.setFilters(filters);
+    ASSERT_EQ(shownIds(), (std::vector<std::int64_t>{3, 7, 2, 5, 4}));
+    QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
+    keywords.applyChange({false, {keywordRow(1, "k1", 60), keywordRow(7, "k7", 5), keywordRow(6, "k6", 45)}, {}});
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 1, 2, 5, 6, 4}));
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(reordered.size(), 0);
+    ASSERT_EQ(selection.selectedRows().size(), 1);
+    EXPECT_EQ(selection.selectedRows().front().data(KeywordTableModel::KeywordIdRole).toLongLong(), 3);
 }
 
 }

@@ -192,6 +192,29 @@ TEST_F(OptimizerViewModelTest, GeneratesFromTheTickedCandidatesAndAnalysesEveryD
     EXPECT_EQ(model.status(), std::nullopt);
 }
 
+TEST_F(OptimizerViewModelTest, AnUnwatchedAnalysisWaitsUntilAScreenWatchesIt) {
+    model.setAnalysesUnwatched(false);
+    select(lumo, 3);
+    QSignalSpy analysed(&model, &OptimizerViewModel::analysisChanged);
+    model.setDraft({"Photo Editor", "", "collage"});
+    model.setIncluded("selfie camera", false);
+    EXPECT_EQ(analysed.count(), 0);
+    EXPECT_TRUE(model.analysis().coverage.empty());
+
+    model.watchAnalysis(true);
+    EXPECT_EQ(analysed.count(), 1);
+    ASSERT_EQ(model.analysis().coverage.size(), 2u);
+    model.setDraft({"Photo Editor Pro", "", "collage"});
+    EXPECT_EQ(model.analysis().characterCounts.at(MetadataField::title), 16);
+
+    // Once nobody watches, changes wait again.
+    model.watchAnalysis(false);
+    model.setDraft({"Photo", "", ""});
+    EXPECT_EQ(model.analysis().characterCounts.at(MetadataField::title), 16);
+    model.setAnalysesUnwatched(true);
+    EXPECT_EQ(model.analysis().characterCounts.at(MetadataField::title), 5);
+}
+
 TEST_F(OptimizerViewModelTest, TagsTheSelectionsRowsByTheFirstFieldThatCoversThem) {
     select(lumo, 3);
     const auto selfie = container.keywords().id("selfie camera").value();
