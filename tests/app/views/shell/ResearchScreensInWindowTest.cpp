@@ -91,7 +91,7 @@ TEST_F(ResearchScreensInWindowTest, TheInspectorColumnShowsTheKeywordChosenInThe
     container.tracking().setNotes(AppID{kApp}, keyword, "us", "Spring campaign");
     container.ranks().upsert({{AppID{kApp}, keyword, "us", DayKey::from(now()), 12}});
     selectApp();
-    ASSERT_TRUE(window.inspectorColumn()->findChild<QWidget*>(QStringLiteral("keywordInspector")));
+    ASSERT_EQ(window.inspectorColumn()->objectName(), QStringLiteral("keywordInspector"));
     EXPECT_EQ(currentPage("keywordInspector"), QStringLiteral("inspectorEmpty"));
 
     auto* table = find<QTableView>("keywordTable");
