@@ -98,19 +98,14 @@ void paintApps(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& r
 }
 
 KeywordTableDelegate::KeywordTableDelegate(Context context, AppIconSource* icons, QObject* parent)
-    : QStyledItemDelegate(parent), context_(std::move(context)), icons_(icons) {}
+    : RowDelegate(parent), context_(std::move(context)), icons_(icons) {}
 
 void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     const KeywordTableModel* table = tableOf(index);
     if (!table) return QStyledItemDelegate::paint(painter, option, index);
-    // The row's background and selection as the style draws them, without the text.
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
+    paintRowBackground(painter, option, index);
     const QWidget* widget = option.widget;
-    (widget ? widget->style() : QApplication::style())
-        ->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
     const TrackedKeywordRow& row = table->rowAt(index.row());
     const auto column = static_cast<KeywordColumn>(index.column());

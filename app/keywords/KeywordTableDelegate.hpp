@@ -3,7 +3,7 @@
 // Draws the keyword table's cells with the design kit's and the keyword cells' looks, and gives
 // each cell its help text.
 
-#include <QStyledItemDelegate>
+#include "app/design/RowDelegate.hpp"
 
 #include <functional>
 #include <optional>
@@ -14,7 +14,7 @@ namespace kestravo {
 
 class AppIconSource;
 
-class KeywordTableDelegate : public QStyledItemDelegate {
+class KeywordTableDelegate : public RowDelegate {
     Q_OBJECT
 
 public:

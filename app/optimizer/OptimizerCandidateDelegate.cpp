@@ -52,11 +52,8 @@ QSize OptimizerCandidateDelegate::sizeHint(const QStyleOptionViewItem& option, c
 
 void OptimizerCandidateDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                        const QModelIndex& index) const {
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
+    const QStyleOptionViewItem background = paintRowBackground(painter, option, index);
     const QStyle* style = option.widget->style();
-    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
     const QRectF check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &background, option.widget);
 
     const bool dark = KitEnvironment::of(option.widget).dark();

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "app/design/RowDelegate.hpp"
 
 namespace kestravo {
 
 // A candidate row: the tick, the coverage mark, the term and, trailing, its popularity ("≈" and
 // the estimate) and difficulty where known.
-class OptimizerCandidateDelegate : public QStyledItemDelegate {
+class OptimizerCandidateDelegate : public RowDelegate {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowDelegate::RowDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

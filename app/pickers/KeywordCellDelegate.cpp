@@ -26,15 +26,11 @@ void paintText(QPainter& painter, const QRectF& cell, const QString& text, const
 
 }
 
-KeywordCellDelegate::KeywordCellDelegate(Cell cell, QObject* parent) : QStyledItemDelegate(parent), cell_(cell) {}
+KeywordCellDelegate::KeywordCellDelegate(Cell cell, QObject* parent) : RowDelegate(parent), cell_(cell) {}
 
 void KeywordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
+    paintRowBackground(painter, option, index);
     const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
     const KitEnvironment environment = KitEnvironment::of(widget);
     const bool dark = environment.dark();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "app/design/RowDelegate.hpp"
 
 #include "app/format/KeywordCellText.hpp"
 
@@ -8,7 +8,7 @@ namespace kestravo {
 
 // Draws one kind of keyword cell from the roles of KeywordCellRole: a score with its origin and
 // bar (or the pending dash), the rank badge, or a search position ("#12", "200+").
-class KeywordCellDelegate : public QStyledItemDelegate {
+class KeywordCellDelegate : public RowDelegate {
     Q_OBJECT
 
 public:

@@ -28,10 +28,7 @@ QSize StorePickerDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 }
 
 void StorePickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
-    option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+    paintRowBackground(painter, option, index);
 
     const KitEnvironment environment = KitEnvironment::of(option.widget);
     const bool dark = environment.dark();

@@ -24,10 +24,7 @@ void RatingsCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
-    option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+    paintRowBackground(painter, option, index);
 
     const bool dark = KitEnvironment::of(option.widget).dark();
     const QRectF area = QRectF(option.rect).adjusted(kPadding, 0, -kPadding, 0);

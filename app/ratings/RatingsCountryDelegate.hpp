@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "app/design/RowDelegate.hpp"
 
 namespace kestravo {
 
 // The storefront table's figures: the compact count with its change (an arrow and the plain
 // number, green up, red down), and the average with a green star.
-class RatingsCountryDelegate : public QStyledItemDelegate {
+class RatingsCountryDelegate : public RowDelegate {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowDelegate::RowDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

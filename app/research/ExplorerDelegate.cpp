@@ -49,19 +49,15 @@ std::optional<ScoreBadgeLook> difficultyLook(const ExplorerRow& row) {
 }
 
 ExplorerDelegate::ExplorerDelegate(const ExplorerTableModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model) {}
+    : RowDelegate(parent), model_(model) {}
 
 QSize ExplorerDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     return {QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight};
 }
 
 void ExplorerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyleOptionViewItem background = option;
-    initStyleOption(&background, index);
-    background.text.clear();
+    paintRowBackground(painter, option, index);
     const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
     const KitEnvironment environment = KitEnvironment::of(widget);
     const bool dark = environment.dark();

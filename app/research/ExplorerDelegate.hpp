@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "app/design/RowDelegate.hpp"
 
 namespace kestravo {
 
@@ -8,7 +8,7 @@ class ExplorerTableModel;
 
 // Draws the explorer's cells: the term with its "Tracked" chip, popularity and difficulty
 // badges, the app's rank, the apps count, the source and the category.
-class ExplorerDelegate : public QStyledItemDelegate {
+class ExplorerDelegate : public RowDelegate {
     Q_OBJECT
 
 public:
