@@ -40,7 +40,7 @@ ChangeCellLook ChangeCellLook::of(std::optional<std::int64_t> change) {
     look.up = *change > 0;
     look.text = QString::number(std::llabs(*change));
     look.color = look.up ? CellColor::green : CellColor::red;
-    look.help = QStringLiteral("%1 %2 positions").arg(look.up ? "Up" : "Down").arg(look.text);
+    look.help = (look.up ? QStringLiteral("Up ") : QStringLiteral("Down ")) + look.text + QStringLiteral(" positions");
     return look;
 }
 

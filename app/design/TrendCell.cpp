@@ -35,9 +35,7 @@ std::vector<TrendPair> trendSeries(const std::vector<TrendPoint>& points, std::i
 QString trendHelp(const std::vector<TrendPair>& series, std::int64_t days) {
     if (series.empty()) return {};
     return QStringLiteral(u"#%1 \u2192 #%2 over %3 days")
-        .arg(series.front().position)
-        .arg(series.back().position)
-        .arg(days);
+        .arg(QString::number(series.front().position), QString::number(series.back().position), QString::number(days));
 }
 
 bool trendImproved(const std::vector<TrendPair>& series) {

@@ -81,7 +81,8 @@ QString AddKeywordsModel::categoryMenuTitle() const {
 
 std::optional<QString> AddKeywordsModel::addedText() const {
     if (added_.empty()) return std::nullopt;
-    return QStringLiteral("Added %1 keyword%2").arg(added_.size()).arg(added_.size() == 1 ? "" : "s");
+    return QStringLiteral("Added %1 keyword%2")
+        .arg(QString::number(added_.size()), added_.size() == 1 ? QString() : QStringLiteral("s"));
 }
 
 bool AddKeywordsModel::isTracked(const std::string& term) const {

@@ -73,7 +73,8 @@ void KeywordScreenModel::setSelection(std::set<std::int64_t> keywordIds) {
 void KeywordScreenModel::clearFilters() { keywords_.setFilters({}); }
 
 QString KeywordScreenModel::filterStatusText() const {
-    return QStringLiteral("Showing %1 of %2 keywords").arg(table_.rowCount()).arg(keywords_.rows().size());
+    return QStringLiteral("Showing %1 of %2 keywords")
+        .arg(QString::number(table_.rowCount()), QString::number(keywords_.rows().size()));
 }
 
 KeywordScreenModel::Overlay KeywordScreenModel::overlay() const {
@@ -92,7 +93,8 @@ QString KeywordScreenModel::suggestionsButtonTitle(const std::optional<Discovery
                                                    std::size_t found) {
     if (progress && progress->isRunning) return QStringLiteral("Finding Suggestions\u2026");
     if (found == 0) return QStringLiteral("Suggestions");
-    return QStringLiteral("Found %1 Suggestion%2").arg(found).arg(found == 1 ? "" : "s");
+    return QStringLiteral("Found %1 Suggestion%2")
+        .arg(QString::number(found), found == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString KeywordScreenModel::suggestionsSubtitle() const {
@@ -109,9 +111,8 @@ QString KeywordScreenModel::suggestionsSubtitle() const {
         }
     }
     return QStringLiteral("%1 ranks for %2 untracked keywords in %3")
-        .arg(name)
-        .arg(environment_.discovery().found().size())
-        .arg(QString::fromStdString(storefrontLabel(marketKey())));
+        .arg(name, QString::number(environment_.discovery().found().size()),
+             QString::fromStdString(storefrontLabel(marketKey())));
 }
 
 // ---- Sheets -----------------------------------------------------------------------------------
@@ -158,13 +159,15 @@ void KeywordScreenModel::beginNewTag(std::vector<TrackedKeywordRow> rows) {
 
 QString KeywordScreenModel::newTagMessage() const {
     const auto count = newTagFor_.size();
-    return QStringLiteral("Add a tag to %1 keyword%2.").arg(count).arg(count == 1 ? "" : "s");
+    return QStringLiteral("Add a tag to %1 keyword%2.")
+        .arg(QString::number(count), count == 1 ? QString() : QStringLiteral("s"));
 }
 
 // ---- Row menu ---------------------------------------------------------------------------------
 
 QString KeywordScreenModel::copyToStoreTitle(std::size_t count) {
-    return QStringLiteral("Copy %1 Keyword%2 To Another Store or App\u2026").arg(count).arg(count == 1 ? "" : "s");
+    return QStringLiteral("Copy %1 Keyword%2 To Another Store or App\u2026")
+        .arg(QString::number(count), count == 1 ? QString() : QStringLiteral("s"));
 }
 
 std::string KeywordScreenModel::termsText(const std::vector<TrackedKeywordRow>& rows) {

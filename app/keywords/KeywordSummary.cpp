@@ -37,7 +37,8 @@ std::vector<SummaryTile> summaryTiles(const std::vector<TrackedKeywordRow>& rows
                                              static_cast<double>(positionSum) / static_cast<double>(ranked))))
                                        : QStringLiteral("\u2014");
     tiles.push_back({QStringLiteral("Average rank"), average, QStringLiteral("of ranked keywords"), Tint::primary});
-    tiles.push_back({QStringLiteral("Since yesterday"), QStringLiteral("\u2191%1  \u2193%2").arg(up).arg(down),
+    tiles.push_back({QStringLiteral("Since yesterday"),
+                     QStringLiteral("\u2191%1  \u2193%2").arg(QString::number(up), QString::number(down)),
                      up > 0 || down > 0 ? QStringLiteral("keywords moved") : QStringLiteral("No changes"),
                      up > down   ? Tint::green
                      : down > up ? Tint::red

@@ -19,7 +19,7 @@ namespace kestravo {
 using namespace palvenor;
 
 QString ScanControlView::scanningText(std::int64_t checked, std::int64_t total) {
-    return QStringLiteral("Scanning %1/%2").arg(checked).arg(total);
+    return QStringLiteral("Scanning %1/%2").arg(QString::number(checked), QString::number(total));
 }
 
 ScanControlView::ScanControlView(KeywordScreenModel& screen, QWidget* parent)

@@ -238,7 +238,8 @@ void ExplorerView::refreshBottomBar() {
     if (scoring) {
         scoringBar_->setRange(0, int(std::max<std::int64_t>(scoring->total, 1)));
         scoringBar_->setValue(int(scoring->done));
-        scoringText_->setText(QStringLiteral("Scoring %1/%2").arg(scoring->done).arg(scoring->total));
+        scoringText_->setText(
+            QStringLiteral("Scoring %1/%2").arg(QString::number(scoring->done), QString::number(scoring->total)));
     }
     longTail_->setEnabled(!chosen_.empty());
     scoreSelected_->setEnabled(!chosen_.empty() && !scoring);

@@ -115,8 +115,9 @@ void blurAlpha(QImage& image, double sigma) {
 QImage blurredShape(const QSizeF& size, double radius, double blur, qreal ratio, double& padding) {
     const double sigma = blur / 2;
     padding = std::ceil(3 * sigma) + 1;
-    const QString key =
-        QStringLiteral("%1:%2:%3:%4:%5").arg(size.width()).arg(size.height()).arg(radius).arg(blur).arg(ratio);
+    const QString key = QStringLiteral("%1:%2:%3:%4:%5")
+                            .arg(QString::number(size.width()), QString::number(size.height()), QString::number(radius),
+                                 QString::number(blur), QString::number(ratio));
     static QCache<QString, QImage> cache(64 * 1024 * 1024);
     if (QImage* cached = cache.object(key)) return *cached;
 

@@ -60,7 +60,8 @@ public:
 
     void setPosition(const std::pair<std::int64_t, std::int64_t>& position) {
         position_ = position;
-        setAccessibleName(QStringLiteral("Page %1 of %2").arg(position.first).arg(position.second));
+        setAccessibleName(
+            QStringLiteral("Page %1 of %2").arg(QString::number(position.first), QString::number(position.second)));
         updateGeometry();
         update();
     }

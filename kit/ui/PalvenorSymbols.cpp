@@ -20,7 +20,8 @@ bool contains(const QString& name) { return QFile::exists(resourcePath(name)); }
 
 QPixmap pixmap(const QString& name, double size, const QColor& color, qreal devicePixelRatio) {
     const int pixels = std::max(1, int(std::lround(size * devicePixelRatio)));
-    const QString key = QStringLiteral("palvenor.symbol:%1:%2:%3").arg(name).arg(pixels).arg(color.rgba(), 8, 16);
+    const QString key = QStringLiteral("palvenor.symbol:%1:%2:%3")
+                            .arg(name, QString::number(pixels), QString::number(color.rgba(), 16));
     QPixmap cached;
     if (QPixmapCache::find(key, &cached)) return cached;
 

@@ -39,8 +39,7 @@ public:
             const QString reason =
                 refusal_.isEmpty() ? QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser_))) : refusal_;
             throw UpdateError(QStringLiteral("The update feed could not be read: %1 (line %2).")
-                                  .arg(reason)
-                                  .arg(XML_GetCurrentLineNumber(parser_)));
+                                  .arg(reason, QString::number(XML_GetCurrentLineNumber(parser_))));
         }
         return std::move(items_);
     }
@@ -68,7 +67,9 @@ private:
     void start(const QString& name, const XML_Char** attributes) {
         path_ << name;
         text_.clear();
-        if (path_.size() == 1 && name != QLatin1String("rss")) {
+        if (path_.size() > Appcast::maximumDepth) {
+            refuse(QStringLiteral("its elements are nested more than %1 deep").arg(Appcast::maximumDepth));
+        } else if (path_.size() == 1 && name != QLatin1String("rss")) {
             refuse(QStringLiteral("it is not an RSS document"));
         } else if (inItem() && path_.size() == 3) {
             item_ = AppcastItem{};

@@ -38,9 +38,13 @@ namespace Appcast {
 
 inline const QString sparkleNamespace = QStringLiteral("http://www.andymatuschak.org/xml-namespaces/sparkle");
 inline const QString thisPlatform = QStringLiteral("linux");
+// A real appcast is four elements deep (rss, channel, item, enclosure); deeper nesting only
+// costs time and memory before the feed fails anyway.
+inline constexpr int maximumDepth = 32;
 
 // Every enclosure of the feed, in feed order. Throws UpdateError when the bytes are not a
-// well-formed RSS document; a document type declaration is refused, so no entity is expanded.
+// well-formed RSS document; a document type declaration is refused, so no entity is expanded,
+// and so are elements nested more than maximumDepth deep.
 std::vector<AppcastItem> parse(const QByteArray& feed);
 
 // The item for the platform with the highest version above the running one (semantic version

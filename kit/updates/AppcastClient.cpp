@@ -9,6 +9,13 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace palvenor {
 
 namespace {
@@ -32,6 +39,12 @@ void checkDownloadable(const AppcastItem& item) {
     if (!item.length) {
         throw UpdateError(QStringLiteral("The feed gives no size for the download of version %1.").arg(version));
     }
+    if (*item.length > AppcastClient::maximumDownloadSize) {
+        throw UpdateError(QStringLiteral("The feed gives the download of version %1 a size of %2 bytes, more than an "
+                                         "update can be (%3 MiB), so it was not downloaded.")
+                              .arg(version, QString::number(*item.length),
+                                   QString::number(AppcastClient::maximumDownloadSize / (1024 * 1024))));
+    }
     if (!item.signature || item.signature->isEmpty()) {
         throw UpdateError(QStringLiteral("Version %1 is not signed, so it was not downloaded.").arg(version));
     }
@@ -49,6 +62,30 @@ QString candidateName(const QString& name, int attempt) {
     const QRegularExpressionMatch match = suffix.match(name);
     const qsizetype cut = match.hasMatch() && match.capturedStart() > 0 ? match.capturedStart() : name.size();
     return name.left(cut) + QStringLiteral("-%1").arg(attempt + 1) + name.mid(cut);
+}
+
+// Whether the signature holds for the file's bytes on disk. They are mapped, not read, so an
+// update of any allowed size never sits on the heap.
+bool signatureMatches(QFile& file, qint64 size, const QByteArray& signature, const QByteArray& publicKey) {
+    if (size == 0) return UpdateSignature::verify({}, signature, publicKey);
+    uchar* bytes = file.map(0, size);
+    if (!bytes) throw UpdateError(QStringLiteral("Could not read the download back: %1").arg(file.errorString()));
+    const bool valid = UpdateSignature::verify(QByteArrayView(bytes, qsizetype(size)), signature, publicKey);
+    file.unmap(bytes);
+    return valid;
+}
+
+// Gives the file its new name only where nothing at all holds it, not even a link to nothing;
+// the file keeps its old name otherwise. 0 or the errno.
+int renameWithoutReplacing(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // A file system without that flag: a new hard link never replaces either.
+    if (::link(source.constData(), target.constData()) != 0) return errno;
+    ::unlink(source.constData());
+    return 0;
 }
 
 } // namespace
@@ -98,7 +135,8 @@ QString AppcastClient::download(const AppcastItem& item, std::stop_token stop, c
         throw UpdateError(QStringLiteral("Could not create the download folder %1.").arg(folder.path()));
     }
     QTemporaryFile file(folder.filePath(QStringLiteral(".palvenor-update-XXXXXX.part")));
-    if (!file.open()) {
+    // Asking for the name gives an unnamed temporary file one, so it can be renamed below.
+    if (!file.open() || file.fileName().isEmpty()) {
         throw UpdateError(
             QStringLiteral("Could not write to the download folder %1: %2").arg(folder.path(), file.errorString()));
     }
@@ -108,9 +146,7 @@ QString AppcastClient::download(const AppcastItem& item, std::stop_token stop, c
         return UpdateError(
             QStringLiteral("The download of version %1 has a different size than the feed gives (%2 bytes, not %3), "
                            "so it was discarded.")
-                .arg(version)
-                .arg(actual)
-                .arg(expected));
+                .arg(version, QString::number(actual), QString::number(expected)));
     };
     transport_.get(
         item.url,
@@ -127,11 +163,8 @@ QString AppcastClient::download(const AppcastItem& item, std::stop_token stop, c
     if (received != expected) throw sizeMismatch(received);
     if (!file.flush()) throw UpdateError(QStringLiteral("Could not save the download: %1").arg(file.errorString()));
 
-    // The bytes checked are the bytes on disk, read back, not the ones that went past in memory.
-    file.seek(0);
-    const QByteArray bytes = file.readAll();
     const QByteArray signature = *UpdateSignature::decodeStrictBase64(*item.signature);
-    if (bytes.size() != expected || !UpdateSignature::verify(bytes, signature, settings_.publicKey)) {
+    if (file.size() != expected || !signatureMatches(file, expected, signature, settings_.publicKey)) {
         throw UpdateError(QStringLiteral("The signature of version %1 does not match the download, so it was "
                                          "discarded.")
                               .arg(version));
@@ -141,13 +174,18 @@ QString AppcastClient::download(const AppcastItem& item, std::stop_token stop, c
     const QString name = updateFileName(item.url);
     for (int attempt = 0; attempt < kMaximumNameAttempts; ++attempt) {
         const QString target = folder.filePath(candidateName(name, attempt));
-        if (QFileInfo::exists(target)) continue;
-        if (file.rename(target)) {
+        const int error = renameWithoutReplacing(file.fileName(), target);
+        if (error == 0) {
             file.setAutoRemove(false);
             return target;
         }
+        if (error != EEXIST) {
+            throw UpdateError(QStringLiteral("Could not name the download %1: %2")
+                                  .arg(target, QString::fromLocal8Bit(std::strerror(error))));
+        }
     }
-    throw UpdateError(QStringLiteral("Could not name the download in %1: %2").arg(folder.path(), file.errorString()));
+    throw UpdateError(QStringLiteral("Could not name the download in %1: the first %2 names are taken.")
+                          .arg(folder.path(), QString::number(kMaximumNameAttempts)));
 }
 
 } // namespace palvenor

@@ -31,6 +31,9 @@ public:
     using Progress = std::function<void(qint64 received, qint64 total)>;
 
     static constexpr qint64 maximumFeedSize = 8 * 1024 * 1024;
+    // A desktop program's release archive is tens of megabytes; this leaves room for one many
+    // times larger while a feed cannot make the updater fill the disk.
+    static constexpr qint64 maximumDownloadSize = qint64(512) * 1024 * 1024;
 
     AppcastClient(UpdateTransport& transport, Settings settings);
 

@@ -89,11 +89,12 @@ void CurlUpdateTransport::get(const QUrl& url, const Receiver& receive, std::sto
     if (code == CURLE_HTTP_RETURNED_ERROR) {
         long status = 0;
         curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-        throw UpdateError(QStringLiteral("%1 answered with HTTP %2.").arg(plainAddress(url)).arg(status));
+        throw UpdateError(QStringLiteral("%1 answered with HTTP %2.").arg(plainAddress(url), QString::number(status)));
     }
     if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+        // Only a redirect can reach another scheme here, and by now it is the address curl holds.
         char* target = nullptr;
-        curl_easy_getinfo(e, CURLINFO_REDIRECT_URL, &target);
+        curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &target);
         const QString where = target ? plainAddress(QUrl(QString::fromUtf8(target))) : plainAddress(url);
         throw UpdateError(QStringLiteral("Refused a redirect to an address that is not https: %1").arg(where));
     }

@@ -12,7 +12,9 @@ namespace palvenor {
 
 namespace {
 
-Q_LOGGING_CATEGORY(updaterLog, "palvenor.updates.updater")
+// A build without a signing key is a normal start, so its line is printed only when asked for
+// (QT_LOGGING_RULES="palvenor.updates.updater.info=true"); a failed start always is.
+Q_LOGGING_CATEGORY(updaterLog, "palvenor.updates.updater", QtWarningMsg)
 
 const QString kFrameworkName = QStringLiteral("The updater");
 

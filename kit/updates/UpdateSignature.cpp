@@ -13,7 +13,7 @@ std::optional<QByteArray> decodeStrictBase64(const QString& text) {
     return *decoded;
 }
 
-bool verify(const QByteArray& bytes, const QByteArray& signature, const QByteArray& publicKey) {
+bool verify(QByteArrayView bytes, const QByteArray& signature, const QByteArray& publicKey) {
     if (signature.size() != signatureSize || publicKey.size() != publicKeySize) return false;
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(publicKey.data()),
@@ -24,7 +24,7 @@ bool verify(const QByteArray& bytes, const QByteArray& signature, const QByteArr
     // Ed25519 signs the message whole: no digest and no streaming.
     if (EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
     return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                            size_t(signature.size()), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                            size_t(signature.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
                             size_t(bytes.size())) == 1;
 }
 

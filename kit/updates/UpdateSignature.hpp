@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,6 @@ inline constexpr qsizetype signatureSize = 64;
 std::optional<QByteArray> decodeStrictBase64(const QString& text);
 
 // Whether the Ed25519 signature is valid for exactly these bytes under the raw public key.
-bool verify(const QByteArray& bytes, const QByteArray& signature, const QByteArray& publicKey);
+bool verify(QByteArrayView bytes, const QByteArray& signature, const QByteArray& publicKey);
 
 } // namespace palvenor::UpdateSignature

@@ -24,14 +24,13 @@ std::optional<QUrl> infoFeedURL(const QVariantMap& info) {
 UpdaterSetup UpdaterSetup::resolve(const std::optional<QUrl>& feedURL, const QVariantMap& infoDictionary) {
     const std::optional<QUrl> url = feedURL ? feedURL : infoFeedURL(infoDictionary);
     if (!url) {
-        return disabled(QStringLiteral("No %1 in Info.plist and no feed URL passed to start(feedURL:).")
-                            .arg(UpdaterInfoKeys::feedURL));
+        return disabled(QStringLiteral("This build has no update feed address."));
     }
     if (url->scheme().toLower() != QLatin1String("https") || url->host().isEmpty()) {
         return disabled(QStringLiteral("Feed URL must be https: ") + url->toString(QUrl::FullyEncoded));
     }
     if (!isText(infoDictionary.value(UpdaterInfoKeys::publicKey))) {
-        return disabled(QStringLiteral("No %1 in Info.plist.").arg(UpdaterInfoKeys::publicKey));
+        return disabled(QStringLiteral("This build has no update signing key."));
     }
     if (!publicKey(infoDictionary)) {
         return disabled(UpdaterInfoKeys::publicKey +

@@ -3,7 +3,9 @@
 
 #include "UpdateTestSupport.hpp"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,6 +94,11 @@ TEST_F(AppcastClientTest, RefusesWhatCannotBeTrusted) {
     plainHttp.url = QStringLiteral("http://downloads.example/App-2.0.0.tar.gz");
     FeedEntry noLength = good;
     noLength.length.reset();
+    FeedEntry huge = good;
+    huge.length = AppcastClient::maximumDownloadSize + 1;
+    // A value that holds a placeholder must be printed as it is, not filled in again.
+    FeedEntry percent = shorter;
+    percent.shortVersion = QStringLiteral("2.0 %2 beta");
     testing::TestKey otherKey;
 
     const struct {
@@ -119,6 +126,12 @@ TEST_F(AppcastClientTest, RefusesWhatCannotBeTrusted) {
          "The download of version 2.0.0 is not an https address: http://downloads.example/App-2.0.0.tar.gz"},
         {"no length", noLength, archive_, key_.publicKey(),
          "The feed gives no size for the download of version 2.0.0."},
+        {"a size beyond any release", huge, archive_, key_.publicKey(),
+         "The feed gives the download of version 2.0.0 a size of 536870913 bytes, more than an update can be "
+         "(512 MiB), so it was not downloaded."},
+        {"a placeholder in the version", percent, archive_, key_.publicKey(),
+         "The download of version 2.0 %2 beta has a different size than the feed gives (5007 bytes, not 5006), so "
+         "it was discarded."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,17 +169,32 @@ TEST_F(AppcastClientTest, CancellingMidDownloadLeavesNoFile) {
     EXPECT_EQ(filesIn(folder_.path()), QStringList());
 }
 
-TEST_F(AppcastClientTest, NeverReplacesAFileOfTheSameName) {
+TEST_F(AppcastClientTest, NeverReplacesOrWritesThroughWhatHoldsTheName) {
     serveFeed({signedEntry(archive_)});
     transport_.serve(kArchive, archive_);
-    QFile existing(folder_.filePath("App-2.0.0.tar.gz"));
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("outside");
+    QFile existing(folder_.filePath("App-2.0.0-2.tar.gz"));
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("mine");
     existing.close();
+    // A link to nothing, a file, a link to a file outside and a folder each keep their name.
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("nothing"), folder_.filePath("App-2.0.0.tar.gz")));
+    ASSERT_TRUE(QFile::copy(existing.fileName(), outside));
+    ASSERT_TRUE(QFile::link(outside, folder_.filePath("App-2.0.0-3.tar.gz")));
+    ASSERT_TRUE(QDir(folder_.path()).mkdir("App-2.0.0-4.tar.gz"));
 
-    EXPECT_EQ(client().download(*client().findUpdate({}), {}), folder_.filePath("App-2.0.0-2.tar.gz"));
-    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), "mine");
+    EXPECT_EQ(client().download(*client().findUpdate({}), {}), folder_.filePath("App-2.0.0-5.tar.gz"));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath("nothing")));
+    for (const QString& file : {existing.fileName(), outside}) {
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "mine");
+    }
+    QFile saved(folder_.filePath("App-2.0.0-5.tar.gz"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), archive_);
+    EXPECT_EQ(filesIn(folder_.path()), QStringList({"App-2.0.0-2.tar.gz", "App-2.0.0-3.tar.gz", "App-2.0.0-5.tar.gz"}));
 }
 
 TEST(UpdateFileNameTest, KeepsOnlyASafeName) {

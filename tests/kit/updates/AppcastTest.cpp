@@ -55,9 +55,14 @@ TEST(AppcastTest, ChoosesTheNewestItemForThisPlatformAboveTheRunningVersion) {
               QUrl("https://u.example/mac"));
 }
 
+// An RSS document whose elements are nested this deep, root included.
+QByteArray nested(int depth) {
+    return "<rss>" + QByteArray("<x>").repeated(depth - 1) + QByteArray("</x>").repeated(depth - 1) + "</rss>";
+}
+
 TEST(AppcastTest, RefusesAFeedThatDoesNotParse) {
     const struct {
-        const char* feed;
+        QByteArray feed;
         const char* reason;
     } cases[] = {
         {"<rss><channel><item></channel></rss>", "mismatched tag"},
@@ -65,17 +70,21 @@ TEST(AppcastTest, RefusesAFeedThatDoesNotParse) {
         {"<html><body>Not found</body></html>", "it is not an RSS document"},
         {"<!DOCTYPE rss [<!ENTITY a \"aaaa\">]><rss><channel><item><title>&a;</title></item></channel></rss>",
          "document type declarations are not allowed"},
+        {nested(Appcast::maximumDepth + 1), "its elements are nested more than 32 deep"},
+        {nested(100000), "its elements are nested more than 32 deep"},
     };
     for (const auto& c : cases) {
         try {
             Appcast::parse(c.feed);
-            ADD_FAILURE() << c.feed;
+            ADD_FAILURE() << c.feed.left(200).constData();
         } catch (const UpdateError& error) {
             EXPECT_TRUE(error.message().startsWith("The update feed could not be read: ")) << error.what();
             EXPECT_TRUE(error.message().contains(QLatin1String(c.reason))) << error.what();
         }
     }
 }
+
+TEST(AppcastTest, AFeedAsDeepAsAllowedParses) { EXPECT_TRUE(Appcast::parse(nested(Appcast::maximumDepth)).empty()); }
 
 TEST(AppcastTest, ReleaseNotesBecomePlainText) {
     const struct {

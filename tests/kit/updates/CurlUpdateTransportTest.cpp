@@ -138,14 +138,16 @@ TEST_F(CurlUpdateTransportTest, FetchesOverHttpsAndFollowsHttpsRedirects) {
 TEST_F(CurlUpdateTransportTest, RefusesPlainHttpAnywhere) {
     EXPECT_EQ(failure(transport_, http_.url("http", "/feed")),
               "Refused an address that is not https: " + http_.url("http", "/feed"));
-    EXPECT_TRUE(failure(transport_, https_.url("https", "/to-http"))
-                    .startsWith("Refused a redirect to an address that is not https"));
+    EXPECT_EQ(failure(transport_, https_.url("https", "/to-http")),
+              "Refused a redirect to an address that is not https: " + http_.url("http", "/feed"));
     EXPECT_EQ(plainRequests_, 0);
 }
 
 TEST_F(CurlUpdateTransportTest, ReportsErrorAnswersAndUntrustedServers) {
-    EXPECT_EQ(failure(transport_, https_.url("https", "/missing")),
-              https_.url("https", "/missing") + " answered with HTTP 404.");
+    for (const char* path : {"/missing", "/a%2F..%2Fevil.sh"}) {
+        EXPECT_EQ(failure(transport_, https_.url("https", path)),
+                  https_.url("https", path) + " answered with HTTP 404.");
+    }
     TestAuthority stranger;
     CurlUpdateTransport trustsAnother(stranger.pem());
     EXPECT_TRUE(failure(trustsAnother, https_.url("https", "/feed")).startsWith("Could not reach "));

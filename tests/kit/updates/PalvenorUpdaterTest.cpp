@@ -50,6 +50,18 @@ TEST_F(PalvenorUpdaterTest, ABadConfigurationDisablesUntilAGoodOneStarts) {
     EXPECT_EQ(factory_.made, 1);
 }
 
+QStringList printed;
+
+TEST_F(PalvenorUpdaterTest, ABuildWithoutASigningKeyStartsQuietlyAndSaysSo) {
+    printed.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { printed << text; });
+    updater_.startWith(testFeed(), {});
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(updater_.disabledReason(), "This build has no update signing key.");
+    EXPECT_EQ(printed, QStringList());
+}
+
 TEST_F(PalvenorUpdaterTest, AFailedStartIsFinal) {
     factory_.startFailure = QStringLiteral("there is no download folder.");
     updater_.startWith(testFeed(), shippedInfo());
