@@ -55,15 +55,21 @@ void createFolders(const fs::path& folder) {
     if (!fs::is_directory(folder)) throwFileError("Not a folder", folder, ENOTDIR);
 }
 
-// Makes the database file readable by its owner only; an existing file keeps its mode. SQLite
-// gives its log and shared-memory files the mode of the database file.
+// Makes the database file readable by its owner only, wherever its name leads: a link to a file
+// that is not there yet makes that file, here and not in SQLite, which would make it readable by
+// all. An existing file keeps its mode. SQLite gives its log and shared-memory files the mode of
+// the database file.
 void createPrivateFile(const fs::path& file) {
-    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (descriptor >= 0) {
         ::close(descriptor);
         return;
     }
-    if (errno != EEXIST) throwFileError("Could not create the database file", file, errno);
+    const int error = errno;
+    // What is wrong with a file that is there, SQLite says.
+    std::error_code ignored;
+    if (fs::exists(file, ignored)) return;
+    throwFileError("Could not create the database file", file, error);
 }
 
 sql::Migrator migrations() {

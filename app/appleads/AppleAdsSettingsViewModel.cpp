@@ -159,7 +159,7 @@ void AppleAdsSettingsViewModel::save() {
     secretCalls_.run(
         [secrets = secrets_, credentials = credentials()] { secrets->saveAppleAdsCredentials(credentials); },
         [this] {
-            setStatusMessage("Saved to Keychain.");
+            setStatusMessage("Saved to your keyring.");
             setErrorMessage(std::nullopt);
         },
         [this](const std::exception_ptr& error) { fail(error); });

@@ -47,7 +47,7 @@ CompetitorView::CompetitorView(CompetitorViewModel& model, QWidget* parent) : QW
     noCompetitors_ = new PalvenorEmptyState(
         QStringLiteral("person.2"), QStringLiteral("No competitors yet"),
         QStringLiteral(
-            "Add a competitor's App Store link (untick \u201CThis is my app\u201D) to see which keywords they "
+            "Add a competitor's App Store link (with Type set to \u201CCompetitor\u201D) to see which keywords they "
             "rank for and you don't."),
         actionsOf(add), this);
     noCompetitors_->setObjectName(QStringLiteral("competitorNoCompetitors"));

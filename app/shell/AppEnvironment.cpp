@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
@@ -25,6 +26,7 @@
 #include "sources/CurlTransport.hpp"
 #include "sources/KeychainSecretStore.hpp"
 #include "sources/SearchHintsAdapter.hpp"
+#include "store/sql/DatabaseErrorReason.hpp"
 
 namespace kestravo {
 
@@ -50,6 +52,14 @@ CorpusService makeCorpus(const EngineContainer& container, const AppEnvironmentS
                          std::move(appleClient), dataService.makeClient(container.httpClient()), setup.now);
 }
 
+std::string fallbackReason(const std::exception& error) {
+    if (const auto* database = dynamic_cast<const sql::DatabaseError*>(&error)) return sql::plainReason(*database);
+    if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        return file->path1().string() + ": " + file->code().message();
+    }
+    return "an unexpected error";
+}
+
 }
 
 OpenedEngine AppEnvironment::makeContainer(const std::optional<std::filesystem::path>& databaseFile,
@@ -59,7 +69,9 @@ OpenedEngine AppEnvironment::makeContainer(const std::optional<std::filesystem::
         try {
             return {EngineContainer::open(*databaseFile, endpoints), std::nullopt};
         } catch (const std::exception& error) {
-            reason = error.what();
+            // The full text, SQL and all, is for the log; the user reads a sentence.
+            qWarning("Could not open the database: %s", error.what());
+            reason = fallbackReason(error);
         }
     }
     try {

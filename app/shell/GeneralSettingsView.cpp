@@ -96,7 +96,7 @@ QWidget* GeneralSettingsView::buildAlerts() {
     }
     form->addRow(QStringLiteral("Threshold"), threshold_);
     permissionNote_ = redNote(
-        QStringLiteral("Notifications are off for Kestravo. Allow them in System Settings \u2192 Notifications."),
+        QStringLiteral("Kestravo can\u2019t show notifications: no notification service is running on this desktop."),
         QStringLiteral("permissionNote"), rows);
     form->addRow(permissionNote_);
 
@@ -125,7 +125,7 @@ QWidget* GeneralSettingsView::buildDataService() {
     licenseKey_->setEchoMode(QLineEdit::Password);
     licenseKey_->setAccessibleName(QStringLiteral("License key (if the service requires one)"));
     form->addRow(QStringLiteral("License key (if the service requires one)"), licenseKey_);
-    saveFailureNote_ = redNote(QStringLiteral("Kestravo couldn't save the license key to your Keychain."),
+    saveFailureNote_ = redNote(QStringLiteral("Kestravo couldn't save the license key to your keyring."),
                                QStringLiteral("saveFailureNote"), rows);
     form->addRow(saveFailureNote_);
     dataFooter_ = footer(QString(), this);

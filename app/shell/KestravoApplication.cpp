@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/design/SnapshotRendering.hpp"
+#include "app/platform/AppActivation.hpp"
 #include "app/platform/UserDefaults.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/AppSnapshots.hpp"
@@ -19,9 +20,6 @@
 #include "app/shell/SettingsWindow.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorAppInfo.hpp"
-#include "kit/ui/PalvenorNotificationProbe.hpp"
-#include "kit/ui/PalvenorOnboardingPresenter.hpp"
-#include "kit/ui/PalvenorOnboardingView.hpp"
 #include "kit/ui/PalvenorSnapshot.hpp"
 #include "kit/ui/PalvenorThemeStore.hpp"
 #include "kit/ui/PalvenorThemedViews.hpp"
@@ -87,21 +85,6 @@ std::optional<OpenedEngine> openEngine() {
 
 void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
 
-palvenor::PalvenorOnboardingContent onboardingContent() {
-    palvenor::PalvenorOnboardingContent content;
-    content.appName = QStringLiteral("Kestravo");
-    content.tagline = QStringLiteral("See where your apps rank in App Store search.");
-    content.highlights = {
-        {QStringLiteral("plus"), QStringLiteral("Add your app or a competitor by its App Store link.")},
-        {QStringLiteral("magnifyingglass"), QStringLiteral("Track keywords in every storefront you sell in.")},
-        {QStringLiteral("bell"), QStringLiteral("Hear once a day when your rankings move a lot.")},
-    };
-    content.permissionsIntro =
-        QStringLiteral("Kestravo can tell you when your keywords move. You can change this later in Settings.");
-    content.tip = QStringLiteral("Settings opens from the Kestravo menu at any time (Ctrl+,).");
-    return content;
-}
-
 }
 
 void wireFamilyKit() {
@@ -117,29 +100,6 @@ void wireFamilyKit() {
     }
     PalvenorAppInfo::setValues(info);
     PalvenorUpdater::start(PalvenorUpdateFeed::url(QStringLiteral("kestravo")), info);
-}
-
-palvenor::PalvenorOnboardingPresenter* makeOnboardingPresenter(QObject* parent) {
-    using namespace palvenor;
-    return new PalvenorOnboardingPresenter(
-        kOnboardingShownKey, QStringLiteral("Welcome to Kestravo"), PalvenorOnboardingView::preferredSize,
-        [](std::function<void()> close) {
-            auto* model = new PalvenorOnboardingModel([] {
-                PalvenorOnboardingPermission notifications{
-                    QStringLiteral("notifications"),
-                    QStringLiteral("Notifications"),
-                    QStringLiteral("One summary a day when your keywords move a lot."),
-                    QStringLiteral("bell"),
-                    PalvenorOnboardingPermissionState::notYet,
-                    std::nullopt,
-                    {}};
-                return QList<PalvenorOnboardingPermission>{PalvenorNotificationProbe::probed(notifications)};
-            });
-            auto* view = new PalvenorOnboardingView(model, onboardingContent(), std::move(close));
-            model->setParent(view);
-            return view;
-        },
-        parent);
 }
 
 int runKestravo(int argc, char* argv[]) {
@@ -162,14 +122,21 @@ int runKestravo(int argc, char* argv[]) {
 
     std::optional<InstanceLock> lock;
     if (const QString path = InstanceLock::defaultPath(); !path.isEmpty()) lock.emplace(path);
-    if (lock && !lock->isHeld()) return refuse(QStringLiteral("Kestravo is already running."));
+    if (lock && lock->state() == InstanceLock::State::heldByRunningCopy) {
+        // The running copy comes forward; this start has nothing to add.
+        if (AppActivation::activateRunningCopy()) return 0;
+        return refuse(QStringLiteral("Kestravo is already running."));
+    }
+    if (lock && lock->state() == InstanceLock::State::failed) return refuse(lock->failure());
+    AppActivation activation;
+    activation.serve();
 
     auto opened = openEngine();
     if (!opened) return refuse(QStringLiteral("Kestravo could not open any database"));
     AppEnvironment env(std::move(opened->container));
     if (opened->fallbackReason) {
         env.setStorageWarning("Kestravo could not open its database, so nothing you change will be saved: " +
-                              *opened->fallbackReason);
+                              *opened->fallbackReason + ".");
     }
 
     QPointer<SettingsWindow> settings;
@@ -188,7 +155,12 @@ int runKestravo(int argc, char* argv[]) {
     MainWindow window(env, openSettings);
     palvenor::palvenorThemed(&window);
     window.show();
-    makeOnboardingPresenter(&window)->showIfNeeded(1.0);
+    QObject::connect(&activation, &AppActivation::activationRequested, &window, [&window] {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
 
     // Once the event loop runs, launching has finished.
     QTimer::singleShot(0, &window, [&env] {

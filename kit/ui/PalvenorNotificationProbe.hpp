@@ -3,27 +3,52 @@
 #include "kit/ui/PalvenorOnboardingModel.hpp"
 
 #include <QDBusConnection>
+#include <QObject>
+
+#include <cstdint>
+#include <optional>
 
 namespace palvenor {
 
 // Desktop notifications can be shown when a notification service answers on the session bus;
 // there is no permission to ask for, so the only states are granted and unavailable.
-namespace PalvenorNotificationProbe {
+//
+// The bus is asked without waiting, so a slow or absent service never holds up the caller. For an
+// onboarding row, the model's probe calls `ask()` and returns `probed(row)`, and `changed`
+// refreshes the model's permissions; a row keeps its own state until the first answer.
+class PalvenorNotificationProbe : public QObject {
+    Q_OBJECT
 
-inline const QString service = QStringLiteral("org.freedesktop.Notifications");
-inline const QString path = QStringLiteral("/org/freedesktop/Notifications");
-// Long enough for a service the bus has to start; a probe blocks its caller for at most this.
-inline constexpr int timeoutMilliseconds = 2000;
+public:
+    static inline const QString service = QStringLiteral("org.freedesktop.Notifications");
+    static inline const QString path = QStringLiteral("/org/freedesktop/Notifications");
+    // Long enough for a service the bus has to start.
+    static constexpr int timeoutMilliseconds = 2000;
+    static inline const QString unavailableDetail =
+        QStringLiteral("No notification service is running on this desktop, so notifications can't be shown.");
 
-PalvenorOnboardingPermissionState state(const QDBusConnection& bus = QDBusConnection::sessionBus());
+    explicit PalvenorNotificationProbe(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
-// The permission with its state probed now; when notifications are unavailable its detail says why.
-PalvenorOnboardingPermission probed(PalvenorOnboardingPermission permission,
-                                    const QDBusConnection& bus = QDBusConnection::sessionBus());
+    // The last answer; none before the first. Without a bus, unavailable from the start.
+    std::optional<PalvenorOnboardingPermissionState> state() const { return state_; }
 
-inline const QString unavailableDetail =
-    QStringLiteral("No notification service is running on this desktop, so notifications can't be shown.");
+    // Asks the bus again; only the newest question's answer counts.
+    void ask();
 
-} // namespace PalvenorNotificationProbe
+    // The permission with the last answer; as given before the first. When notifications are
+    // unavailable its detail says why.
+    PalvenorOnboardingPermission probed(PalvenorOnboardingPermission permission) const;
+
+Q_SIGNALS:
+    // An answer changed the state.
+    void changed();
+
+private:
+    void answer(PalvenorOnboardingPermissionState state);
+
+    QDBusConnection bus_;
+    std::optional<PalvenorOnboardingPermissionState> state_;
+    std::uint64_t question_ = 0;
+};
 
 } // namespace palvenor

@@ -85,6 +85,21 @@ TEST(AppDatabase, FirstOpenMakesAPrivateFolderAndFileAndAppliesEveryMigration) {
     EXPECT_EQ(again.read([](Connection& c) { return c.fetchOne<std::string>("SELECT term FROM keyword"); }), "kept");
 }
 
+TEST(AppDatabase, ALinkToAMissingFileMakesThatFileAndItsCompanionsPrivate) {
+    TempFolder folder;
+    fs::create_directories(folder / "data");
+    fs::create_directories(folder / "elsewhere");
+    const auto target = folder / "elsewhere" / "real.sqlite";
+    const auto file = folder / "data" / "kestravo.sqlite";
+    fs::create_symlink(target, file);
+    const auto database = AppDatabase::onDisk(file);
+    database.write(
+        [](Connection& c) { c.execute("INSERT INTO keyword (term, createdAt) VALUES ('kept', '2025-01-01')"); });
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        EXPECT_EQ(mode(target.string() + suffix), 0600u) << suffix;
+    }
+}
+
 TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) {
     TempFolder folder;
     const auto file = folder / "old.sqlite";

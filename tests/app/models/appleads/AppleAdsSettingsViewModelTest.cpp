@@ -99,7 +99,7 @@ TEST_F(AppleAdsSettingsViewModelTest, GeneratesTestsStoresSyncsAndRemovesTheConn
 
     model->setSelectedAccountId("98");
     model->save();
-    ASSERT_TRUE(waitUntil([&] { return model->statusMessage() == "Saved to Keychain."; }));
+    ASSERT_TRUE(waitUntil([&] { return model->statusMessage() == "Saved to your keyring."; }));
     const auto item = stored();
     ASSERT_TRUE(item);
     EXPECT_EQ((*item)["clientId"], "SEARCHADS.client");
@@ -189,7 +189,7 @@ TEST_F(AppleAdsSettingsViewModelTest, RejectedCredentialsAreReportedByTheTestAnd
     finished(*model);
     ASSERT_TRUE(model->errorMessage());
     EXPECT_TRUE(model->errorMessage()->starts_with("Could not sync: auth(")) << *model->errorMessage();
-    EXPECT_EQ(model->statusMessage(), "Saved to Keychain.");
+    EXPECT_EQ(model->statusMessage(), "Saved to your keyring.");
     EXPECT_TRUE(model->syncedCountries().empty());
 }
 

@@ -174,5 +174,16 @@ TEST_F(AppEnvironmentTest, AnUnusableDatabaseFileFallsBackToMemoryWithTheReason)
                      .fallbackReason.has_value());
 }
 
+TEST_F(AppEnvironmentTest, TheFallbackReasonIsASentenceWithoutTheSQL) {
+    const QString file = harness.folder.filePath(QStringLiteral("garbage.sqlite"));
+    QFile garbage(file);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    const auto opened = AppEnvironment::makeContainer(file.toStdString());
+    ASSERT_TRUE(opened.fallbackReason.has_value());
+    EXPECT_EQ(*opened.fallbackReason, "the database file is damaged or is not a database");
+}
+
 }
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 
 #include <fstream>
 #include <sstream>
@@ -21,6 +23,8 @@
 #include "app/library/SidebarViewModel.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/MainWindowModel.hpp"
+#include "kit/ui/HazelSegmented.hpp"
+#include "kit/ui/PalvenorComponents.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -195,6 +199,15 @@ TEST_F(HostedSheetsTest, TheCompetitorsSectionComparesWithTheLibrarysCompetitors
     EXPECT_FALSE(find("competitorNoCompetitors")->isVisible());
     find<QAbstractButton>("competitorAddCompetitor")->click();
     EXPECT_TRUE(env->showingAddApp());
+
+    // The hint for a library without competitors names a choice the add-app sheet really offers.
+    ASSERT_TRUE(showing("addAppSheet"));
+    QStringList choices;
+    for (QAbstractButton* segment : find<palvenor::HazelSegmented>("addAppType")->segments()) choices << segment->text();
+    const QString hint = find<palvenor::PalvenorEmptyState>("competitorNoCompetitors")->messageLabel()->text();
+    const QRegularExpressionMatch quoted = QRegularExpression(QStringLiteral("\u201C(.+?)\u201D")).match(hint);
+    ASSERT_TRUE(quoted.hasMatch()) << hint.toStdString();
+    EXPECT_TRUE(choices.contains(quoted.captured(1))) << hint.toStdString();
 }
 
 }

@@ -8,7 +8,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,7 +20,6 @@
 #include "kit/ui/HazelSegmented.hpp"
 #include "kit/ui/PalvenorAboutView.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
-#include "kit/ui/PalvenorOnboardingPresenter.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -173,17 +171,6 @@ TEST_F(MainWindowTest, TheKitKnowsTheProgramAndItsAboutViewShowsTheVersion) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version " KESTRAVO_TEST_VERSION));
     about->close();
-}
-
-TEST(OnboardingTest, ShownOncePerUser) {
-    QSettings().remove(kOnboardingShownKey);
-    std::unique_ptr<palvenor::PalvenorOnboardingPresenter> first(makeOnboardingPresenter(nullptr));
-    EXPECT_FALSE(first->hasShown());
-    first->show();
-    ASSERT_NE(first->window(), nullptr);
-    first->window()->close();
-    std::unique_ptr<palvenor::PalvenorOnboardingPresenter> second(makeOnboardingPresenter(nullptr));
-    EXPECT_TRUE(second->hasShown());
 }
 
 }
