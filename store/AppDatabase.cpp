@@ -1,58 +1,21 @@
 #include "store/AppDatabase.hpp"
 
 #include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
-#include <vector>
 
 #include "store/Schema.hpp"
+#include "store/UserFolders.hpp"
 
 namespace kestravo {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> absoluteEnvironmentPath(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || !*value) return std::nullopt;
-    fs::path path(value);
-    if (!path.is_absolute()) return std::nullopt;
-    return path;
-}
-
-std::optional<fs::path> homeFolder() {
-    if (auto home = absoluteEnvironmentPath("HOME")) return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
-        fs::path path(found->pw_dir);
-        if (path.is_absolute()) return path;
-    }
-    return std::nullopt;
-}
-
 [[noreturn]] void throwFileError(const std::string& what, const fs::path& path, int error) {
     throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
-
-// Creates every missing folder of `folder`, each readable by its owner only.
-void createFolders(const fs::path& folder) {
-    fs::path current;
-    for (const auto& part : folder) {
-        current /= part;
-        if (::mkdir(current.c_str(), 0700) == 0) continue;
-        const int error = errno;
-        std::error_code ignored;
-        if (error == EEXIST || fs::is_directory(current, ignored)) continue;
-        throwFileError("Could not create the folder", current, error);
-    }
-    if (!fs::is_directory(folder)) throwFileError("Not a folder", folder, ENOTDIR);
 }
 
 // Makes the database file readable by its owner only, wherever its name leads: a link to a file
@@ -81,17 +44,13 @@ sql::Migrator migrations() {
 } // namespace
 
 std::optional<fs::path> AppDatabase::defaultURL() {
-    auto base = absoluteEnvironmentPath("XDG_DATA_HOME");
-    if (!base) {
-        const auto home = homeFolder();
-        if (!home) return std::nullopt;
-        base = *home / ".local" / "share";
-    }
+    const auto base = userFolder("XDG_DATA_HOME", fs::path(".local") / "share");
+    if (!base) return std::nullopt;
     return *base / "Kestravo" / "kestravo.sqlite";
 }
 
 AppDatabase AppDatabase::onDisk(const fs::path& file) {
-    if (file.has_parent_path()) createFolders(file.parent_path());
+    if (file.has_parent_path()) createPrivateFolders(file.parent_path());
     createPrivateFile(file);
     const auto migrator = migrations();
     return AppDatabase(sql::Database::openPool(

@@ -2,9 +2,11 @@
 
 // App icons by address for the views that show them: each address is read once in the
 // background and kept decoded (at most 128 points square); a failed address stays a placeholder
-// for the rest of the run. Only https addresses (and http on the loopback host) are read.
+// for the rest of the run. Only https addresses (and http on the loopback host) are read. With a
+// disk cache, an icon kept there is read from disk instead, and a fetched one is kept there.
 
 #include <QHash>
+#include <QList>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -15,6 +17,8 @@
 #include <string>
 
 #include "app/bridge/BackgroundJobs.hpp"
+#include "app/platform/IconDiskCache.hpp"
+#include "sources/HTTPClient.hpp"
 
 namespace kestravo {
 
@@ -25,7 +29,9 @@ public:
     // Reads the bytes at an address on a background thread; throws when it cannot.
     using Fetch = std::function<std::string(const std::string& url)>;
 
-    explicit AppIconSource(Fetch fetch, QObject* parent = nullptr);
+    explicit AppIconSource(Fetch fetch, std::optional<IconDiskCache> cache = std::nullopt, QObject* parent = nullptr);
+    // The program's source: icons fetched through its HTTP client.
+    static AppIconSource* overHttp(HTTPClient http, std::optional<IconDiskCache> cache, QObject* parent);
 
     // The icon when it is loaded; otherwise starts loading it (once) and gives none.
     std::optional<QImage> icon(const QString& url);
@@ -35,9 +41,17 @@ Q_SIGNALS:
     void iconLoaded(const QString& url);
 
 private:
+    // A screenful of icons waits its turn rather than holding a thread each.
+    static constexpr int kMostRunning = 4;
+
+    void startWaiting();
+
     Fetch fetch_;
+    std::optional<IconDiskCache> cache_;
     QHash<QString, QImage> images_;
     QSet<QString> requested_;
+    QList<QString> waiting_;
+    int running_ = 0;
     BackgroundJobs jobs_;
 };
 

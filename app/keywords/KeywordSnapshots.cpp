@@ -160,6 +160,7 @@ AppEnvironment* seededEnvironment(QObject* parent) {
     setup.secrets = std::make_shared<NoSecrets>();
     setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
     setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
+    setup.iconCache = std::nullopt; // a rendering keeps nothing on disk
     auto* environment = new AppEnvironment(seededContainer(), setup, parent);
     QObject::connect(environment, &QObject::destroyed, [folder] { delete folder; });
     environment->setSelectedAppID(kApp);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include "app/design/AppIconSource.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableDelegate.hpp"
@@ -26,6 +27,8 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
         [&environment = screen_.environment()] { return environment.trendDays(); },
         [&environment = screen_.environment()] { return environment.selectedAppID(); }};
     setItemDelegate(new KeywordTableDelegate(std::move(context), icons, this));
+    // Rows are drawn before their apps' icons arrive.
+    if (icons) connect(icons, &AppIconSource::iconLoaded, viewport(), qOverload<>(&QWidget::update));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setAlternatingRowColors(true);

@@ -49,8 +49,7 @@ KeywordsView::KeywordsView(AppEnvironment& environment, Sheets sheets, QWidget* 
       environment_(environment),
       sheets_(std::move(sheets)),
       screen_(new KeywordScreenModel(environment, this)),
-      icons_(new AppIconSource(
-          [http = environment.container().httpClient()](const std::string& url) { return http.get(url).body; }, this)) {
+      icons_(AppIconSource::overHttp(environment.container().httpClient(), environment.iconCache(), this)) {
     setObjectName(QStringLiteral("keywordsSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -73,6 +73,7 @@ public:
         setup.secrets = snapshotSecrets();
         setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
         setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
+        setup.iconCache = std::nullopt; // a rendering keeps nothing on disk
         env_ = std::make_unique<AppEnvironment>(seededContainer(), setup);
         loadLibrary();
         env_->setSelectedAppID(AppID{1001});

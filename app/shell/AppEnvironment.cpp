@@ -91,6 +91,7 @@ AppEnvironment::AppEnvironment(EngineContainer container, AppEnvironmentSetup se
       now_(setup.now),
       shippedDataServiceAddress_(setup.shippedDataServiceAddress),
       sessionBus_(setup.sessionBus),
+      iconCache_(setup.iconCache),
       corpus_(makeCorpus(container_, setup, secrets_, dataServiceSettings())),
       scheduler_(std::make_unique<RefreshScheduler>(
           container_.database(), container_.keywordReadService(), setup.now, setup.sleeper, kTickInterval,

@@ -21,6 +21,7 @@
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/bridge/ProgressFollower.hpp"
 #include "app/library/MigrationSource.hpp"
+#include "app/platform/IconDiskCache.hpp"
 #include "app/platform/UserDefaults.hpp"
 #include "app/shell/DataServiceSettings.hpp"
 #include "engine/EngineContainer.hpp"
@@ -68,6 +69,8 @@ struct AppEnvironmentSetup {
     // Notifications go to the session bus, waking is heard on the system bus.
     QDBusConnection sessionBus = QDBusConnection::sessionBus();
     QDBusConnection systemBus = QDBusConnection::systemBus();
+    // Where fetched app icons are kept between runs; none keeps them for the run only.
+    std::optional<IconDiskCache> iconCache = IconDiskCache::forUser();
 };
 
 // The engine over the user's database, or over one in memory when the file cannot be opened.
@@ -102,6 +105,7 @@ public:
     const CorpusService& corpus() const { return corpus_; }
     BackgroundJobs& jobs() { return jobs_; }
     const UserDefaults& defaults() const { return defaults_; }
+    const std::optional<IconDiskCache>& iconCache() const { return iconCache_; }
     Date now() const { return now_->now(); }
     // The data service's address and key, as the settings window edits them.
     DataServiceSettings dataServiceSettings() const;
@@ -230,6 +234,7 @@ private:
     std::shared_ptr<const NowProvider> now_;
     std::optional<std::string> shippedDataServiceAddress_;
     QDBusConnection sessionBus_;
+    std::optional<IconDiskCache> iconCache_;
     CorpusService corpus_;
     std::unique_ptr<RefreshScheduler> scheduler_;
 

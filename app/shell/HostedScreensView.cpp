@@ -71,7 +71,12 @@ QWidget* makeExplorer(AppEnvironment& env, QWidget* parent) {
 
 namespace HostedScreens {
 
-QWidget* makeSidebar(AppEnvironment& env, QWidget* parent) { return new SidebarView(env, nullptr, parent); }
+QWidget* makeSidebar(AppEnvironment& env, QWidget* parent) {
+    auto* icons = AppIconSource::overHttp(env.container().httpClient(), env.iconCache(), nullptr);
+    auto* view = new SidebarView(env, icons, parent);
+    icons->setParent(view);
+    return view;
+}
 
 QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
     const QString objectName =
@@ -100,8 +105,7 @@ QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
 }
 
 QWidget* makeInspector(AppEnvironment& env, QWidget* parent) {
-    auto* icons =
-        new AppIconSource([http = env.container().httpClient()](const std::string& url) { return http.get(url).body; });
+    auto* icons = AppIconSource::overHttp(env.container().httpClient(), env.iconCache(), nullptr);
     auto* view = new KeywordInspectorView(env.inspector(), env.applePopularity(), icons, parent);
     icons->setParent(view);
     const auto showRow = [&env, view] { view->setSelectedRow(selectedRow(env)); };

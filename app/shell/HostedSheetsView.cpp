@@ -176,8 +176,7 @@ QDialog* makeAppSearchPanel(AppEnvironment& env, QWidget* parent) {
         for (const auto& term : terms) text += (text.empty() ? "" : ",") + term;
         env.keywords().addKeywords(std::move(text), *app, env.selectedMarketKey(), std::move(done));
     };
-    auto* icons =
-        new AppIconSource([http = env.container().httpClient()](const std::string& url) { return http.get(url).body; });
+    auto* icons = AppIconSource::overHttp(env.container().httpClient(), env.iconCache(), nullptr);
     auto* panel = new AppSearchPanel(env.appSearch(), env.container(), std::move(library), icons, parent);
     icons->setParent(panel);
     panel->setObjectName(QStringLiteral("appSearchSheet"));

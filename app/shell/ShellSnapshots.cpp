@@ -31,6 +31,7 @@ public:
         setup.secrets = snapshotSecrets();
         setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
         setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
+        setup.iconCache = std::nullopt; // a rendering keeps nothing on disk
         env_ = std::make_unique<AppEnvironment>(std::move(container), std::move(setup));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);

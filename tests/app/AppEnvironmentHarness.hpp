@@ -1,9 +1,9 @@
 #pragma once
 
-// An application environment for tests: a database file in a private folder, the engine talking
-// to the loopback fake store in virtual time, settings in a private file, secrets in memory, and
-// no desktop bus unless the test runs on a private one. The refresh loop's waits last until it is
-// stopped, so a started loop runs its first pass and then rests.
+// An application environment for tests: a database file and an icon cache in a private folder,
+// the engine talking to the loopback fake store in virtual time, settings in a private file,
+// secrets in memory, and no desktop bus unless the test runs on a private one. The refresh loop's
+// waits last until it is stopped, so a started loop runs its first pass and then rests.
 
 #include <QDBusConnection>
 #include <QTemporaryDir>
@@ -59,6 +59,7 @@ struct AppEnvironmentHarness {
         setup.jitter = [] { return 0.0; };
         setup.sessionBus = privateBusOrNone();
         setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
+        setup.iconCache = IconDiskCache(folder.filePath(QStringLiteral("cache/icons")).toStdString());
         return setup;
     }
 

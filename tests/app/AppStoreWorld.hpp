@@ -38,7 +38,7 @@ public:
             arrived_.notify_all();
             if (const auto fault = faults_.find(key); fault != faults_.end()) return fault->second;
             std::vector<Json> apps;
-            for (const auto id : searches_[key]) apps.push_back(formats::itunesApp(id, nameLocked(id)));
+            for (const auto id : searches_[key]) apps.push_back(appLocked(id));
             return FakeAnswer::ok(formats::itunesAnswer(apps));
         });
         store().respond("/lookup", [this](const ReceivedRequest& request) {
@@ -49,7 +49,7 @@ public:
             for (std::size_t start = 0; start < ids.size();) {
                 const auto end = std::min(ids.find(',', start), ids.size());
                 const auto id = std::stoll(ids.substr(start, end - start));
-                if (!missing_.contains(id)) apps.push_back(formats::itunesApp(id, nameLocked(id)));
+                if (!missing_.contains(id)) apps.push_back(appLocked(id));
                 start = end + 1;
             }
             return FakeAnswer::ok(formats::itunesAnswer(apps));
@@ -75,6 +75,14 @@ public:
         std::lock_guard lock(mutex_);
         names_[id] = std::move(name);
     }
+    // Serves the app's artwork from the store, as the store's artwork hosts do, and names it in
+    // the app's results; other apps' artwork is on the real artwork host.
+    void serveArtwork(std::int64_t id, std::string image) {
+        store().answer(artworkPath(id), FakeAnswer::ok(std::move(image), "image/png"));
+        std::lock_guard lock(mutex_);
+        artwork_.insert(id);
+    }
+    std::string artworkPath(std::int64_t id) const { return "/image/" + std::to_string(id) + "/512x512bb.png"; }
     void notInLookup(std::int64_t id) {
         std::lock_guard lock(mutex_);
         missing_.insert(id);
@@ -108,6 +116,10 @@ public:
         app.name = name;
         app.developerName = name + " Labs";
         app.platform = platform;
+        {
+            std::lock_guard lock(mutex_);
+            if (artwork_.contains(id)) app.iconURL = harness.net.store.baseUrl() + artworkPath(id);
+        }
         AppRepository(database()).upsert(app, own, now());
         return app;
     }
@@ -124,6 +136,11 @@ private:
     static std::string keyOf(const std::string& term, const std::optional<std::string>& country) {
         return term + "@" + country.value_or("");
     }
+    Json appLocked(std::int64_t id) {
+        Json app = formats::itunesApp(id, nameLocked(id));
+        if (artwork_.contains(id)) app["artworkUrl512"] = store().baseUrl() + artworkPath(id);
+        return app;
+    }
     std::string nameLocked(std::int64_t id) const {
         const auto name = names_.find(id);
         return name != names_.end() ? name->second : "App " + std::to_string(id);
@@ -136,6 +153,7 @@ private:
     std::map<std::string, FakeAnswer> faults_;
     std::map<std::int64_t, std::string> names_;
     std::set<std::int64_t> missing_;
+    std::set<std::int64_t> artwork_;
     std::optional<FakeAnswer> lookupFault_;
 
 public:

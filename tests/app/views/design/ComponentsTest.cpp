@@ -7,8 +7,10 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -112,6 +114,33 @@ TEST(Components, IconsLoadOnceFromSafeAddressesAndOtherwiseStayPlaceholders) {
     for (const AppIconView* view : {&broken, &local, &plainHttp, &none}) EXPECT_FALSE(view->hasImage());
     EXPECT_FALSE(source.icon(QStringLiteral("https://icons.example/broken.png")));
     EXPECT_EQ(*fetches, 2);
+}
+
+TEST(Components, FetchedIconsAreReadFromTheDiskCacheByTheNextSource) {
+    QTemporaryDir folder;
+    const IconDiskCache cache(folder.filePath(QStringLiteral("icons")).toStdString());
+    auto fetches = std::make_shared<std::atomic<int>>(0);
+    const AppIconSource::Fetch fetch = [fetches, png = pngBytes()](const std::string&) {
+        ++*fetches;
+        return png;
+    };
+    const QString url = QStringLiteral("https://icons.example/a.png");
+    const auto loaded = [&](AppIconSource& source) {
+        return waitUntil([&] { return source.icon(url).has_value(); }) ? source.icon(url)->size() : QSize();
+    };
+
+    AppIconSource first(fetch, cache);
+    EXPECT_EQ(loaded(first), QSize(128, 85));
+    AppIconSource next(fetch, cache); // a later start
+    EXPECT_EQ(loaded(next), QSize(128, 85));
+    EXPECT_EQ(*fetches, 1);
+
+    // A damaged file is fetched again and replaced.
+    std::ofstream(cache.fileFor(url.toStdString()), std::ios::binary | std::ios::trunc) << "not a picture";
+    AppIconSource afterDamage(fetch, cache);
+    EXPECT_EQ(loaded(afterDamage), QSize(128, 85));
+    EXPECT_EQ(*fetches, 2);
+    EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(*cache.read(url.toStdString()))).isNull());
 }
 
 }

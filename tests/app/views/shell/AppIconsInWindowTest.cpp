@@ -1,0 +1,128 @@
+// App icons where the main window shows them (the sidebar, the keyword table's top apps, the App
+// Store search results), fetched from the fake store's artwork and drawn, and kept on disk.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+
+#include "app/AppStoreWorld.hpp"
+#include "app/design/AppIconView.hpp"
+#include "app/keywords/KeywordSort.hpp"
+#include "app/keywords/KeywordTableView.hpp"
+#include "app/library/SidebarListView.hpp"
+#include "app/shell/MainWindow.hpp"
+#include "support/WaitUntil.hpp"
+
+namespace kestravo {
+namespace {
+
+using testing::waitUntil;
+
+constexpr std::int64_t kOwn = 1001;
+constexpr std::int64_t kRival = 2002;
+
+std::string png(QColor colour) {
+    QImage image(256, 256, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// How many pixels of the widget, as its window shows it now, are of the colour. The window's
+// own image, not a fresh rendering: a widget that was not repainted shows what it showed.
+int pixelsOf(QWidget& widget, QColor colour) {
+    QWidget* window = widget.window();
+    const QPoint at = widget.mapTo(window, QPoint(0, 0));
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), at.x(), at.y(), widget.width(), widget.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) count += shown.pixel(x, y) == colour.rgb();
+    }
+    return count;
+}
+
+class AppIconsInWindowTest : public ::testing::Test {
+protected:
+    AppIconsInWindowTest() {
+        world.serveArtwork(kOwn, png(kOwnColour));
+        world.serveArtwork(kRival, png(kRivalColour));
+        world.addApp(kOwn, "Lumo", true);
+        world.track(kOwn, {"photo"}, "us");
+        world.searchResults("photo", {kRival, kOwn});
+        env->setSelectedAppID(AppID{kOwn});
+        window.resize(1800, 900);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        env->startBackgroundWork(); // the first pass reads the keyword and stores its top apps
+    }
+
+    template <typename T = QWidget> T* find(const char* name) const {
+        return window.findChild<T*>(QString::fromLatin1(name));
+    }
+    bool requested(std::int64_t id) { return !world.store().received(world.artworkPath(id)).empty(); }
+
+    const QColor kOwnColour{250, 0, 250};
+    const QColor kRivalColour{0, 250, 120};
+    testing::AppStoreWorld world;
+    std::unique_ptr<AppEnvironment> env = world.harness.make();
+    MainWindow window{*env, [] {}};
+};
+
+TEST_F(AppIconsInWindowTest, SidebarAndTopAppsDrawTheFetchedArtwork) {
+    auto* table = find<KeywordTableView>("keywordTable");
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(waitUntil([&] { return requested(kRival); }));
+    // The row's icons arrive after the row was drawn: the table draws them when they come.
+    EXPECT_TRUE(waitUntil([&] { return pixelsOf(*table->viewport(), kRivalColour) > 100; }));
+    EXPECT_EQ(world.store().received(world.artworkPath(kRival)).size(), 1u);
+
+    auto* sidebar = find<SidebarListView>("sidebarList");
+    ASSERT_TRUE(sidebar);
+    EXPECT_TRUE(waitUntil([&] { return pixelsOf(*sidebar->viewport(), kOwnColour) > 200; }));
+}
+
+TEST_F(AppIconsInWindowTest, SearchResultsShowTheirIcons) {
+    env->setShowingAppSearch(true);
+    QDialog* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = find<QDialog>("appSearchSheet")) && sheet->isVisible(); }));
+    QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("appSearchQuery")), QStringLiteral("photo"));
+    QTest::keyClick(sheet->findChild<QLineEdit*>(QStringLiteral("appSearchQuery")), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return sheet->findChildren<AppIconView*>().size() == 2; }));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto icons = sheet->findChildren<AppIconView*>();
+        return std::ranges::all_of(icons, [](const AppIconView* icon) { return icon->hasImage(); });
+    }));
+    EXPECT_GT(pixelsOf(*sheet, kRivalColour), 100);
+}
+
+TEST_F(AppIconsInWindowTest, IconsFetchedOnceAreReadFromDiskOnTheNextStart) {
+    ASSERT_TRUE(waitUntil([&] { return requested(kOwn); }));
+    auto* sidebar = find<SidebarListView>("sidebarList");
+    ASSERT_TRUE(waitUntil([&] { return pixelsOf(*sidebar->viewport(), kOwnColour) > 200; }));
+
+    // A second window over the same environment stands in for the next start: its sources
+    // begin empty, and read the icons from the cache.
+    const auto before = world.store().received(world.artworkPath(kOwn)).size();
+    MainWindow again{*env, [] {}};
+    again.resize(1800, 900);
+    again.show();
+    auto* list = again.findChild<SidebarListView*>(QStringLiteral("sidebarList"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(waitUntil([&] { return pixelsOf(*list->viewport(), kOwnColour) > 200; }));
+    EXPECT_EQ(world.store().received(world.artworkPath(kOwn)).size(), before);
+}
+
+}
+}
