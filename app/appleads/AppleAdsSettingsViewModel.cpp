@@ -161,6 +161,7 @@ void AppleAdsSettingsViewModel::save() {
         [this] {
             setStatusMessage("Saved to your keyring.");
             setErrorMessage(std::nullopt);
+            Q_EMIT storedCredentialsChanged();
         },
         [this](const std::exception_ptr& error) { fail(error); });
 }
@@ -214,6 +215,7 @@ void AppleAdsSettingsViewModel::disconnect() {
                          setSelectedAccountId(std::nullopt);
                          setStatusMessage("Disconnected.");
                          setErrorMessage(std::nullopt);
+                         Q_EMIT storedCredentialsChanged();
                      },
                      [this](const std::exception_ptr& error) { fail(error); });
 }

@@ -83,7 +83,10 @@ public:
     void disconnect();
 
 Q_SIGNALS:
+    // The fields' credentials changed (nothing stored yet).
     void credentialsChanged();
+    // Credentials were saved to or removed from the secret store.
+    void storedCredentialsChanged();
     void publicKeyChanged();
     void accountsChanged();
     void selectedAccountChanged();

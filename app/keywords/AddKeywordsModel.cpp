@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/keywords/KeywordsViewModel.hpp"
+#include "engine/BestEffort.hpp"
 #include "models/KeywordNormalizer.hpp"
 #include "scoring/GenreInference.hpp"
 #include "store/AppleTopTermRepository.hpp"
@@ -118,7 +119,10 @@ void AddKeywordsModel::load() {
             } catch (const std::exception&) {
                 // The category stays unset.
             }
-            loaded.terms = readTopTerms(database, country, loaded.genre);
+            // An unreadable list is an empty one; what is known of Apple's data still stands.
+            loaded.terms = besteffort::orNone([&] {
+                               return readTopTerms(database, country, loaded.genre);
+                           }).value_or(std::vector<AppleTopTerm>{});
             return loaded;
         },
         [this](FirstLoad loaded) {

@@ -265,19 +265,26 @@ void KeywordScreenModel::copyToAnotherStore(const std::vector<TrackedKeywordRow>
 void KeywordScreenModel::extractCompetitorKeywords(const std::vector<TrackedKeywordRow>& rows) {
     std::set<std::string> tracked;
     for (const auto& row : keywords_.rows()) tracked.insert(row.term);
-    std::vector<std::string> candidates;
-    std::set<std::string> seen;
-    for (const auto& row : rows) {
-        for (const auto& app : row.topApps) {
-            for (auto& phrase :
-                 CompetitorService::keywordCandidates(app.name, app.subtitle, app.developerName, 8, true)) {
-                if (candidates.size() == 60) break;
-                if (tracked.contains(phrase) || !seen.insert(phrase).second) continue;
-                candidates.push_back(std::move(phrase));
-            }
+    std::vector<Competitor> apps;
+    for (const auto& row : rows) apps.insert(apps.end(), row.topApps.begin(), row.topApps.end());
+    const EngineContainer& container = keywords_.container();
+    PickerRequest request{PickerRequest::Kind::competitorsKeywords, {}, 6};
+    // The reads carry no subtitles: they come from the store, so the picker gathers them in its job.
+    request.gather = [service = CompetitorService(container.database(), container.httpClient(),
+                                                  container.keywordReadService(), environment_.nowProvider(),
+                                                  container.endpoints()),
+                      apps = std::move(apps), tracked = std::move(tracked),
+                      market = marketKey()](const CompetitorService::AppsProgress& progress) {
+        std::vector<std::string> candidates;
+        std::set<std::string> seen;
+        for (auto& phrase : service.rankingAppsPhrases(apps, market, kPhrasesPerApp, kSubtitlePageLimit, progress)) {
+            if (candidates.size() == kCompetitorCandidateLimit) break;
+            if (tracked.contains(phrase) || !seen.insert(phrase).second) continue;
+            candidates.push_back(std::move(phrase));
         }
-    }
-    setPicker(PickerRequest{PickerRequest::Kind::competitorsKeywords, std::move(candidates), 6});
+        return candidates;
+    };
+    setPicker(std::move(request));
 }
 
 void KeywordScreenModel::longTailIdeas(const std::vector<TrackedKeywordRow>& rows) {

@@ -47,6 +47,11 @@ public:
         "database, your category's top terms and the apps ranking next to you. Each Find More checks more.";
     static constexpr std::int64_t kFindMoreLimit = 80;
     static constexpr std::int64_t kDeepScanLimit = 300;
+    // Competitors' keywords: phrases per ranking app, App Store pages read for the subtitles
+    // nothing stored holds, and candidates at most.
+    static constexpr std::int64_t kPhrasesPerApp = 8;
+    static constexpr std::int64_t kSubtitlePageLimit = 25;
+    static constexpr std::size_t kCompetitorCandidateLimit = 60;
 
     KeywordScreenModel(AppEnvironment& environment, QObject* parent = nullptr);
 

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,17 @@ struct ImportRequest {
 struct PickerRequest {
     enum class Kind { competitorsKeywords, longTailIdeas };
 
+    // Gathers the terms in the picker's background job, telling (done, total) as it goes.
+    using Gather = std::function<std::vector<std::string>(const std::function<void(std::int64_t, std::int64_t)>&)>;
+
     Kind kind = Kind::competitorsKeywords;
     // The terms to evaluate, in order.
     std::vector<std::string> candidates;
     // The picker's popularity threshold when it opens.
     std::int64_t minPopularity = 6;
     QUuid id = QUuid::createUuid();
+    // When set, the terms come from here and not from `candidates`.
+    Gather gather;
 
     QString title() const;
     QString subtitle() const;

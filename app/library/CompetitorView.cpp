@@ -98,6 +98,7 @@ CompetitorView::CompetitorView(CompetitorViewModel& model, QWidget* parent) : QW
     connect(add, &QAbstractButton::clicked, this, &CompetitorView::addCompetitorRequested);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CompetitorView::refreshTrack);
     connect(&model_, &CompetitorViewModel::analyzingChanged, this, &CompetitorView::refresh);
+    connect(&model_, &CompetitorViewModel::progressChanged, this, &CompetitorView::refresh);
     connect(&model_, &CompetitorViewModel::gapsOnlyChanged, this, &CompetitorView::refresh);
     connect(&model_, &CompetitorViewModel::statusMessageChanged, this, &CompetitorView::refresh);
     connect(&model_, &CompetitorViewModel::errorMessageChanged, this, &CompetitorView::refresh);
@@ -211,7 +212,8 @@ void CompetitorView::refresh() {
         message_->setText(QString::fromStdString(*error));
         message_->setColor(Paint::system(SystemColor::red));
     } else {
-        message_->setText(QString::fromStdString(model_.statusMessage().value_or("")));
+        const auto text = analyzing ? model_.progressText() : model_.statusMessage();
+        message_->setText(QString::fromStdString(text.value_or("")));
         message_->setColor(Paint::system(SystemColor::secondaryLabel));
     }
     refreshTrack();

@@ -1,5 +1,7 @@
 #include "app/library/CompetitorViewModel.hpp"
 
+#include <algorithm>
+
 namespace kestravo {
 
 CompetitorViewModel::CompetitorViewModel(EngineContainer container, BackgroundJobs& jobs,
@@ -46,17 +48,37 @@ void CompetitorViewModel::setErrorMessage(std::optional<std::string> message) {
 void CompetitorViewModel::analyze(AppID competitor, AppID ownApp, const std::string& market) {
     setAnalyzing(true);
     setErrorMessage(std::nullopt);
+    phraseCount_.reset();
     if (!rows_.empty()) {
         rows_.clear();
         Q_EMIT rowsChanged();
     }
+    Q_EMIT progressChanged();
+    JobStream<AnalysisStep> steps([service = service_, competitor, ownApp, market](const auto& yield) {
+        const auto phrases = service.analysisPhrases(competitor, market, kCandidateLimit);
+        yield(AnalysisStep{static_cast<std::int64_t>(phrases.size()), std::nullopt});
+        service.analyzePhrases(phrases, competitor, ownApp, market, [&](CompetitorKeywordRow row) {
+            yield(AnalysisStep{std::nullopt, std::move(row)});
+        });
+    });
     analysis_.follow(
-        service_.analyze(competitor, ownApp, market, kCandidateLimit),
-        [this](CompetitorKeywordRow row) {
-            rows_.push_back(std::move(row));
-            Q_EMIT rowsChanged();
-        },
-        [this] { finishAnalysis(); });
+        std::move(steps), [this](AnalysisStep step) { apply(std::move(step)); }, [this] { finishAnalysis(); });
+}
+
+void CompetitorViewModel::apply(AnalysisStep step) {
+    if (step.phraseCount) phraseCount_ = step.phraseCount;
+    if (step.row) {
+        rows_.push_back(std::move(*step.row));
+        Q_EMIT rowsChanged();
+    }
+    Q_EMIT progressChanged();
+}
+
+std::optional<std::string> CompetitorViewModel::progressText() const {
+    if (!analyzing_) return std::nullopt;
+    if (!phraseCount_) return "Reading the competitor\u2019s title and subtitle\u2026";
+    return "Checking " + std::to_string(std::min(static_cast<std::int64_t>(rows_.size()) + 1, *phraseCount_)) + " of " +
+           std::to_string(*phraseCount_) + " keywords\u2026";
 }
 
 void CompetitorViewModel::stopAnalysis() {
@@ -68,7 +90,9 @@ void CompetitorViewModel::stopAnalysis() {
 
 void CompetitorViewModel::finishAnalysis() {
     setAnalyzing(false);
+    phraseCount_.reset();
     setStatusMessage("Analyzed " + std::to_string(rows_.size()) + " candidate(s).");
+    Q_EMIT progressChanged();
 }
 
 void CompetitorViewModel::track(const std::vector<std::string>& terms, AppID app, const std::string& market) {

@@ -37,6 +37,11 @@ public:
     bool gapsOnly() const { return gapsOnly_; }
     void setGapsOnly(bool gapsOnly);
     bool isAnalyzing() const { return analyzing_; }
+    // While an analysis runs: how many of the competitor's phrases are read, once they are known.
+    const std::optional<std::int64_t>& phraseCount() const { return phraseCount_; }
+    // While an analysis runs: "Reading the competitor's title and subtitle…", then "Checking 3 of 12
+    // keywords…".
+    std::optional<std::string> progressText() const;
     const std::vector<MetadataChange>& metadataChanges() const { return metadataChanges_; }
     // "Analyzed 12 candidate(s).", "Tracked 3 keyword(s)."
     const std::optional<std::string>& statusMessage() const { return statusMessage_; }
@@ -44,7 +49,7 @@ public:
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
 
     // Empties the rows and reads the competitor's candidates one by one, each row shown as it
-    // comes. Callers start one only while none runs.
+    // comes, with how far it got. Callers start one only while none runs.
     void analyze(AppID competitor, AppID ownApp, const std::string& market);
     // Ends the analysis now (down to the search in flight); the rows found so far stay.
     void stopAnalysis();
@@ -57,11 +62,20 @@ Q_SIGNALS:
     void rowsChanged();
     void gapsOnlyChanged();
     void analyzingChanged();
+    // The phrase count or the rows read so far changed while analysing.
+    void progressChanged();
     void metadataChangesChanged();
     void statusMessageChanged();
     void errorMessageChanged();
 
 private:
+    // What the analysis reports: first how many phrases it reads, then a row per phrase.
+    struct AnalysisStep {
+        std::optional<std::int64_t> phraseCount;
+        std::optional<CompetitorKeywordRow> row;
+    };
+
+    void apply(AnalysisStep step);
     void finishAnalysis();
     void setAnalyzing(bool analyzing);
     void setStatusMessage(std::optional<std::string> message);
@@ -73,10 +87,11 @@ private:
     std::vector<CompetitorKeywordRow> rows_;
     bool gapsOnly_ = false;
     bool analyzing_ = false;
+    std::optional<std::int64_t> phraseCount_;
     std::vector<MetadataChange> metadataChanges_;
     std::optional<std::string> statusMessage_;
     std::optional<std::string> errorMessage_;
-    ProgressFollower<CompetitorKeywordRow> analysis_;
+    ProgressFollower<AnalysisStep> analysis_;
 };
 
 }

@@ -94,13 +94,34 @@ void KeywordPickerModel::selectTop(std::size_t count) {
 
 void KeywordPickerModel::startEvaluation(const std::vector<std::string>& candidates, std::string market,
                                          std::optional<AppID> appId, KeywordLookupService lookup) {
+    auto terms = distinctTerms(candidates);
+    if (terms.empty()) {
+        cancel();
+        setRows({});
+        return;
+    }
+    const auto total = static_cast<std::int64_t>(terms.size());
+    run(
+        PickerProgress{0, total}, [terms = std::move(terms)](const GatherProgress&) { return terms; },
+        std::move(market), appId, std::move(lookup));
+}
+
+void KeywordPickerModel::startGathering(std::function<std::vector<std::string>(const GatherProgress&)> gather,
+                                        std::string market, std::optional<AppID> appId, KeywordLookupService lookup) {
+    run(PickerProgress{0, 0, true}, std::move(gather), std::move(market), appId, std::move(lookup));
+}
+
+void KeywordPickerModel::run(PickerProgress first,
+                             std::function<std::vector<std::string>(const GatherProgress&)> gather, std::string market,
+                             std::optional<AppID> appId, KeywordLookupService lookup) {
     cancel();
     setRows({});
-    auto terms = distinctTerms(candidates);
-    if (terms.empty()) return;
-    setProgress(PickerProgress{0, static_cast<std::int64_t>(terms.size())});
-    JobStream<Step> stream([terms = std::move(terms), market = std::move(market), appId,
+    setProgress(first);
+    JobStream<Step> stream([gather = std::move(gather), market = std::move(market), appId,
                             lookup = std::move(lookup)](const JobStream<Step>::Yield& yield) {
+        const auto terms = distinctTerms(gather([&](std::int64_t done, std::int64_t total) {
+            yield(Step{{}, PickerProgress{done, total, true}});
+        }));
         // Stored data first, so that everything already known shows before the first search.
         Step stored;
         std::vector<std::string> pending;
@@ -112,13 +133,17 @@ void KeywordPickerModel::startEvaluation(const std::vector<std::string>& candida
                 pending.push_back(term);
             }
         }
-        stored.pending = static_cast<std::int64_t>(pending.size());
-        yield(std::move(stored));
+        const auto total = static_cast<std::int64_t>(terms.size());
+        stored.progress = PickerProgress{total - static_cast<std::int64_t>(pending.size()), total};
+        yield(stored);
+        PickerProgress progress = stored.progress;
         for (const auto& term : pending) {
             checkCancellation();
             Step step;
             if (auto evaluation = lookup.evaluate(term, market, appId, false))
                 step.rows.push_back(std::move(*evaluation));
+            ++progress.done;
+            step.progress = progress;
             yield(std::move(step));
         }
     });
@@ -128,14 +153,7 @@ void KeywordPickerModel::startEvaluation(const std::vector<std::string>& candida
 
 void KeywordPickerModel::apply(Step step) {
     appendRows(std::move(step.rows));
-    if (!progress_) return;
-    PickerProgress progress = *progress_;
-    if (step.pending) {
-        progress.done = progress.total - *step.pending;
-    } else {
-        ++progress.done;
-    }
-    setProgress(progress);
+    setProgress(step.progress);
 }
 
 void KeywordPickerModel::appendRows(std::vector<KeywordEvaluation> rows) {

@@ -24,6 +24,8 @@ namespace kestravo {
 struct PickerProgress {
     std::int64_t done = 0;
     std::int64_t total = 0;
+    // Still gathering the candidates (done and total count the gatherer's own steps).
+    bool gathering = false;
     friend bool operator==(const PickerProgress&, const PickerProgress&) = default;
 };
 
@@ -60,6 +62,12 @@ public:
     // search at a time. Cancels the evaluation before it; returns at once.
     void startEvaluation(const std::vector<std::string>& candidates, std::string market, std::optional<AppID> appId,
                          KeywordLookupService lookup);
+    // Tells the gatherer's progress with (done, total).
+    using GatherProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+    // Gathers the candidates in the background first, with its progress, then evaluates them as
+    // startEvaluation does.
+    void startGathering(std::function<std::vector<std::string>(const GatherProgress&)> gather, std::string market,
+                        std::optional<AppID> appId, KeywordLookupService lookup);
     // Stops the evaluation (down to the search in flight); the rows found so far stay.
     void cancel();
     // Ticks the `count` most popular visible rows (none counts as 0), keeping earlier ticks.
@@ -78,13 +86,15 @@ Q_SIGNALS:
     void statusChanged();
 
 private:
-    // What the evaluation reports, in order: the stored pass with the number of terms left for
-    // the network pass, then each network evaluation (a row or none).
+    // What the job reports, in order: the gatherer's progress, the stored evaluations, then each
+    // network evaluation (a row or none), each with the progress after it.
     struct Step {
         std::vector<KeywordEvaluation> rows;
-        std::optional<std::int64_t> pending;
+        PickerProgress progress;
     };
 
+    void run(PickerProgress first, std::function<std::vector<std::string>(const GatherProgress&)> gather,
+             std::string market, std::optional<AppID> appId, KeywordLookupService lookup);
     void apply(Step step);
     void setProgress(std::optional<PickerProgress> progress);
     void appendRows(std::vector<KeywordEvaluation> rows);

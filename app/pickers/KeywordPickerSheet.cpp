@@ -192,8 +192,10 @@ void KeywordPickerSheet::refreshProgress() {
     if (progress) {
         progressBar_->setRange(0, static_cast<int>(std::max<std::int64_t>(progress->total, 1)));
         progressBar_->setValue(static_cast<int>(progress->done));
-        progressLabel_->setText(QStringLiteral(u"Checking keywords\u2026 ") + QString::number(progress->done) +
-                                QStringLiteral(" of ") + QString::number(progress->total));
+        const QString stage = progress->gathering ? QStringLiteral(u"Gathering candidates\u2026 ")
+                                                  : QStringLiteral(u"Checking keywords\u2026 ");
+        progressLabel_->setText(stage + QString::number(progress->done) + QStringLiteral(" of ") +
+                                QString::number(progress->total));
     }
     refreshEmptyState();
 }

@@ -46,6 +46,9 @@ public:
 
     // Shows the term in the market: reads its stored weeks (a failed read shows none).
     void show(std::string term, std::string market);
+    // Reads the shown term's weeks and whether Apple's data can be fetched again: for when the
+    // Apple Search Ads connection changed.
+    void reload();
     // Fetches the missing weeks of the shown term, then reads its weeks again. Not cancelled when
     // another term is shown; its reading then only lands when that term is shown again.
     void fetch();
@@ -60,7 +63,6 @@ private:
     };
 
     static History read(const CorpusService& corpus, const std::string& term, const std::string& country);
-    void reload();
     void apply(History history);
 
     CorpusService corpus_;

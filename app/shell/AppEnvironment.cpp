@@ -157,6 +157,9 @@ void AppEnvironment::createResearchModels(const SourceEndpoints& endpoints) {
     connect(inspector_.get(), &KeywordInspectorViewModel::notesSaveFailed, this,
             [this](const QString& message) { keywords_->setErrorMessage(message.toStdString()); });
     applePopularity_ = std::make_unique<ApplePopularityHistoryModel>(corpus_, jobs_);
+    // Whether Apple's data can be had follows the connection, not only the next selection.
+    connect(appleAdsSettings_.get(), &AppleAdsSettingsViewModel::storedCredentialsChanged, applePopularity_.get(),
+            &ApplePopularityHistoryModel::reload);
     explorer_ = std::make_unique<ExplorerViewModel>(container_, corpus_, jobs_);
     // The explorer tracks keywords the one way the keyword table does.
     connect(explorer_.get(), &ExplorerViewModel::trackRequested, this,

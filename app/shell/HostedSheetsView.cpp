@@ -65,7 +65,11 @@ QDialog* pickerSheet(AppEnvironment& env, KeywordScreenModel& screen, const Pick
         nullptr, parent);
     model->setParent(sheet);
     sheet->setObjectName(QStringLiteral("keywordPickerSheet"));
-    model->startEvaluation(request.candidates, screen.marketKey(), env.selectedAppID(), env.container().lookup());
+    if (request.gather) {
+        model->startGathering(request.gather, screen.marketKey(), env.selectedAppID(), env.container().lookup());
+    } else {
+        model->startEvaluation(request.candidates, screen.marketKey(), env.selectedAppID(), env.container().lookup());
+    }
     return sheet;
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <span>
 #include <unordered_set>
 
 #include "engine/BestEffort.hpp"
 #include "models/Integer.hpp"
 #include "models/Text.hpp"
+#include "sources/AppStoreSSRAdapter.hpp"
 #include "scoring/KeywordMining.hpp"
 #include "scoring/TextMatch.hpp"
 #include "store/KeywordRepository.hpp"
@@ -85,26 +87,37 @@ std::vector<std::string> CompetitorService::keywordCandidates(std::string_view t
     return phrases;
 }
 
-std::vector<std::string> CompetitorService::extractKeywords(AppID competitorId, std::string_view country) const {
-    const auto app = apps_.competitor(competitorId, country);
+std::vector<std::string> CompetitorService::extractKeywords(AppID competitorId, const std::string& country) const {
+    auto app = apps_.competitor(competitorId, country);
     if (!app) return {};
+    if (!app->subtitle) app->subtitle = pageSubtitle(competitorId, country);
     return keywordCandidates(app->name, app->subtitle, app->developerName, kPhraseLimit, true);
+}
+
+std::optional<std::string> CompetitorService::pageSubtitle(AppID appId, const std::string& country) const {
+    return orNone([&] { return AppStoreSSRAdapter(client_, endpoints_).appPage(appId, country).subtitle; });
 }
 
 JobStream<CompetitorKeywordRow> CompetitorService::analyze(AppID competitorId, AppID ownAppId, std::string country,
                                                            std::int64_t budget) const {
     return JobStream<CompetitorKeywordRow>(
         [service = *this, competitorId, ownAppId, country = std::move(country), budget](const auto& yield) {
-            service.runAnalysis(competitorId, ownAppId, country, budget, yield);
+            service.analyzePhrases(service.analysisPhrases(competitorId, country, budget), competitorId, ownAppId,
+                                   country, yield);
         });
 }
 
-void CompetitorService::runAnalysis(AppID competitorId, AppID ownAppId, const std::string& country, std::int64_t budget,
-                                    const JobStream<CompetitorKeywordRow>::Yield& yield) const {
+std::vector<std::string> CompetitorService::analysisPhrases(AppID competitorId, const std::string& country,
+                                                            std::int64_t budget) const {
     auto phrases = orNone([&] { return extractKeywords(competitorId, country); }).value_or(std::vector<std::string>{});
     if (static_cast<std::int64_t>(phrases.size()) > budget)
         phrases.resize(static_cast<std::size_t>(std::max<std::int64_t>(budget, 0)));
+    return phrases;
+}
 
+void CompetitorService::analyzePhrases(const std::vector<std::string>& phrases, AppID competitorId, AppID ownAppId,
+                                       const std::string& country,
+                                       const JobStream<CompetitorKeywordRow>::Yield& yield) const {
     for (const auto& phrase : phrases) {
         if (isCancelled()) return;
         const auto keywordId = orNone([&] { return KeywordRepository(database_).findOrCreate(phrase, now_->now()); });
@@ -125,6 +138,37 @@ void CompetitorService::runAnalysis(AppID competitorId, AppID ownAppId, const st
         }
         yield(std::move(row));
     }
+}
+
+std::vector<std::string> CompetitorService::rankingAppsPhrases(const std::vector<Competitor>& apps,
+                                                               const std::string& country, std::int64_t perApp,
+                                                               std::int64_t pageLimit,
+                                                               const AppsProgress& progress) const {
+    std::vector<const Competitor*> distinct;
+    std::unordered_set<std::int64_t> seen;
+    for (const auto& app : apps) {
+        if (seen.insert(app.id.rawValue).second) distinct.push_back(&app);
+    }
+    const auto total = static_cast<std::int64_t>(distinct.size());
+    std::vector<std::string> phrases;
+    std::int64_t pagesAsked = 0;
+    for (std::int64_t done = 0; done < total; ++done) {
+        checkCancellation();
+        const Competitor& app = *distinct[static_cast<std::size_t>(done)];
+        std::optional<std::string> subtitle = app.subtitle;
+        if (!subtitle) {
+            const auto stored = orNone([&] { return apps_.competitor(app.id, country); });
+            if (stored) subtitle = stored->subtitle;
+        }
+        if (!subtitle && pagesAsked < pageLimit) {
+            ++pagesAsked;
+            subtitle = pageSubtitle(app.id, country);
+        }
+        std::ranges::move(keywordCandidates(app.name, subtitle, app.developerName, perApp, true),
+                          std::back_inserter(phrases));
+        progress(done + 1, total);
+    }
+    return phrases;
 }
 
 }

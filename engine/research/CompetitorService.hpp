@@ -5,6 +5,7 @@
 // subtitle changes of the stored apps.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/research/CompetitorKeywordRow.hpp"
 #include "engine/research/MetadataChange.hpp"
 #include "models/AppID.hpp"
+#include "models/RankedSearch.hpp"
 #include "models/Clock.hpp"
 #include "scoring/StopWords.hpp"
 #include "sources/HTTPClient.hpp"
@@ -44,9 +46,10 @@ public:
                                                       bool excludeBrand,
                                                       const StopWords& stopWords = StopWords::shipped());
 
-    // The phrases of a stored competitor's name and latest subtitle in the market; none when
-    // the app is not stored. Throws the database's error.
-    std::vector<std::string> extractKeywords(AppID competitorId, std::string_view country) const;
+    // The phrases of a stored competitor's name and subtitle in the market: its latest stored
+    // subtitle, or, when none is stored, the one on its App Store page (a subtitle is stored only
+    // by the metadata check). None when the app is not stored. Throws the database's error.
+    std::vector<std::string> extractKeywords(AppID competitorId, const std::string& country) const;
 
     // Reads each of the competitor's first `budget` phrases in the market (today's stored read
     // when there is one) and sends a row per phrase, in phrase order. A failing step leaves its
@@ -54,6 +57,20 @@ public:
     // stop cut short sends no row.
     JobStream<CompetitorKeywordRow> analyze(AppID competitorId, AppID ownAppId, std::string country,
                                             std::int64_t budget) const;
+    // The two halves of the analysis, for a caller that shows how far it got: the competitor's
+    // first `budget` phrases (none when they cannot be read), then the rows of the phrases.
+    std::vector<std::string> analysisPhrases(AppID competitorId, const std::string& country, std::int64_t budget) const;
+    void analyzePhrases(const std::vector<std::string>& phrases, AppID competitorId, AppID ownAppId,
+                        const std::string& country, const JobStream<CompetitorKeywordRow>::Yield& yield) const;
+
+    // Up to `perApp` phrases of each of the distinct apps, in their order, from each app's
+    // subtitle: the one given, else its latest stored one in the market, else its App Store
+    // page's, of which at most `pageLimit` are read. `progress` hears (apps done, apps) after
+    // each app. A subtitle that cannot be read gives no phrases.
+    using AppsProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+    std::vector<std::string> rankingAppsPhrases(const std::vector<Competitor>& apps, const std::string& country,
+                                                std::int64_t perApp, std::int64_t pageLimit,
+                                                const AppsProgress& progress) const;
 
     // Compares every stored app's current title and subtitle in the market with its latest
     // snapshot, stores today's snapshot and returns the changes, in the apps' order, each app's
@@ -63,8 +80,8 @@ public:
     std::vector<MetadataChange> refreshMetadata(const std::string& country, std::int64_t subtitleLookupLimit) const;
 
 private:
-    void runAnalysis(AppID competitorId, AppID ownAppId, const std::string& country, std::int64_t budget,
-                     const JobStream<CompetitorKeywordRow>::Yield& yield) const;
+    // The app's subtitle read from its App Store page in the market; none when it cannot be read.
+    std::optional<std::string> pageSubtitle(AppID appId, const std::string& country) const;
 
     AppDatabase database_;
     HTTPClient client_;

@@ -5,6 +5,7 @@
 
 #include "../EngineFixture.hpp"
 #include "ResearchStore.hpp"
+#include "support/RankingApp.hpp"
 #include "engine/research/CompetitorService.hpp"
 #include "store/KeywordRepository.hpp"
 #include "store/ScoreRepository.hpp"
@@ -70,6 +71,7 @@ TEST_P(CompetitorAnalysisFault, RowsComeInPhraseOrderWithinTheBudgetAndAFailedSe
     EXPECT_EQ(askedOnce("/search"),
               (std::vector<std::string>{"photo grid maker", "photo grid", "grid maker", "photo"}));
     EXPECT_FALSE(KeywordRepository(db).id("grid"));
+    EXPECT_TRUE(store().received("/us/app/id2001").empty()) << "the stored subtitle needs no page";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CompetitorAnalysisFault, ::testing::ValuesIn(storeFaults()), faultName);
@@ -80,8 +82,40 @@ TEST_F(CompetitorAnalysis, NothingToAnalyse) {
     EXPECT_EQ(keywordCount(), 0);
 
     snapshot(kRival, "Snap Collage", std::nullopt, "2024-03-02");
+    EXPECT_TRUE(analyze(40).empty()) << "no page to read";
+    appPage(kRival, "Snap Collage", std::nullopt);
     EXPECT_TRUE(analyze(40).empty()) << "every phrase would hold a title word";
-    EXPECT_TRUE(store().received().empty());
+    EXPECT_TRUE(asked("/search").empty());
+}
+
+TEST_F(CompetitorAnalysis, WithoutAStoredSubtitleThePhrasesComeFromTheAppsPage) {
+    // What adding the app stores: its metadata without a subtitle.
+    snapshot(kRival, "Snap Collage", std::nullopt, "2024-03-02");
+    appPage(kRival, "Snap Collage", "Photo grid maker");
+    std::vector<std::string> terms;
+    for (const auto& row : analyze(40)) terms.push_back(row.term);
+    EXPECT_EQ(terms,
+              (std::vector<std::string>{"photo grid maker", "photo grid", "grid maker", "photo", "grid", "maker"}));
+}
+
+TEST_F(CompetitorAnalysis, RankingAppsPhrasesTakeEachAppsSubtitleFromWhereItCanBeHad) {
+    appPage(3001, "Tiny Planner", "Habit tracker");
+    appPage(3003, "Late Page", "Budget notes");
+    const std::vector<Competitor> apps{
+        rankingApp(3000, "Given", "Daily journal"), // the read's own subtitle
+        rankingApp(kRival, "Snap Collage", std::nullopt), // the stored one
+        rankingApp(3001, "Tiny Planner", std::nullopt), // its page
+        rankingApp(3002, "No Page", std::nullopt), // a page that fails, still counted
+        rankingApp(3001, "Tiny Planner", std::nullopt), // once only
+        rankingApp(3003, "Late Page", std::nullopt), // past the page limit
+    };
+    std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+    const auto phrases = service().rankingAppsPhrases(
+        apps, "us", 1, 2, [&](std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); });
+
+    EXPECT_EQ(phrases, (std::vector<std::string>{"daily journal", "photo grid maker", "habit tracker"}));
+    EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+    EXPECT_EQ(store().received("/us/app/id3003").size(), 0u);
 }
 
 TEST_F(CompetitorAnalysis, TheSameDayReusesTheStoredReads) {

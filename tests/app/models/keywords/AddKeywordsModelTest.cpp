@@ -87,6 +87,18 @@ TEST_F(AddKeywordsModelTest, LoadsTheAppsCategoryAndMarksTrackedTerms) {
     EXPECT_EQ(model.topTerms()[2].sp1to100, 61);
 }
 
+TEST_F(AddKeywordsModelTest, AListThatCannotBeReadStillKnowsTheCountryHasAppleData) {
+    harness.database.write(
+        [](sql::Connection& c) { c.execute("ALTER TABLE appleTopTerm RENAME TO appleTopTermGone"); });
+    AddKeywordsModel model(environment->keywords(), kApp, "us");
+    model.load();
+    ASSERT_TRUE(waitUntil([&] { return !model.isLoading(); }));
+    EXPECT_TRUE(model.topTerms().empty());
+    EXPECT_TRUE(model.hasAppleData());
+    EXPECT_EQ(model.emptyTitle(), "No keywords for this category");
+    EXPECT_EQ(model.emptyDescription(), "Try another category.");
+}
+
 TEST_F(AddKeywordsModelTest, MarketsWithoutAppleDataSaySoAndMacNeverLoads) {
     AddKeywordsModel germany(environment->keywords(), kApp, "de~ipad");
     germany.load();

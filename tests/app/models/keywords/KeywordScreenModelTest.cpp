@@ -8,12 +8,15 @@
 #include "app/library/SidebarViewModel.hpp"
 #include "app/research/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
+#include "support/RankingApp.hpp"
+#include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
 namespace {
 
 using testing::keywordRow;
+using testing::rankingApp;
 using testing::waitUntil;
 
 // The screen over a whole environment whose selected app tracks three keywords in the US store.
@@ -136,25 +139,57 @@ TEST_F(KeywordScreenModelTest, ExtractionActionsOpenThePickerOfTheirKind) {
     EXPECT_NE(screen.picker()->id, first);
 }
 
+// The candidates the picker of the competitors' keywords gathers, with its progress.
+std::vector<std::string> gathered(const PickerRequest& request,
+                                  std::vector<std::pair<std::int64_t, std::int64_t>>* progress = nullptr) {
+    EXPECT_TRUE(request.gather);
+    if (!request.gather) return request.candidates;
+    return request.gather([progress](std::int64_t done, std::int64_t total) {
+        if (progress) progress->emplace_back(done, total);
+    });
+}
+
 TEST_F(KeywordScreenModelTest, CompetitorsKeywordsLeaveOutTrackedTermsAndRepeats) {
     auto row = keywordRow(ids[0], "alpha");
     // Only subtitle phrases without a word of their app's name count.
-    for (const char* name : {"Alpha Snap", "Beta Snap"}) {
-        Competitor rival;
-        rival.name = name;
-        rival.subtitle = "Photo editor and collage maker";
-        rival.developerName = "Studio";
-        row.topApps.push_back(rival);
-    }
+    row.topApps = {rankingApp(11, "Alpha Snap", "Photo editor and collage maker"),
+                   rankingApp(12, "Beta Snap", "Photo editor and collage maker")};
     auto tracked = keywordRow(ids[1], "photo editor");
     screen.keywords().setRows({row, tracked});
     screen.extractCompetitorKeywords({row});
     ASSERT_TRUE(screen.picker());
-    const auto& candidates = screen.picker()->candidates;
+    const auto candidates = gathered(*screen.picker());
     EXPECT_FALSE(candidates.empty());
     EXPECT_EQ(std::count(candidates.begin(), candidates.end(), "photo editor"), 0);
     EXPECT_EQ(std::set<std::string>(candidates.begin(), candidates.end()).size(), candidates.size());
     EXPECT_LE(candidates.size(), 60u);
+}
+
+TEST_F(KeywordScreenModelTest, CompetitorsKeywordsComeFromStoredSubtitlesAndTheAppsPages) {
+    // Searches name no subtitles: one app's is stored, another's is on its page, a third has none.
+    const auto container = harness.container();
+    StoreApp stored;
+    stored.id = AppID{21};
+    stored.name = "Snap Collage";
+    container.apps().upsert(stored, false, harness.net.clock->now());
+    stored.subtitle = "Photo grid maker";
+    container.apps().saveMetaSnap(stored, "us", "2024-03-01");
+    harness.net.store.answer(
+        "/us/app/id22",
+        testing::FakeAnswer::ok(testing::formats::webPage(testing::formats::webAppData("Tiny", "Habit tracker").dump()),
+                                "text/html"));
+    auto row = keywordRow(ids[0], "alpha");
+    row.topApps = {rankingApp(21, "Snap Collage"), rankingApp(22, "Tiny"), rankingApp(23, "Silent")};
+    screen.keywords().setRows({row});
+
+    screen.extractCompetitorKeywords({row});
+    ASSERT_TRUE(screen.picker());
+    std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+    const auto candidates = gathered(*screen.picker(), &progress);
+    for (const char* phrase : {"photo grid maker", "habit tracker"}) {
+        EXPECT_EQ(std::count(candidates.begin(), candidates.end(), phrase), 1) << phrase;
+    }
+    EXPECT_EQ(progress, (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 3}, {2, 3}, {3, 3}}));
 }
 
 TEST_F(KeywordScreenModelTest, ACopyRequestCarriesTheLibrarysAppAndAFreshIdentity) {

@@ -71,6 +71,24 @@ TEST_F(CompetitorViewModelTest, RowsArriveOneByOneAndTheGapsNarrowThem) {
     EXPECT_EQ(terms(model.visibleRows()), (std::vector<std::string>{"photo grid", "grid maker"}));
 }
 
+TEST_F(CompetitorViewModelTest, WithoutAStoredSubtitleTheAppsPageGivesThePhrasesAndTheProgressShows) {
+    // Adding an app stores its metadata without a subtitle.
+    snapshot(kRival, "Snap Collage", std::nullopt, "2024-03-02");
+    world.appPage(kRival, "Snap Collage", "Photo grid maker");
+    std::vector<std::string> texts;
+    QObject::connect(&model, &CompetitorViewModel::progressChanged,
+                     [&] { texts.push_back(model.progressText().value_or("")); });
+    analyzeToEnd();
+    EXPECT_EQ(model.rows().size(), 6u);
+    EXPECT_EQ(model.statusMessage(), "Analyzed 6 candidate(s).");
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "Reading the competitor\u2019s title and subtitle\u2026");
+    for (const char* text : {"Checking 1 of 6 keywords\u2026", "Checking 6 of 6 keywords\u2026"}) {
+        EXPECT_NE(std::ranges::find(texts, text), texts.end()) << text;
+    }
+    EXPECT_EQ(texts.back(), "") << "none once it ended";
+}
+
 TEST_F(CompetitorViewModelTest, StoppingKeepsTheRowsSoFar) {
     world.searchFault("photo grid", FakeAnswer::stalled());
     model.analyze(AppID{kRival}, AppID{kOwn}, "us");

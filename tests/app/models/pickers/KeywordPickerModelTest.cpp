@@ -102,6 +102,24 @@ TEST_F(KeywordPickerEvaluation, AFailedSearchGivesNoRowButStillCounts) {
     EXPECT_EQ(seen.back(), (PickerProgress{2, 2}));
 }
 
+TEST_F(KeywordPickerEvaluation, GatheredCandidatesShowTheGatherersProgressThenAreEvaluated) {
+    world.searchResults("photo", {kApp});
+    std::vector<PickerProgress> seen;
+    QObject::connect(&model, &KeywordPickerModel::progressChanged, [&] {
+        if (model.progress()) seen.push_back(*model.progress());
+    });
+    model.startGathering(
+        [](const KeywordPickerModel::GatherProgress& progress) {
+            progress(1, 2);
+            progress(2, 2);
+            return std::vector<std::string>{"Photo", "photo"};
+        },
+        "us", AppID{kApp}, world.container().lookup());
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(terms(model.rows()), std::vector<std::string>{"photo"});
+    EXPECT_EQ(seen, (std::vector<PickerProgress>{{0, 0, true}, {1, 2, true}, {2, 2, true}, {0, 1}, {1, 1}}));
+}
+
 TEST_F(KeywordPickerEvaluation, CancellingStopsTheSearchInFlightAndKeepsTheRowsFound) {
     stored("apple");
     world.searchFault("slow", FakeAnswer::stalled());

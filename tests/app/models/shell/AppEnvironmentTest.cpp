@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 
 #include "app/AppEnvironmentHarness.hpp"
+#include "app/appleads/AppleAdsSettingsViewModel.hpp"
+#include "app/research/ApplePopularityHistoryModel.hpp"
+#include "store/CorpusRepository.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -30,6 +33,26 @@ TEST_F(AppEnvironmentTest, StartsWithTheDocumentedValues) {
     EXPECT_EQ(env->refreshProgress(), RefreshProgress{});
     EXPECT_EQ(env->lastRefreshAt(), std::nullopt);
     EXPECT_EQ(env->refreshBanner(), std::nullopt);
+}
+
+TEST_F(AppEnvironmentTest, ApplesWeeklyPopularityFollowsConnectingAndDisconnectingAppleAds) {
+    const auto env = harness.make();
+    ApplePopularityHistoryModel& history = env->applePopularity();
+    CorpusRepository(harness.database).saveHistory({{"photo", "2025-10-12", 40}}, "us");
+    history.show("photo", "us");
+    ASSERT_TRUE(testing::waitUntil([&] { return !history.points().empty(); }));
+    ASSERT_FALSE(history.hasAppleData());
+
+    AppleAdsSettingsViewModel& settings = env->appleAdsSettings();
+    settings.setClientId("SEARCHADS.client");
+    settings.setTeamId("SEARCHADS.team");
+    settings.setKeyId("key");
+    settings.generateKey();
+    settings.setSelectedAccountId("777");
+    settings.save();
+    EXPECT_TRUE(testing::waitUntil([&] { return history.hasAppleData(); })) << "without another selection";
+    settings.disconnect();
+    EXPECT_TRUE(testing::waitUntil([&] { return !history.hasAppleData(); }));
 }
 
 TEST(AppEnvironmentStoredAppTest, ReadsOnlyASignedDecimalInRange) {
