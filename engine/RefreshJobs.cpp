@@ -24,6 +24,7 @@ struct ReadFailure {
     Kind kind = Kind::other;
     std::optional<double> retryAfter;
     std::string text;
+    bool unreachable = false;
 };
 
 ReadFailure classify(const std::exception_ptr& error) {
@@ -34,7 +35,7 @@ ReadFailure classify(const std::exception_ptr& error) {
     } catch (const SourceError& failure) {
         if (failure.kind() == SourceError::Kind::rateLimited)
             return {Kind::rateLimit, failure.retryAfter(), failure.description()};
-        return {Kind::other, std::nullopt, failure.description()};
+        return {Kind::other, std::nullopt, failure.description(), failure.unreachable()};
     } catch (const std::exception& failure) {
         return {Kind::other, std::nullopt, failure.what()};
     } catch (...) {
@@ -48,7 +49,7 @@ Date secondsAfter(Date date, double seconds) { return dateFromUnixSeconds(unixSe
 
 RefreshJobs::RefreshJobs(const AppDatabase& database, KeywordReadService keywordReadService,
                          std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
-                         RefreshBackoff backoff, Jitter jitter, Publish publish)
+                         RefreshBackoff backoff, Jitter jitter, Publish publish, RetryStored retryStored)
     : keywordReadService_(std::move(keywordReadService)),
       tracking_(database),
       keywords_(database),
@@ -59,7 +60,8 @@ RefreshJobs::RefreshJobs(const AppDatabase& database, KeywordReadService keyword
       sleeper_(std::move(sleeper)),
       backoff_(backoff),
       jitter_(std::move(jitter)),
-      publish_(std::move(publish)) {}
+      publish_(std::move(publish)),
+      retryStored_(std::move(retryStored)) {}
 
 void RefreshJobs::pruneJobs(const std::string& day) {
     if (lastPruneDay_ == day) return;
@@ -97,11 +99,13 @@ void RefreshJobs::enqueueMissingJobs(const std::string& day, bool force) {
 RefreshProgress RefreshJobs::processQueue(const std::string& day, bool force) {
     RefreshProgress progress;
     progress.isRunning = true;
+    progress.offline = offline_;
     // A stop ends the step: a job it caught before it was taken stays pending, and a job in
     // hand goes back to pending through the read's failure.
     untilStopped([&] { processDueJobs(day, force, progress); });
     progress.currentTerm.reset();
     progress.isRunning = false;
+    ranToEnd([&] { progress.retrying = queue_.retryingCount(day); });
     publish_(progress);
     return progress;
 }
@@ -146,6 +150,7 @@ RefreshJobs::Continue RefreshJobs::processJob(const RefreshQueueRepository::Job&
         error = std::current_exception();
     }
     if (!error) {
+        progress.offline = offline_ = false;
         const bool marked = markJob(job.id, JobStatus::done, std::nullopt, std::nullopt, std::nullopt);
         ++progress.completed;
         return finish(marked);
@@ -157,6 +162,7 @@ RefreshJobs::Continue RefreshJobs::processJob(const RefreshQueueRepository::Job&
             markJob(job.id, JobStatus::pending, std::nullopt, std::nullopt, std::nullopt);
             return Continue::endStep;
         case ReadFailure::Kind::rateLimit: {
+            progress.offline = offline_ = false;
             // The waits the read already made for the server count against the same hour.
             const double waited = std::chrono::duration<double>(now_->now() - readStart).count();
             const double wait = std::clamp(failure.retryAfter.value_or(kDefaultRateLimitWait), 0.0,
@@ -168,12 +174,13 @@ RefreshJobs::Continue RefreshJobs::processJob(const RefreshQueueRepository::Job&
         case ReadFailure::Kind::other: break;
     }
 
+    progress.offline = offline_ = failure.unreachable;
     const std::int64_t attempts = job.attempts + 1;
     bool marked = false;
     if (attempts < backoff_.maxAttempts) {
-        const Date failedAt = now_->now();
-        const double delay = backoff_.delay(attempts, jitter_());
-        marked = markJob(job.id, JobStatus::pending, attempts, failure.text, secondsAfter(failedAt, delay));
+        const Date retryAt = secondsAfter(now_->now(), backoff_.delay(attempts, jitter_()));
+        marked = markJob(job.id, JobStatus::pending, attempts, failure.text, retryAt);
+        if (marked && retryStored_) retryStored_(retryAt);
     } else {
         marked = markJob(job.id, JobStatus::failed, attempts, failure.text, std::nullopt);
         ++progress.failed;

@@ -31,6 +31,8 @@ public:
     using Jitter = std::function<double()>;
     // Receives every progress value of the processing step, in order.
     using Publish = std::function<void(const RefreshProgress&)>;
+    // Told the time of every retry stored for a failed read.
+    using RetryStored = std::function<void(Date)>;
 
     static constexpr const char* kReadJob = "read";
     // The wait after a rate-limited read when the server names no time, and the longest a
@@ -40,7 +42,7 @@ public:
 
     RefreshJobs(const AppDatabase& database, KeywordReadService keywordReadService,
                 std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper, RefreshBackoff backoff,
-                Jitter jitter, Publish publish);
+                Jitter jitter, Publish publish, RetryStored retryStored = {});
 
     // None throws: a stop ends a step early.
     // Deletes the jobs of days more than a week before `day`, once per day.
@@ -72,7 +74,10 @@ private:
     RefreshBackoff backoff_;
     Jitter jitter_;
     Publish publish_;
+    RetryStored retryStored_;
     std::optional<std::string> lastPruneDay_;
+    // Whether the latest read reached no server; kept from pass to pass.
+    bool offline_ = false;
 };
 
 }

@@ -13,6 +13,10 @@ struct RefreshProgress {
     std::int64_t failed = 0; // marked failed in this processing
     std::optional<std::string> currentTerm;
     bool isRunning = false;
+    // Once processing has ended: the day's jobs that wait for their retry time (0 while it runs).
+    std::int64_t retrying = 0;
+    // The scheduler's latest read reached no server: the program is offline.
+    bool offline = false;
 
     friend bool operator==(const RefreshProgress&, const RefreshProgress&) = default;
 };

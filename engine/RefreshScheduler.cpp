@@ -23,6 +23,37 @@ private:
     RefreshScheduler& scheduler_;
 };
 
+// One sleep of the loop, known to the scheduler while it lasts so that a pass can cut it short.
+// Until it has its end time, any stored retry wakes it: the time may be planned without it.
+class RefreshScheduler::Nap {
+public:
+    explicit Nap(RefreshScheduler& scheduler) : scheduler_(scheduler) {
+        std::lock_guard lock(scheduler_.mutex_);
+        scheduler_.naps_.push_back(this);
+    }
+    ~Nap() {
+        std::lock_guard lock(scheduler_.mutex_);
+        std::erase(scheduler_.naps_, this);
+    }
+    Nap(const Nap&) = delete;
+    Nap& operator=(const Nap&) = delete;
+
+    void planUntil(Date end) {
+        std::lock_guard lock(scheduler_.mutex_);
+        end_ = end;
+    }
+    // Under the scheduler's lock.
+    void wakeIfEndsAfter(Date time) {
+        if (time < end_) wake_.request_stop();
+    }
+    std::stop_source& wake() { return wake_; }
+
+private:
+    RefreshScheduler& scheduler_;
+    std::stop_source wake_;
+    Date end_ = kLatestDate;
+};
+
 RefreshScheduler::RefreshScheduler(AppDatabase database, KeywordReadService keywordReadService,
                                    std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
                                    double tickInterval, Hook appleAdsSync, Hook metadataRefresh, RefreshBackoff backoff,
@@ -33,8 +64,10 @@ RefreshScheduler::RefreshScheduler(AppDatabase database, KeywordReadService keyw
       tickInterval_(tickInterval),
       appleAdsSync_(std::move(appleAdsSync)),
       metadataRefresh_(std::move(metadataRefresh)),
-      jobs_(database, std::move(keywordReadService), now_, sleeper_, backoff, std::move(jitter),
-            [this](const RefreshProgress& progress) { publishProgress(progress); }) {}
+      jobs_(
+          database, std::move(keywordReadService), now_, sleeper_, backoff, std::move(jitter),
+          [this](const RefreshProgress& progress) { publishProgress(progress); },
+          [this](Date retryAt) { wakeNapsAfter(retryAt); }) {}
 
 RefreshScheduler::~RefreshScheduler() {
     stop();
@@ -154,9 +187,33 @@ double RefreshScheduler::nextDelay() const {
 void RefreshScheduler::runLoop() {
     while (!isCancelled()) {
         runPass();
-        // A stop makes the wait fail, which ends the loop.
-        if (!ranToEnd([&] { sleeper_->sleep(nextDelay()); })) return;
+        if (!sleepUntilNextTurn()) return;
     }
+}
+
+bool RefreshScheduler::sleepUntilNextTurn() {
+    const std::stop_token loop = currentStopToken();
+    for (;;) {
+        Nap nap(*this);
+        // A stop ends the nap as a retry does; the loop's own token tells them apart.
+        const std::stop_callback stopped(loop, [&] { nap.wake().request_stop(); });
+        const double delay = nextDelay();
+        nap.planUntil(dateFromUnixSeconds(unixSeconds(now_->now()) + delay));
+        try {
+            const CancellationScope scope(nap.wake().get_token());
+            sleeper_->sleep(delay);
+            return true;
+        } catch (const CancellationError&) {
+            if (loop.stop_requested()) return false;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+}
+
+void RefreshScheduler::wakeNapsAfter(Date retryAt) {
+    std::lock_guard lock(mutex_);
+    for (Nap* nap : naps_) nap->wakeIfEndsAfter(retryAt);
 }
 
 void RefreshScheduler::publishProgress(const RefreshProgress& progress) {

@@ -63,7 +63,8 @@ public:
     void syncAppleAdsIfDue();
     void refreshMetadataIfDue();
     // Seconds the loop sleeps before its next turn: the tick, or less when a retry of today's
-    // jobs is due earlier, but at least one second.
+    // jobs is due earlier, but at least one second. A pass that stores an earlier retry while
+    // the loop sleeps wakes it to sleep only until then.
     double nextDelay() const;
 
     // How many passes wait for their turn.
@@ -82,10 +83,14 @@ private:
         bool resumed = false;
     };
     class PassHold;
+    class Nap;
 
     void beginPass();
     void endPass();
     void runLoop();
+    // False when the loop was stopped during its sleep or the sleep failed.
+    bool sleepUntilNextTurn();
+    void wakeNapsAfter(Date retryAt);
     void runHookIfDue(const Hook& hook, std::optional<Date>& lastStart);
     void publishProgress(const RefreshProgress& progress);
 
@@ -104,6 +109,8 @@ private:
     std::optional<Date> lastMetadataRefresh_;
     bool passInProgress_ = false;
     std::deque<std::shared_ptr<PassWaiter>> passWaiters_;
+    // The loops' sleeps under way (more than one only while a stopped loop ends).
+    std::vector<Nap*> naps_;
     std::optional<Task> loopTask_;
     std::vector<Task> stoppedLoops_;
     Channel<RefreshProgress> progressStream_;

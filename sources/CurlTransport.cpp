@@ -18,6 +18,11 @@ void initialiseOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Failures that happen before any server is reached: what being offline looks like.
+bool reachedNoServer(CURLcode code) {
+    return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_CONNECT;
+}
+
 struct Exchange {
     HttpResponse response;
     std::stop_token stop;
@@ -174,7 +179,7 @@ HttpResponse CurlTransport::perform(const HttpRequest& request) {
     if (code != CURLE_OK) {
         std::string text = curl_easy_strerror(code);
         if (errorText[0] != '\0') text += std::string(": ") + errorText;
-        throw TransportError(text);
+        throw TransportError(text, reachedNoServer(code));
     }
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &exchange.response.status);
     return std::move(exchange.response);

@@ -116,7 +116,10 @@ HttpResponse HTTPClient::send(HttpRequest request) const {
             throw SourceError::transport(kind + ": " + AnswerBoundError(failure.reason(), request.bounds).what());
         } catch (const std::exception& failure) {
             if (isCancelled()) throw SourceError::cancelled();
-            if (attempt >= retryPolicy_.maxAttempts) throw SourceError::transport(failure.what());
+            if (attempt >= retryPolicy_.maxAttempts) {
+                const auto* transport = dynamic_cast<const TransportError*>(&failure);
+                throw SourceError::transport(failure.what(), transport && transport->unreachable());
+            }
             wait(backoff(attempt));
         }
     }

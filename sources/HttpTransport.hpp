@@ -45,7 +45,13 @@ struct HttpResponse {
 // never holds request headers or bodies.
 class TransportError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TransportError(const std::string& text, bool unreachable = false)
+        : std::runtime_error(text), unreachable_(unreachable) {}
+    // No server was reached at all: its name did not resolve or no connection could be made.
+    bool unreachable() const { return unreachable_; }
+
+private:
+    bool unreachable_;
 };
 
 // An answer beyond its request's bounds. Unlike other transport failures it is not worth

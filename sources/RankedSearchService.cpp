@@ -37,20 +37,22 @@ RankedSearch RankedSearchService::search(const std::string& term, const std::str
     }
     if (isCancelled()) throw SourceError::cancelled();
 
-    const auto combined = [&](const std::string& fallbackFailure) {
-        return SourceError::transport("iTunes failed (" + itunesFailure->description() + "); SSR fallback failed (" +
-                                      fallbackFailure + ")");
+    // Unreachable only when neither source answered.
+    const auto combined = [&](const std::string& fallbackFailure, bool fallbackUnreachable) {
+        return SourceError::transport(
+            "iTunes failed (" + itunesFailure->description() + "); SSR fallback failed (" + fallbackFailure + ")",
+            itunesFailure->unreachable() && fallbackUnreachable);
     };
     try {
         return fallback(term, market);
     } catch (const SourceError& error) {
         if (error.kind() == SourceError::Kind::cancelled || isCancelled()) throw SourceError::cancelled();
-        throw combined(error.description());
+        throw combined(error.description(), error.unreachable());
     } catch (const CancellationError&) {
         throw SourceError::cancelled();
     } catch (const std::exception& error) {
         if (isCancelled()) throw SourceError::cancelled();
-        throw combined(error.what());
+        throw combined(error.what(), false);
     }
 }
 

@@ -42,7 +42,11 @@ SourceError::SourceError(Kind kind, std::string source, std::string detail, std:
       retryAfter_(retryAfter),
       description_(describe(kind_, source_, detail_, status_, body_, retryAfter_)) {}
 
-SourceError SourceError::transport(std::string detail) { return {Kind::transport, {}, std::move(detail), 0, {}, {}}; }
+SourceError SourceError::transport(std::string detail, bool unreachable) {
+    SourceError error{Kind::transport, {}, std::move(detail), 0, {}, {}};
+    error.unreachable_ = unreachable;
+    return error;
+}
 SourceError SourceError::http(std::int64_t status, std::optional<std::string> body) {
     return {Kind::http, {}, {}, status, std::move(body), {}};
 }
@@ -63,7 +67,7 @@ SourceError SourceError::cancelled() { return {Kind::cancelled, {}, {}, 0, {}, {
 
 bool operator==(const SourceError& a, const SourceError& b) {
     return a.kind_ == b.kind_ && a.source_ == b.source_ && a.detail_ == b.detail_ && a.status_ == b.status_ &&
-           a.body_ == b.body_ && a.retryAfter_ == b.retryAfter_;
+           a.body_ == b.body_ && a.retryAfter_ == b.retryAfter_ && a.unreachable_ == b.unreachable_;
 }
 
 std::string shortestDecimal(double value) {

@@ -13,7 +13,8 @@ class SourceError : public std::exception {
 public:
     enum class Kind { transport, http, rateLimited, decoding, contractChanged, invalidInput, notFound, cancelled };
 
-    static SourceError transport(std::string detail);
+    // `unreachable`: no server answered at all (see TransportError).
+    static SourceError transport(std::string detail, bool unreachable = false);
     static SourceError http(std::int64_t status, std::optional<std::string> body);
     static SourceError rateLimited(std::optional<double> retryAfter);
     static SourceError decoding(std::string source, std::string detail);
@@ -29,6 +30,7 @@ public:
     std::int64_t status() const { return status_; }
     const std::optional<std::string>& body() const { return body_; }
     std::optional<double> retryAfter() const { return retryAfter_; }
+    bool unreachable() const { return unreachable_; }
 
     std::string description() const { return description_; }
     const char* what() const noexcept override { return description_.c_str(); }
@@ -45,6 +47,7 @@ private:
     std::int64_t status_ = 0;
     std::optional<std::string> body_;
     std::optional<double> retryAfter_;
+    bool unreachable_ = false;
     std::string description_;
 };
 

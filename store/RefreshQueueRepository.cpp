@@ -94,6 +94,17 @@ std::optional<Date> RefreshQueueRepository::nextRetryDate(std::string_view day) 
     });
 }
 
+std::int64_t RefreshQueueRepository::retryingCount(std::string_view day) const {
+    return db.read([&](Connection& connection) {
+        return connection
+            .fetchOne<std::int64_t>(
+                "SELECT COUNT(*) FROM refreshJob\n"
+                "WHERE day = ? AND status = 'pending' AND nextAttemptAt IS NOT NULL",
+                {day})
+            .value_or(0);
+    });
+}
+
 std::int64_t RefreshQueueRepository::pruneJobs(std::string_view before) const {
     return db.write(
         [&](Connection& connection) { return connection.execute("DELETE FROM refreshJob WHERE day < ?", {before}); });

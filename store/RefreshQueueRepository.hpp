@@ -51,6 +51,8 @@ public:
     // while it is still pending, so a job is never taken twice. False when it was not pending.
     bool claim(std::int64_t id, Date now) const;
     std::optional<Date> nextRetryDate(std::string_view day) const;
+    // The day's pending jobs that wait for a retry time.
+    std::int64_t retryingCount(std::string_view day) const;
     // Deletes the jobs of the days before `day`; returns how many.
     std::int64_t pruneJobs(std::string_view before) const;
     // Absent attempts keep the stored count; absent error and retry time clear the stored ones.

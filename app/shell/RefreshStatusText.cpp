@@ -6,8 +6,20 @@
 
 namespace kestravo {
 
+namespace {
+constexpr const char* kOffline = "Offline";
+}
+
 std::string refreshCountText(const RefreshProgress& progress) {
+    if (progress.offline) return kOffline;
     return std::to_string(progress.completed) + "/" + std::to_string(std::max(progress.total, progress.completed));
+}
+
+std::string refreshNoteText(const RefreshProgress& progress) {
+    if (progress.isRunning) return {};
+    if (progress.offline) return kOffline;
+    if (progress.retrying <= 0) return {};
+    return std::to_string(progress.retrying) + " keyword" + (progress.retrying == 1 ? "" : "s") + " waiting to retry";
 }
 
 std::string refreshHelpText(const RefreshProgress& progress, const std::optional<Date>& lastRefreshAt, Date now,

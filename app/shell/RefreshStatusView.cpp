@@ -40,9 +40,19 @@ RefreshStatusView::RefreshStatusView(AppEnvironment& env, QWidget* parent) : QWi
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
 
-    button_ = new HazelIconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh"), hazelIcon(28), this);
+    idle_ = new QWidget(this);
+    auto* idleRow = new QHBoxLayout(idle_);
+    idleRow->setContentsMargins(0, 0, 0, 0);
+    idleRow->setSpacing(6);
+    note_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout), Paint::system(SystemColor::secondaryLabel),
+                         idle_);
+    note_->setObjectName(QStringLiteral("refreshNote"));
+    note_->hide();
+    idleRow->addWidget(note_);
+    button_ = new HazelIconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh"), hazelIcon(28), idle_);
     button_->setObjectName(QStringLiteral("refreshButton"));
-    stack_->addWidget(button_);
+    idleRow->addWidget(button_);
+    stack_->addWidget(idle_);
 
     capsule_ = new CountCapsule(this);
     capsule_->setObjectName(QStringLiteral("refreshProgress"));
@@ -111,7 +121,11 @@ void RefreshStatusView::refreshState() {
         count_->setMinimumWidth(
             count_->fontMetrics().horizontalAdvance(QString::fromStdString(refreshCountText(widestProgress))));
     }
-    stack_->setCurrentWidget(running ? capsule_ : static_cast<QWidget*>(button_));
+    const QString note = QString::fromStdString(refreshNoteText(progress));
+    note_->setText(note);
+    note_->setAccessibleName(note);
+    note_->setVisible(!note.isEmpty());
+    stack_->setCurrentWidget(running ? capsule_ : idle_);
     if (size() != sizeHint()) setFixedSize(sizeHint());
     const QString help = helpText();
     if (help == shownHelp_) return;

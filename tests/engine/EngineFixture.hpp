@@ -217,7 +217,7 @@ inline StoreApp storeApp(std::int64_t id, std::string name = {}) {
 }
 
 // A sleeper that records each wait and returns only when the test releases it (advancing the
-// clock by the wait) or the waiting task is cancelled.
+// clock by the wait) or the waiting task is cancelled; a wait cut short needs no release.
 class GateSleeper final : public Sleeper {
 public:
     explicit GateSleeper(std::shared_ptr<FakeClock> clock) : clock_(std::move(clock)) {}
@@ -229,7 +229,10 @@ public:
         changed_.notify_all();
         const auto token = currentStopToken();
         changed_.wait(lock, token, [&] { return released_ > index; });
-        if (released_ <= index) throw CancellationError();
+        if (released_ <= index) {
+            released_ = index + 1;
+            throw CancellationError();
+        }
         clock_->advance(seconds);
     }
 
@@ -252,7 +255,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable_any changed_;
     mutable std::vector<double> requests_;
-    std::size_t released_ = 0;
+    mutable std::size_t released_ = 0;
 };
 
 // An in-memory database in virtual time, with stub sources and the services over them.

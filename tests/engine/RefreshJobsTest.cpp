@@ -99,7 +99,9 @@ TEST_F(JobSteps, AFailedReadIsRetriedLaterAndTheStepGoesOn) {
         twoJobs();
         failReads([] { throw SourceError::http(503, "busy"); });
         const Date before = clock->now();
-        EXPECT_EQ(scheduler().processQueue(today(), false), progress(2, 1, 0, std::nullopt, false));
+        auto last = progress(2, 1, 0, std::nullopt, false);
+        last.retrying = 1;
+        EXPECT_EQ(scheduler().processQueue(today(), false), last);
         EXPECT_EQ(status(collage), JobStatus::pending);
         const auto retry = queue.retryState(job(collage)->id);
         EXPECT_EQ(retry->attempts, 1);
@@ -107,6 +109,26 @@ TEST_F(JobSteps, AFailedReadIsRetriedLaterAndTheStepGoesOn) {
         EXPECT_EQ(lastError(collage), "http 503: busy");
         EXPECT_EQ(status(photo), JobStatus::done);
     }
+}
+
+TEST_F(JobSteps, ReadsThatReachNoServerSayOfflineUntilOneDoes) {
+    twoJobs();
+    search->handle([](const std::string&, const std::string&) -> RankedSearch {
+        throw SourceError::transport("Could not resolve host", true);
+    });
+    const auto offline = scheduler().processQueue(today(), false);
+    EXPECT_TRUE(offline.offline);
+    EXPECT_EQ(offline.retrying, 2);
+    EXPECT_EQ(offline.completed, 0);
+
+    // The next processing starts offline; a read that reaches the store ends it.
+    clock->advance(60);
+    search->handle({});
+    published();
+    const auto online = scheduler().processQueue(today(), false);
+    const auto values = published();
+    EXPECT_TRUE(values.front().offline);
+    EXPECT_EQ(online, progress(2, 2, 0, std::nullopt, false));
 }
 
 TEST_F(JobSteps, TheFifthFailureMarksTheJobFailed) {

@@ -116,6 +116,32 @@ TEST_F(Scheduler, TheLoopPassesSleepsAndEndsWhenStoppedDuringItsSleep) {
     ASSERT_TRUE(gate->waitForSleeps(3));
 }
 
+TEST_F(Scheduler, ARetryStoredWhileTheLoopSleepsIsReadAtItsTimeNotAtTheTick) {
+    useGate();
+    addApp(1);
+    scheduler().start();
+    ASSERT_TRUE(gate->waitForSleeps(1)); // nothing tracked yet: the loop sleeps the tick
+
+    const auto keywordId = track(1, {"photo"}).at(0);
+    std::vector<Date> reads;
+    search->handle([&](const std::string& term, const std::string& market) {
+        reads.push_back(clock->now());
+        if (reads.size() == 1) throw SourceError::http(503, "busy");
+        return makeRead(term, market, clock->now(), {1});
+    });
+    scheduler().refreshNow(false); // as after adding a keyword: the read fails, retry in 30 s
+    const auto retryAt = queue.retryState(job(keywordId)->id)->nextAttemptAt;
+    ASSERT_EQ(retryAt, reads.at(0) + std::chrono::seconds(30));
+
+    ASSERT_TRUE(gate->waitForSleeps(2));
+    EXPECT_EQ(gate->requests(), (std::vector<double>{900, 30}));
+    gate->releaseOne();
+    ASSERT_TRUE(gate->waitForSleeps(3));
+    EXPECT_EQ(status(keywordId), JobStatus::done);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads.at(1), *retryAt);
+}
+
 TEST_F(Scheduler, ALoopWhoseWaitFailsKeepsItsPlaceUntilStopped) {
     sleeper = std::make_shared<FailingSleeper>();
     std::size_t values = 0;

@@ -14,7 +14,7 @@ namespace kestravo {
 
 inline void PrintTo(const RefreshProgress& p, std::ostream* out) {
     *out << "(" << p.total << ", " << p.completed << ", " << p.failed << ", " << p.currentTerm.value_or("-") << ", "
-         << (p.isRunning ? "running" : "idle") << ")";
+         << (p.isRunning ? "running" : "idle") << ", retrying " << p.retrying << (p.offline ? ", offline" : "") << ")";
 }
 
 } // namespace kestravo

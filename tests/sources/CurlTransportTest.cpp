@@ -83,10 +83,11 @@ TEST(CurlTransport, ACutOffBodyIsATransportFailureAndIsRetried) {
     store.answer("/short", FakeAnswer::truncated(std::string(10000, 'x')));
     const auto error = failureOf<SourceError>([&] { clientOverCurl().get(store.baseUrl() + "/short"); });
     EXPECT_EQ(error.kind(), SourceError::Kind::transport);
+    EXPECT_FALSE(error.unreachable()); // a server answered
     EXPECT_EQ(store.received("/short").size(), 3u);
 }
 
-TEST(CurlTransport, ARefusedConnectionIsATransportFailure) {
+TEST(CurlTransport, ARefusedConnectionIsATransportFailureThatReachedNoServer) {
     std::string base;
     {
         FakeStore gone;
@@ -94,6 +95,7 @@ TEST(CurlTransport, ARefusedConnectionIsATransportFailure) {
     }
     const auto error = failureOf<SourceError>([&] { clientOverCurl(RetryPolicy{1}).get(base + "/"); });
     EXPECT_EQ(error.kind(), SourceError::Kind::transport);
+    EXPECT_TRUE(error.unreachable());
 }
 
 TEST(CurlTransport, CancellationReachesARunningTransfer) {

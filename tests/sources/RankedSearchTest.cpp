@@ -107,3 +107,25 @@ TEST(RankedSearchService, CancellationDuringTheFallbackIsCancellation) {
     task.join();
     EXPECT_EQ(outcome, SourceError::cancelled());
 }
+
+TEST(RankedSearchService, ItReachesNoServerOnlyWhenNeitherSourceAnswered) {
+    std::string gone;
+    {
+        FakeStore closed;
+        gone = closed.baseUrl();
+    }
+    for (const auto& [itunesGone, webGone] :
+         std::vector<std::pair<bool, bool>>{{true, true}, {true, false}, {false, true}}) {
+        Service s;
+        s.h.store.answer("/search", FakeAnswer::failure(503, "down"));
+        s.h.store.answer("/us/iphone/search", FakeAnswer::failure(503, "down"));
+        auto endpoints = s.h.endpoints();
+        if (itunesGone) endpoints.itunes = gone;
+        if (webGone) endpoints.appStoreWeb = gone;
+        const RankedSearchService service{ITunesSearchAdapter(s.h.client, endpoints),
+                                          AppStoreSSRAdapter(s.h.client, endpoints),
+                                          LookupAdapter(s.h.client, 100, endpoints), s.h.clock};
+        const auto error = failureOf<SourceError>([&] { service.search("photo", "us"); });
+        EXPECT_EQ(error.unreachable(), itunesGone && webGone) << itunesGone << webGone;
+    }
+}

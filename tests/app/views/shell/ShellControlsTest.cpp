@@ -71,5 +71,30 @@ TEST(RefreshStatusViewTest, ARunningPassShowsItsCountAndDisablesTheButton) {
     EXPECT_TRUE(view.helpText().startsWith(QStringLiteral("Updated ")));
 }
 
+TEST(RefreshStatusViewTest, BesideTheButtonItSaysWhatHoldsRankingsBack) {
+    testing::AppEnvironmentHarness harness;
+    const auto env = harness.make();
+    RefreshStatusView view(*env);
+    view.show();
+    EXPECT_FALSE(view.noteLabel()->isVisible());
+
+    RefreshProgress offline{122, 0, 0, std::nullopt, true};
+    offline.offline = true;
+    env->applyProgress(offline);
+    EXPECT_EQ(view.countLabel()->text(), QStringLiteral("Offline"));
+
+    RefreshProgress waiting{2, 0, 0, std::nullopt, false};
+    waiting.retrying = 2;
+    env->applyProgress(waiting);
+    EXPECT_TRUE(view.button()->isVisible());
+    EXPECT_TRUE(view.noteLabel()->isVisible());
+    EXPECT_EQ(view.noteLabel()->text(), QStringLiteral("2 keywords waiting to retry"));
+    EXPECT_EQ(view.noteLabel()->accessibleName(), view.noteLabel()->text());
+
+    env->applyProgress({2, 0, 0, std::nullopt, true});
+    env->applyProgress({2, 2, 0, std::nullopt, false});
+    EXPECT_FALSE(view.noteLabel()->isVisible());
+}
+
 }
 }
