@@ -46,6 +46,7 @@ private:
     QComboBox* account_ = nullptr;
     palvenor::HazelCapsuleButton* save_ = nullptr;
     palvenor::HazelCapsuleButton* sync_ = nullptr;
+    palvenor::HazelCapsuleButton* disconnect_ = nullptr;
     palvenor::KitLabel* status_ = nullptr;
     palvenor::KitLabel* error_ = nullptr;
 };

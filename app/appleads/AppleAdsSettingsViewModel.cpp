@@ -54,12 +54,14 @@ AppleAdsSettingsViewModel::AppleAdsSettingsViewModel(EngineContainer container, 
       jobs_(jobs),
       now_(std::move(now)),
       secretCalls_(jobs, this) {
-    // Saved credentials that cannot be read leave the fields empty, without a message.
+    // Saved credentials that cannot be read leave the fields empty, without a message; they are
+    // still there for a disconnect to remove.
     secretCalls_.run([secrets = secrets_] { return secrets->loadAppleAdsCredentials(); },
                      [this](std::optional<AppleAdsCredentials> saved) {
                          if (saved) restore(*saved);
+                         setStoredCredentials(saved.has_value());
                      },
-                     ignoreFailure);
+                     [this](const std::exception_ptr&) { setStoredCredentials(true); });
 }
 
 void AppleAdsSettingsViewModel::restore(const AppleAdsCredentials& saved) {
@@ -106,6 +108,10 @@ void AppleAdsSettingsViewModel::setAccounts(std::vector<AdAccount> accounts) {
 
 void AppleAdsSettingsViewModel::setSyncedCountries(std::vector<std::string> countries) {
     if (assign(syncedCountries_, std::move(countries))) Q_EMIT syncedCountriesChanged();
+}
+
+void AppleAdsSettingsViewModel::setStoredCredentials(bool stored) {
+    if (assign(storedCredentials_, stored)) Q_EMIT storedCredentialsChanged();
 }
 
 void AppleAdsSettingsViewModel::started() {
@@ -159,9 +165,11 @@ void AppleAdsSettingsViewModel::save() {
     secretCalls_.run(
         [secrets = secrets_, credentials = credentials()] { secrets->saveAppleAdsCredentials(credentials); },
         [this] {
+            // New credentials, stored before or not: what reads them starts again.
+            storedCredentials_ = true;
+            Q_EMIT storedCredentialsChanged();
             setStatusMessage("Saved to your keyring.");
             setErrorMessage(std::nullopt);
-            Q_EMIT storedCredentialsChanged();
         },
         [this](const std::exception_ptr& error) { fail(error); });
 }
@@ -173,6 +181,7 @@ void AppleAdsSettingsViewModel::sync() {
     secretCalls_.run([secrets = secrets_] { return secrets->loadAppleAdsCredentials(); },
                      [this](std::optional<AppleAdsCredentials> saved) {
                          if (saved) return syncWith(*saved);
+                         setStoredCredentials(false);
                          setErrorMessage("Save credentials first.");
                          ended();
                      },
@@ -211,11 +220,11 @@ void AppleAdsSettingsViewModel::syncWith(const AppleAdsCredentials& saved) {
 void AppleAdsSettingsViewModel::disconnect() {
     secretCalls_.run([secrets = secrets_] { secrets->remove(SecretKeys::appleAdsCredentials); },
                      [this] {
+                         setStoredCredentials(false);
                          setAccounts({});
                          setSelectedAccountId(std::nullopt);
                          setStatusMessage("Disconnected.");
                          setErrorMessage(std::nullopt);
-                         Q_EMIT storedCredentialsChanged();
                      },
                      [this](const std::exception_ptr& error) { fail(error); });
 }

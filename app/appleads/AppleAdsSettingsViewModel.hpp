@@ -62,6 +62,9 @@ public:
     // The last success line and the last failure line; each stays until an operation replaces it.
     const std::optional<std::string>& statusMessage() const { return statusMessage_; }
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
+    // Whether the secret store holds credentials, readable or not: what a sync uses and a
+    // disconnect removes.
+    bool hasStoredCredentials() const { return storedCredentials_; }
     // While a test or a sync runs.
     bool isBusy() const { return busy_ > 0; }
     // The storefronts the last sync brought up to date.
@@ -104,6 +107,7 @@ private:
     void fail(const std::exception_ptr& error);
     void setAccounts(std::vector<AdAccount> accounts);
     void setSyncedCountries(std::vector<std::string> countries);
+    void setStoredCredentials(bool stored);
     void started();
     void ended();
 
@@ -122,6 +126,7 @@ private:
     std::optional<std::string> statusMessage_;
     std::optional<std::string> errorMessage_;
     int busy_ = 0;
+    bool storedCredentials_ = false;
     std::vector<std::string> syncedCountries_;
     SerialJobs secretCalls_;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-// The keyword table's columns and its sort: integer keys over optional values, where a missing
-// value takes a fixed sentinel so that rows without it sort together at the worse end, and a
-// list of keys, the first deciding, ties broken by the next, equal rows keeping their order.
+// The keyword table's columns and its sort: integer keys over optional values, rows without a
+// value after every row with one in either direction, and a list of keys, the first deciding,
+// ties broken by the next, equal rows keeping their order.
 
 #include <QString>
 
@@ -56,7 +56,7 @@ KeywordSortOrder defaultKeywordSortOrder();
 // Columns that cannot be sorted leave the order as it is.
 KeywordSortOrder withPrimaryKey(const KeywordSortOrder& order, KeywordColumn column, bool ascending);
 
-// Below 0 when a comes first in ascending order of the column.
+// Below 0 when a comes first in ascending order of the column, both rows having a value.
 int compareRows(const TrackedKeywordRow& a, const TrackedKeywordRow& b, KeywordColumn column);
 // Whether a comes before b under the keys; false for rows equal under every key.
 bool sortsBefore(const TrackedKeywordRow& a, const TrackedKeywordRow& b, const KeywordSortOrder& order);

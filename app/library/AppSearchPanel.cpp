@@ -12,11 +12,11 @@
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/design/FieldBed.hpp"
-#include "app/design/StorefrontComboBox.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/format/AppSearchText.hpp"
 #include "app/library/AppSearchResultCell.hpp"
 #include "app/library/AppSearchViewModel.hpp"
+#include "app/pickers/CountryMenuView.hpp"
 #include "app/pickers/KeywordPickerModel.hpp"
 #include "app/pickers/KeywordPickerSheet.hpp"
 #include "engine/research/RankingDiscoveryService.hpp"
@@ -84,9 +84,8 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
                            static_cast<int>(platform));
     }
     top->addWidget(platform_);
-    country_ = new StorefrontComboBox(this);
+    country_ = new CountryMenuView(model_.country(), this);
     country_->setObjectName(QStringLiteral("appSearchStorefront"));
-    country_->setAccessibleName(QStringLiteral("Storefront"));
     top->addWidget(country_);
     column->addLayout(top);
     column->addWidget(new Divider(this));
@@ -129,9 +128,8 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
     connect(query_, &QLineEdit::returnPressed, &model_, &AppSearchViewModel::search);
     connect(platform_, &QComboBox::currentIndexChanged, this,
             [this](int index) { model_.setPlatform(static_cast<StorePlatform>(platform_->itemData(index).toInt())); });
-    connect(country_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0) model_.setCountry(country_->code());
-    });
+    connect(country_, &CountryMenuView::selectionChosen, this,
+            [this](const QString& code) { model_.setCountry(code.toStdString()); });
     connect(done, &QAbstractButton::clicked, this, &QDialog::reject);
 
     // A change of platform or storefront searches again, wherever it came from.
@@ -140,7 +138,7 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
         model_.search();
     });
     connect(&model_, &AppSearchViewModel::countryChanged, this, [this] {
-        country_->setCode(model_.country());
+        country_->setSelection(model_.country());
         model_.search();
     });
     connect(&model_, &AppSearchViewModel::queryChanged, this, [this] {
@@ -155,7 +153,6 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
     connect(&model_, &AppSearchViewModel::errorMessageChanged, this, &AppSearchPanel::refreshContent);
 
     platform_->setCurrentIndex(platform_->findData(static_cast<int>(model_.platform())));
-    country_->setCode(model_.country());
     refreshResults();
 }
 

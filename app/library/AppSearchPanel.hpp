@@ -28,8 +28,8 @@ namespace kestravo {
 
 class AppIconSource;
 class AppSearchViewModel;
+class CountryMenuView;
 class KeywordPickerModel;
-class StorefrontComboBox;
 
 // The App Store search as a sheet over its long-lived model: the query with the platform and
 // storefront, the results in App Store order, and per result its ranking keywords, its App Store
@@ -82,7 +82,7 @@ private:
     QLineEdit* query_;
     QWidget* busy_;
     QComboBox* platform_;
-    StorefrontComboBox* country_;
+    CountryMenuView* country_;
     QStackedWidget* content_;
     palvenor::PalvenorEmptyState* failure_;
     palvenor::PalvenorEmptyState* empty_;

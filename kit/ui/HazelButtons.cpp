@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace palvenor {
@@ -31,7 +32,8 @@ HazelButtonLook blend(const HazelButtonLook& a, const HazelButtonLook& b, double
     result.fill = mix(a.fill, b.fill, t);
     result.foreground = mix(a.foreground, b.foreground, t);
     result.scale = std::lerp(a.scale, b.scale, t);
-    result.opacity = std::lerp(a.opacity, b.opacity, t);
+    // The scale may overshoot with the spring; an opacity cannot.
+    result.opacity = std::lerp(a.opacity, b.opacity, std::clamp(t, 0.0, 1.0));
     return result;
 }
 

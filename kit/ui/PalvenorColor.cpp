@@ -74,7 +74,9 @@ QColor systemColor(SystemColor role, bool dark) {
 namespace palvenor {
 
 QColor mix(const QColor& a, const QColor& b, double t) {
-    auto blend = [t](float x, float y) { return float(std::lerp(double(x), double(y), t)); };
+    // Springs overshoot their ends; a colour cannot go past either of its own.
+    const double within = std::clamp(t, 0.0, 1.0);
+    auto blend = [within](float x, float y) { return float(std::lerp(double(x), double(y), within)); };
     return QColor::fromRgbF(blend(a.redF(), b.redF()), blend(a.greenF(), b.greenF()), blend(a.blueF(), b.blueF()),
                             blend(a.alphaF(), b.alphaF()));
 }

@@ -54,7 +54,8 @@ QColor systemColor(SystemColor role, bool dark);
 
 namespace palvenor {
 
-// The colour a fraction t of the way from a to b, alpha included.
+// The colour a fraction t of the way from a to b, alpha included; t is held to 0…1, so a spring's
+// overshoot stops at the ends instead of making a colour that does not exist.
 QColor mix(const QColor& a, const QColor& b, double t);
 
 } // namespace palvenor

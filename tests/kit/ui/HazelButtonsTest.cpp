@@ -3,6 +3,8 @@
 #include "kit/ui/HazelEffect.hpp"
 
 #include "KitTestSupport.hpp"
+#include "kit/ui/Motion.hpp"
+#include "support/QtWarnings.hpp"
 
 #include <QEnterEvent>
 #include <QTest>
@@ -141,6 +143,25 @@ TEST(HazelButtons, PrimaryCapsuleRendersInItsFill) {
     testing::setTestEnvironment(&button, true);
     const QImage image = testing::render(&button);
     EXPECT_TRUE(sameColor(image.pixelColor(6, button.height() / 2), 0xECECEA));
+}
+
+TEST(HazelButtons, ASpringThatOvershootsItsRestNeverMakesAColourOutOfRange) {
+    // An icon button's fill fades from none: released, its spring swings past none before it settles.
+    HazelIconButton icon("gearshape", "Settings");
+    HazelCapsuleButton capsule("Press", hazelCapsule(Prominence::secondary));
+    for (KitButton* button : std::initializer_list<KitButton*>{&icon, &capsule}) {
+        testing::setTestEnvironment(button, false);
+        kestravo::testing::QtWarnings warnings;
+        QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+        MotionClock::instance().advance(0.5);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+        for (int frame = 0; frame < 60; ++frame) {
+            MotionClock::instance().advance(1.0 / 60);
+            testing::render(button);
+        }
+        const QStringList outOfRange = warnings.containing(QStringLiteral("out of range"));
+        EXPECT_TRUE(outOfRange.isEmpty()) << outOfRange.size() << " times: " << outOfRange.value(0).toStdString();
+    }
 }
 
 } // namespace

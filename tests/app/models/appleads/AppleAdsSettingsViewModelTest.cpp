@@ -80,6 +80,7 @@ protected:
 TEST_F(AppleAdsSettingsViewModelTest, GeneratesTestsStoresSyncsAndRemovesTheConnection) {
     auto model = makeModel();
     EXPECT_FALSE(model->canConnect());
+    EXPECT_FALSE(model->hasStoredCredentials());
     model->generateKey();
     EXPECT_TRUE(model->publicKeyPEM().starts_with("-----BEGIN PUBLIC KEY-----\n"));
     EXPECT_TRUE(model->publicKeyPEM().ends_with("-----END PUBLIC KEY-----\n"));
@@ -100,6 +101,7 @@ TEST_F(AppleAdsSettingsViewModelTest, GeneratesTestsStoresSyncsAndRemovesTheConn
     model->setSelectedAccountId("98");
     model->save();
     ASSERT_TRUE(waitUntil([&] { return model->statusMessage() == "Saved to your keyring."; }));
+    EXPECT_TRUE(model->hasStoredCredentials());
     const auto item = stored();
     ASSERT_TRUE(item);
     EXPECT_EQ((*item)["clientId"], "SEARCHADS.client");
@@ -126,6 +128,7 @@ TEST_F(AppleAdsSettingsViewModelTest, GeneratesTestsStoresSyncsAndRemovesTheConn
     model->disconnect();
     ASSERT_TRUE(waitUntil([&] { return model->statusMessage() == "Disconnected."; }));
     EXPECT_FALSE(stored());
+    EXPECT_FALSE(model->hasStoredCredentials());
     EXPECT_TRUE(model->accounts().empty());
     EXPECT_EQ(model->selectedAccountId(), std::nullopt);
     EXPECT_EQ(model->clientId(), "SEARCHADS.client");
@@ -146,13 +149,14 @@ TEST_F(AppleAdsSettingsViewModelTest, StartsWithTheSavedCredentials) {
     EXPECT_EQ(model->keyId(), "k");
     EXPECT_TRUE(model->hasPrivateKey());
     EXPECT_EQ(model->selectedAccountId(), "777");
+    EXPECT_TRUE(model->hasStoredCredentials());
     EXPECT_TRUE(model->publicKeyPEM().empty());
     EXPECT_TRUE(model->accounts().empty());
 
-    // An item that cannot be read leaves everything empty and says nothing.
+    // An item that cannot be read leaves everything empty and says nothing, but can be removed.
     secrets->set("not json", SecretKeys::appleAdsCredentials);
     auto unreadable = makeModel();
-    testing::drainEvents();
+    ASSERT_TRUE(waitUntil([&] { return unreadable->hasStoredCredentials(); }));
     EXPECT_FALSE(unreadable->hasPrivateKey());
     EXPECT_EQ(unreadable->statusMessage(), std::nullopt);
     EXPECT_EQ(unreadable->errorMessage(), std::nullopt);

@@ -23,26 +23,48 @@ std::vector<std::int64_t> ids(const std::vector<const TrackedKeywordRow*>& rows)
     return result;
 }
 
-TEST(KeywordSortTest, MissingValuesSortAtTheWorseEndAndTiesKeepTheirOrder) {
-    auto unscored = keywordRow(1, "c");
-    auto zero = keywordRow(2, "a", 0, 10, 1);
-    auto high = keywordRow(3, "b", 50, 10, 12);
-    auto tie = keywordRow(4, "d", 50, 99);
+TEST(KeywordSortTest, RowsWithoutAValueSortLastInEitherDirectionOfEveryColumn) {
+    auto low = keywordRow(1, "a", 10, 10, 1);
+    low.lastUpdate = Date(std::chrono::seconds(50));
+    low.appsCount = 5;
+    low.opportunity = 20;
+    auto high = keywordRow(2, "b", 60, 70, 30);
     high.lastUpdate = Date(std::chrono::seconds(100));
-    zero.lastUpdate = Date(std::chrono::seconds(50));
-    const std::vector<TrackedKeywordRow> rows = {unscored, zero, high, tie};
+    high.appsCount = 90;
+    high.opportunity = 80;
+    const auto missing = keywordRow(3, "c");
+    // The missing row first in the given order, so that only the sort can move it.
+    const std::vector<TrackedKeywordRow> rows = {missing, low, high};
+    for (const auto column : {KeywordColumn::last, KeywordColumn::popularity, KeywordColumn::difficulty,
+                              KeywordColumn::position, KeywordColumn::appsInRanking, KeywordColumn::opportunity}) {
+        for (const bool ascending : {true, false}) {
+            std::vector<const TrackedKeywordRow*> sorted;
+            for (const auto& row : rows) sorted.push_back(&row);
+            sortRows(sorted, {{column, ascending}});
+            const std::vector<std::int64_t> expected = ascending ? std::vector<std::int64_t>{1, 2, 3}
+                                                                 : std::vector<std::int64_t>{2, 1, 3};
+            EXPECT_EQ(ids(sorted), expected) << columnSpec(column).title.toStdString()
+                                             << (ascending ? " ascending" : " descending");
+        }
+    }
+}
+
+TEST(KeywordSortTest, LaterKeysBreakTiesAndRowsEqualUnderEveryKeyKeepTheirOrder) {
+    const auto unscored = keywordRow(1, "c");
+    const auto zero = keywordRow(2, "a", 0, 10, 1);
+    const auto high = keywordRow(3, "b", 50, 10, 12);
+    const auto tie = keywordRow(4, "d", 50, 99);
+    const auto twin = keywordRow(5, "e", 50, 99);
+    const std::vector<TrackedKeywordRow> rows = {unscored, zero, high, tie, twin};
     struct Case {
         KeywordSortOrder order;
         std::vector<std::int64_t> expected;
     };
     const std::vector<Case> cases = {
-        {defaultKeywordSortOrder(), {3, 4, 2, 1}},
-        {{{KeywordColumn::popularity, true}}, {1, 2, 3, 4}},
-        {{{KeywordColumn::position, true}}, {2, 3, 1, 4}},
-        {{{KeywordColumn::difficulty, true}}, {2, 3, 4, 1}},
-        {{{KeywordColumn::last, true}}, {1, 4, 2, 3}},
-        {{{KeywordColumn::keyword, true}}, {2, 3, 1, 4}},
-        {{{KeywordColumn::popularity, false}, {KeywordColumn::difficulty, false}}, {4, 3, 2, 1}},
+        {defaultKeywordSortOrder(), {3, 4, 5, 2, 1}},
+        {{{KeywordColumn::keyword, true}}, {2, 3, 1, 4, 5}},
+        {{{KeywordColumn::popularity, false}, {KeywordColumn::difficulty, false}}, {4, 5, 3, 2, 1}},
+        {{{KeywordColumn::difficulty, true}, {KeywordColumn::popularity, true}}, {2, 3, 4, 5, 1}},
     };
     for (const auto& c : cases) {
         std::vector<const TrackedKeywordRow*> sorted;

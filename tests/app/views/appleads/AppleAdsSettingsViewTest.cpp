@@ -54,7 +54,6 @@ TEST_F(AppleAdsSettingsViewTest, GuidesFromAKeyToATestedConnection) {
     // Without a private key there is nothing to test or save.
     EXPECT_FALSE(enabled("appleAdsTest"));
     EXPECT_FALSE(enabled("appleAdsSave"));
-    EXPECT_TRUE(enabled("appleAdsSync"));
 
     QTest::mouseClick(find<QAbstractButton>("appleAdsGenerateKey"), Qt::LeftButton);
     EXPECT_TRUE(find<QWidget>("appleAdsPublicKeyRows")->isVisible());
@@ -93,19 +92,32 @@ TEST_F(AppleAdsSettingsViewTest, GuidesFromAKeyToATestedConnection) {
     EXPECT_EQ(model.selectedAccountId(), "2");
 }
 
-TEST_F(AppleAdsSettingsViewTest, AFailureShowsBelowTheLastSuccessAndDisconnectClearsTheAccounts) {
+TEST_F(AppleAdsSettingsViewTest, SyncAndDisconnectWaitForStoredCredentials) {
     QTest::mouseClick(find<QAbstractButton>("appleAdsGenerateKey"), Qt::LeftButton);
-    QTest::mouseClick(find<QAbstractButton>("appleAdsSync"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return find<QLabel>("appleAdsError")->isVisible(); }));
-    EXPECT_EQ(find<QLabel>("appleAdsError")->text(), QStringLiteral("Save credentials first."));
-    EXPECT_TRUE(find<QLabel>("appleAdsStatus")->isVisible());
+    type("appleAdsClientId", QStringLiteral("client"));
+    type("appleAdsTeamId", QStringLiteral("team"));
+    type("appleAdsKeyId", QStringLiteral("key"));
+    testing::drainEvents();
+    // Filled-in fields are not stored credentials: there is nothing to sync with or remove.
+    EXPECT_FALSE(enabled("appleAdsSync"));
+    EXPECT_FALSE(enabled("appleAdsDisconnect"));
+
+    QTest::mouseClick(find<QAbstractButton>("appleAdsSave"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return enabled("appleAdsSync"); }));
+    EXPECT_TRUE(enabled("appleAdsDisconnect"));
 
     QTest::mouseClick(find<QAbstractButton>("appleAdsDisconnect"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return model.statusMessage() == "Disconnected."; }));
-    EXPECT_EQ(find<QLabel>("appleAdsStatus")->text(), QStringLiteral("Disconnected."));
-    EXPECT_FALSE(find<QLabel>("appleAdsError")->isVisible());
-    EXPECT_FALSE(find<QWidget>("appleAdsAccount")->isVisible());
+    EXPECT_FALSE(enabled("appleAdsSync"));
+    EXPECT_FALSE(enabled("appleAdsDisconnect"));
 }
 
+TEST_F(AppleAdsSettingsViewTest, AFailureShowsBelowTheLastSuccess) {
+    QTest::mouseClick(find<QAbstractButton>("appleAdsGenerateKey"), Qt::LeftButton);
+    model.sync();
+    ASSERT_TRUE(waitUntil([&] { return find<QLabel>("appleAdsError")->isVisible(); }));
+    EXPECT_EQ(find<QLabel>("appleAdsError")->text(), QStringLiteral("Save credentials first."));
+    EXPECT_TRUE(find<QLabel>("appleAdsStatus")->isVisible());
+}
 }
 }

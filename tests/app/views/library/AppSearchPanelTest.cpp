@@ -12,6 +12,7 @@
 #include "app/AppStoreWorld.hpp"
 #include "app/library/AppSearchResultCell.hpp"
 #include "app/library/AppSearchViewModel.hpp"
+#include "app/pickers/CountryMenuView.hpp"
 #include "app/pickers/KeywordPickerModel.hpp"
 #include "app/pickers/KeywordPickerSheet.hpp"
 #include "app/pickers/KeywordPickerTableModel.hpp"
@@ -100,6 +101,26 @@ TEST_F(AppSearchPanelTest, OpensInTheWindowsStorefrontAndSearchesOnlyOnReturn) {
     child<QComboBox>(panel, "appSearchPlatform")->setCurrentIndex(0);
     ASSERT_TRUE(waitUntil([&] { return world.searched().size() == 2; }));
     EXPECT_EQ(world.store().received("/search").back().queryValue("entity"), "software");
+}
+
+TEST_F(AppSearchPanelTest, TheStorefrontMenuShowsItsCodeAndSearchesTheStorefrontChosen) {
+    auto* storefront = child<CountryMenuView>(panel, "appSearchStorefront");
+    EXPECT_EQ(storefront->text(), QStringLiteral("\U0001F1EC\U0001F1E7 GB"));
+    search(QStringLiteral("photo"));
+
+    const QList<QAction*> items = storefront->menu()->actions();
+    const auto germany = std::find_if(items.begin(), items.end(),
+                                      [](QAction* item) { return item->data().toString() == QLatin1String("de"); });
+    ASSERT_NE(germany, items.end());
+    (*germany)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return world.searched().size() == 2; }));
+    EXPECT_EQ(world.searched().back(), "photo@de");
+    EXPECT_EQ(storefront->text(), QStringLiteral("\U0001F1E9\U0001F1EA DE"));
+
+    // The window's storefront, given as the panel opens again, shows there too.
+    panel.open({"FR", StorePlatform::ipad, {}});
+    EXPECT_EQ(model.country(), "fr");
+    EXPECT_EQ(storefront->text(), QStringLiteral("\U0001F1EB\U0001F1F7 FR"));
 }
 
 TEST_F(AppSearchPanelTest, AddsAResultAsACompetitorAndMarksIt) {

@@ -160,13 +160,13 @@ TEST_F(SidebarViewTest, RowMenusOfferWhatFitsTheApp) {
     EXPECT_EQ(titles(*platforms), (QStringList{"iPhone", "iPad", "Mac"}));
     EXPECT_TRUE(platforms->actions()[0]->isChecked()); // no platform counts as iPhone
     const QMenu* folders = action(*menu, QStringLiteral("Move to Folder"))->menu();
-    EXPECT_EQ(titles(*folders), (QStringList{"Work", "|", "New Folder"}));
+    EXPECT_EQ(titles(*folders), (QStringList{"Work", "|", "New Folder with App"}));
 
     StoreApp filed = snap;
     filed.folderId = work.id;
     const auto filedMenu = view.appMenu(filed);
     const QMenu* filedFolders = action(*filedMenu, QStringLiteral("Move to Folder"))->menu();
-    EXPECT_EQ(titles(*filedFolders), (QStringList{"Work", "|", "New Folder", "Remove from Folder"}));
+    EXPECT_EQ(titles(*filedFolders), (QStringList{"Work", "|", "New Folder with App", "Remove from Folder"}));
     EXPECT_FALSE(filedFolders->actions()[0]->isEnabled());
 
     FolderRepository(harness.database).rename(work.id, "R&D");
@@ -182,6 +182,18 @@ TEST_F(SidebarViewTest, RowMenusOfferWhatFitsTheApp) {
               (QStringList{"Rename\u2026", "Migrate Keywords To\u2026", "Move to Folder", "|", "Remove App"}));
     EXPECT_EQ(titles(*view.folderMenu(work)),
               (QStringList{"Rename\u2026", "Move Up", "Move Down", "|", "Delete Folder"}));
+}
+
+TEST_F(SidebarViewTest, AFolderMadeFromTheMenuIsNotMistakenForTheCommandThatMadeIt) {
+    shown();
+    const auto first = view.appMenu(*env->sidebar().app(AppID{1001}));
+    action(*first, QStringLiteral("Move to Folder"))->menu()->actions().last()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return env->sidebar().app(AppID{1001})->folderId.has_value(); }));
+
+    const auto second = view.appMenu(*env->sidebar().app(AppID{2001}));
+    QStringList folders = titles(*action(*second, QStringLiteral("Move to Folder"))->menu());
+    EXPECT_TRUE(folders.contains(QStringLiteral("New Folder")));
+    EXPECT_EQ(folders.removeDuplicates(), 0) << folders.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(SidebarViewTest, OpensTheAppStorePageOfTheSelectedStorefront) {

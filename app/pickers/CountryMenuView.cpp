@@ -1,4 +1,4 @@
-#include "app/shell/CountryMenuView.hpp"
+#include "app/pickers/CountryMenuView.hpp"
 
 #include <QActionGroup>
 #include <QMenu>
