@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "models/KeywordCSV.hpp"
@@ -31,21 +32,41 @@ std::string keywordFile(int everyNth) {
     return text;
 }
 
-void readAndParse(benchmark::State& state, int everyNth) {
+void readAndParseFile(benchmark::State& state, const std::string& file) {
     const auto path =
         std::filesystem::temp_directory_path() / ("kestravo-bench-" + std::to_string(::getpid()) + ".csv");
-    const std::string file = keywordFile(everyNth);
     std::ofstream(path, std::ios::binary) << file;
-    std::size_t keywords = 0;
+    std::size_t keywords = 0, tooLong = 0;
     for (auto _ : state) {
         const auto parsed = KeywordCSV::parse(KeywordCSV::readImportFile(path, KeywordCSV::maxImportBytes));
-        keywords = parsed.size();
-        benchmark::DoNotOptimize(parsed.data());
+        keywords = parsed.keywords.size();
+        tooLong = parsed.tooLong;
+        benchmark::DoNotOptimize(parsed.keywords.data());
     }
     std::filesystem::remove(path);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
     state.counters["keywords"] = static_cast<double>(keywords);
+    state.counters["too_long"] = static_cast<double>(tooLong);
 }
+
+void readAndParse(benchmark::State& state, int everyNth) { readAndParseFile(state, keywordFile(everyNth)); }
+
+// A file at the import limit made of `piece` over and over, `piece` given its number when it
+// has a place for one.
+std::string filled(std::string_view piece) {
+    std::string text;
+    for (std::size_t i = 0;; ++i) {
+        std::string next(piece);
+        if (const auto at = next.find('#'); at != std::string::npos) next.replace(at, 1, std::to_string(i));
+        if (text.size() + next.size() > static_cast<std::size_t>(KeywordCSV::maxImportBytes)) break;
+        text += next;
+    }
+    return text;
+}
+
+// Files that cost the most per byte; measure one at a time for its peak memory:
+//   /usr/bin/time -v build/bench/models_bench --benchmark_filter=worstCase/commas
+void worstCase(benchmark::State& state, std::string_view piece) { readAndParseFile(state, filled(piece)); }
 
 } // namespace
 
@@ -53,6 +74,14 @@ void readAndParse(benchmark::State& state, int everyNth) {
 BENCHMARK_CAPTURE(readAndParse, latin_10MB, 100)->Unit(benchmark::kMillisecond);
 // Every term Japanese.
 BENCHMARK_CAPTURE(readAndParse, japanese_10MB, 1)->Unit(benchmark::kMillisecond);
+// One row of ten million empty cells.
+BENCHMARK_CAPTURE(worstCase, commas, ",")->Unit(benchmark::kMillisecond);
+// A distinct one-word keyword on every line: over a million of them.
+BENCHMARK_CAPTURE(worstCase, word_lines, "w#\n")->Unit(benchmark::kMillisecond);
+// The same word on every line.
+BENCHMARK_CAPTURE(worstCase, same_lines, "word\n")->Unit(benchmark::kMillisecond);
+// Bytes that are no UTF-8: read as Latin-1, one line of twice the size.
+BENCHMARK_CAPTURE(worstCase, invalid_utf8, "\xff")->Unit(benchmark::kMillisecond);
 
 namespace {
 

@@ -112,84 +112,112 @@ char detectDelimiter(std::string_view text) {
     return kCandidates[static_cast<std::size_t>(best - counts.begin())];
 }
 
-// Splits text into rows of fields in one pass over its characters.
-class Tokenizer {
-public:
-    Tokenizer(std::string_view text, char delimiter) : cursor_(text), delimiter_(delimiter) {}
-
-    // Fills `row` with the next row; false at the end of the text.
-    bool nextRow(std::vector<std::string>& row) {
-        row.clear();
-        std::string field;
-        bool inQuotes = false;
-        for (auto character = cursor_.next(); !character.empty(); character = cursor_.next()) {
-            if (inQuotes) {
-                if (character != "\"") {
-                    field += character;
-                } else if (cursor_.peek() == "\"") {
-                    cursor_.next();
-                    field += '"';
-                } else {
-                    inQuotes = false;
-                }
-            } else if (character == "\"") {
-                inQuotes = true;
-            } else if (character.size() == 1 && character[0] == delimiter_) {
-                row.push_back(std::move(field));
-                field.clear();
-            } else if (character == "\n" || character == "\r" || character == "\r\n") {
-                row.push_back(std::move(field));
-                return true;
-            } else {
-                field += character;
-            }
-        }
-        if (field.empty() && row.empty()) return false;
-        row.push_back(std::move(field));
-        return true;
-    }
-
-private:
-    text::GraphemeCursor cursor_;
-    char delimiter_;
-};
-
-bool isBlankRow(const std::vector<std::string>& row) {
-    return std::all_of(row.begin(), row.end(),
-                       [](const std::string& field) { return text::trimBlanks(field).empty(); });
-}
-
 struct Columns {
     bool header = false;
     std::size_t term = 0;
     std::optional<std::size_t> store, notes, tags;
 };
 
-std::optional<std::size_t> columnOf(const std::vector<std::string>& names,
-                                    std::initializer_list<std::string_view> aliases) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (std::find(aliases.begin(), aliases.end(), names[i]) != aliases.end()) return i;
-    }
-    return std::nullopt;
+constexpr std::array<std::string_view, 6> kTermAliases{"keyword", "keywords", "term", "search term", "searchterm",
+                                                       "query"};
+constexpr std::array<std::string_view, 4> kStoreAliases{"store", "country", "storefront", "market"};
+constexpr std::array<std::string_view, 2> kNotesAliases{"notes", "note"};
+constexpr std::array<std::string_view, 2> kTagsAliases{"tags", "tag"};
+// Lower-casing never shrinks a code point below one byte, and no code point takes more than
+// four: a longer cell cannot name a column.
+constexpr std::size_t kLongestHeaderCell = 4 * std::string_view("search term").size();
+// A term cell longer than this is too long without being read: no 200 characters of any
+// script's words take that many bytes.
+constexpr std::size_t kMaxTermCellBytes = 4096;
+
+template <std::size_t N> bool isAlias(const std::array<std::string_view, N>& aliases, std::string_view name) {
+    return std::find(aliases.begin(), aliases.end(), name) != aliases.end();
 }
 
-Columns readColumns(const std::vector<std::string>& firstRow) {
-    std::vector<std::string> names;
-    for (const auto& field : firstRow) names.push_back(text::lowercase(text::trimBlanks(field)));
-    const auto term = columnOf(names, {"keyword", "keywords", "term", "search term", "searchterm", "query"});
-    if (!term) return {};
-    return {true, *term, columnOf(names, {"store", "country", "storefront", "market"}),
-            columnOf(names, {"notes", "note"}), columnOf(names, {"tags", "tag"})};
-}
+// What the parser keeps of a row: the cells of the columns it reads, whether every cell is
+// blank, and the columns the row names were it the header. Never the whole row, so that a row
+// of a million cells costs what a row of four does.
+struct Row {
+    bool blank = true;
+    // A term cell too long to read is not kept.
+    bool termTooLong = false;
+    std::optional<std::string> term, store, notes, tags;
+    std::optional<std::size_t> namesTerm, namesStore, namesNotes, namesTags;
+};
+
+// Splits text into rows in one pass over its characters.
+class Tokenizer {
+public:
+    Tokenizer(std::string_view text, char delimiter) : cursor_(text), delimiter_(delimiter) {}
+
+    // Reads the next row, keeping the cells of `columns`; with `naming`, also notes the columns
+    // the row would name as a header. False at the end of the text.
+    bool nextRow(Row& row, const Columns& columns, bool naming) {
+        row = Row{};
+        cells_ = 0;
+        field_.clear();
+        bool inQuotes = false;
+        for (auto character = cursor_.next(); !character.empty(); character = cursor_.next()) {
+            if (inQuotes) {
+                if (character != "\"") {
+                    field_ += character;
+                } else if (cursor_.peek() == "\"") {
+                    cursor_.next();
+                    field_ += '"';
+                } else {
+                    inQuotes = false;
+                }
+            } else if (character == "\"") {
+                inQuotes = true;
+            } else if (character.size() == 1 && character[0] == delimiter_) {
+                endCell(row, columns, naming);
+            } else if (character == "\n" || character == "\r" || character == "\r\n") {
+                endCell(row, columns, naming);
+                return true;
+            } else {
+                field_ += character;
+            }
+        }
+        if (field_.empty() && cells_ == 0) return false;
+        endCell(row, columns, naming);
+        return true;
+    }
+
+private:
+    void endCell(Row& row, const Columns& columns, bool naming) {
+        const std::size_t index = cells_++;
+        const std::string_view trimmed = text::trimBlanks(field_);
+        if (!trimmed.empty()) {
+            row.blank = false;
+            if (naming && trimmed.size() <= kLongestHeaderCell) name(row, index, text::lowercase(trimmed));
+        }
+        if (index == columns.term) {
+            row.termTooLong = trimmed.size() > kMaxTermCellBytes;
+            if (!row.termTooLong) row.term = field_;
+        }
+        if (index == columns.store) row.store = field_;
+        if (index == columns.notes) row.notes = field_;
+        if (index == columns.tags) row.tags = field_;
+        field_.clear();
+    }
+
+    static void name(Row& row, std::size_t index, std::string_view name) {
+        if (!row.namesTerm && isAlias(kTermAliases, name)) row.namesTerm = index;
+        if (!row.namesStore && isAlias(kStoreAliases, name)) row.namesStore = index;
+        if (!row.namesNotes && isAlias(kNotesAliases, name)) row.namesNotes = index;
+        if (!row.namesTags && isAlias(kTagsAliases, name)) row.namesTags = index;
+    }
+
+    text::GraphemeCursor cursor_;
+    char delimiter_;
+    std::string field_;
+    std::size_t cells_ = 0;
+};
 
 // Undoes the export's formula guard: an apostrophe in front of a formula character goes.
 std::string_view withoutGuard(std::string_view value) {
     if (value.size() >= 2 && value[0] == '\'' && isFormulaTrigger(value[1])) value.remove_prefix(1);
     return value;
-}
-
-const std::string* fieldAt(const std::vector<std::string>& row, const std::optional<std::size_t>& column) {
-    return column && *column < row.size() ? &row[*column] : nullptr;
 }
 
 std::vector<std::string> splitTags(std::string_view cell) {
@@ -202,23 +230,65 @@ std::vector<std::string> splitTags(std::string_view cell) {
     return tags;
 }
 
-std::optional<CSVKeyword> readKeyword(const std::vector<std::string>& row, const Columns& columns,
-                                      std::unordered_set<std::string>& seen) {
-    if (columns.term >= row.size()) return std::nullopt;
+// The keywords taken so far, told apart by storefront and term without a copy of either.
+class TakenKeywords {
+public:
+    explicit TakenKeywords(const std::vector<CSVKeyword>& keywords)
+        : keywords_(keywords), taken_(0, Hash{&keywords}, Same{&keywords}) {}
+
+    // Whether the last of the keywords is the first with its storefront and term.
+    bool takeLast() { return taken_.insert(keywords_.size() - 1).second; }
+
+private:
+    struct Hash {
+        const std::vector<CSVKeyword>* keywords;
+        std::size_t operator()(std::size_t index) const {
+            const CSVKeyword& keyword = (*keywords)[index];
+            const std::hash<std::string_view> hash;
+            return hash(keyword.term.text()) * 31 + hash(keyword.store ? *keyword.store : std::string_view());
+        }
+    };
+    struct Same {
+        const std::vector<CSVKeyword>* keywords;
+        bool operator()(std::size_t a, std::size_t b) const {
+            const CSVKeyword& first = (*keywords)[a];
+            const CSVKeyword& second = (*keywords)[b];
+            return first.term.text() == second.term.text() && first.store == second.store;
+        }
+    };
+
+    const std::vector<CSVKeyword>& keywords_;
+    std::unordered_set<std::size_t, Hash, Same> taken_;
+};
+
+enum class Skip { none, quietly, tooLong };
+
+// Appends the row's keyword unless the row is skipped.
+Skip appendKeyword(Row& row, const Columns& columns, std::vector<CSVKeyword>& keywords, TakenKeywords& taken) {
+    if (row.termTooLong) return Skip::tooLong;
+    if (!row.term) return Skip::quietly;
     CSVKeyword keyword;
-    keyword.term = withoutGuard(text::trimBlanks(row[columns.term]));
-    if (keyword.term.empty()) return std::nullopt;
-    if (const auto* store = fieldAt(row, columns.store)) {
-        auto lowered = text::lowercase(text::trimBlanks(*store));
+    keyword.term = withoutGuard(text::trimBlanks(*row.term));
+    if (keyword.term.empty()) return Skip::quietly;
+    if (text::graphemeCount(keyword.term.text()) > maxTermCharacters) return Skip::tooLong;
+    if (columns.store && row.store) {
+        auto lowered = text::lowercase(text::trimBlanks(*row.store));
         if (!lowered.empty()) keyword.store = std::move(lowered);
     }
-    if (!seen.insert(keyword.store.value_or("") + '\t' + keyword.term.text()).second) return std::nullopt;
-    if (const auto* notes = fieldAt(row, columns.notes)) {
-        const auto value = withoutGuard(text::trimWhiteSpace(*notes));
+    if (columns.notes && row.notes) {
+        const auto value = withoutGuard(text::trimWhiteSpace(*row.notes));
         if (!value.empty()) keyword.notes = std::string(value);
     }
-    if (const auto* tags = fieldAt(row, columns.tags)) keyword.tags = splitTags(withoutGuard(text::trimBlanks(*tags)));
-    return keyword;
+    if (columns.tags && row.tags) keyword.tags = splitTags(withoutGuard(text::trimBlanks(*row.tags)));
+    keywords.push_back(std::move(keyword));
+    if (taken.takeLast()) return Skip::none;
+    keywords.pop_back();
+    return Skip::quietly;
+}
+
+Columns namedColumns(const Row& row) {
+    if (!row.namesTerm) return {};
+    return {true, *row.namesTerm, row.namesStore, row.namesNotes, row.namesTags};
 }
 
 } // namespace
@@ -276,22 +346,23 @@ std::string readImportFile(const std::filesystem::path& file, std::int64_t limit
     return decoded(std::move(bytes));
 }
 
-std::vector<CSVKeyword> parse(std::string_view text) {
+Parsed parse(std::string_view text) {
     if (text.starts_with("\uFEFF")) text.remove_prefix(3);
     Tokenizer tokenizer(text, detectDelimiter(text));
+    // Until a row that is not blank comes, the first cell is the term of a file without header.
     std::optional<Columns> columns;
-    std::unordered_set<std::string> seen;
-    std::vector<CSVKeyword> keywords;
-    std::vector<std::string> row;
-    while (tokenizer.nextRow(row)) {
-        if (isBlankRow(row)) continue;
+    Parsed parsed;
+    TakenKeywords taken(parsed.keywords);
+    Row row;
+    while (tokenizer.nextRow(row, columns.value_or(Columns{}), !columns)) {
+        if (row.blank) continue;
         if (!columns) {
-            columns = readColumns(row);
+            columns = namedColumns(row);
             if (columns->header) continue;
         }
-        if (auto keyword = readKeyword(row, *columns, seen)) keywords.push_back(std::move(*keyword));
+        if (appendKeyword(row, *columns, parsed.keywords, taken) == Skip::tooLong) ++parsed.tooLong;
     }
-    return keywords;
+    return parsed;
 }
 
 } // namespace kestravo::KeywordCSV

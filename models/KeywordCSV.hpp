@@ -74,8 +74,19 @@ std::string exportRows(const std::vector<Group>& groups);
 // `limit` + 1 bytes; throws ImportError.
 std::string readImportFile(const std::filesystem::path& file, std::int64_t limit);
 
-// The keywords of a file's text, in file order, at most one per storefront and term.
-std::vector<CSVKeyword> parse(std::string_view text);
+// No real keyword is this long: the store's keyword field holds 100 characters, and twice that
+// leaves room for any phrase someone searches for. Longer terms are skipped as too long.
+inline constexpr std::size_t maxTermCharacters = 200;
+
+struct Parsed {
+    // In file order, at most one per storefront and term.
+    std::vector<CSVKeyword> keywords;
+    // Rows skipped because their term is longer than maxTermCharacters.
+    std::size_t tooLong = 0;
+};
+
+// The keywords of a file's text, in time and memory linear in its length.
+Parsed parse(std::string_view text);
 
 } // namespace KeywordCSV
 } // namespace kestravo

@@ -24,6 +24,8 @@ constexpr double kDayMilliseconds = 86'400'000.0;
 // hundred points wide, and more points only cost time to draw.
 constexpr std::size_t kCurvePoints = 240;
 constexpr int kMostSteps = 8;
+// Six date labels fit under the narrowest chart.
+constexpr std::int64_t kMostTickSteps = 5;
 // Between a value mark and the plot.
 constexpr double kMarkGap = 6;
 
@@ -41,7 +43,6 @@ HistoryChart::HistoryChart(QWidget* parent) : QChartView(parent), dateAxis_(new 
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->legend()->hide();
-    dateAxis_->setTickCount(5);
     // Styled before it joins the chart, which sizes the axis by its labels then.
     styleAxis(dateAxis_, KitEnvironment::of(this));
     chart->addAxis(dateAxis_, Qt::AlignBottom);
@@ -63,15 +64,34 @@ double HistoryChart::dayX(std::string_view day) {
     return double(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
 }
 
-void HistoryChart::coverDates(double first, double last) {
-    if (first >= last) {
-        first -= kDayMilliseconds / 2;
-        last += kDayMilliseconds / 2;
+HistoryChart::DayTicks HistoryChart::dayTicks(double first, double last) {
+    first = std::floor(first / kDayMilliseconds) * kDayMilliseconds;
+    last = std::ceil(last / kDayMilliseconds) * kDayMilliseconds;
+    const auto span = std::int64_t(std::llround((last - first) / kDayMilliseconds));
+    // A lone day sits between the days either side of it.
+    if (span == 0) return {first - kDayMilliseconds, last + kDayMilliseconds, 3};
+    if (span == 1) return {first, last, 2};
+    // Steps of whole days: the range reaches back past the first day as little as it can, with as
+    // many steps as fit when several reach back as little.
+    std::int64_t bestSteps = 0, bestPad = 0;
+    for (std::int64_t steps = std::min<std::int64_t>(span, kMostTickSteps); steps >= 2; --steps) {
+        const std::int64_t stride = (span + steps - 1) / steps;
+        const std::int64_t pad = stride * steps - span;
+        if (bestSteps == 0 || pad < bestPad) {
+            bestSteps = steps;
+            bestPad = pad;
+        }
     }
-    const bool spansYears = last - first > 365 * kDayMilliseconds;
+    return {first - double(bestPad) * kDayMilliseconds, last, int(bestSteps) + 1};
+}
+
+void HistoryChart::coverDates(double first, double last) {
+    const DayTicks ticks = dayTicks(first, last);
+    const bool spansYears = ticks.last - ticks.first > 365 * kDayMilliseconds;
     dateAxis_->setFormat(spansYears ? QStringLiteral("MMM yyyy") : QStringLiteral("MMM d"));
-    dateAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(first), QTimeZone::utc()),
-                        QDateTime::fromMSecsSinceEpoch(qint64(last), QTimeZone::utc()));
+    dateAxis_->setTickCount(ticks.count);
+    dateAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(ticks.first), QTimeZone::utc()),
+                        QDateTime::fromMSecsSinceEpoch(qint64(ticks.last), QTimeZone::utc()));
 }
 
 QList<QPointF> HistoryChart::curve(const std::vector<QPointF>& points) {

@@ -33,7 +33,16 @@ public:
 
     // The time axis value of a day key: its midnight UTC, the epoch for a key that is no day.
     static double dayX(std::string_view day);
-    // Lets the time axis cover the values (a lone day gets half a day on either side).
+    // A time axis range over whole days whose ticks all fall on midnights, each on another day:
+    // the first day may move back a little so that the days divide into equal steps.
+    struct DayTicks {
+        double first;
+        double last;
+        int count;
+    };
+    static DayTicks dayTicks(double first, double last);
+    // Lets the time axis cover the values, ticked at whole days (a lone day gets the day before
+    // and after it).
     void coverDates(double first, double last);
     // The application's one curve through the points, as a series takes it; a long series is first
     // thinned to the points that keep its shape at the chart's size.

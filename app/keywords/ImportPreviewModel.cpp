@@ -65,6 +65,17 @@ std::string ImportPreviewModel::summary() const {
     return text;
 }
 
+void ImportPreviewModel::setTooLong(std::size_t rows) {
+    if (rows == tooLong_) return;
+    tooLong_ = rows;
+    Q_EMIT changed();
+}
+
+std::optional<std::string> ImportPreviewModel::skippedText() const {
+    if (tooLong_ == 0) return std::nullopt;
+    return std::to_string(tooLong_) + (tooLong_ == 1 ? " line" : " lines") + " skipped: too long";
+}
+
 std::string ImportPreviewModel::storeShown(const CSVKeyword& item) const {
     return text::uppercase(targetCountry_.value_or(item.store.value_or(selectedCountry_)));
 }

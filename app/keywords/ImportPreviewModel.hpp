@@ -51,6 +51,11 @@ public:
     bool hasNotesOrTags() const { return hasNotesOrTags_; }
     // "1250 keywords in list.csv. Only the first 1000 will be imported."
     std::string summary() const;
+    // Rows of the file left out because their term is too long to be a keyword.
+    std::size_t tooLong() const { return tooLong_; }
+    void setTooLong(std::size_t rows);
+    // "12 lines skipped: too long"; none when nothing was.
+    std::optional<std::string> skippedText() const;
     // The store a row goes to as the table shows it, upper-cased.
     std::string storeShown(const CSVKeyword& item) const;
 
@@ -85,6 +90,7 @@ private:
     StorePlatform platform_;
     std::vector<std::string> fileStores_;
     bool hasNotesOrTags_ = false;
+    std::size_t tooLong_ = 0;
     std::optional<std::string> targetCountry_;
     bool includeNotesAndTags_ = true;
     bool importing_ = false;

@@ -48,6 +48,12 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     summary->setObjectName(QStringLiteral("importPreviewSummary"));
     summary->setWordWrap(true);
     header->addWidget(summary);
+    if (const auto skipped = model_.skippedText()) {
+        auto* line = textLine(QString::fromStdString(*skipped), PalvenorType::Style::callout,
+                              SystemColor::secondaryLabel, this);
+        line->setObjectName(QStringLiteral("importPreviewSkipped"));
+        header->addWidget(line);
+    }
     column->addLayout(header);
 
     auto* form = new QFormLayout();

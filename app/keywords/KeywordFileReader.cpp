@@ -3,7 +3,8 @@
 namespace kestravo {
 
 KeywordFile KeywordFileReader::read(const std::filesystem::path& file) {
-    return {file.filename().string(), KeywordCSV::parse(KeywordCSV::readImportFile(file, kSizeLimit))};
+    auto parsed = KeywordCSV::parse(KeywordCSV::readImportFile(file, kSizeLimit));
+    return {file.filename().string(), std::move(parsed.keywords), parsed.tooLong};
 }
 
 std::string KeywordFileReader::failureMessage(const std::exception_ptr& error) {

@@ -19,6 +19,8 @@ struct KeywordFile {
     // The file's last path component, extension included.
     std::string fileName;
     std::vector<CSVKeyword> items;
+    // Rows left out because their term is too long to be a keyword.
+    std::size_t tooLong = 0;
 };
 
 class KeywordFileReader : public QObject {

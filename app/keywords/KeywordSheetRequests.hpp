@@ -30,6 +30,8 @@ struct ImportRequest {
     std::string fileName;
     std::vector<CSVKeyword> items;
     AppID appId;
+    // Rows of the file left out as too long.
+    std::size_t tooLong = 0;
     QUuid id = QUuid::createUuid();
 };
 

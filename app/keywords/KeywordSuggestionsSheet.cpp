@@ -17,6 +17,9 @@ QDialog* makeKeywordSuggestionsSheet(KeywordScreenModel& screen, QWidget* parent
         },
         new ScanControlView(screen), parent);
     sheet->setObjectName(QStringLiteral("keywordSuggestionsSheet"));
+    // The scan is the sheet's work: it ends with the sheet. Adding reads the list again after
+    // the sheet closes, so only the scan stops.
+    QObject::connect(sheet, &QDialog::finished, &discovery, &DiscoveryViewModel::stopScan);
     QObject::connect(&discovery, &DiscoveryViewModel::foundChanged, sheet,
                      [sheet, &screen] { sheet->setSubtitle(screen.suggestionsSubtitle()); });
     return sheet;

@@ -33,6 +33,11 @@ void KeywordPickerModel::setRows(std::vector<KeywordEvaluation> rows) {
     Q_EMIT rowsChanged();
 }
 
+void KeywordPickerModel::replaceList(std::vector<KeywordEvaluation> rows) {
+    setSelection({});
+    setRows(std::move(rows));
+}
+
 void KeywordPickerModel::setSelection(std::set<std::string> selection) {
     if (selection == selection_) return;
     selection_ = std::move(selection);
@@ -82,6 +87,14 @@ std::vector<KeywordEvaluation> KeywordPickerModel::visibleRows() const {
         visible.push_back(row);
     }
     return visible;
+}
+
+std::vector<std::string> KeywordPickerModel::visibleSelection() const {
+    std::vector<std::string> terms;
+    for (auto& row : visibleRows()) {
+        if (selection_.contains(row.term)) terms.push_back(std::move(row.term));
+    }
+    return terms;
 }
 
 void KeywordPickerModel::selectTop(std::size_t count) {

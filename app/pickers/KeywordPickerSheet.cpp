@@ -201,9 +201,10 @@ void KeywordPickerSheet::refreshProgress() {
 }
 
 void KeywordPickerSheet::refreshFooter() {
-    count_->setText(selectionText(model_.selection().size()));
+    const auto ticked = model_.visibleSelection().size();
+    count_->setText(selectionText(ticked));
     selectTop_->setEnabled(table_->rowCount() > 0);
-    add_->setEnabled(!model_.selection().empty() && !adding_);
+    add_->setEnabled(ticked > 0 && !adding_);
     add_->setText(adding_ ? QStringLiteral(u"Adding\u2026") : QStringLiteral("Add Selected"));
 }
 
@@ -216,10 +217,10 @@ void KeywordPickerSheet::refreshEmptyState() {
 }
 
 void KeywordPickerSheet::addSelected() {
-    if (adding_ || model_.selection().empty()) return;
+    auto terms = model_.visibleSelection();
+    if (adding_ || terms.empty()) return;
     adding_ = true;
     refreshFooter();
-    std::vector<std::string> terms(model_.selection().begin(), model_.selection().end());
     QPointer<KeywordPickerSheet> self(this);
     onAdd_(std::move(terms), [self] {
         if (!self) return;

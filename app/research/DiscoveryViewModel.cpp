@@ -24,6 +24,12 @@ void DiscoveryViewModel::load(std::optional<AppID> appId, std::string marketKey)
         Q_EMIT foundChanged();
         return;
     }
+    // The picker's rows and ticks were made for another app or market: none of them may be
+    // added to this one.
+    if (pickerList_ != std::pair(*appId, marketKey)) {
+        pickerList_ = std::pair(*appId, marketKey);
+        picker_.replaceList({});
+    }
     reload(*appId, std::move(marketKey));
 }
 
@@ -49,6 +55,9 @@ void DiscoveryViewModel::setProgress(std::optional<DiscoveryProgress> progress) 
 
 void DiscoveryViewModel::run(AppID appId, std::string marketKey, std::int64_t limit) {
     auto lastFound = std::make_shared<std::int64_t>(-1);
+    // Gathering the candidates takes requests before the scan's first report: the scan shows as
+    // running, and can be stopped, from the start.
+    setProgress(DiscoveryProgress{0, limit, static_cast<std::int64_t>(found_.size()), true});
     // Following the new scan drops the old one's stream, which stops it.
     scan_.follow(
         service_.discover(appId, marketKey, limit),
@@ -63,8 +72,12 @@ void DiscoveryViewModel::run(AppID appId, std::string marketKey, std::int64_t li
 }
 
 void DiscoveryViewModel::cancel() {
-    scan_.stop();
+    stopScan();
     stored_.cancel();
+}
+
+void DiscoveryViewModel::stopScan() {
+    scan_.stop();
     setProgress(std::nullopt);
 }
 

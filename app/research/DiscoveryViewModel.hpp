@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bridge/BackgroundSlot.hpp"
@@ -44,12 +45,15 @@ public:
     bool isScanning() const { return progress_ && progress_->isRunning; }
 
     // Reads the stored suggestions; without an app the list empties and the picker keeps its rows.
+    // For another app or market than before, the picker starts a new list without ticks.
     // A running scan goes on: callers cancel first.
     void load(std::optional<AppID> appId, std::string marketKey);
     // Starts a scan of at most `limit` candidates, replacing a running one.
     void run(AppID appId, std::string marketKey, std::int64_t limit);
-    // Stops the scan; the list keeps what it holds.
+    // Stops the scan and the reading of the list; the list keeps what it holds.
     void cancel();
+    // Stops the scan alone; a reading of the list goes on.
+    void stopScan();
 
 Q_SIGNALS:
     void foundChanged();
@@ -63,6 +67,8 @@ private:
     RankingDiscoveryService service_;
     std::vector<KeywordEvaluation> found_;
     KeywordPickerModel picker_;
+    // The app and market whose finds the picker lists.
+    std::optional<std::pair<AppID, std::string>> pickerList_;
     std::optional<DiscoveryProgress> progress_;
     // Declared last: they go first, with the work they run.
     BackgroundSlot stored_;

@@ -5,6 +5,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "app/design/Card.hpp"
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
@@ -64,6 +66,11 @@ StatTile* tile(const StatTileText& text, QWidget* parent) {
                      text.detail ? std::optional(qtext(*text.detail)) : std::nullopt, tonePaint(text.tone), parent);
     tile->setObjectName(QStringLiteral("inspectorTile") + qtext(text.title));
     return tile;
+}
+
+// What a read of a keyword changes in its row; notes and tags are the user's own.
+auto readValues(const TrackedKeywordRow& row) {
+    return std::tie(row.lastUpdate, row.position, row.popularity, row.difficulty, row.opportunity);
 }
 
 KitLabel* accessoryText(const QString& text, QFont font, Paint color, QWidget* parent) {
@@ -208,13 +215,20 @@ void KeywordInspectorView::setSelection(const ResearchSelection& selection) {
         refreshHeader();
         refreshApple();
     }
+    refreshNotes();
     if (isVisible()) load();
 }
 
 void KeywordInspectorView::setSelectedRow(std::optional<TrackedKeywordRow> row) {
+    // The shown keyword was read again: the model's scores and times are older than the row.
+    const bool readAgain = row && row_ && row->keywordId == row_->keywordId && readValues(*row) != readValues(*row_);
     row_ = std::move(row);
     refreshNotes();
     schedule({Part::tiles});
+    if (readAgain) {
+        loadedKey_.reset();
+        if (isVisible()) load();
+    }
 }
 
 void KeywordInspectorView::showEvent(QShowEvent* event) {
@@ -247,8 +261,10 @@ void KeywordInspectorView::refreshHeader() {
 }
 
 void KeywordInspectorView::refreshNotes() {
-    notes_->setVisible(row_.has_value());
-    if (row_) notes_->showNotes(row_->keywordId, row_->notes);
+    std::optional<NotesRow> row;
+    if (selection_.appId && row_) row = NotesRow{*selection_.appId, selection_.marketKey(), row_->keywordId};
+    notes_->setVisible(row.has_value());
+    notes_->showNotes(std::move(row), row_ ? row_->notes : std::nullopt);
 }
 
 void KeywordInspectorView::refreshTiles() {
@@ -344,11 +360,10 @@ void KeywordInspectorView::refreshTopApps() {
         new CompetitorListView(competitors, model_.term().value_or(""), model_.highlightAppId(), icons_));
 }
 
-void KeywordInspectorView::saveNotes(const QString& text) {
-    if (!selection_.appId || !row_) return;
-    const auto notes = KeywordInspectorViewModel::notesToSave(text.toStdString(), row_->notes);
+void KeywordInspectorView::saveNotes(const NotesEdit& edit) {
+    const auto notes = KeywordInspectorViewModel::notesToSave(edit.text, edit.stored);
     if (!notes) return;
-    model_.saveNotes(*selection_.appId, row_->keywordId, selection_.marketKey(), *notes);
+    model_.saveNotes(edit.row.app, edit.row.keywordId, edit.row.market, *notes);
 }
 
 }

@@ -27,6 +27,7 @@ class ApplePopularityHistoryModel;
 class Card;
 class KeywordInspectorViewModel;
 class NotesField;
+struct NotesEdit;
 class PopularityHistoryView;
 class PositionChartView;
 
@@ -66,7 +67,7 @@ private:
     void schedule(std::initializer_list<Part> parts);
     void rebuildPending();
     void refreshTopApps();
-    void saveNotes(const QString& text);
+    void saveNotes(const NotesEdit& edit);
 
     KeywordInspectorViewModel& model_;
     ApplePopularityHistoryModel& apple_;

@@ -34,10 +34,26 @@ NotesField::NotesField(QWidget* parent) : QPlainTextEdit(parent) {
     setFixedHeight(sizeHint().height());
 }
 
-void NotesField::showNotes(std::int64_t keywordId, const std::optional<std::string>& notes) {
-    if (keywordId_ == keywordId) return;
-    keywordId_ = keywordId;
-    setPlainText(QString::fromStdString(notes.value_or("")));
+void NotesField::showNotes(std::optional<NotesRow> row, const std::optional<std::string>& notes) {
+    if (row != row_) {
+        submit();
+        row_ = std::move(row);
+    }
+    stored_ = notes;
+    // Typing in progress for the same row is kept.
+    if (!document()->isModified()) fill(notes);
+}
+
+void NotesField::fill(const std::optional<std::string>& notes) {
+    const QString text = QString::fromStdString(notes.value_or(""));
+    if (text != toPlainText()) setPlainText(text);
+    document()->setModified(false);
+}
+
+void NotesField::submit() {
+    if (!row_ || !document()->isModified()) return;
+    document()->setModified(false);
+    Q_EMIT submitted({*row_, stored_, toPlainText().toStdString()});
 }
 
 QSize NotesField::sizeHint() const {
@@ -50,7 +66,7 @@ QSize NotesField::sizeHint() const {
 void NotesField::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !(event->modifiers() & Qt::ShiftModifier)) {
-        Q_EMIT submitted(toPlainText());
+        submit();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
@@ -58,7 +74,7 @@ void NotesField::keyPressEvent(QKeyEvent* event) {
 
 void NotesField::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
-    Q_EMIT submitted(toPlainText());
+    submit();
 }
 
 }

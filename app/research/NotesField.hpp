@@ -4,32 +4,58 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+
+#include "models/AppID.hpp"
 
 namespace kestravo {
 
+// Whose notes the field holds. A keyword id alone is shared by every app and storefront that
+// tracks the term, so it cannot name the row.
+struct NotesRow {
+    AppID app;
+    std::string market;
+    std::int64_t keywordId = 0;
+
+    friend bool operator==(const NotesRow&, const NotesRow&) = default;
+};
+
+// Text the user typed for a row, with the notes the row held when the field showed them.
+struct NotesEdit {
+    NotesRow row;
+    std::optional<std::string> stored;
+    std::string text;
+};
+
 // The inline editor of a tracked keyword's notes: one to three lines high. Return submits
-// (Shift-Return starts a new line), and so does leaving the field.
+// (Shift-Return starts a new line), and so does leaving the field. Only typed text is ever
+// submitted, and always for the row it was typed for.
 class NotesField : public QPlainTextEdit {
     Q_OBJECT
 
 public:
     explicit NotesField(QWidget* parent = nullptr);
 
-    // Shows the notes of the keyword; the edited text is replaced only when the keyword changes.
-    void showNotes(std::int64_t keywordId, const std::optional<std::string>& notes);
+    // Shows the notes of the row (none: no row, nothing to edit). Text typed for another row is
+    // submitted for that row first; for the same row, typing in progress is kept.
+    void showNotes(std::optional<NotesRow> row, const std::optional<std::string>& notes);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 Q_SIGNALS:
-    void submitted(const QString& text);
+    void submitted(const NotesEdit& edit);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    std::optional<std::int64_t> keywordId_;
+    void submit();
+    void fill(const std::optional<std::string>& notes);
+
+    std::optional<NotesRow> row_;
+    std::optional<std::string> stored_;
 };
 
 }

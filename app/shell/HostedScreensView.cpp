@@ -1,5 +1,6 @@
 #include "app/shell/HostedScreensView.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -114,6 +115,11 @@ QWidget* makeInspector(AppEnvironment& env, QWidget* parent) {
         showRow();
     });
     QObject::connect(&env.keywords(), &KeywordsViewModel::rowsChanged, view, showRow);
+    QObject::connect(&env.keywords(), &KeywordsViewModel::rowsUpdated, view,
+                     [&env, showRow](const std::vector<std::int64_t>& keywordIds) {
+                         const auto& shown = env.selectedKeywordId();
+                         if (shown && std::ranges::find(keywordIds, *shown) != keywordIds.end()) showRow();
+                     });
     return view;
 }
 

@@ -130,7 +130,42 @@ TEST(KeywordCSV, Parses) {
         {"only blanks", " \t\n,,\n", {}},
         {"invalid bytes", "\xff\xfe\n", {{"\ufffd\ufffd", nullopt, nullopt, {}}}},
     };
-    for (const auto& row : rows) EXPECT_EQ(KeywordCSV::parse(row.text), row.expected) << row.name;
+    for (const auto& row : rows) EXPECT_EQ(KeywordCSV::parse(row.text).keywords, row.expected) << row.name;
+}
+
+// The cap counts user-perceived characters of the normalised term; a huge cell is never read.
+TEST(KeywordCSV, SkipsAndCountsTermsTooLongToBeKeywords) {
+    const auto repeated = [](std::string_view piece, std::size_t times) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const std::size_t cap = KeywordCSV::maxTermCharacters;
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t keywords;
+        std::size_t tooLong;
+    };
+    const Case cases[] = {
+        {"at the cap", repeated("a", cap) + "\n", 1, 0},
+        {"one past the cap", repeated("a", cap + 1) + "\n", 0, 1},
+        {"accented letters at the cap", repeated("\u00e9", cap) + "\n", 1, 0},
+        {"decomposed letters at the cap count once each", repeated("e\u0301", cap) + "\n", 1, 0},
+        {"blanks around a term at the cap", "  " + repeated("a", cap) + "\t\n", 1, 0},
+        {"inner white space collapses first", "a" + repeated(" ", 3 * cap) + "b\n", 1, 0},
+        {"each long row counts", "ok\n" + repeated("b", cap + 1) + "\n" + repeated("c", 5000) + ",us\n", 1, 2},
+        {"a header row's term column", "Notes,Keyword\nfine," + repeated("d", cap + 1) + "\n", 0, 1},
+        {"a long cell of blanks is a blank row", repeated(" ", 10000) + "\n", 0, 0},
+        {"a long cell beside the term", "term,notes\nshort," + repeated("n", 10000) + "\n", 1, 0},
+        {"a file of delimiters", repeated(",", 100000), 0, 0},
+        {"undecodable bytes as one line", repeated("\u00ff", 100000), 0, 1},
+    };
+    for (const auto& test : cases) {
+        const auto parsed = KeywordCSV::parse(test.text);
+        EXPECT_EQ(parsed.keywords.size(), test.keywords) << test.name;
+        EXPECT_EQ(parsed.tooLong, test.tooLong) << test.name;
+    }
 }
 
 TEST(KeywordCSV, ReadsBackItsExport) {
@@ -143,7 +178,7 @@ TEST(KeywordCSV, ReadsBackItsExport) {
     const std::vector<CSVKeyword> expected{{"=sum", "us", "x,\"y\"\nz", {"b", "a"}},
                                            {"photo editor", "us", nullopt, {}},
                                            {"photo editor", "de", nullopt, {}}};
-    EXPECT_EQ(KeywordCSV::parse(text), expected);
+    EXPECT_EQ(KeywordCSV::parse(text).keywords, expected);
 }
 
 TEST(KeywordCSV, ReadsFilesWithinTheLimit) {
@@ -193,5 +228,5 @@ TEST(KeywordCSV, DecodesTheFileText) {
         EXPECT_EQ(KeywordCSV::readImportFile(TempFile(row.name, row.bytes).path, 100), row.text) << row.name;
     }
     const auto utf16 = KeywordCSV::readImportFile(TempFile("utf16list", std::string("\xff\xfek\0\n\0", 6)).path, 100);
-    EXPECT_EQ(KeywordCSV::parse(utf16), (std::vector<CSVKeyword>{{"k", nullopt, nullopt, {}}}));
+    EXPECT_EQ(KeywordCSV::parse(utf16).keywords, (std::vector<CSVKeyword>{{"k", nullopt, nullopt, {}}}));
 }

@@ -47,7 +47,8 @@ TEST(KeywordFileReader, ReadsUpToTheLimitAndNothingBeyond) {
     exact.replace(0, line.size(), line);
     const auto atLimit = KeywordFileReader::read(writeBytes(folder, "big.list.csv", exact));
     EXPECT_EQ(atLimit.fileName, "big.list.csv");
-    EXPECT_EQ(atLimit.items.size(), 1u);
+    EXPECT_TRUE(atLimit.items.empty());
+    EXPECT_EQ(atLimit.tooLong, 1u) << "read, and its one line is no keyword";
 
     const auto tooLarge = writeBytes(folder, "too.csv", exact + "a");
     std::string message;

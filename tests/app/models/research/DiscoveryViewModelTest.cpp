@@ -72,6 +72,22 @@ TEST_F(DiscoveryViewModelTest, LoadsTheStoredSuggestionsAndWithoutAnAppKeepsTheP
     EXPECT_EQ(termsOf(model.picker().rows()), std::vector<std::string>{"grid maker"});
 }
 
+TEST_F(DiscoveryViewModelTest, TicksBelongToTheAppAndMarketOfTheirList) {
+    foundBefore("grid maker");
+    for (const auto& [app, market] : {std::pair(AppID{2}, "us"), std::pair(AppID{1}, "gb")}) {
+        SCOPED_TRACE(market);
+        model.load(AppID{1}, "us");
+        ASSERT_TRUE(waitUntil([&] { return !model.picker().rows().empty(); }));
+        model.picker().setTicked("grid maker", true);
+        model.load(AppID{1}, "us");
+        EXPECT_EQ(model.picker().selection(), std::set<std::string>{"grid maker"}) << "the same list keeps them";
+
+        model.load(app, market);
+        EXPECT_TRUE(model.picker().selection().empty());
+        EXPECT_TRUE(model.picker().rows().empty()) << "no row of the old list can be ticked again";
+    }
+}
+
 TEST_F(DiscoveryViewModelTest, AScanReportsItsProgressAndTheListGrowsWithItsFinds) {
     foundBefore("grid maker");
     std::vector<DiscoveryProgress> values;
@@ -79,8 +95,9 @@ TEST_F(DiscoveryViewModelTest, AScanReportsItsProgressAndTheListGrowsWithItsFind
         if (model.progress()) values.push_back(*model.progress());
     });
     scanned(80, {"grid art", "grid maker"});
-    ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.front(), (DiscoveryProgress{0, 3, 1, true}));
+    ASSERT_GE(values.size(), 2u);
+    EXPECT_EQ(values[0], (DiscoveryProgress{0, 80, 0, true})) << "running from the start, before any request";
+    EXPECT_EQ(values[1], (DiscoveryProgress{0, 3, 1, true}));
     EXPECT_EQ(values.back(), (DiscoveryProgress{3, 3, 2, false}));
     EXPECT_FALSE(model.isScanning());
     EXPECT_FALSE(model.progress());

@@ -45,9 +45,11 @@ protected:
     // The preview of a file as the keyword screen presents it.
     std::unique_ptr<ImportPreviewModel> preview(const std::filesystem::path& path, std::int64_t app = kOwn) {
         KeywordFile read = KeywordFileReader::read(path);
-        return std::make_unique<ImportPreviewModel>(
+        auto model = std::make_unique<ImportPreviewModel>(
             ImportPreviewModel::Engine{env->container(), &env->scheduler(), &env->jobs(), env.get(), {}}, read.fileName,
             std::move(read.items), AppID{app}, "us", StorePlatform::iphone);
+        model->setTooLong(read.tooLong);
+        return model;
     }
     // Presses Import and waits for the outcome line.
     static void import(ImportPreviewSheet& sheet) {
@@ -105,6 +107,27 @@ TEST_F(ImportPreviewSheetTest, ChoosingAStoreSendsEveryRowThere) {
               QStringLiteral("Imported 2 keywords into GB. Ranking history isn't imported."));
     EXPECT_EQ(child<QAbstractButton>(sheet, "importPreviewCancel")->text(), QStringLiteral("Close"));
     EXPECT_FALSE(child<QAbstractButton>(sheet, "importPreviewImport")->isEnabled());
+}
+
+TEST_F(ImportPreviewSheetTest, SaysHowManyLinesWereTooLongToBeKeywords) {
+    const std::string tooLong(KeywordCSV::maxTermCharacters + 1, 'x');
+    for (const int lines : {0, 1, 12}) {
+        SCOPED_TRACE(lines);
+        std::string text = "photo editor\n";
+        for (int i = 0; i < lines; ++i) text += tooLong + std::to_string(i) + "\n";
+        auto model = preview(file("long.txt", text));
+        ImportPreviewSheet sheet(*model);
+        sheet.show();
+        EXPECT_EQ(child<QLabel>(sheet, "importPreviewSummary")->text(), QStringLiteral("1 keyword in long.txt"));
+        auto* skipped = sheet.findChild<QLabel*>(QStringLiteral("importPreviewSkipped"));
+        if (lines == 0) {
+            EXPECT_FALSE(skipped);
+        } else {
+            ASSERT_TRUE(skipped);
+            EXPECT_EQ(skipped->text(), lines == 1 ? QStringLiteral("1 line skipped: too long")
+                                                  : QStringLiteral("12 lines skipped: too long"));
+        }
+    }
 }
 
 TEST_F(ImportPreviewSheetTest, ImportsUpToTheThousandthRow) {

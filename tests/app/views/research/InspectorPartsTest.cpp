@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QDateTimeAxis>
 #include <QValueAxis>
 
 #include "app/design/Chip.hpp"
@@ -16,6 +17,7 @@
 #include "app/research/DifficultyBreakdownView.hpp"
 #include "app/research/PopularityHistoryView.hpp"
 #include "app/research/PositionChartView.hpp"
+#include "models/DayKey.hpp"
 #include "support/ResearchWorld.hpp"
 
 namespace kestravo {
@@ -52,6 +54,30 @@ TEST(PositionChartViewTest, TheAxisIsFixedAndMarkedWithPositionsOnly) {
     labels.sort();
     EXPECT_EQ(labels, (QStringList{"1", "10", "100", "200", "25", "5", "50"}));
     for (const auto& [value, text] : chart.chart()->valueMarks()) EXPECT_EQ(value, -text.toDouble());
+}
+
+// Every range the inspector offers, a lone day and three years: each date label names another day.
+TEST(PositionChartViewTest, TheDateAxisTicksWholeDistinctDays) {
+    constexpr qint64 kDay = 86'400'000;
+    for (const int days : {1, 2, 7, 8, 30, 90, 1096}) {
+        SCOPED_TRACE(days);
+        const std::string first = "2025-01-01";
+        const std::string last = *DayKey::adding(days - 1, first);
+        PositionChartView chart;
+        chart.setPoints({point(first.c_str(), 3), point(last.c_str(), 4)}, -210);
+        const QDateTimeAxis* axis = chart.chart()->dateAxis();
+        const qint64 from = axis->min().toMSecsSinceEpoch(), to = axis->max().toMSecsSinceEpoch();
+        EXPECT_LE(from, qint64(HistoryChart::dayX(first)));
+        EXPECT_GE(to, qint64(HistoryChart::dayX(last)));
+        ASSERT_GE(axis->tickCount(), 2);
+        EXPECT_LE(axis->tickCount(), 6);
+        const qint64 step = (to - from) / (axis->tickCount() - 1);
+        EXPECT_EQ((to - from) % (axis->tickCount() - 1), 0);
+        EXPECT_EQ(from % kDay, 0);
+        EXPECT_EQ(step % kDay, 0) << "a tick inside a day repeats its date";
+        EXPECT_GT(step, 0);
+        EXPECT_LE(qint64(HistoryChart::dayX(first)) - from, step) << "reaches back a step at most";
+    }
 }
 
 TEST(PositionChartViewTest, WithoutPointsOnlyTheLineOfText) {

@@ -116,6 +116,16 @@ TEST_F(KeywordInspectorViewTest, TheRangePickerCutsTheRankChart) {
     EXPECT_EQ(visiblePoints(), 7);
 }
 
+TEST_F(KeywordInspectorViewTest, ANewReadOfTheShownKeywordRefreshesTheTiles) {
+    showSelected();
+    EXPECT_EQ(tileValue("Popularity"), QStringLiteral("\u224842"));
+    harness.clock->set(harness.clock->now() + std::chrono::hours(1));
+    score(keyword, "us", today(), 61, 45);
+    read(keyword, "photo editor", "us", {5, 1, 6});
+    view.setSelectedRow(container.tracking().trackedRows(AppID{1}, "us").front());
+    EXPECT_TRUE(waitUntil([&] { return tileValue("Popularity") == QStringLiteral("\u224861"); }));
+}
+
 TEST_F(KeywordInspectorViewTest, ReturnInTheNotesSavesThemTrimmed) {
     showSelected();
     auto* notes = find<NotesField>(QStringLiteral("inspectorNotes"));
@@ -137,6 +147,50 @@ TEST_F(KeywordInspectorViewTest, NotesAreNotSavedWithoutASelectedApp) {
     QTest::keyClick(notes, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return jobs.unfinished() == 0; }));
     EXPECT_FALSE(container.tracking().trackedKeywords(AppID{1}, "us").front().notes);
+}
+
+// The keyword id is shared by every app and storefront that tracks the term; the field is not.
+TEST_F(KeywordInspectorViewTest, NotesStayWithTheAppAndStorefrontTheyWereTypedFor) {
+    struct Case {
+        const char* name;
+        std::int64_t app;
+        const char* market;
+    };
+    addApp(2, "Other");
+    for (const Case& other : {Case{"another app", 2, "us"}, Case{"another storefront", 1, "gb"}}) {
+        SCOPED_TRACE(other.name);
+        ASSERT_EQ(track(other.app, "photo editor", other.market), keyword);
+        container.tracking().setNotes(AppID{1}, keyword, "us", "for Snap");
+        container.tracking().setNotes(AppID{other.app}, keyword, other.market, std::nullopt);
+        const auto notesOf = [&](std::int64_t app, const std::string& market) {
+            return container.tracking().trackedKeywords(AppID{app}, market).front().notes;
+        };
+        showSelected();
+        auto* notes = find<NotesField>(QStringLiteral("inspectorNotes"));
+        EXPECT_EQ(notes->toPlainText(), QStringLiteral("for Snap"));
+
+        // Typed for app 1 in us, then the selection moves on without leaving the field.
+        notes->setFocus();
+        notes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(notes, QStringLiteral(" too"));
+        auto selection = selected();
+        selection.appId = AppID{other.app};
+        selection.country = other.market;
+        view.setSelection(selection);
+        view.setSelectedRow(container.tracking().trackedRows(AppID{other.app}, other.market).front());
+        EXPECT_EQ(notes->toPlainText(), QString());
+        QTest::keyClick(notes, Qt::Key_Return);
+        notes->clearFocus();
+        ASSERT_TRUE(waitUntil([&] { return jobs.unfinished() == 0; }));
+        EXPECT_EQ(notesOf(1, "us"), "for Snap too");
+        EXPECT_EQ(notesOf(other.app, other.market), std::nullopt);
+
+        QTest::keyClicks(notes, QStringLiteral("mine"));
+        QTest::keyClick(notes, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return notesOf(other.app, other.market).has_value(); }));
+        EXPECT_EQ(notesOf(other.app, other.market), "mine");
+        EXPECT_EQ(notesOf(1, "us"), "for Snap too");
+    }
 }
 
 }

@@ -195,5 +195,22 @@ TEST_F(ResearchScreensInWindowTest, TheSuggestionsSheetScansByItselfStopsAndTrac
     EXPECT_EQ(button->text(), QStringLiteral("Suggestions"));
 }
 
+TEST_F(ResearchScreensInWindowTest, TheSuggestionsSheetShowsItsScanAtOnceAndClosingItStopsTheScan) {
+    // The scan gathers its candidates from the store's hints first, and they never come.
+    for (const char* path : {"/search", "/WebObjects/MZSearchHints.woa/wa/hints"}) {
+        harness.net.store.respond(path, [](const testing::ReceivedRequest&) { return testing::FakeAnswer::stalled(); });
+    }
+    selectApp();
+    find<QAbstractButton>("suggestions")->click();
+    testing::drainEvents();
+    EXPECT_TRUE(find("suggestionsScanning")->isVisible());
+    EXPECT_TRUE(find("suggestionsStop")->isVisible());
+
+    find<QAbstractButton>("keywordPickerDone")->click();
+    ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("keywordSuggestionsSheet"); }));
+    EXPECT_FALSE(env->discovery().isScanning());
+    EXPECT_EQ(find<QAbstractButton>("suggestions")->text(), QStringLiteral("Suggestions"));
+}
+
 }
 }
