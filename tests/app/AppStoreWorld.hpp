@@ -70,6 +70,10 @@ public:
         std::lock_guard lock(mutex_);
         faults_[keyOf(term, country)] = std::move(answer);
     }
+    void searchAnswers(const std::string& term, const std::string& country = "us") {
+        std::lock_guard lock(mutex_);
+        faults_.erase(keyOf(term, country));
+    }
     // The store's name of the app; "App <id>" unless set.
     void storeName(std::int64_t id, std::string name) {
         std::lock_guard lock(mutex_);

@@ -9,7 +9,7 @@
 #include "EngineFixture.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshScheduler.hpp"
-#include "sources/CurlTransport.hpp"
+#include "support/LoopbackOnlyTransport.hpp"
 #include "store/InsightRepository.hpp"
 #include "store/RefreshQueueRepository.hpp"
 #include "store/StoreTestSupport.hpp"
@@ -158,7 +158,7 @@ protected:
     std::shared_ptr<HostRateLimiter> limiter =
         std::make_shared<HostRateLimiter>(clock, sleeper, HostRateLimiter::Intervals{}, 0.0, 0.25, [] { return 0; });
     EngineContainer engine{db, limiter,
-                           HTTPClient(std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{},
+                           HTTPClient(kestravo::testing::loopbackTransport(), limiter, sleeper, RetryPolicy{}, HttpHeaders{},
                                       clock, [] { return 0; }),
                            clock, store.endpoints()};
     RefreshQueueRepository queue{db};

@@ -7,7 +7,7 @@
 #include "support/FakeStore.hpp"
 #include "support/FakeTime.hpp"
 #include "support/StoreFormats.hpp"
-#include "sources/CurlTransport.hpp"
+#include "support/LoopbackOnlyTransport.hpp"
 
 using namespace kestravo;
 using namespace kestravo::testing;
@@ -28,7 +28,7 @@ TEST(EngineContainer, CopiesShareTheDatabaseAndThePerHostSpacing) {
     endpoints.itunes = store.baseUrl(); // the other services stay unreached
     TempFolder folder;
 
-    const EngineContainer first(std::make_shared<CurlTransport>(), AppDatabase::onDisk(folder / "k.sqlite"), clock,
+    const EngineContainer first(kestravo::testing::loopbackTransport(), AppDatabase::onDisk(folder / "k.sqlite"), clock,
                                 sleeper, endpoints);
     const EngineContainer second = first;
     first.rankedSearch().search("photo", "us");

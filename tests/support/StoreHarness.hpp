@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "sources/CurlTransport.hpp"
+#include "support/LoopbackOnlyTransport.hpp"
 #include "sources/HTTPClient.hpp"
 #include "support/FakeStore.hpp"
 #include "support/FakeTime.hpp"
@@ -20,7 +20,7 @@ struct StoreHarness {
     std::shared_ptr<HostRateLimiter> limiter = std::make_shared<HostRateLimiter>(
         clock, sleeper, HostRateLimiter::Intervals{{"127.0.0.1", 3.0}}, 3.0, 0.25, [] { return 0; });
     HTTPClient client{
-        std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{}, clock, [] { return 0; }};
+        loopbackTransport(), limiter, sleeper, RetryPolicy{}, HttpHeaders{}, clock, [] { return 0; }};
 
     SourceEndpoints endpoints() const { return store.endpoints(); }
     // Seconds between the arrivals of the received requests.

@@ -8,7 +8,7 @@
 #include "app/optimizer/OptimizerCandidateListModel.hpp"
 #include "app/optimizer/OptimizerCoverageListModel.hpp"
 #include "models/DayKey.hpp"
-#include "sources/CurlTransport.hpp"
+#include "support/LoopbackOnlyTransport.hpp"
 #include "store/ScoreRepository.hpp"
 #include "support/FakeTime.hpp"
 #include "support/WaitUntil.hpp"
@@ -107,7 +107,7 @@ protected:
     static std::string brandOf(const StoreApp& app) { return OptimizerViewModel::brandOf(app.name); }
 
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
-    EngineContainer container{std::make_shared<CurlTransport>(), AppDatabase::inMemory(), clock,
+    EngineContainer container{kestravo::testing::loopbackTransport(), AppDatabase::inMemory(), clock,
                               std::make_shared<testing::FakeSleeper>(clock.get())};
     StoreApp lumo;
     StoreApp other;

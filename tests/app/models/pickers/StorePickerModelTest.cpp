@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 #include "app/pickers/StorePickerListModel.hpp"
-#include "sources/CurlTransport.hpp"
+#include "support/LoopbackOnlyTransport.hpp"
 #include "support/FakeTime.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -60,7 +60,7 @@ protected:
     }
 
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
-    EngineContainer container{std::make_shared<CurlTransport>(), AppDatabase::inMemory(), clock,
+    EngineContainer container{kestravo::testing::loopbackTransport(), AppDatabase::inMemory(), clock,
                               std::make_shared<testing::FakeSleeper>(clock.get())};
 };
 

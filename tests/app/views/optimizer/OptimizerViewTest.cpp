@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "app/optimizer/OptimizerViewModel.hpp"
-#include "sources/CurlTransport.hpp"
+#include "support/LoopbackOnlyTransport.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -38,7 +38,7 @@ protected:
     }
     bool showsEmptyState() const { return find<QWidget>("optimizerEmptyState")->isVisible(); }
 
-    EngineContainer container{std::make_shared<CurlTransport>(), AppDatabase::inMemory(), std::make_shared<SystemNow>(),
+    EngineContainer container{kestravo::testing::loopbackTransport(), AppDatabase::inMemory(), std::make_shared<SystemNow>(),
                               std::make_shared<TaskSleeper>()};
     StoreApp app;
     BackgroundJobs jobs;

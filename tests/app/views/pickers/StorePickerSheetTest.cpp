@@ -11,7 +11,7 @@
 
 #include "app/pickers/StorePickerListModel.hpp"
 #include "app/pickers/StorePickerModel.hpp"
-#include "sources/CurlTransport.hpp"
+#include "support/LoopbackOnlyTransport.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -23,7 +23,7 @@ class StorePickerSheetTest : public ::testing::Test {
 protected:
     StorePickerSheetTest() { sheet.show(); }
 
-    EngineContainer container{std::make_shared<CurlTransport>(), AppDatabase::inMemory(), std::make_shared<SystemNow>(),
+    EngineContainer container{kestravo::testing::loopbackTransport(), AppDatabase::inMemory(), std::make_shared<SystemNow>(),
                               std::make_shared<TaskSleeper>()};
     StorePickerModel model{container, std::nullopt, "us", StorePlatform::iphone};
     StorePickerSheet sheet{model};

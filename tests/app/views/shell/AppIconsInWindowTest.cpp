@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTest>
 
 #include "app/AppStoreWorld.hpp"
@@ -17,6 +15,7 @@
 #include "app/keywords/KeywordTableView.hpp"
 #include "app/library/SidebarListView.hpp"
 #include "app/shell/MainWindow.hpp"
+#include "app/views/WindowPixels.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -27,31 +26,8 @@ using testing::waitUntil;
 constexpr std::int64_t kOwn = 1001;
 constexpr std::int64_t kRival = 2002;
 
-std::string png(QColor colour) {
-    QImage image(256, 256, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
-// How many pixels of the widget, as its window shows it now, are of the colour. The window's
-// own image, not a fresh rendering: a widget that was not repainted shows what it showed.
-int pixelsOf(QWidget& widget, QColor colour) {
-    QWidget* window = widget.window();
-    const QPoint at = widget.mapTo(window, QPoint(0, 0));
-    const QImage shown = window->screen()
-                             ->grabWindow(window->winId(), at.x(), at.y(), widget.width(), widget.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    int count = 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) count += shown.pixel(x, y) == colour.rgb();
-    }
-    return count;
-}
+using testing::pixelsOf;
+using testing::png;
 
 class AppIconsInWindowTest : public ::testing::Test {
 protected:
