@@ -260,8 +260,9 @@ std::vector<std::string> splitTags(std::string_view cell) {
 }
 
 // Distinct texts, held end to end in one buffer and found through an open-addressed table: a
-// million short keys cost little more than their bytes. A slot holds the high half of its text's
-// hash over one past the text's index, so that a probe seldom reads the text itself.
+// million short keys cost little more than their bytes. A slot holds one past the text's index over
+// the low half of its hash, so that a probe seldom reads the text itself and growing the table
+// never hashes a text again.
 class DistinctTexts {
 public:
     // Room for `count` texts of `bytes` in all, so that they are not copied as they grow. Reserved
@@ -279,7 +280,7 @@ public:
         if (slots_[slot] != 0) return false;
         bytes_.append(text);
         ends_.push_back(bytes_.size());
-        slots_[slot] = (hash & kHashBits) | ends_.size();
+        slots_[slot] = (static_cast<std::uint64_t>(ends_.size()) << 32) | (hash & kHashBits);
         return true;
     }
 
@@ -292,7 +293,7 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kHashBits = 0xFFFF'FFFF'0000'0000;
+    static constexpr std::uint64_t kHashBits = 0xFFFF'FFFF;
 
     std::string_view at(std::size_t index) const {
         const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
@@ -305,7 +306,7 @@ private:
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const std::uint64_t held = slots_[slot];
             if (held == 0) return slot;
-            if ((held & kHashBits) == (hash & kHashBits) && at((held & ~kHashBits) - 1) == text) return slot;
+            if ((held & kHashBits) == (hash & kHashBits) && at((held >> 32) - 1) == text) return slot;
         }
     }
 
@@ -315,8 +316,7 @@ private:
         const std::size_t mask = slots_.size() - 1;
         for (const std::uint64_t held : old) {
             if (held == 0) continue;
-            const std::size_t index = held & ~kHashBits;
-            std::size_t slot = std::hash<std::string_view>{}(at(index - 1)) & mask;
+            std::size_t slot = held & kHashBits & mask;
             while (slots_[slot] != 0) slot = (slot + 1) & mask;
             slots_[slot] = held;
         }
