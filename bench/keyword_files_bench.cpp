@@ -64,7 +64,7 @@ void BM_ImportPreviewOfAThousandRows(benchmark::State& state) {
     const auto engine = engineOver(bench::freshFile("keywords", "preview.sqlite"));
     for (auto _ : state) {
         KeywordFile file = KeywordFileReader::read(thousandRows());
-        ImportPreviewModel model({engine, nullptr, nullptr, nullptr, {}}, file.fileName, std::move(file.items), kApp,
+        ImportPreviewModel model({engine, nullptr, nullptr, nullptr, {}}, file.fileName, std::move(file.keywords), kApp,
                                  "us", StorePlatform::iphone);
         ImportPreviewSheet sheet(model);
         sheet.show();
@@ -75,7 +75,7 @@ void BM_ImportPreviewOfAThousandRows(benchmark::State& state) {
 BENCHMARK(BM_ImportPreviewOfAThousandRows)->Unit(benchmark::kMillisecond);
 
 void BM_ImportAThousandRows(benchmark::State& state) {
-    const auto rows = KeywordFileReader::read(thousandRows()).items;
+    const auto rows = KeywordFileReader::read(thousandRows()).keywords.keywords;
     for (auto _ : state) {
         state.PauseTiming();
         const auto engine = engineOver(bench::freshFile("keywords", "import.sqlite"));

@@ -38,8 +38,9 @@ void readAndParseFile(benchmark::State& state, const std::string& file) {
     std::ofstream(path, std::ios::binary) << file;
     std::size_t keywords = 0, tooLong = 0;
     for (auto _ : state) {
-        const auto parsed = KeywordCSV::parse(KeywordCSV::readImportFile(path, KeywordCSV::maxImportBytes));
-        keywords = parsed.keywords.size();
+        // Kept in full as many as the import preview keeps, the rest counted.
+        const auto parsed = KeywordCSV::parse(KeywordCSV::readImportFile(path, KeywordCSV::maxImportBytes), 1000);
+        keywords = parsed.count;
         tooLong = parsed.tooLong;
         benchmark::DoNotOptimize(parsed.keywords.data());
     }

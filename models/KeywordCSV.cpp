@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <unordered_set>
 
 #include "models/DayKey.hpp"
 #include "models/KeywordNormalizer.hpp"
@@ -91,22 +90,30 @@ std::string decoded(std::string bytes) {
     return text::latin1ToUtf8(bytes);
 }
 
-bool isLineBreakCharacter(std::string_view character) { return text::isLineBreak(text::firstCodePoint(character)); }
+// The length of the line break at `at`, 0 when there is none. Every line break is a control,
+// so it is a character by itself.
+std::size_t lineBreakAt(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) return text::isLineBreak(byte) ? 1 : 0;
+    const char32_t c = text::firstCodePoint(text.substr(at, 3));
+    return text::isLineBreak(c) ? (c < 0x800 ? 2 : 3) : 0;
+}
 
 // The most frequent of comma, semicolon and tab in the first non-empty line; comma on a tie.
 char detectDelimiter(std::string_view text) {
     std::array<std::size_t, 3> counts{};
     constexpr std::array<char, 3> kCandidates{',', ';', '\t'};
     bool lineHasCharacters = false;
-    text::GraphemeCursor cursor(text);
-    for (auto character = cursor.next(); !character.empty(); character = cursor.next()) {
-        if (isLineBreakCharacter(character)) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (const auto length = lineBreakAt(text, at)) {
             if (lineHasCharacters) break;
+            at += length;
             continue;
         }
         lineHasCharacters = true;
-        if (character.size() != 1) continue;
-        for (std::size_t i = 0; i < kCandidates.size(); ++i) counts[i] += character[0] == kCandidates[i];
+        for (std::size_t i = 0; i < kCandidates.size(); ++i)
+            counts[i] += text[at] == kCandidates[i] && text::standsAlone(text, at);
+        ++at;
     }
     const auto best = std::max_element(counts.begin(), counts.end()); // first of equal maxima
     return kCandidates[static_cast<std::size_t>(best - counts.begin())];
@@ -145,10 +152,14 @@ struct Row {
     std::optional<std::size_t> namesTerm, namesStore, namesNotes, namesTags;
 };
 
-// Splits text into rows in one pass over its characters.
+// Splits text into rows in one pass over its bytes. Only the delimiter, the quote and the line
+// feed and carriage return mean anything to it, and only where they are characters by themselves;
+// the bytes between them are copied in one go.
 class Tokenizer {
 public:
-    Tokenizer(std::string_view text, char delimiter) : cursor_(text), delimiter_(delimiter) {}
+    Tokenizer(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {
+        for (const char c : {'"', '\r', '\n', delimiter}) special_[static_cast<unsigned char>(c)] = true;
+    }
 
     // Reads the next row, keeping the cells of `columns`; with `naming`, also notes the columns
     // the row would name as a header. False at the end of the text.
@@ -157,25 +168,29 @@ public:
         cells_ = 0;
         field_.clear();
         bool inQuotes = false;
-        for (auto character = cursor_.next(); !character.empty(); character = cursor_.next()) {
-            if (inQuotes) {
-                if (character != "\"") {
-                    field_ += character;
-                } else if (cursor_.peek() == "\"") {
-                    cursor_.next();
+        while (position_ < text_.size()) {
+            const std::size_t stop = nextSpecial(inQuotes);
+            field_.append(text_.substr(position_, stop - position_));
+            position_ = stop;
+            if (stop == text_.size()) break;
+            const char c = text_[position_++];
+            if (!text::standsAlone(text_, stop)) {
+                field_ += c;
+            } else if (inQuotes) {
+                if (atCharacter('"')) {
+                    ++position_;
                     field_ += '"';
                 } else {
                     inQuotes = false;
                 }
-            } else if (character == "\"") {
+            } else if (c == '"') {
                 inQuotes = true;
-            } else if (character.size() == 1 && character[0] == delimiter_) {
+            } else if (c == delimiter_) {
                 endCell(row, columns, naming);
-            } else if (character == "\n" || character == "\r" || character == "\r\n") {
+            } else {
+                if (c == '\r' && atCharacter('\n')) ++position_;
                 endCell(row, columns, naming);
                 return true;
-            } else {
-                field_ += character;
             }
         }
         if (field_.empty() && cells_ == 0) return false;
@@ -184,6 +199,18 @@ public:
     }
 
 private:
+    // Inside quotes only a quote means anything.
+    std::size_t nextSpecial(bool inQuotes) const {
+        if (inQuotes) return std::min(text_.find('"', position_), text_.size());
+        std::size_t at = position_;
+        while (at < text_.size() && !special_[static_cast<unsigned char>(text_[at])]) ++at;
+        return at;
+    }
+
+    bool atCharacter(char c) const {
+        return position_ < text_.size() && text_[position_] == c && text::standsAlone(text_, position_);
+    }
+
     void endCell(Row& row, const Columns& columns, bool naming) {
         const std::size_t index = cells_++;
         const std::string_view trimmed = text::trimBlanks(field_);
@@ -208,8 +235,10 @@ private:
         if (!row.namesTags && isAlias(kTagsAliases, name)) row.namesTags = index;
     }
 
-    text::GraphemeCursor cursor_;
+    std::string_view text_;
+    std::size_t position_ = 0;
     char delimiter_;
+    std::array<bool, 256> special_{};
     std::string field_;
     std::size_t cells_ = 0;
 };
@@ -230,61 +259,135 @@ std::vector<std::string> splitTags(std::string_view cell) {
     return tags;
 }
 
-// The keywords taken so far, told apart by storefront and term without a copy of either.
-class TakenKeywords {
+// Distinct texts, held end to end in one buffer and found through an open-addressed table: a
+// million short keys cost little more than their bytes. A slot holds one past the text's index over
+// the low half of its hash, so that a probe seldom reads the text itself and growing the table
+// never hashes a text again.
+class DistinctTexts {
 public:
-    explicit TakenKeywords(const std::vector<CSVKeyword>& keywords)
-        : keywords_(keywords), taken_(0, Hash{&keywords}, Same{&keywords}) {}
+    // Room for `count` texts of `bytes` in all, so that they are not copied as they grow. Reserved
+    // memory that is never written costs nothing.
+    void reserve(std::size_t count, std::size_t bytes) {
+        bytes_.reserve(bytes);
+        ends_.reserve(count);
+    }
 
-    // Whether the last of the keywords is the first with its storefront and term.
-    bool takeLast() { return taken_.insert(keywords_.size() - 1).second; }
+    // Adds the text; false when it was there already.
+    bool insert(std::string_view text) {
+        if (2 * (ends_.size() + 1) > slots_.size()) grow();
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        const std::size_t slot = find(text, hash);
+        if (slots_[slot] != 0) return false;
+        bytes_.append(text);
+        ends_.push_back(bytes_.size());
+        slots_[slot] = (static_cast<std::uint64_t>(ends_.size()) << 32) | (hash & kHashBits);
+        return true;
+    }
+
+    std::vector<std::string> sorted() const {
+        std::vector<std::string> texts;
+        texts.reserve(ends_.size());
+        for (std::size_t i = 0; i < ends_.size(); ++i) texts.emplace_back(at(i));
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
 
 private:
-    struct Hash {
-        const std::vector<CSVKeyword>* keywords;
-        std::size_t operator()(std::size_t index) const {
-            const CSVKeyword& keyword = (*keywords)[index];
-            const std::hash<std::string_view> hash;
-            return hash(keyword.term.text()) * 31 + hash(keyword.store ? *keyword.store : std::string_view());
-        }
-    };
-    struct Same {
-        const std::vector<CSVKeyword>* keywords;
-        bool operator()(std::size_t a, std::size_t b) const {
-            const CSVKeyword& first = (*keywords)[a];
-            const CSVKeyword& second = (*keywords)[b];
-            return first.term.text() == second.term.text() && first.store == second.store;
-        }
-    };
+    static constexpr std::uint64_t kHashBits = 0xFFFF'FFFF;
 
-    const std::vector<CSVKeyword>& keywords_;
-    std::unordered_set<std::size_t, Hash, Same> taken_;
+    std::string_view at(std::size_t index) const {
+        const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+        return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+    }
+
+    // The slot that holds the text, else the empty slot where it goes.
+    std::size_t find(std::string_view text, std::uint64_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const std::uint64_t held = slots_[slot];
+            if (held == 0) return slot;
+            if ((held & kHashBits) == (hash & kHashBits) && at((held >> 32) - 1) == text) return slot;
+        }
+    }
+
+    void grow() {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const std::uint64_t held : old) {
+            if (held == 0) continue;
+            std::size_t slot = held & kHashBits & mask;
+            while (slots_[slot] != 0) slot = (slot + 1) & mask;
+            slots_[slot] = held;
+        }
+    }
+
+    std::string bytes_;
+    std::vector<std::size_t> ends_;
+    std::vector<std::uint64_t> slots_;
 };
 
 enum class Skip { none, quietly, tooLong };
 
-// Appends the row's keyword unless the row is skipped.
-Skip appendKeyword(Row& row, const Columns& columns, std::vector<CSVKeyword>& keywords, TakenKeywords& taken) {
-    if (row.termTooLong) return Skip::tooLong;
-    if (!row.term) return Skip::quietly;
-    CSVKeyword keyword;
-    keyword.term = withoutGuard(text::trimBlanks(*row.term));
-    if (keyword.term.empty()) return Skip::quietly;
-    if (text::graphemeCount(keyword.term.text()) > maxTermCharacters) return Skip::tooLong;
-    if (columns.store && row.store) {
-        auto lowered = text::lowercase(text::trimBlanks(*row.store));
-        if (!lowered.empty()) keyword.store = std::move(lowered);
+// Everything the parser learns of the keywords: the first ones in full, the rest as totals.
+class Collector {
+public:
+    // A row's key is at most its line and a tab, so the text bounds the keys.
+    Collector(std::string_view text, std::size_t kept) : kept_(kept) {
+        const auto lines = static_cast<std::size_t>(
+            std::max(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r')));
+        keys_.reserve(lines + 1, text.size() + lines + 1);
     }
-    if (columns.notes && row.notes) {
+
+    // Takes the row's keyword unless the row is skipped.
+    Skip take(const Row& row, const Columns& columns) {
+        if (row.termTooLong) return Skip::tooLong;
+        if (!row.term) return Skip::quietly;
+        NormalizedTerm term = withoutGuard(text::trimBlanks(*row.term));
+        if (term.empty()) return Skip::quietly;
+        if (text::graphemeCount(term.text()) > maxTermCharacters) return Skip::tooLong;
+        std::optional<std::string> store;
+        if (columns.store && row.store) {
+            auto lowered = text::lowercase(text::trimBlanks(*row.store));
+            if (!lowered.empty()) store = std::move(lowered);
+        }
+        key_ = store.value_or("");
+        key_ += '\t';
+        key_ += term.text();
+        if (!keys_.insert(key_)) return Skip::quietly;
+        if (store) stores_.insert(*store);
+        CSVKeyword keyword{std::move(term), std::move(store), notes(row, columns), tags(row, columns)};
+        parsed_.hasNotesOrTags = parsed_.hasNotesOrTags || keyword.notes || !keyword.tags.empty();
+        if (parsed_.keywords.size() < kept_) parsed_.keywords.push_back(std::move(keyword));
+        ++parsed_.count;
+        return Skip::none;
+    }
+
+    void countTooLong() { ++parsed_.tooLong; }
+
+    Parsed finish() {
+        parsed_.stores = stores_.sorted();
+        return std::move(parsed_);
+    }
+
+private:
+    static std::optional<std::string> notes(const Row& row, const Columns& columns) {
+        if (!columns.notes || !row.notes) return std::nullopt;
         const auto value = withoutGuard(text::trimWhiteSpace(*row.notes));
-        if (!value.empty()) keyword.notes = std::string(value);
+        if (value.empty()) return std::nullopt;
+        return std::string(value);
     }
-    if (columns.tags && row.tags) keyword.tags = splitTags(withoutGuard(text::trimBlanks(*row.tags)));
-    keywords.push_back(std::move(keyword));
-    if (taken.takeLast()) return Skip::none;
-    keywords.pop_back();
-    return Skip::quietly;
-}
+
+    static std::vector<std::string> tags(const Row& row, const Columns& columns) {
+        if (!columns.tags || !row.tags) return {};
+        return splitTags(withoutGuard(text::trimBlanks(*row.tags)));
+    }
+
+    std::size_t kept_;
+    Parsed parsed_;
+    DistinctTexts keys_, stores_;
+    std::string key_;
+};
 
 Columns namedColumns(const Row& row) {
     if (!row.namesTerm) return {};
@@ -346,13 +449,12 @@ std::string readImportFile(const std::filesystem::path& file, std::int64_t limit
     return decoded(std::move(bytes));
 }
 
-Parsed parse(std::string_view text) {
+Parsed parse(std::string_view text, std::size_t kept) {
     if (text.starts_with("\uFEFF")) text.remove_prefix(3);
     Tokenizer tokenizer(text, detectDelimiter(text));
     // Until a row that is not blank comes, the first cell is the term of a file without header.
     std::optional<Columns> columns;
-    Parsed parsed;
-    TakenKeywords taken(parsed.keywords);
+    Collector collector(text, kept);
     Row row;
     while (tokenizer.nextRow(row, columns.value_or(Columns{}), !columns)) {
         if (row.blank) continue;
@@ -360,9 +462,9 @@ Parsed parse(std::string_view text) {
             columns = namedColumns(row);
             if (columns->header) continue;
         }
-        if (appendKeyword(row, *columns, parsed.keywords, taken) == Skip::tooLong) ++parsed.tooLong;
+        if (collector.take(row, *columns) == Skip::tooLong) collector.countTooLong();
     }
-    return parsed;
+    return collector.finish();
 }
 
 } // namespace kestravo::KeywordCSV

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -79,14 +80,21 @@ std::string readImportFile(const std::filesystem::path& file, std::int64_t limit
 inline constexpr std::size_t maxTermCharacters = 200;
 
 struct Parsed {
-    // In file order, at most one per storefront and term.
+    // The first of the file's keywords, in file order, at most one per storefront and term.
     std::vector<CSVKeyword> keywords;
+    // Every keyword of the file, the ones kept and those only counted.
+    std::size_t count = 0;
+    // The distinct storefronts of every keyword, ascending.
+    std::vector<std::string> stores;
+    // Whether any keyword has notes or tags.
+    bool hasNotesOrTags = false;
     // Rows skipped because their term is longer than maxTermCharacters.
     std::size_t tooLong = 0;
 };
 
-// The keywords of a file's text, in time and memory linear in its length.
-Parsed parse(std::string_view text);
+// The keywords of a file's text, keeping the first `kept` in full; in time and memory linear in
+// its length, and for the keywords beyond `kept` little more than the bytes of their terms.
+Parsed parse(std::string_view text, std::size_t kept = std::numeric_limits<std::size_t>::max());
 
 } // namespace KeywordCSV
 } // namespace kestravo

@@ -289,6 +289,28 @@ bool isCased(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), U
 
 bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
+bool standsAlone(std::string_view text, std::size_t at) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    // Controls break on both sides.
+    if (s[at] < 0x20 || s[at] == 0x7F) return true;
+    const auto length = static_cast<int32_t>(text.size());
+    auto index = static_cast<int32_t>(at);
+    if (index > 0 && s[index - 1] >= 0x80) {
+        UChar32 previous;
+        U8_PREV(s, 0, index, previous);
+        if (previous >= 0 && u_getIntPropertyValue(previous, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_PREPEND)
+            return false;
+    }
+    index = static_cast<int32_t>(at) + 1;
+    if (index < length && s[index] >= 0x80) {
+        UChar32 next;
+        U8_NEXT(s, index, length, next);
+        const auto kind = next < 0 ? U_GCB_OTHER : u_getIntPropertyValue(next, UCHAR_GRAPHEME_CLUSTER_BREAK);
+        if (kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK) return false;
+    }
+    return true;
+}
+
 std::string_view trim(std::string_view text, const std::function<bool(char32_t)>& drop) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());

@@ -1,7 +1,6 @@
 #include "app/keywords/ImportPreviewModel.hpp"
 
 #include <algorithm>
-#include <set>
 
 #include "models/StoreMarket.hpp"
 #include "models/Text.hpp"
@@ -33,31 +32,25 @@ void afterImport(const ImportPreviewModel::Engine& engine) {
 
 }
 
-ImportPreviewModel::ImportPreviewModel(Engine engine, std::string fileName, std::vector<CSVKeyword> items, AppID appId,
+ImportPreviewModel::ImportPreviewModel(Engine engine, std::string fileName, KeywordCSV::Parsed keywords, AppID appId,
                                        std::string selectedCountry, StorePlatform platform, QObject* parent)
     : QObject(parent),
       engine_(std::move(engine)),
       fileName_(std::move(fileName)),
-      items_(std::move(items)),
+      keywords_(std::move(keywords)),
       appId_(appId),
       selectedCountry_(std::move(selectedCountry)),
       platform_(platform) {
-    // Every row counts here, not only those shown or imported; the file is read once.
-    std::set<std::string> stores;
-    for (const CSVKeyword& item : items_) {
-        if (item.store) stores.insert(*item.store);
-        hasNotesOrTags_ = hasNotesOrTags_ || item.notes || !item.tags.empty();
-    }
-    fileStores_.assign(stores.begin(), stores.end());
-    if (fileStores_.empty()) targetCountry_ = selectedCountry_;
+    if (keywords_.stores.empty()) targetCountry_ = selectedCountry_;
 }
 
 std::vector<CSVKeyword> ImportPreviewModel::previewRows() const {
-    return {items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(std::min(items_.size(), kPreviewRows))};
+    const auto& items = keywords_.keywords;
+    return {items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), kPreviewRows))};
 }
 
 std::string ImportPreviewModel::summary() const {
-    const auto count = items_.size();
+    const auto count = keywords_.count;
     std::string text = std::to_string(count) + " keyword" + (count == 1 ? "" : "s") + " in " + fileName_;
     if (count > static_cast<std::size_t>(kImportLimit)) {
         text += ". Only the first " + std::to_string(kImportLimit) + " will be imported.";
@@ -65,15 +58,10 @@ std::string ImportPreviewModel::summary() const {
     return text;
 }
 
-void ImportPreviewModel::setTooLong(std::size_t rows) {
-    if (rows == tooLong_) return;
-    tooLong_ = rows;
-    Q_EMIT changed();
-}
-
 std::optional<std::string> ImportPreviewModel::skippedText() const {
-    if (tooLong_ == 0) return std::nullopt;
-    return std::to_string(tooLong_) + (tooLong_ == 1 ? " line" : " lines") + " skipped: too long";
+    const auto rows = keywords_.tooLong;
+    if (rows == 0) return std::nullopt;
+    return std::to_string(rows) + (rows == 1 ? " line" : " lines") + " skipped: too long";
 }
 
 std::string ImportPreviewModel::storeShown(const CSVKeyword& item) const {
@@ -92,7 +80,7 @@ void ImportPreviewModel::setIncludeNotesAndTags(bool include) {
     Q_EMIT changed();
 }
 
-bool ImportPreviewModel::canImport() const { return !items_.empty() && !importing_ && !result_; }
+bool ImportPreviewModel::canImport() const { return keywords_.count > 0 && !importing_ && !result_; }
 
 std::string ImportPreviewModel::resultText(const TrackingService::ImportResult& result) {
     std::string text = "Imported " + std::to_string(result.added) + " keyword" + (result.added == 1 ? "" : "s");
@@ -110,9 +98,9 @@ void ImportPreviewModel::startImport() {
     errorMessage_.reset();
     Q_EMIT changed();
     // The import takes only the first rows; the rest never leave the sheet.
+    const auto& items = keywords_.keywords;
     std::vector<CSVKeyword> rows(
-        items_.begin(),
-        items_.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(items_.size()), kImportLimit));
+        items.begin(), items.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(items.size()), kImportLimit));
     const QPointer<ImportPreviewModel> self(this);
     engine_.jobs->run(
         engine_.owner,

@@ -1,6 +1,7 @@
 #pragma once
 
-// The import preview's state: the parsed rows of a keyword file, where they go (the store chosen
+// The import preview's state: the parsed rows of a keyword file (the first thousand in full,
+// totals over the rest), where they go (the store chosen
 // here, or each row's own), whether notes and tags come along, and the outcome of importing the
 // first thousand rows for the app.
 
@@ -39,21 +40,22 @@ public:
     };
 
     // The window's storefront and the app's platform form the market of rows that name none.
-    ImportPreviewModel(Engine engine, std::string fileName, std::vector<CSVKeyword> items, AppID appId,
+    // `keywords` keeps at least the first kImportLimit in full.
+    ImportPreviewModel(Engine engine, std::string fileName, KeywordCSV::Parsed keywords, AppID appId,
                        std::string selectedCountry, StorePlatform platform, QObject* parent = nullptr);
 
     const std::string& fileName() const { return fileName_; }
-    const std::vector<CSVKeyword>& items() const { return items_; }
+    // The first keywords of the file, in full.
+    const std::vector<CSVKeyword>& items() const { return keywords_.keywords; }
     // The first 200 rows.
     std::vector<CSVKeyword> previewRows() const;
     // The distinct stores the file names, ascending.
-    const std::vector<std::string>& fileStores() const { return fileStores_; }
-    bool hasNotesOrTags() const { return hasNotesOrTags_; }
+    const std::vector<std::string>& fileStores() const { return keywords_.stores; }
+    bool hasNotesOrTags() const { return keywords_.hasNotesOrTags; }
     // "1250 keywords in list.csv. Only the first 1000 will be imported."
     std::string summary() const;
     // Rows of the file left out because their term is too long to be a keyword.
-    std::size_t tooLong() const { return tooLong_; }
-    void setTooLong(std::size_t rows);
+    std::size_t tooLong() const { return keywords_.tooLong; }
     // "12 lines skipped: too long"; none when nothing was.
     std::optional<std::string> skippedText() const;
     // The store a row goes to as the table shows it, upper-cased.
@@ -84,13 +86,10 @@ private:
 
     Engine engine_;
     std::string fileName_;
-    std::vector<CSVKeyword> items_;
+    KeywordCSV::Parsed keywords_;
     AppID appId_;
     std::string selectedCountry_;
     StorePlatform platform_;
-    std::vector<std::string> fileStores_;
-    bool hasNotesOrTags_ = false;
-    std::size_t tooLong_ = 0;
     std::optional<std::string> targetCountry_;
     bool includeNotesAndTags_ = true;
     bool importing_ = false;

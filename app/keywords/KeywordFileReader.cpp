@@ -1,10 +1,13 @@
 #include "app/keywords/KeywordFileReader.hpp"
 
+#include "app/keywords/ImportPreviewModel.hpp"
+
 namespace kestravo {
 
 KeywordFile KeywordFileReader::read(const std::filesystem::path& file) {
-    auto parsed = KeywordCSV::parse(KeywordCSV::readImportFile(file, kSizeLimit));
-    return {file.filename().string(), std::move(parsed.keywords), parsed.tooLong};
+    // No more than the import takes is kept in full; a file of a million keywords costs their count.
+    return {file.filename().string(), KeywordCSV::parse(KeywordCSV::readImportFile(file, kSizeLimit),
+                                                        static_cast<std::size_t>(ImportPreviewModel::kImportLimit))};
 }
 
 std::string KeywordFileReader::failureMessage(const std::exception_ptr& error) {

@@ -18,9 +18,8 @@ namespace kestravo {
 struct KeywordFile {
     // The file's last path component, extension included.
     std::string fileName;
-    std::vector<CSVKeyword> items;
-    // Rows left out because their term is too long to be a keyword.
-    std::size_t tooLong = 0;
+    // The keywords the preview can show or import in full, and totals over the rest.
+    KeywordCSV::Parsed keywords;
 };
 
 class KeywordFileReader : public QObject {

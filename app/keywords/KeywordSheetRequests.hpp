@@ -28,10 +28,9 @@ struct CopyRequest {
 // Previews the keywords read from a file before they are imported.
 struct ImportRequest {
     std::string fileName;
-    std::vector<CSVKeyword> items;
+    // The first keywords in full, totals over all of them.
+    KeywordCSV::Parsed keywords;
     AppID appId;
-    // Rows of the file left out as too long.
-    std::size_t tooLong = 0;
     QUuid id = QUuid::createUuid();
 };
 

@@ -225,7 +225,7 @@ constexpr const char* kFile =
 QWidget* importPreview() {
     auto* model =
         new ImportPreviewModel({SnapshotWorld::engine(), nullptr, nullptr, nullptr, {}}, "keywords.csv",
-                               KeywordCSV::parse(kFile).keywords, AppID{SnapshotWorld::kOwnApp}, "us", StorePlatform::iphone);
+                               KeywordCSV::parse(kFile), AppID{SnapshotWorld::kOwnApp}, "us", StorePlatform::iphone);
     auto* sheet = new ImportPreviewSheet(*model);
     model->setParent(sheet);
     sheet->setWindowFlags(Qt::Widget);

@@ -77,9 +77,8 @@ QDialog* importPreviewSheet(AppEnvironment& env, const ImportRequest& request, Q
     ImportPreviewModel::Engine engine{
         env.container(), &env.scheduler(), &env.jobs(), &env,
         [&env](std::vector<std::string> names) { env.keywords().setAllTags(std::move(names)); }};
-    auto* model = new ImportPreviewModel(std::move(engine), request.fileName, request.items, request.appId,
+    auto* model = new ImportPreviewModel(std::move(engine), request.fileName, request.keywords, request.appId,
                                          env.selectedCountry(), env.selectedPlatform());
-    model->setTooLong(request.tooLong);
     auto* sheet = new ImportPreviewSheet(*model, parent);
     model->setParent(sheet);
     sheet->setObjectName(QStringLiteral("importPreviewSheet"));
@@ -97,7 +96,7 @@ void importFile(KeywordScreenModel& screen, QWidget* parent) {
     reader->start(
         *file,
         [&screen, reader, app = *app](KeywordFile read) {
-            screen.setImporting(ImportRequest{std::move(read.fileName), std::move(read.items), app, read.tooLong});
+            screen.setImporting(ImportRequest{std::move(read.fileName), std::move(read.keywords), app});
             reader->deleteLater();
         },
         [parent, reader](const std::string& message) {

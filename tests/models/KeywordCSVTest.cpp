@@ -120,6 +120,7 @@ TEST(KeywordCSV, Parses) {
         {"byte-order mark", "\uFEFFkeyword\nfoo\n", {{"foo", nullopt, nullopt, {}}}},
         {"a comma with a combining mark is no delimiter", "a,\u0301b\n", {{"a,\u0301b", nullopt, nullopt, {}}}},
         {"a quote with a combining mark is no quote", "\"\u0301a,b\n", {{"\"\u0301a", nullopt, nullopt, {}}}},
+        {"a comma after a prepended mark is no delimiter", "a\u0600,b\n", {{"a\u0600,b", nullopt, nullopt, {}}}},
         {"CR LF ends one row; other breaks are text",
          "a\r\nb\rc\u2028d\n",
          {{"a", nullopt, nullopt, {}}, {"b", nullopt, nullopt, {}}, {"c d", nullopt, nullopt, {}}}},
@@ -166,6 +167,23 @@ TEST(KeywordCSV, SkipsAndCountsTermsTooLongToBeKeywords) {
         EXPECT_EQ(parsed.keywords.size(), test.keywords) << test.name;
         EXPECT_EQ(parsed.tooLong, test.tooLong) << test.name;
     }
+}
+
+TEST(KeywordCSV, KeepsTheFirstKeywordsAndCountsTheRest) {
+    const auto parsed = KeywordCSV::parse("keyword,store,notes,tags\n"
+                                          "a,US,,\n"
+                                          "a,us,,\n"
+                                          "b,,,\n"
+                                          "c,de,,\n"
+                                          "a,de,,x\n"
+                                          "c,de,a note,\n",
+                                          2);
+    EXPECT_EQ(parsed.keywords, (std::vector<CSVKeyword>{{"a", "us", nullopt, {}}, {"b", nullopt, nullopt, {}}}));
+    EXPECT_EQ(parsed.count, 4u) << "duplicates beyond the kept ones are not counted";
+    EXPECT_EQ(parsed.stores, (std::vector<std::string>{"de", "us"})) << "stores of every row";
+    EXPECT_TRUE(parsed.hasNotesOrTags) << "tags of a row past the kept ones";
+    EXPECT_FALSE(KeywordCSV::parse("keyword,store,notes,tags\na,us,,\na,us,a note,\n").hasNotesOrTags)
+        << "a skipped duplicate's notes";
 }
 
 TEST(KeywordCSV, ReadsBackItsExport) {

@@ -47,8 +47,8 @@ TEST(KeywordFileReader, ReadsUpToTheLimitAndNothingBeyond) {
     exact.replace(0, line.size(), line);
     const auto atLimit = KeywordFileReader::read(writeBytes(folder, "big.list.csv", exact));
     EXPECT_EQ(atLimit.fileName, "big.list.csv");
-    EXPECT_TRUE(atLimit.items.empty());
-    EXPECT_EQ(atLimit.tooLong, 1u) << "read, and its one line is no keyword";
+    EXPECT_TRUE(atLimit.keywords.keywords.empty());
+    EXPECT_EQ(atLimit.keywords.tooLong, 1u) << "read, and its one line is no keyword";
 
     const auto tooLarge = writeBytes(folder, "too.csv", exact + "a");
     std::string message;
@@ -75,8 +75,8 @@ TEST(KeywordFileReader, EveryFailureHasAMessage) {
 
 TEST(KeywordFileReader, ReadsLatinOneAndEmptyFiles) {
     QTemporaryDir folder;
-    EXPECT_EQ(KeywordFileReader::read(writeBytes(folder, "latin.txt", "caf\xE9\n")).items[0].term, "caf\u00E9");
-    EXPECT_TRUE(KeywordFileReader::read(writeBytes(folder, "empty.csv", "\n  \n")).items.empty());
+    EXPECT_EQ(KeywordFileReader::read(writeBytes(folder, "latin.txt", "caf\xE9\n")).keywords.keywords[0].term, "caf\u00E9");
+    EXPECT_TRUE(KeywordFileReader::read(writeBytes(folder, "empty.csv", "\n  \n")).keywords.count == 0);
 }
 
 TEST(KeywordExport, NamesTheFileAfterTheAppAndItsStore) {
@@ -167,11 +167,19 @@ class ImportPreviewTest : public ::testing::Test {
 protected:
     ImportPreviewTest() { world.addApp(kOwn, "Lumo", true, StorePlatform::ipad); }
 
-    std::unique_ptr<ImportPreviewModel> preview(std::vector<CSVKeyword> items, std::string name = "list.csv") {
+    // The preview of a file that holds the items, read as the keyword screen reads it.
+    std::unique_ptr<ImportPreviewModel> preview(const std::vector<CSVKeyword>& items, std::string name = "list.csv") {
+        std::string text = "keyword,store,notes,tags\n";
+        for (const auto& row : items) {
+            std::string tags;
+            for (const auto& tag : row.tags) tags += tag + ";";
+            text += row.term.text() + "," + row.store.value_or("") + "," + row.notes.value_or("") + "," + tags + "\n";
+        }
+        auto keywords = KeywordCSV::parse(text, static_cast<std::size_t>(ImportPreviewModel::kImportLimit));
         return std::make_unique<ImportPreviewModel>(
             ImportPreviewModel::Engine{env->container(), &env->scheduler(), &env->jobs(), env.get(),
                                        [this](std::vector<std::string> names) { tags = std::move(names); }},
-            std::move(name), std::move(items), AppID{kOwn}, "us", StorePlatform::ipad);
+            std::move(name), std::move(keywords), AppID{kOwn}, "us", StorePlatform::ipad);
     }
     void importToEnd(ImportPreviewModel& model) {
         model.startImport();

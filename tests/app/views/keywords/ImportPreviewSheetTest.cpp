@@ -47,8 +47,7 @@ protected:
         KeywordFile read = KeywordFileReader::read(path);
         auto model = std::make_unique<ImportPreviewModel>(
             ImportPreviewModel::Engine{env->container(), &env->scheduler(), &env->jobs(), env.get(), {}}, read.fileName,
-            std::move(read.items), AppID{app}, "us", StorePlatform::iphone);
-        model->setTooLong(read.tooLong);
+            std::move(read.keywords), AppID{app}, "us", StorePlatform::iphone);
         return model;
     }
     // Presses Import and waits for the outcome line.
