@@ -45,25 +45,15 @@ std::optional<int> runSnapshotMode(const QApplication& application) {
     parser.setApplicationDescription(QStringLiteral("Kestravo"));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption output(QStringLiteral("snapshots"),
-                                    QStringLiteral("Render every view to PNG files in the folder, then quit."),
-                                    QStringLiteral("folder"));
-    const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Comma-separated view names to render; a name may end in *."),
-                                  QStringLiteral("names"));
-    const QCommandLineOption themes(QStringLiteral("themes"),
-                                    QStringLiteral("Comma-separated themes to render besides light and dark."),
-                                    QStringLiteral("ids"));
-    parser.addOptions({output, only, themes});
+    const PalvenorSnapshot::CommandLine snapshots(
+        QStringLiteral("snapshots"), QStringLiteral("Render every view to PNG files in the folder, then quit."));
+    snapshots.addTo(parser);
     parser.process(application);
 
-    PalvenorSnapshot::Options options = PalvenorSnapshot::Options::current();
-    if (parser.isSet(output)) options.outputDirectory = parser.value(output);
-    if (parser.isSet(only)) options.onlyNames = PalvenorSnapshot::parseNameList(parser.value(only));
+    const PalvenorSnapshot::Options options = snapshots.options(parser);
     if (!options.outputDirectory) return std::nullopt;
 
-    const QStringList missing =
-        renderSnapshots(appSnapshots(), options, PalvenorSnapshot::parseNameList(parser.value(themes)));
+    const QStringList missing = renderSnapshots(appSnapshots(), options, snapshots.themes(parser));
     for (const QString& file : missing) std::fprintf(stderr, "kestravo: could not write %s\n", qPrintable(file));
     return missing.isEmpty() ? 0 : 1;
 }

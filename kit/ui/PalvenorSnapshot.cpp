@@ -132,6 +132,24 @@ std::optional<QString> outputDirectory() { return Options::current().outputDirec
 
 std::optional<QStringList> onlyNames() { return Options::current().onlyNames; }
 
+CommandLine::CommandLine(const QString& outputName, const QString& outputHelp, const QString& defaultThemes)
+    : output_(outputName, outputHelp, QStringLiteral("folder")),
+      only_(QStringLiteral("only"), QStringLiteral("Comma-separated view names to render; a name may end in *."),
+            QStringLiteral("names")),
+      themes_(QStringLiteral("themes"), QStringLiteral("Comma-separated themes to render besides light and dark."),
+              QStringLiteral("ids"), defaultThemes) {}
+
+void CommandLine::addTo(QCommandLineParser& parser) const { parser.addOptions({output_, only_, themes_}); }
+
+Options CommandLine::options(const QCommandLineParser& parser) const {
+    Options options = Options::current();
+    if (parser.isSet(output_)) options.outputDirectory = parser.value(output_);
+    if (parser.isSet(only_)) options.onlyNames = parseNameList(parser.value(only_));
+    return options;
+}
+
+QStringList CommandLine::themes(const QCommandLineParser& parser) const { return parseNameList(parser.value(themes_)); }
+
 QStringList parseNameList(const QString& text) {
     QStringList names;
     for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {

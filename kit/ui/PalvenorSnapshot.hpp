@@ -2,6 +2,8 @@
 
 #include "kit/ui/PalvenorColor.hpp"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -54,6 +56,22 @@ struct Options {
 
 std::optional<QString> outputDirectory();
 std::optional<QStringList> onlyNames();
+
+// The snapshot options of a program's command line: the output folder (under the program's own
+// option name), the views to render and the extra themes. Command-line values win over settings.
+class CommandLine {
+public:
+    CommandLine(const QString& outputName, const QString& outputHelp, const QString& defaultThemes = {});
+
+    void addTo(QCommandLineParser& parser) const;
+    Options options(const QCommandLineParser& parser) const;
+    QStringList themes(const QCommandLineParser& parser) const;
+
+private:
+    QCommandLineOption output_;
+    QCommandLineOption only_;
+    QCommandLineOption themes_;
+};
 
 // Splits at commas, trims spaces and tabs, and drops empty pieces.
 QStringList parseNameList(const QString& text);

@@ -20,28 +20,20 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the kit's views to PNG files."));
     parser.addHelpOption();
-    const QCommandLineOption output(QStringLiteral("output"),
-                                    QStringLiteral("Folder for the PNG files (else the PalvenorSnapshots setting)."),
-                                    QStringLiteral("folder"));
-    const QCommandLineOption only(QStringLiteral("only"),
-                                  QStringLiteral("Comma-separated view names to render; a name may end in *."),
-                                  QStringLiteral("names"));
-    const QCommandLineOption themes(QStringLiteral("themes"),
-                                    QStringLiteral("Comma-separated themes to render besides light and dark."),
-                                    QStringLiteral("ids"), QStringLiteral("nord,paper,rose-pine"));
-    parser.addOptions({output, only, themes});
+    using namespace palvenor;
+    const PalvenorSnapshot::CommandLine snapshots(
+        QStringLiteral("output"), QStringLiteral("Folder for the PNG files (else the PalvenorSnapshots setting)."),
+        QStringLiteral("nord,paper,rose-pine"));
+    snapshots.addTo(parser);
     parser.process(application);
 
-    using namespace palvenor;
-    PalvenorSnapshot::Options options = PalvenorSnapshot::Options::current();
-    if (parser.isSet(output)) options.outputDirectory = parser.value(output);
-    if (parser.isSet(only)) options.onlyNames = PalvenorSnapshot::parseNameList(parser.value(only));
+    const PalvenorSnapshot::Options options = snapshots.options(parser);
     if (!options.outputDirectory) {
         std::fprintf(stderr, "palvenor-snapshot: give --output or set %s\n", qPrintable(PalvenorSnapshot::outputKey));
         return 2;
     }
     const QDir folder(*options.outputDirectory);
-    const QStringList themeIDs = PalvenorSnapshot::parseNameList(parser.value(themes));
+    const QStringList themeIDs = snapshots.themes(parser);
 
     int failures = 0;
     auto check = [&](const QString& name) {
