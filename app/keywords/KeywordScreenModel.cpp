@@ -4,7 +4,7 @@
 
 #include "app/format/DisplayFormat.hpp"
 #include "app/library/SidebarViewModel.hpp"
-#include "app/research/DiscoveryViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "engine/research/CompetitorService.hpp"
 #include "models/Task.hpp"

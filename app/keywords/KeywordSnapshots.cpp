@@ -19,7 +19,7 @@
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "app/pickers/SnapshotWorld.hpp"
-#include "app/research/DiscoveryViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"

@@ -3,7 +3,7 @@
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/ScanControlView.hpp"
 #include "app/pickers/KeywordPickerSheet.hpp"
-#include "app/research/DiscoveryViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 
 namespace kestravo {

@@ -26,7 +26,7 @@
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableView.hpp"
 #include "app/keywords/SummaryStripView.hpp"
-#include "app/research/DiscoveryViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"

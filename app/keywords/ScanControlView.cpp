@@ -9,7 +9,7 @@
 #include "app/design/DesignKit.hpp"
 #include "app/design/SheetDialog.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
-#include "app/research/DiscoveryViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"

@@ -14,7 +14,7 @@
 #include "app/platform/DesktopNotifier.hpp"
 #include "app/platform/SleepWatcher.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
-#include "app/research/DiscoveryViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/research/ExplorerViewModel.hpp"
 #include "app/research/KeywordInspectorViewModel.hpp"
 #include "app/research/SuggestionsViewModel.hpp"

@@ -6,7 +6,7 @@
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/keywords/KeywordSummary.hpp"
 #include "app/library/SidebarViewModel.hpp"
-#include "app/research/DiscoveryViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "support/RankingApp.hpp"
 #include "support/StoreFormats.hpp"

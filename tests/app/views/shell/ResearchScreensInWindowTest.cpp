@@ -20,7 +20,7 @@
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "app/keywords/ScanControlView.hpp"
 #include "app/pickers/KeywordPickerTableModel.hpp"
-#include "app/research/DiscoveryViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "kit/ui/HazelSegmented.hpp"
 #include "models/DayKey.hpp"

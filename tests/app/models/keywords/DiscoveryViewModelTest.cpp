@@ -1,4 +1,4 @@
-#include "app/research/DiscoveryViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 
 #include <gtest/gtest.h>
 
