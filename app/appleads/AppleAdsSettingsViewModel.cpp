@@ -8,6 +8,7 @@
 #include "sources/CurlTransport.hpp"
 #include "sources/HostRateLimiter.hpp"
 #include "sources/Random.hpp"
+#include "app/context/AssignIfChanged.hpp"
 
 namespace kestravo {
 
@@ -16,12 +17,6 @@ namespace {
 constexpr double kDefaultSpacing = 3.0;
 constexpr double kJitter = 0.25;
 constexpr std::int64_t kLagWeeks = 1;
-
-template <typename T> bool assign(T& field, T value) {
-    if (field == value) return false;
-    field = std::move(value);
-    return true;
-}
 
 std::string joined(const std::vector<std::string>& codes) {
     std::string text;
@@ -75,27 +70,27 @@ void AppleAdsSettingsViewModel::restore(const AppleAdsCredentials& saved) {
 }
 
 void AppleAdsSettingsViewModel::setClientId(std::string value) {
-    if (assign(clientId_, std::move(value))) Q_EMIT credentialsChanged();
+    if (assignIfChanged(clientId_, std::move(value))) Q_EMIT credentialsChanged();
 }
 
 void AppleAdsSettingsViewModel::setTeamId(std::string value) {
-    if (assign(teamId_, std::move(value))) Q_EMIT credentialsChanged();
+    if (assignIfChanged(teamId_, std::move(value))) Q_EMIT credentialsChanged();
 }
 
 void AppleAdsSettingsViewModel::setKeyId(std::string value) {
-    if (assign(keyId_, std::move(value))) Q_EMIT credentialsChanged();
+    if (assignIfChanged(keyId_, std::move(value))) Q_EMIT credentialsChanged();
 }
 
 void AppleAdsSettingsViewModel::setSelectedAccountId(std::optional<std::string> id) {
-    if (assign(selectedAccountId_, std::move(id))) Q_EMIT selectedAccountChanged();
+    if (assignIfChanged(selectedAccountId_, std::move(id))) Q_EMIT selectedAccountChanged();
 }
 
 void AppleAdsSettingsViewModel::setStatusMessage(std::optional<std::string> message) {
-    if (assign(statusMessage_, std::move(message))) Q_EMIT statusMessageChanged();
+    if (assignIfChanged(statusMessage_, std::move(message))) Q_EMIT statusMessageChanged();
 }
 
 void AppleAdsSettingsViewModel::setErrorMessage(std::optional<std::string> message) {
-    if (assign(errorMessage_, std::move(message))) Q_EMIT errorMessageChanged();
+    if (assignIfChanged(errorMessage_, std::move(message))) Q_EMIT errorMessageChanged();
 }
 
 void AppleAdsSettingsViewModel::fail(const std::exception_ptr& error) {
@@ -103,15 +98,15 @@ void AppleAdsSettingsViewModel::fail(const std::exception_ptr& error) {
 }
 
 void AppleAdsSettingsViewModel::setAccounts(std::vector<AdAccount> accounts) {
-    if (assign(accounts_, std::move(accounts))) Q_EMIT accountsChanged();
+    if (assignIfChanged(accounts_, std::move(accounts))) Q_EMIT accountsChanged();
 }
 
 void AppleAdsSettingsViewModel::setSyncedCountries(std::vector<std::string> countries) {
-    if (assign(syncedCountries_, std::move(countries))) Q_EMIT syncedCountriesChanged();
+    if (assignIfChanged(syncedCountries_, std::move(countries))) Q_EMIT syncedCountriesChanged();
 }
 
 void AppleAdsSettingsViewModel::setStoredCredentials(bool stored) {
-    if (assign(storedCredentials_, stored)) Q_EMIT storedCredentialsChanged();
+    if (assignIfChanged(storedCredentials_, stored)) Q_EMIT storedCredentialsChanged();
 }
 
 void AppleAdsSettingsViewModel::started() {

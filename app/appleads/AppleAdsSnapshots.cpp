@@ -3,8 +3,8 @@
 #include "app/appleads/AppleAdsSettingsView.hpp"
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
 #include "app/design/SnapshotRendering.hpp"
+#include "app/pickers/SnapshotWorld.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
-#include "sources/CurlTransport.hpp"
 
 namespace kestravo {
 
@@ -12,8 +12,7 @@ void registerAppleAdsSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
     registry.add({QStringLiteral("AppleAdsSettings"),
                   [] {
                       auto now = std::make_shared<SystemNow>();
-                      EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                                                std::make_shared<TaskSleeper>());
+                      EngineContainer container = SnapshotWorld::emptyEngine(now);
                       auto* host = snapshotHost();
                       // No client is ever made: the snapshot tests and syncs nothing.
                       auto* model = new AppleAdsSettingsViewModel(

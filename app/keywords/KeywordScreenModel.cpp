@@ -3,23 +3,17 @@
 #include <algorithm>
 
 #include "app/format/DisplayFormat.hpp"
-#include "app/library/SidebarViewModel.hpp"
 #include "app/keywords/DiscoveryViewModel.hpp"
-#include "app/shell/AppEnvironment.hpp"
+#include "app/context/AppContext.hpp"
 #include "engine/research/CompetitorService.hpp"
 #include "models/Task.hpp"
 #include "models/Text.hpp"
 #include "scoring/KeywordMining.hpp"
+#include "app/context/AssignIfChanged.hpp"
 
 namespace kestravo {
 
 namespace {
-
-template <typename T> bool assign(T& field, T value) {
-    if (field == value) return false;
-    field = std::move(value);
-    return true;
-}
 
 std::vector<std::int64_t> idsOf(const std::vector<TrackedKeywordRow>& rows) {
     std::vector<std::int64_t> ids;
@@ -34,30 +28,32 @@ template <typename Request> bool sameRequest(const std::optional<Request>& a, co
 
 }
 
-KeywordScreenModel::KeywordScreenModel(AppEnvironment& environment, QObject* parent)
+KeywordScreenModel::KeywordScreenModel(AppContext& context, KeywordsViewModel& keywords, DiscoveryViewModel& discovery,
+                                       QObject* parent)
     : QObject(parent),
-      environment_(environment),
-      keywords_(environment.keywords()),
-      table_(environment.keywords(), environment.nowProvider(), this) {}
+      context_(context),
+      keywords_(keywords),
+      discovery_(discovery),
+      table_(keywords, context.nowProvider(), this) {}
 
-std::string KeywordScreenModel::marketKey() const { return environment_.selectedMarketKey(); }
+std::string KeywordScreenModel::marketKey() const { return context_.selectedMarketKey(); }
 
 std::string KeywordScreenModel::loadKey() const {
-    const auto& app = environment_.selectedAppID();
+    const auto& app = context_.selectedAppID();
     return std::to_string(app ? app->rawValue : -1) + "-" + marketKey();
 }
 
 void KeywordScreenModel::load() {
     setSelection({});
-    environment_.setSelectedKeywordId(std::nullopt);
+    context_.setSelectedKeywordId(std::nullopt);
     // The environment keeps the rows on the selected app and market.
     keywords_.reloadTags();
 }
 
-const std::optional<StoreApp>& KeywordScreenModel::selectedStoreApp() const { return environment_.selectedApp(); }
+const std::optional<StoreApp>& KeywordScreenModel::selectedStoreApp() const { return context_.selectedApp(); }
 
 void KeywordScreenModel::setSelection(std::set<std::int64_t> keywordIds) {
-    if (!assign(selection_, std::move(keywordIds))) return;
+    if (!assignIfChanged(selection_, std::move(keywordIds))) return;
     // The topmost selected row that the table shows is the one the inspector follows.
     std::optional<std::int64_t> selected;
     for (const auto& row : table_.rowsFor(selection_)) {
@@ -65,8 +61,8 @@ void KeywordScreenModel::setSelection(std::set<std::int64_t> keywordIds) {
         break;
     }
     if (!selected && !selection_.empty()) selected = *selection_.begin();
-    environment_.setSelectedKeywordId(selected);
-    if (!selection_.empty() && !environment_.showingInspector()) environment_.setShowingInspector(true);
+    context_.setSelectedKeywordId(selected);
+    if (!selection_.empty() && !context_.showingInspector()) context_.setShowingInspector(true);
     Q_EMIT selectionChanged();
 }
 
@@ -99,34 +95,23 @@ QString KeywordScreenModel::suggestionsButtonTitle(const std::optional<Discovery
 
 QString KeywordScreenModel::suggestionsSubtitle() const {
     QString name = QStringLiteral("This app");
-    if (const auto app = environment_.selectedAppID()) {
-        const SidebarViewModel& sidebar = environment_.sidebar();
-        for (const auto* apps : {&sidebar.ownApps(), &sidebar.competitorApps()}) {
-            const auto match =
-                std::find_if(apps->begin(), apps->end(), [&](const StoreApp& a) { return a.id == *app; });
-            if (match != apps->end()) {
-                name = QString::fromStdString(match->name);
-                break;
-            }
-        }
-    }
+    if (const auto& app = context_.selectedApp()) name = QString::fromStdString(app->name);
     return QStringLiteral("%1 ranks for %2 untracked keywords in %3")
-        .arg(name, QString::number(environment_.discovery().found().size()),
-             QString::fromStdString(storefrontLabel(marketKey())));
+        .arg(name, QString::number(discovery_.found().size()), QString::fromStdString(storefrontLabel(marketKey())));
 }
 
 // ---- Sheets -----------------------------------------------------------------------------------
 
 void KeywordScreenModel::setShowingAddKeywords(bool showing) {
-    if (assign(showingAddKeywords_, showing)) Q_EMIT sheetsChanged();
+    if (assignIfChanged(showingAddKeywords_, showing)) Q_EMIT sheetsChanged();
 }
 
 void KeywordScreenModel::setShowingSuggestions(bool showing) {
-    if (assign(showingSuggestions_, showing)) Q_EMIT sheetsChanged();
+    if (assignIfChanged(showingSuggestions_, showing)) Q_EMIT sheetsChanged();
 }
 
 void KeywordScreenModel::setShowingFilters(bool showing) {
-    if (assign(showingFilters_, showing)) Q_EMIT sheetsChanged();
+    if (assignIfChanged(showingFilters_, showing)) Q_EMIT sheetsChanged();
 }
 
 void KeywordScreenModel::setPicker(std::optional<PickerRequest> request) {
@@ -148,7 +133,7 @@ void KeywordScreenModel::setImporting(std::optional<ImportRequest> request) {
 }
 
 void KeywordScreenModel::setShowingNewTag(bool showing) {
-    if (assign(showingNewTag_, showing)) Q_EMIT sheetsChanged();
+    if (assignIfChanged(showingNewTag_, showing)) Q_EMIT sheetsChanged();
 }
 
 void KeywordScreenModel::beginNewTag(std::vector<TrackedKeywordRow> rows) {
@@ -203,9 +188,9 @@ KeywordRowMenu KeywordScreenModel::rowMenu(const std::set<std::int64_t>& keyword
 // ---- Actions ----------------------------------------------------------------------------------
 
 void KeywordScreenModel::deleteKeywords(const std::vector<TrackedKeywordRow>& rows) {
-    const auto app = environment_.selectedAppID();
+    const auto app = context_.selectedAppID();
     if (!app || rows.empty()) return;
-    environment_.jobs().run(
+    context_.jobs().run(
         this,
         [tracking = keywords_.container().tracking(), app = *app, market = marketKey(), ids = idsOf(rows)] {
             // Every row is tried; the message names the last failure.
@@ -232,10 +217,10 @@ void KeywordScreenModel::refreshKeywords(const std::vector<TrackedKeywordRow>& r
 }
 
 void KeywordScreenModel::changeTags(std::function<void(const TagRepository&, AppID, const std::string&)> change) {
-    const auto app = environment_.selectedAppID();
+    const auto app = context_.selectedAppID();
     if (!app) return;
     const auto reload = [this] { keywords_.reloadTags(); };
-    environment_.jobs().run(
+    context_.jobs().run(
         this,
         [tags = keywords_.container().tags(), app = *app, market = marketKey(), change = std::move(change)] {
             change(tags, app, market);
@@ -244,8 +229,8 @@ void KeywordScreenModel::changeTags(std::function<void(const TagRepository&, App
 }
 
 void KeywordScreenModel::applyTag(const std::vector<TrackedKeywordRow>& rows, const std::string& name) {
-    changeTags([name, ids = idsOf(rows), now = environment_.nowProvider()](const TagRepository& tags, AppID app,
-                                                                           const std::string& market) {
+    changeTags([name, ids = idsOf(rows), now = context_.nowProvider()](const TagRepository& tags, AppID app,
+                                                                       const std::string& market) {
         tags.add(name, ids, app, market, now->now());
     });
 }
@@ -271,7 +256,7 @@ void KeywordScreenModel::extractCompetitorKeywords(const std::vector<TrackedKeyw
     PickerRequest request{PickerRequest::Kind::competitorsKeywords, {}, 6};
     // The reads carry no subtitles: they come from the store, so the picker gathers them in its job.
     request.gather = [service = CompetitorService(container.database(), container.httpClient(),
-                                                  container.keywordReadService(), environment_.nowProvider(),
+                                                  container.keywordReadService(), context_.nowProvider(),
                                                   container.endpoints()),
                       apps = std::move(apps), tracked = std::move(tracked),
                       market = marketKey()](const CompetitorService::AppsProgress& progress) {
@@ -296,35 +281,33 @@ void KeywordScreenModel::longTailIdeas(const std::vector<TrackedKeywordRow>& row
 }
 
 void KeywordScreenModel::addPickedKeywords(const std::vector<std::string>& terms, std::function<void()> done) {
-    const auto app = environment_.selectedAppID();
+    const auto app = context_.selectedAppID();
     if (!app) {
         if (done) done();
         return;
     }
     std::string text;
     for (std::size_t i = 0; i < terms.size(); ++i) text += (i > 0 ? "," : "") + terms[i];
-    keywords_.addKeywords(
-        std::move(text), *app, marketKey(),
-        [&discovery = environment_.discovery(), app = *app, market = marketKey(), done = std::move(done)] {
-            discovery.load(app, market);
-            if (done) done();
-        });
+    keywords_.addKeywords(std::move(text), *app, marketKey(),
+                          [&discovery = discovery_, app = *app, market = marketKey(), done = std::move(done)] {
+                              discovery.load(app, market);
+                              if (done) done();
+                          });
 }
 
 void KeywordScreenModel::suggestionsAppeared() {
-    DiscoveryViewModel& discovery = environment_.discovery();
-    discovery.picker().setStatus(kSuggestionsStatus);
-    if (discovery.found().empty() && environment_.selectedAppID() && !discovery.isScanning()) {
+    discovery_.picker().setStatus(kSuggestionsStatus);
+    if (discovery_.found().empty() && context_.selectedAppID() && !discovery_.isScanning()) {
         runDiscovery(kFindMoreLimit);
     }
 }
 
 void KeywordScreenModel::runDiscovery(std::int64_t limit) {
-    const auto app = environment_.selectedAppID();
+    const auto app = context_.selectedAppID();
     if (!app) return;
-    environment_.discovery().run(*app, marketKey(), limit);
+    discovery_.run(*app, marketKey(), limit);
 }
 
-void KeywordScreenModel::refreshAllNow() { environment_.refreshNow(true); }
+void KeywordScreenModel::refreshAllNow() { context_.requestRefresh(true); }
 
 }

@@ -3,7 +3,7 @@
 // What the tracked-keyword screen holds besides the shared keyword model: the table (rows in
 // sort order), its selection, the sheets and prompts it has open and the requests behind them,
 // and the actions of its toolbar, More menu and row menu. GUI thread only; the work runs in the
-// environment's background jobs.
+// context's background jobs.
 
 #include <QObject>
 
@@ -22,7 +22,8 @@
 
 namespace kestravo {
 
-class AppEnvironment;
+class AppContext;
+class DiscoveryViewModel;
 
 // The row menu of a set of rows, as it opens.
 struct KeywordRowMenu {
@@ -53,11 +54,14 @@ public:
     static constexpr std::int64_t kSubtitlePageLimit = 25;
     static constexpr std::size_t kCompetitorCandidateLimit = 60;
 
-    KeywordScreenModel(AppEnvironment& environment, QObject* parent = nullptr);
+    KeywordScreenModel(AppContext& context, KeywordsViewModel& keywords, DiscoveryViewModel& discovery,
+                       QObject* parent = nullptr);
 
     KeywordsViewModel& keywords() { return keywords_; }
     KeywordTableModel& table() { return table_; }
-    AppEnvironment& environment() { return environment_; }
+    AppContext& context() { return context_; }
+    // What discovery found for the selected app and market: the suggestions.
+    DiscoveryViewModel& discovery() { return discovery_; }
 
     // The market of the selection now: the storefront with the selected app's platform.
     std::string marketKey() const;
@@ -136,8 +140,9 @@ Q_SIGNALS:
 private:
     void changeTags(std::function<void(const TagRepository&, AppID, const std::string&)> change);
 
-    AppEnvironment& environment_;
+    AppContext& context_;
     KeywordsViewModel& keywords_;
+    DiscoveryViewModel& discovery_;
     KeywordTableModel table_;
     std::set<std::int64_t> selection_;
     bool showingAddKeywords_ = false;

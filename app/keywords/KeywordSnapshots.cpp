@@ -1,10 +1,5 @@
 #include "app/keywords/KeywordSnapshots.hpp"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QHBoxLayout>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
@@ -15,16 +10,13 @@
 #include "app/keywords/ImportPreviewSheet.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordSuggestionsSheet.hpp"
-#include "app/keywords/KeywordsView.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
-#include "app/library/SidebarViewModel.hpp"
 #include "app/pickers/SnapshotWorld.hpp"
 #include "app/keywords/DiscoveryViewModel.hpp"
-#include "app/shell/AppEnvironment.hpp"
+#include "app/context/AppContext.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
 #include "models/DayKey.hpp"
-#include "sources/CurlTransport.hpp"
 #include "store/AppleTopTermRepository.hpp"
 #include "store/InsightRepository.hpp"
 
@@ -34,15 +26,7 @@ using namespace palvenor;
 
 namespace {
 
-constexpr AppID kApp{1};
-
-// Keeps nothing: snapshot mode reads no secret.
-class NoSecrets final : public SecretStore {
-public:
-    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
-    void set(std::string_view, std::string_view) override {}
-    void remove(std::string_view) override {}
-};
+constexpr AppID kApp = kKeywordSnapshotApp;
 
 struct SeedKeyword {
     const char* term;
@@ -56,11 +40,11 @@ struct SeedKeyword {
     std::vector<std::string> tags;
 };
 
-// An app tracking keywords in the US store, read today and yesterday, scored and tagged.
-EngineContainer seededContainer() {
+}
+
+EngineContainer keywordSnapshotEngine() {
     auto now = std::make_shared<SystemNow>();
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
+    EngineContainer container = SnapshotWorld::emptyEngine(now);
     StoreApp app;
     app.id = kApp;
     app.name = "Lumo Photo Editor";
@@ -144,28 +128,35 @@ EngineContainer seededContainer() {
     return container;
 }
 
-// Snapshots are taken once: the background reads land first.
-void waitUntil(const std::function<bool()>& condition) {
-    QDeadlineTimer deadline(std::chrono::seconds(3));
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-}
+namespace {
 
-// The environment of a snapshot: the seeded engine, settings in a folder of its own, no bus.
-AppEnvironment* seededEnvironment(QObject* parent) {
-    auto* folder = new QTemporaryDir();
-    AppEnvironmentSetup setup;
-    setup.defaults = UserDefaults(folder->filePath(QStringLiteral("Kestravo.conf")));
-    setup.secrets = std::make_shared<NoSecrets>();
-    setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
-    setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
-    setup.iconCache = std::nullopt; // a rendering keeps nothing on disk
-    auto* environment = new AppEnvironment(seededContainer(), setup, parent);
-    QObject::connect(environment, &QObject::destroyed, [folder] { delete folder; });
-    environment->setSelectedAppID(kApp);
-    return environment;
-}
+// The keyword screen's models over the seeded engine, with the app selected; the refresh loop
+// never starts.
+class KeywordWorld : public QObject {
+public:
+    explicit KeywordWorld(QObject* parent)
+        : QObject(parent),
+          context_(*SnapshotWorld::context(keywordSnapshotEngine(), this)),
+          scheduler_(context_.container().database(), context_.container().keywordReadService(), context_.nowProvider(),
+                     std::make_shared<TaskSleeper>()),
+          keywords_(context_.container(), scheduler_, context_.jobs()),
+          discovery_(context_.container(), context_.container().endpoints()) {
+        // The seeded library holds the own app alone.
+        context_.setLibrary(context_.container().apps().allApps(), {});
+        context_.setSelectedAppID(kApp);
+        keywords_.observe(kApp, "us");
+    }
+
+    AppContext& context() { return context_; }
+    KeywordsViewModel& keywords() { return keywords_; }
+    DiscoveryViewModel& discovery() { return discovery_; }
+
+private:
+    AppContext& context_;
+    RefreshScheduler scheduler_;
+    KeywordsViewModel keywords_;
+    DiscoveryViewModel discovery_;
+};
 
 // Untracked terms whose latest read lists the app, scored: what discovery has found.
 void seedSuggestions(const EngineContainer& container, Date at) {
@@ -197,14 +188,13 @@ void seedSuggestions(const EngineContainer& container, Date at) {
 // The sheet over stored finds; it scans nothing, so no request leaves the machine.
 QWidget* keywordSuggestions() {
     auto* host = new QWidget();
-    auto* environment = seededEnvironment(host);
-    seedSuggestions(environment->container(), environment->nowProvider()->now());
-    DiscoveryViewModel& discovery = environment->discovery();
+    auto* world = new KeywordWorld(host);
+    seedSuggestions(world->context().container(), world->context().now());
+    DiscoveryViewModel& discovery = world->discovery();
     discovery.load(kApp, "us");
-    environment->sidebar().load();
-    waitUntil([&] { return !discovery.found().empty() && !environment->sidebar().ownApps().empty(); });
+    SnapshotWorld::settle([&] { return !discovery.found().empty(); });
     discovery.picker().setStatus(KeywordScreenModel::kSuggestionsStatus);
-    auto* screen = new KeywordScreenModel(*environment, host);
+    auto* screen = new KeywordScreenModel(world->context(), world->keywords(), discovery, host);
     auto* sheet = makeKeywordSuggestionsSheet(*screen, host);
     sheet->setWindowFlags(Qt::Widget);
     auto* column = new QVBoxLayout(host);
@@ -234,31 +224,17 @@ QWidget* importPreview() {
 
 }
 
-void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry, InspectorFactory inspector) {
-    registry.add({QStringLiteral("KeywordTable"),
-                  [inspector] {
-                      auto* host = new QWidget();
-                      auto* environment = seededEnvironment(host);
-                      auto* row = new QHBoxLayout(host);
-                      row->setContentsMargins(0, 0, 0, 0);
-                      row->setSpacing(0);
-                      waitUntil([environment] { return !environment->keywords().rows().empty(); });
-                      auto* view = new KeywordsView(*environment, {}, host);
-                      row->addWidget(view, 1);
-                      row->addWidget(inspector(*environment, host));
-                      return host;
-                  },
-                  1280, 640});
+void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry) {
     registry.add({QStringLiteral("AddKeywords"),
                   [] {
                       auto* host = new QWidget();
-                      auto* environment = seededEnvironment(host);
-                      auto* model = new AddKeywordsModel(environment->keywords(), kApp, "us", host);
+                      auto* world = new KeywordWorld(host);
+                      auto* model = new AddKeywordsModel(world->keywords(), kApp, "us", host);
                       auto* sheet = new AddKeywordsSheet(*model, host);
                       model->setInput("fitness, workout");
-                      waitUntil([environment] { return !environment->keywords().rows().empty(); });
+                      SnapshotWorld::settle([world] { return !world->keywords().rows().empty(); });
                       model->load();
-                      waitUntil([model] { return !model->isLoading(); });
+                      SnapshotWorld::settle([model] { return !model->isLoading(); });
                       sheet->setWindowFlags(Qt::Widget);
                       auto* column = new QVBoxLayout(host);
                       column->setContentsMargins(0, 0, 0, 0);

@@ -4,19 +4,20 @@ namespace palvenor {
 class PalvenorSnapshotRegistry;
 }
 
-#include <functional>
-
-class QWidget;
+#include "engine/EngineContainer.hpp"
+#include "models/AppID.hpp"
 
 namespace kestravo {
 
-class AppEnvironment;
+// The app of the keyword screen's snapshots.
+inline constexpr AppID kKeywordSnapshotApp{1};
 
-// The window's inspector column, as the shell hosts it.
-using InspectorFactory = std::function<QWidget*(AppEnvironment&, QWidget*)>;
+// An app tracking keywords in the US store, read today and yesterday, scored and tagged: the
+// keyword table's snapshot world (the shell hosts the table beside its inspector column).
+EngineContainer keywordSnapshotEngine();
 
-// The keyword screen (a filled table beside the inspector column's empty state) and the
-// add-keywords sheet, over a seeded database.
-void registerKeywordSnapshots(palvenor::PalvenorSnapshotRegistry& registry, InspectorFactory inspector);
+// The keyword screen's sheets over a seeded database: add keywords, import preview and
+// suggestions.
+void registerKeywordSnapshots(palvenor::PalvenorSnapshotRegistry& registry);
 
 }

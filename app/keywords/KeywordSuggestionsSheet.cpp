@@ -4,12 +4,12 @@
 #include "app/keywords/ScanControlView.hpp"
 #include "app/pickers/KeywordPickerSheet.hpp"
 #include "app/keywords/DiscoveryViewModel.hpp"
-#include "app/shell/AppEnvironment.hpp"
+#include "app/context/AppContext.hpp"
 
 namespace kestravo {
 
 QDialog* makeKeywordSuggestionsSheet(KeywordScreenModel& screen, QWidget* parent) {
-    DiscoveryViewModel& discovery = screen.environment().discovery();
+    DiscoveryViewModel& discovery = screen.discovery();
     auto* sheet = new KeywordPickerSheet(
         QStringLiteral("Keyword Suggestions"), screen.suggestionsSubtitle(), discovery.picker(),
         [&screen](std::vector<std::string> terms, std::function<void()> done) {

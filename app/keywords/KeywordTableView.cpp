@@ -11,7 +11,7 @@
 #include "app/design/DesignKit.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableDelegate.hpp"
-#include "app/shell/AppEnvironment.hpp"
+#include "app/context/AppContext.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 namespace kestravo {
@@ -23,9 +23,8 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     setObjectName(QStringLiteral("keywordTable"));
     setAccessibleName(QStringLiteral("Keywords"));
     setModel(&screen_.table());
-    KeywordTableDelegate::Context context{
-        [&environment = screen_.environment()] { return environment.trendDays(); },
-        [&environment = screen_.environment()] { return environment.selectedAppID(); }};
+    KeywordTableDelegate::Context context{[&context = screen_.context()] { return context.trendDays(); },
+                                          [&context = screen_.context()] { return context.selectedAppID(); }};
     setItemDelegate(new KeywordTableDelegate(std::move(context), icons, this));
     // Rows are drawn before their apps' icons arrive.
     if (icons) connect(icons, &AppIconSource::iconLoaded, viewport(), qOverload<>(&QWidget::update));

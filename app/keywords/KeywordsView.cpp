@@ -26,8 +26,8 @@
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableView.hpp"
 #include "app/keywords/SummaryStripView.hpp"
+#include "app/context/AppContext.hpp"
 #include "app/keywords/DiscoveryViewModel.hpp"
-#include "app/shell/AppEnvironment.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
@@ -44,12 +44,13 @@ QIcon symbolIcon(const QString& name, const QWidget* widget) {
 
 }
 
-KeywordsView::KeywordsView(AppEnvironment& environment, Sheets sheets, QWidget* parent)
+KeywordsView::KeywordsView(AppContext& context, KeywordsViewModel& keywords, DiscoveryViewModel& discovery,
+                           Sheets sheets, QWidget* parent)
     : QWidget(parent),
-      environment_(environment),
+      context_(context),
       sheets_(std::move(sheets)),
-      screen_(new KeywordScreenModel(environment, this)),
-      icons_(AppIconSource::overHttp(environment.container().httpClient(), environment.iconCache(), this)) {
+      screen_(new KeywordScreenModel(context, keywords, discovery, this)),
+      icons_(AppIconSource::overHttp(context.container().httpClient(), context.iconCache(), this)) {
     setObjectName(QStringLiteral("keywordsSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -63,7 +64,6 @@ KeywordsView::KeywordsView(AppEnvironment& environment, Sheets sheets, QWidget* 
     stack_->addWidget(makeEmptyState());
     column->addWidget(stack_, 1);
 
-    KeywordsViewModel& keywords = screen_->keywords();
     connect(message_, &InlineBanner::dismissed, this, [&keywords] { keywords.setErrorMessage(std::nullopt); });
     connect(&keywords, &KeywordsViewModel::errorMessageChanged, this, &KeywordsView::showMessage);
     for (auto signal :
@@ -76,13 +76,12 @@ KeywordsView::KeywordsView(AppEnvironment& environment, Sheets sheets, QWidget* 
         if (search_->text() != query) search_->setText(query);
     });
     connect(screen_, &KeywordScreenModel::sheetsChanged, this, &KeywordsView::presentSheets);
-    for (auto signal : {&AppEnvironment::selectedAppIDChanged, &AppEnvironment::selectedCountryChanged,
-                        &AppEnvironment::selectedPlatformChanged}) {
-        connect(&environment_, signal, this, &KeywordsView::reloadIfKeyChanged);
-        connect(&environment_, signal, this, &KeywordsView::showToolbarState);
+    for (auto signal : {&AppContext::selectedAppIDChanged, &AppContext::selectedCountryChanged,
+                        &AppContext::selectedPlatformChanged}) {
+        connect(&context_, signal, this, &KeywordsView::reloadIfKeyChanged);
+        connect(&context_, signal, this, &KeywordsView::showToolbarState);
     }
-    connect(&environment_, &AppEnvironment::trendDaysChanged, table_->viewport(), qOverload<>(&QWidget::update));
-    DiscoveryViewModel& discovery = environment_.discovery();
+    connect(&context_, &AppContext::trendDaysChanged, table_->viewport(), qOverload<>(&QWidget::update));
     connect(&discovery, &DiscoveryViewModel::foundChanged, this, &KeywordsView::showSuggestionsTitle);
     connect(&discovery, &DiscoveryViewModel::progressChanged, this, &KeywordsView::showSuggestionsTitle);
     showMessage();
@@ -234,14 +233,14 @@ void KeywordsView::fillMoreMenu() {
     more_->clear();
     auto* trend = new QActionGroup(more_);
     for (const int days : {7, 30, 90}) {
-        QAction* option = more_->addAction(QStringLiteral("Trend: %1 days").arg(days),
-                                           [this, days] { environment_.setTrendDays(days); });
+        QAction* option =
+            more_->addAction(QStringLiteral("Trend: %1 days").arg(days), [this, days] { context_.setTrendDays(days); });
         option->setCheckable(true);
-        option->setChecked(environment_.trendDays() == days);
+        option->setChecked(context_.trendDays() == days);
         trend->addAction(option);
     }
     more_->addSeparator();
-    const bool app = environment_.selectedAppID().has_value();
+    const bool app = context_.selectedAppID().has_value();
     const auto exportItem = [this](const QString& title, bool allStores, bool enabled) {
         QAction* item = more_->addAction(title, [this, allStores] {
             if (sheets_.exportKeywords) sheets_.exportKeywords(*screen_, allStores, this);
@@ -303,21 +302,21 @@ void KeywordsView::showMessage() {
 }
 
 void KeywordsView::showToolbarState() {
-    const bool app = environment_.selectedAppID().has_value();
+    const bool app = context_.selectedAppID().has_value();
     add_->setEnabled(app);
     suggestions_->setEnabled(app && sheets_.suggestions);
     emptyDescription_->setText(screen_->emptyStateDescription());
 }
 
 void KeywordsView::showSuggestionsTitle() {
-    const DiscoveryViewModel& discovery = environment_.discovery();
+    const DiscoveryViewModel& discovery = screen_->discovery();
     suggestions_->setText(KeywordScreenModel::suggestionsButtonTitle(discovery.progress(), discovery.found().size()));
 }
 
 void KeywordsView::presentSheets() {
     presentFilters();
     if (screen_->showingAddKeywords() && !addSheet_) {
-        const auto app = environment_.selectedAppID();
+        const auto app = context_.selectedAppID();
         if (!app) {
             screen_->setShowingAddKeywords(false);
         } else {

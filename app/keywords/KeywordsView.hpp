@@ -22,8 +22,10 @@ class QToolButton;
 
 namespace kestravo {
 
-class AppEnvironment;
+class AppContext;
 class AppIconSource;
+class DiscoveryViewModel;
+class KeywordsViewModel;
 class InlineBanner;
 class KeywordFiltersView;
 class KeywordScreenModel;
@@ -45,7 +47,8 @@ public:
         std::function<void(KeywordScreenModel&, bool allStores, QWidget*)> exportKeywords;
     };
 
-    explicit KeywordsView(AppEnvironment& environment, Sheets sheets = {}, QWidget* parent = nullptr);
+    KeywordsView(AppContext& context, KeywordsViewModel& keywords, DiscoveryViewModel& discovery, Sheets sheets = {},
+                 QWidget* parent = nullptr);
     ~KeywordsView() override;
 
     KeywordScreenModel& screen() { return *screen_; }
@@ -77,7 +80,7 @@ private:
                         const std::function<QDialog*(KeywordScreenModel&, const Request&, QWidget*)>& make,
                         std::function<void()> clear);
 
-    AppEnvironment& environment_;
+    AppContext& context_;
     Sheets sheets_;
     KeywordScreenModel* screen_;
     AppIconSource* icons_;

@@ -10,7 +10,7 @@
 #include "app/design/SheetDialog.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/DiscoveryViewModel.hpp"
-#include "app/shell/AppEnvironment.hpp"
+#include "app/context/AppContext.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
@@ -28,7 +28,7 @@ ScanControlView::ScanControlView(KeywordScreenModel& screen, QWidget* parent)
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(stack_);
-    DiscoveryViewModel& discovery = screen_.environment().discovery();
+    DiscoveryViewModel& discovery = screen_.discovery();
 
     running_ = new QWidget(stack_);
     running_->setObjectName(QStringLiteral("suggestionsScanning"));
@@ -76,7 +76,7 @@ ScanControlView::ScanControlView(KeywordScreenModel& screen, QWidget* parent)
 }
 
 void ScanControlView::showProgress() {
-    const auto& progress = screen_.environment().discovery().progress();
+    const auto& progress = screen_.discovery().progress();
     const bool running = progress && progress->isRunning;
     if (running) scanning_->setText(scanningText(progress->checked, progress->total));
     stack_->setCurrentWidget(running ? running_ : static_cast<QWidget*>(findMore_));

@@ -13,7 +13,7 @@
 #include "app/format/DisplayFormat.hpp"
 #include "app/library/AddAppModel.hpp"
 #include "app/library/SidebarViewModel.hpp"
-#include "app/shell/AppEnvironment.hpp"
+#include "app/context/AppContext.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/HazelSegmented.hpp"
 #include "kit/ui/KitLabel.hpp"
@@ -37,8 +37,8 @@ QLabel* formLabel(const QString& text, QWidget* parent) {
 
 }
 
-AddAppSheet::AddAppSheet(AppEnvironment& env, QWidget* parent)
-    : SheetDialog(parent), env_(env), model_(new AddAppModel(env.sidebar(), this)) {
+AddAppSheet::AddAppSheet(AppContext& context, SidebarViewModel& library, QWidget* parent)
+    : SheetDialog(parent), context_(context), library_(library), model_(new AddAppModel(library, this)) {
     setObjectName(QStringLiteral("addAppSheet"));
     setWindowTitle(QStringLiteral("Add App"));
     setFixedWidth(kWidth);
@@ -64,7 +64,7 @@ AddAppSheet::AddAppSheet(AppEnvironment& env, QWidget* parent)
     column->addStretch();
 
     connect(model_, &AddAppModel::changed, this, &AddAppSheet::refresh);
-    connect(&env_.sidebar(), &SidebarViewModel::errorMessageChanged, this, &AddAppSheet::refresh);
+    connect(&library_, &SidebarViewModel::errorMessageChanged, this, &AddAppSheet::refresh);
     refresh();
 }
 
@@ -176,7 +176,7 @@ QLayout* AddAppSheet::makeFooter() {
 }
 
 void AddAppSheet::refresh() {
-    const SidebarViewModel& library = env_.sidebar();
+    const SidebarViewModel& library = library_;
     const auto& message = library.errorMessage();
     error_->setText(message ? QString::fromStdString(*message) : QString());
     errorRow_->setVisible(message.has_value());
@@ -209,9 +209,9 @@ void AddAppSheet::paintPlatformSymbols() {
 void AddAppSheet::addApp() {
     if (!model_->canAdd()) return;
     // The add outlives the sheet when it is closed meanwhile; its app is selected all the same.
-    model_->add([env = &env_, sheet = QPointer<AddAppSheet>(this)](AppID id, std::string country) {
-        env->setSelectedAppID(id);
-        env->setSelectedCountry(std::move(country));
+    model_->add([context = &context_, sheet = QPointer<AddAppSheet>(this)](AppID id, std::string country) {
+        context->setSelectedAppID(id);
+        context->setSelectedCountry(std::move(country));
         if (sheet) sheet->accept();
     });
 }

@@ -14,7 +14,8 @@ class HazelSegmented;
 namespace kestravo {
 
 class AddAppModel;
-class AppEnvironment;
+class AppContext;
+class SidebarViewModel;
 
 // The window-modal sheet that starts tracking an app by App Store link or identifier in a
 // storefront, as the user's own app or a competitor. On success the new app and the sheet's
@@ -25,7 +26,7 @@ class AddAppSheet : public SheetDialog {
     Q_OBJECT
 
 public:
-    explicit AddAppSheet(AppEnvironment& env, QWidget* parent = nullptr);
+    AddAppSheet(AppContext& context, SidebarViewModel& library, QWidget* parent = nullptr);
 
     AddAppModel& model() const { return *model_; }
 
@@ -43,7 +44,8 @@ private:
     void paintPlatformSymbols();
     void refresh();
 
-    AppEnvironment& env_;
+    AppContext& context_;
+    SidebarViewModel& library_;
     AddAppModel* model_;
     QLineEdit* reference_ = nullptr;
     QComboBox* storefront_ = nullptr;

@@ -1,9 +1,5 @@
 #include "app/library/LibrarySnapshots.hpp"
 
-#include <QDBusConnection>
-#include <QEventLoop>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -18,11 +14,10 @@
 #include "app/library/CopyKeywordsSheet.hpp"
 #include "app/library/SidebarView.hpp"
 #include "app/library/SidebarViewModel.hpp"
-#include "app/shell/AppEnvironment.hpp"
+#include "app/context/AppContext.hpp"
 #include "app/design/SnapshotRendering.hpp"
 #include "app/pickers/SnapshotWorld.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
-#include "sources/CurlTransport.hpp"
 
 namespace kestravo {
 
@@ -31,8 +26,7 @@ namespace {
 // A few own apps, competitors, a temporary app and two folders; nothing is ever sent.
 EngineContainer seededContainer() {
     auto now = std::make_shared<SystemNow>();
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
+    EngineContainer container = SnapshotWorld::emptyEngine(now);
     struct Seed {
         std::int64_t id;
         const char* name;
@@ -63,23 +57,17 @@ EngineContainer seededContainer() {
     return container;
 }
 
-// Hosts a view over an environment of its own, in a private settings file, off the desktop's
-// buses; the view goes before the environment.
+// Hosts a view over a context and a library of its own; the view goes before them.
 class LibrarySnapshotHost : public QWidget {
 public:
-    explicit LibrarySnapshotHost(const std::function<QWidget*(AppEnvironment&, QWidget*)>& makeView) {
-        AppEnvironmentSetup setup;
-        setup.defaults = UserDefaults(folder_.filePath(QStringLiteral("Kestravo.conf")));
-        setup.secrets = snapshotSecrets();
-        setup.sessionBus = QDBusConnection(QStringLiteral("no-such-bus"));
-        setup.systemBus = QDBusConnection(QStringLiteral("no-such-bus"));
-        setup.iconCache = std::nullopt; // a rendering keeps nothing on disk
-        env_ = std::make_unique<AppEnvironment>(seededContainer(), setup);
+    explicit LibrarySnapshotHost(const std::function<QWidget*(AppContext&, SidebarViewModel&, QWidget*)>& makeView)
+        : context_(SnapshotWorld::context(seededContainer(), nullptr)),
+          library_(std::make_unique<SidebarViewModel>(context_->container(), context_->jobs())) {
         loadLibrary();
-        env_->setSelectedAppID(AppID{1001});
+        context_->setSelectedAppID(AppID{1001});
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        view_ = makeView(*env_, this);
+        view_ = makeView(*context_, *library_, this);
         layout->addWidget(view_);
     }
     ~LibrarySnapshotHost() override { delete view_; }
@@ -87,14 +75,14 @@ public:
 private:
     // The rows are there before the first frame is drawn.
     void loadLibrary() {
-        QEventLoop loop;
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        env_->sidebar().load([&loop] { loop.quit(); });
-        loop.exec();
+        bool loaded = false;
+        library_->load([&loaded] { loaded = true; });
+        SnapshotWorld::settle([&loaded] { return loaded; });
+        context_->setLibrary(library_->ownApps(), library_->competitorApps());
     }
 
-    QTemporaryDir folder_;
-    std::unique_ptr<AppEnvironment> env_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<SidebarViewModel> library_;
     QWidget* view_ = nullptr;
 };
 
@@ -178,16 +166,19 @@ void registerLibrarySnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
     registry.add({QStringLiteral("Sidebar"),
                   [] {
                       return new LibrarySnapshotHost(
-                          [](AppEnvironment& env, QWidget* parent) { return new SidebarView(env, nullptr, parent); });
+                          [](AppContext& context, SidebarViewModel& library, QWidget* parent) {
+                              return new SidebarView(context, library, nullptr, parent);
+                          });
                   },
                   260, 560});
     registry.add({QStringLiteral("AddApp"),
                   [] {
-                      return new LibrarySnapshotHost([](AppEnvironment& env, QWidget* parent) {
-                          auto* sheet = new AddAppSheet(env, parent);
-                          sheet->setWindowFlags(Qt::Widget);
-                          return sheet;
-                      });
+                      return new LibrarySnapshotHost(
+                          [](AppContext& context, SidebarViewModel& library, QWidget* parent) {
+                              auto* sheet = new AddAppSheet(context, library, parent);
+                              sheet->setWindowFlags(Qt::Widget);
+                              return sheet;
+                          });
                   },
                   480, 400});
     registry.add({QStringLiteral("CopyKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::copy); }, 480, 360});

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/bridge/BackgroundJobs.hpp"
-#include "app/library/MigrationSource.hpp"
+#include "app/context/MigrationSource.hpp"
 #include "app/library/SidebarViewModel.hpp"
 
 namespace kestravo {

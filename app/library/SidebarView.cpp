@@ -15,8 +15,7 @@
 #include "app/library/SidebarListView.hpp"
 #include "app/library/SidebarRowDelegate.hpp"
 #include "app/library/SidebarViewModel.hpp"
-#include "app/ratings/RatingsViewModel.hpp"
-#include "app/shell/AppEnvironment.hpp"
+#include "app/context/AppContext.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
 
@@ -33,11 +32,12 @@ QString menuTitle(const std::string& name) { return QString::fromStdString(name)
 
 }
 
-SidebarView::SidebarView(AppEnvironment& env, AppIconSource* icons, QWidget* parent)
+SidebarView::SidebarView(AppContext& context, SidebarViewModel& library, AppIconSource* icons, QWidget* parent)
     : QWidget(parent),
-      env_(env),
-      actions_(new SidebarActions(env.sidebar(), env.jobs(), this)),
-      items_(new SidebarItemModel(env.sidebar(), this)),
+      context_(context),
+      library_(library),
+      actions_(new SidebarActions(library, context.jobs(), this)),
+      items_(new SidebarItemModel(library, this)),
       list_(new SidebarListView(*items_, this)),
       emptyState_(makeEmptyState()),
       footer_(new SidebarFooterView(this)),
@@ -66,11 +66,8 @@ SidebarView::SidebarView(AppEnvironment& env, AppIconSource* icons, QWidget* par
         showSelection();
         refreshEmptyState();
     });
-    connect(&env_, &AppEnvironment::selectedAppIDChanged, this, &SidebarView::showSelection);
-    // The ratings screen shows the selected app: another app's deleted history changes nothing there.
-    connect(actions_, &SidebarActions::ratingsHistoryDeleted, this, [this](AppID id) {
-        if (env_.selectedAppID() == id) env_.ratings().load(id);
-    });
+    connect(&context_, &AppContext::selectedAppIDChanged, this, &SidebarView::showSelection);
+    connect(actions_, &SidebarActions::ratingsHistoryDeleted, this, &SidebarView::ratingsHistoryDeleted);
     connect(renamePrompt_, &QDialog::accepted, this, &SidebarView::commitRename);
     connect(renamePrompt_, &QDialog::rejected, this, &SidebarView::cancelRename);
     wireFooter();
@@ -98,16 +95,16 @@ QWidget* SidebarView::makeEmptyState() {
 }
 
 void SidebarView::wireFooter() {
-    connect(footer_, &SidebarFooterView::addAppRequested, this, [this] { env_.setShowingAddApp(true); });
-    connect(footer_, &SidebarFooterView::appSearchRequested, this, [this] { env_.setShowingAppSearch(true); });
+    connect(footer_, &SidebarFooterView::addAppRequested, this, [this] { context_.setShowingAddApp(true); });
+    connect(footer_, &SidebarFooterView::appSearchRequested, this, [this] { context_.setShowingAppSearch(true); });
     connect(footer_, &SidebarFooterView::newTemporaryAppRequested, this, &SidebarView::newTemporaryApp);
     connect(footer_, &SidebarFooterView::newFolderRequested, this,
-            [this] { env_.sidebar().createFolder(SidebarActions::kNewFolderName); });
+            [this] { library_.createFolder(SidebarActions::kNewFolderName); });
 }
 
 void SidebarView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    env_.sidebar().load();
+    library_.load();
 }
 
 void SidebarView::refreshEmptyState() { emptyState_->setVisible(items_->isLibraryEmpty()); }
@@ -116,7 +113,7 @@ void SidebarView::refreshEmptyState() { emptyState_->setVisible(items_->isLibrar
 
 void SidebarView::showSelection() {
     showingSelection_ = true;
-    const auto& id = env_.selectedAppID();
+    const auto& id = context_.selectedAppID();
     const QModelIndex row = id ? items_->indexOf(*id) : QModelIndex();
     if (row.isValid()) {
         list_->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
@@ -131,7 +128,7 @@ void SidebarView::selectionEdited() {
     if (showingSelection_) return;
     const QModelIndexList rows = list_->selectionModel()->selectedIndexes();
     const StoreApp* app = rows.isEmpty() ? nullptr : items_->app(rows.front());
-    env_.setSelectedAppID(app ? std::optional(app->id) : std::nullopt);
+    context_.setSelectedAppID(app ? std::optional(app->id) : std::nullopt);
 }
 
 // ---- Menus ------------------------------------------------------------------------------------
@@ -164,7 +161,7 @@ std::unique_ptr<QMenu> SidebarView::appMenu(const StoreApp& app) {
         menu->addAction(QStringLiteral("Delete Ratings History"), this,
                         [this, app] { actions_->deleteRatingsHistory(app); });
     }
-    menu->addAction(QStringLiteral("Remove App"), this, [this, app] { env_.sidebar().removeApp(app); });
+    menu->addAction(QStringLiteral("Remove App"), this, [this, app] { library_.removeApp(app); });
     return menu;
 }
 
@@ -174,7 +171,7 @@ void SidebarView::addPlatformMenu(QMenu& menu, const StoreApp& app) {
     for (const auto platform : {StorePlatform::iphone, StorePlatform::ipad, StorePlatform::mac}) {
         // The current platform can be chosen again; it changes nothing but reloads.
         QAction* item = platforms->addAction(qs(label(platform)), this,
-                                             [this, platform, app] { env_.sidebar().setPlatform(platform, app); });
+                                             [this, platform, app] { library_.setPlatform(platform, app); });
         item->setCheckable(true);
         item->setChecked(platform == current);
     }
@@ -182,15 +179,14 @@ void SidebarView::addPlatformMenu(QMenu& menu, const StoreApp& app) {
 
 void SidebarView::addFolderMenu(QMenu& menu, const StoreApp& app) {
     QMenu* folders = menu.addMenu(QStringLiteral("Move to Folder"));
-    for (const AppFolder& folder : env_.sidebar().folders()) {
+    for (const AppFolder& folder : library_.folders()) {
         QAction* item =
             folders->addAction(menuTitle(folder.name), this, [this, app, folder] { actions_->moveApp(app, folder); });
         item->setEnabled(app.folderId != folder.id);
     }
-    if (!env_.sidebar().folders().empty()) folders->addSeparator();
+    if (!library_.folders().empty()) folders->addSeparator();
     // Not "New Folder": that is the name the folder it makes gets, which the list above then shows.
-    folders->addAction(QStringLiteral("New Folder with App"), this,
-                       [this, app] { actions_->moveAppToNewFolder(app); });
+    folders->addAction(QStringLiteral("New Folder with App"), this, [this, app] { actions_->moveAppToNewFolder(app); });
     if (app.folderId) {
         folders->addAction(QStringLiteral("Remove from Folder"), this,
                            [this, app] { actions_->removeFromFolder(app); });
@@ -211,20 +207,21 @@ std::unique_ptr<QMenu> SidebarView::folderMenu(const AppFolder& folder) {
 // ---- Procedures -------------------------------------------------------------------------------
 
 void SidebarView::openInAppStore(const StoreApp& app) const {
-    const QUrl address(QString::fromStdString(appStorePageAddress(env_.selectedCountry(), app.id)), QUrl::StrictMode);
+    const QUrl address(QString::fromStdString(appStorePageAddress(context_.selectedCountry(), app.id)),
+                       QUrl::StrictMode);
     if (address.isValid()) PalvenorWorkspace::open(address);
 }
 
 void SidebarView::newTemporaryApp(StorePlatform platform) {
-    env_.sidebar().createTemporaryApp(platform, StoreMarket::countryOfKey(env_.selectedCountry()),
-                                      [env = &env_](std::optional<AppID> id) {
-                                          if (id) env->setSelectedAppID(*id);
-                                      });
+    library_.createTemporaryApp(platform, StoreMarket::countryOfKey(context_.selectedCountry()),
+                                [context = &context_](std::optional<AppID> id) {
+                                    if (id) context->setSelectedAppID(*id);
+                                });
 }
 
 void SidebarView::migrateKeywords(const StoreApp& app) {
-    actions_->collectMigration(app,
-                               [env = &env_](MigrationSource source) { env->setMigrationRequest(std::move(source)); });
+    actions_->collectMigration(
+        app, [context = &context_](MigrationSource source) { context->setMigrationRequest(std::move(source)); });
 }
 
 // While the prompt is open, another request to rename changes nothing.

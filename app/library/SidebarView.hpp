@@ -12,7 +12,8 @@ class QMenu;
 
 namespace kestravo {
 
-class AppEnvironment;
+class AppContext;
+class SidebarViewModel;
 class AppIconSource;
 class RenameDialog;
 class SidebarActions;
@@ -29,7 +30,8 @@ class SidebarView : public QWidget {
 
 public:
     // Without an icon source, apps show the placeholder icon.
-    explicit SidebarView(AppEnvironment& env, AppIconSource* icons = nullptr, QWidget* parent = nullptr);
+    SidebarView(AppContext& context, SidebarViewModel& library, AppIconSource* icons = nullptr,
+                QWidget* parent = nullptr);
     ~SidebarView() override;
 
     SidebarListView* list() const { return list_; }
@@ -55,6 +57,10 @@ public:
     // Collects the temporary app's keywords and asks the window for the migration sheet.
     void migrateKeywords(const StoreApp& app);
 
+Q_SIGNALS:
+    // The stored ratings of an app were deleted from its menu.
+    void ratingsHistoryDeleted(AppID id);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -68,7 +74,8 @@ private:
     void addPlatformMenu(QMenu& menu, const StoreApp& app);
     void addFolderMenu(QMenu& menu, const StoreApp& app);
 
-    AppEnvironment& env_;
+    AppContext& context_;
+    SidebarViewModel& library_;
     SidebarActions* actions_;
     SidebarItemModel* items_;
     SidebarListView* list_;

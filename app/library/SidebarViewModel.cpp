@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sources/SourceError.hpp"
+#include "app/context/AssignIfChanged.hpp"
 
 namespace kestravo {
 
@@ -22,12 +23,6 @@ std::vector<StoreApp> unfiled(const std::vector<StoreApp>& apps) {
     std::vector<StoreApp> result;
     std::ranges::copy_if(apps, std::back_inserter(result), [](const StoreApp& app) { return !app.folderId; });
     return result;
-}
-
-template <typename T> bool assign(T& field, T value) {
-    if (field == value) return false;
-    field = std::move(value);
-    return true;
 }
 
 }
@@ -89,9 +84,9 @@ void SidebarViewModel::apply(Library library) {
     std::vector<StoreApp> own;
     std::vector<StoreApp> competitors;
     for (auto& entry : library.apps) (entry.isOwn ? own : competitors).push_back(std::move(entry.app));
-    if (assign(ownApps_, std::move(own))) Q_EMIT ownAppsChanged();
-    if (assign(competitorApps_, std::move(competitors))) Q_EMIT competitorAppsChanged();
-    if (assign(folders_, std::move(library.folders))) Q_EMIT foldersChanged();
+    if (assignIfChanged(ownApps_, std::move(own))) Q_EMIT ownAppsChanged();
+    if (assignIfChanged(competitorApps_, std::move(competitors))) Q_EMIT competitorAppsChanged();
+    if (assignIfChanged(folders_, std::move(library.folders))) Q_EMIT foldersChanged();
 }
 
 // ---- Changing the library ---------------------------------------------------------------------
@@ -171,11 +166,11 @@ void SidebarViewModel::createFolder(std::string name, std::function<void(std::op
 // ---- Fields -----------------------------------------------------------------------------------
 
 void SidebarViewModel::setBusy(bool busy) {
-    if (assign(isBusy_, busy)) Q_EMIT isBusyChanged();
+    if (assignIfChanged(isBusy_, busy)) Q_EMIT isBusyChanged();
 }
 
 void SidebarViewModel::setErrorMessage(std::optional<std::string> message) {
-    if (assign(errorMessage_, std::move(message))) Q_EMIT errorMessageChanged();
+    if (assignIfChanged(errorMessage_, std::move(message))) Q_EMIT errorMessageChanged();
 }
 
 }

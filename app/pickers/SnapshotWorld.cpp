@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <array>
 
+#include "app/context/AppContext.hpp"
 #include "models/Json.hpp"
 #include "store/AppRepository.hpp"
 #include "store/TagRepository.hpp"
@@ -94,16 +96,28 @@ void seed(const EngineContainer& engine, Date now) {
 
 }
 
-EngineContainer engine() {
-    auto now = std::make_shared<SystemNow>();
+EngineContainer emptyEngine(std::shared_ptr<const NowProvider> now) {
     auto sleeper = std::make_shared<TaskSleeper>();
     auto limiter = std::make_shared<HostRateLimiter>(now, sleeper, HostRateLimiter::Intervals{}, 0.0, 0.0,
                                                      [] { return std::uint64_t{0}; });
     HTTPClient client(std::make_shared<CannedTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{}, now,
                       [] { return std::uint64_t{0}; });
-    EngineContainer container(AppDatabase::inMemory(), limiter, std::move(client), now);
+    return EngineContainer(AppDatabase::inMemory(), limiter, std::move(client), now);
+}
+
+EngineContainer engine() {
+    auto now = std::make_shared<SystemNow>();
+    EngineContainer container = emptyEngine(now);
     seed(container, now->now());
     return container;
+}
+
+AppContext* context(EngineContainer engine, QObject* parent) {
+    auto* folder = new QTemporaryDir();
+    auto* context = new AppContext(std::move(engine), UserDefaults(folder->filePath(QStringLiteral("Kestravo.conf"))),
+                                   std::make_shared<SystemNow>(), std::nullopt, parent);
+    QObject::connect(context, &QObject::destroyed, [folder] { delete folder; });
+    return context;
 }
 
 void settle(const std::function<bool()>& ready) {

@@ -3,9 +3,9 @@
 #include "app/design/SnapshotRendering.hpp"
 #include "app/ratings/RatingsView.hpp"
 #include "app/ratings/RatingsViewModel.hpp"
+#include "app/pickers/SnapshotWorld.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
 #include "models/DayKey.hpp"
-#include "sources/CurlTransport.hpp"
 #include "store/RatingsRepository.hpp"
 
 namespace kestravo {
@@ -26,8 +26,7 @@ private:
 
 // Three weeks of daily ratings in five storefronts, fixed in time; nothing is ever sent.
 EngineContainer seededContainer(const std::shared_ptr<const NowProvider>& now) {
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
+    EngineContainer container = SnapshotWorld::emptyEngine(now);
     StoreApp app;
     app.id = kApp;
     app.name = "Lumo - Photo Editor";

@@ -1,7 +1,5 @@
 #include "app/shell/AppEnvironment.hpp"
 
-#include <QRegularExpression>
-
 #include <filesystem>
 #include <stdexcept>
 
@@ -27,17 +25,11 @@
 #include "sources/KeychainSecretStore.hpp"
 #include "sources/SearchHintsAdapter.hpp"
 #include "store/sql/DatabaseErrorReason.hpp"
+#include "app/context/AssignIfChanged.hpp"
 
 namespace kestravo {
 
 namespace {
-
-// Assigns and tells whether the value changed, for setters that notify only on a change.
-template <typename T> bool assign(T& field, T value) {
-    if (field == value) return false;
-    field = std::move(value);
-    return true;
-}
 
 CorpusService makeCorpus(const EngineContainer& container, const AppEnvironmentSetup& setup,
                          const std::shared_ptr<SecretStore>& secrets, const DataServiceSettings& dataService) {
@@ -83,35 +75,32 @@ OpenedEngine AppEnvironment::makeContainer(const std::optional<std::filesystem::
     }
 }
 
-AppEnvironment::AppEnvironment(EngineContainer container, AppEnvironmentSetup setup, QObject* parent)
-    : QObject(parent),
-      container_(std::move(container)),
-      defaults_(setup.defaults),
+AppEnvironment::AppEnvironment(EngineContainer engine, AppEnvironmentSetup setup, QObject* parent)
+    : AppContext(std::move(engine), setup.defaults, setup.now, setup.iconCache, parent),
       secrets_(setup.secrets ? setup.secrets : std::make_shared<KeychainSecretStore>(kKeychainService)),
-      now_(setup.now),
       shippedDataServiceAddress_(setup.shippedDataServiceAddress),
       sessionBus_(setup.sessionBus),
-      iconCache_(setup.iconCache),
-      corpus_(makeCorpus(container_, setup, secrets_, dataServiceSettings())),
+      corpus_(makeCorpus(container(), setup, secrets_, dataServiceSettings())),
       scheduler_(std::make_unique<RefreshScheduler>(
-          container_.database(), container_.keywordReadService(), setup.now, setup.sleeper, kTickInterval,
+          container().database(), container().keywordReadService(), setup.now, setup.sleeper, kTickInterval,
           TopTermsHook::make(corpus_), RefreshScheduler::Hook{}, RefreshBackoff{5, 60, 1800}, setup.jitter)),
       notifier_(std::make_unique<DesktopNotifier>(setup.sessionBus)),
       sleepWatcher_(std::make_unique<SleepWatcher>(setup.systemBus)),
-      movementAlerts_(std::make_unique<MovementAlerts>(container_.database(), defaults_, *notifier_, jobs_, now_)) {
+      movementAlerts_(
+          std::make_unique<MovementAlerts>(container().database(), defaults(), *notifier_, jobs(), nowProvider())) {
     createScreenModels(setup);
-    restoreSelection();
-    refreshSelectedApp();
+    connect(this, &AppContext::refreshRequested, this, &AppEnvironment::refreshNow);
     observeSelectedKeywords();
-    optimizer_->setSelection(selectedApp_, selectedMarketKey());
+    optimizer_->setSelection(selectedApp(), selectedMarketKey());
 }
 
-// The members go in reverse order: the screens' models and their work, the environment's own
-// work, then the scheduler (which joins its loop) and last the engine with the database.
-AppEnvironment::~AppEnvironment() = default;
+// The background jobs may use the scheduler: they are joined first. Then the members go in
+// reverse order: the screens' models and their work, the environment's own work, the scheduler
+// (which joins its loop) and last the context with the engine and the database.
+AppEnvironment::~AppEnvironment() { jobs().shutdown(); }
 
 DataServiceSettings AppEnvironment::dataServiceSettings() const {
-    return DataServiceSettings(defaults_, secrets_, shippedDataServiceAddress_);
+    return DataServiceSettings(defaults(), secrets_, shippedDataServiceAddress_);
 }
 
 std::function<bool()> AppEnvironment::notificationProbe() const {
@@ -121,165 +110,64 @@ std::function<bool()> AppEnvironment::notificationProbe() const {
 void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     // One model per screen, each with its own copy of the container, made here in the order the
     // screens need them.
-    sidebar_ = std::make_unique<SidebarViewModel>(container_, jobs_);
-    connect(sidebar_.get(), &SidebarViewModel::ownAppsChanged, this, &AppEnvironment::refreshSelectedApp);
-    connect(sidebar_.get(), &SidebarViewModel::competitorAppsChanged, this, &AppEnvironment::refreshSelectedApp);
-    // An app that is gone cannot stay selected, whoever removed it.
-    connect(sidebar_.get(), &SidebarViewModel::appRemoved, this, [this](AppID id) {
-        if (selectedAppID_ == id) setSelectedAppID(std::nullopt);
-    });
-    keywords_ = std::make_unique<KeywordsViewModel>(container_, *scheduler_, jobs_);
-    for (auto signal : {&AppEnvironment::selectedAppIDChanged, &AppEnvironment::selectedCountryChanged,
-                        &AppEnvironment::selectedPlatformChanged}) {
+    sidebar_ = std::make_unique<SidebarViewModel>(container(), jobs());
+    // The context looks the selection up in the library the sidebar reads.
+    const auto publishLibrary = [this] { setLibrary(sidebar_->ownApps(), sidebar_->competitorApps()); };
+    connect(sidebar_.get(), &SidebarViewModel::ownAppsChanged, this, publishLibrary);
+    connect(sidebar_.get(), &SidebarViewModel::competitorAppsChanged, this, publishLibrary);
+    connect(sidebar_.get(), &SidebarViewModel::appRemoved, this, &AppContext::forgetApp);
+    keywords_ = std::make_unique<KeywordsViewModel>(container(), *scheduler_, jobs());
+    for (auto signal : {&AppContext::selectedAppIDChanged, &AppContext::selectedCountryChanged,
+                        &AppContext::selectedPlatformChanged}) {
         connect(this, signal, this, &AppEnvironment::observeSelectedKeywords);
     }
 
-    optimizer_ = std::make_unique<OptimizerViewModel>(container_, jobs_, now_);
+    optimizer_ = std::make_unique<OptimizerViewModel>(container(), jobs(), nowProvider());
     optimizer_->setAnalysesUnwatched(false);
     // The optimizer reads the rows of the selected app and market, and no others.
-    const auto optimizerFollows = [this] { optimizer_->setSelection(selectedApp_, selectedMarketKey()); };
-    for (const auto changed : {&AppEnvironment::selectedAppChanged, &AppEnvironment::selectedCountryChanged,
-                               &AppEnvironment::selectedPlatformChanged}) {
+    const auto optimizerFollows = [this] { optimizer_->setSelection(selectedApp(), selectedMarketKey()); };
+    for (const auto changed :
+         {&AppContext::selectedAppChanged, &AppContext::selectedCountryChanged, &AppContext::selectedPlatformChanged}) {
         connect(this, changed, this, optimizerFollows);
     }
-    ratings_ = std::make_unique<RatingsViewModel>(container_, jobs_, now_);
-    competitor_ = std::make_unique<CompetitorViewModel>(container_, jobs_, now_);
-    appSearch_ = std::make_unique<AppSearchViewModel>(container_);
+    ratings_ = std::make_unique<RatingsViewModel>(container(), jobs(), nowProvider());
+    competitor_ = std::make_unique<CompetitorViewModel>(container(), jobs(), nowProvider());
+    appSearch_ = std::make_unique<AppSearchViewModel>(container());
     appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
-        container_, secrets_, AppleAdsSettingsViewModel::oneOffClients(setup.endpoints, now_, setup.sleeper), jobs_,
-        now_);
+        container(), secrets_, AppleAdsSettingsViewModel::oneOffClients(setup.endpoints, nowProvider(), setup.sleeper),
+        jobs(), nowProvider());
     createResearchModels(setup.endpoints);
 }
 
 void AppEnvironment::createResearchModels(const SourceEndpoints& endpoints) {
-    inspector_ = std::make_unique<KeywordInspectorViewModel>(container_, jobs_);
+    inspector_ = std::make_unique<KeywordInspectorViewModel>(container(), jobs());
     // A failed save of notes shows in the keyword table's message line.
     connect(inspector_.get(), &KeywordInspectorViewModel::notesSaveFailed, this,
             [this](const QString& message) { keywords_->setErrorMessage(message.toStdString()); });
-    applePopularity_ = std::make_unique<ApplePopularityHistoryModel>(corpus_, jobs_);
+    applePopularity_ = std::make_unique<ApplePopularityHistoryModel>(corpus_, jobs());
     // Whether Apple's data can be had follows the connection, not only the next selection.
     connect(appleAdsSettings_.get(), &AppleAdsSettingsViewModel::storedCredentialsChanged, applePopularity_.get(),
             &ApplePopularityHistoryModel::reload);
-    explorer_ = std::make_unique<ExplorerViewModel>(container_, corpus_, jobs_);
+    explorer_ = std::make_unique<ExplorerViewModel>(container(), corpus_, jobs());
     // The explorer tracks keywords the one way the keyword table does.
     connect(explorer_.get(), &ExplorerViewModel::trackRequested, this,
             [this](const QString& keywords, qint64 appId, const QString& market) {
                 keywords_->addKeywords(keywords.toStdString(), AppID{appId}, market.toStdString());
             });
-    discovery_ = std::make_unique<DiscoveryViewModel>(container_, endpoints);
-    suggestions_ = std::make_unique<SuggestionsViewModel>(container_, endpoints);
+    discovery_ = std::make_unique<DiscoveryViewModel>(container(), endpoints);
+    suggestions_ = std::make_unique<SuggestionsViewModel>(container(), endpoints);
 }
 
 void AppEnvironment::observeSelectedKeywords() {
     // A change of app can also change the platform: one observation for both.
-    std::string key = (selectedAppID_ ? std::to_string(selectedAppID_->rawValue) : "-") + "-" + selectedMarketKey();
+    const auto& app = selectedAppID();
+    std::string key = (app ? std::to_string(app->rawValue) : "-") + "-" + selectedMarketKey();
     if (key == observedKeywordsKey_) return;
     observedKeywordsKey_ = std::move(key);
-    keywords_->observe(selectedAppID_, selectedMarketKey());
+    keywords_->observe(app, selectedMarketKey());
     // The suggestions follow the keyword table's app and market.
     discovery_->cancel();
-    discovery_->load(selectedAppID_, selectedMarketKey());
-}
-
-// ---- Selection --------------------------------------------------------------------------------
-
-std::optional<AppID> AppEnvironment::parseStoredAppID(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!pattern.match(text).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    return AppID{value};
-}
-
-void AppEnvironment::restoreSelection() {
-    // Read once, without notifying or writing back.
-    selectedAppID_ = parseStoredAppID(defaults_.string(kSelectedAppKey).value_or(QString()));
-    if (const auto stored = defaults_.string(kSelectedCountryKey)) {
-        // An earlier version could store a whole market key ("us~ipad"): only its country counts.
-        const std::string country = StoreMarket::countryOfKey(stored->toStdString());
-        if (!country.empty()) selectedCountry_ = country;
-    }
-}
-
-void AppEnvironment::persistSelection() const {
-    if (selectedAppID_) {
-        defaults_.set(kSelectedAppKey, QString::number(selectedAppID_->rawValue));
-    } else {
-        defaults_.remove(kSelectedAppKey);
-    }
-    defaults_.set(kSelectedCountryKey, QString::fromStdString(selectedCountry_));
-}
-
-void AppEnvironment::setSelectedAppID(std::optional<AppID> id) {
-    const bool changed = assign(selectedAppID_, id);
-    persistSelection();
-    if (!changed) return;
-    Q_EMIT selectedAppIDChanged();
-    refreshSelectedApp();
-}
-
-void AppEnvironment::refreshSelectedApp() {
-    const StorePlatform platformBefore = selectedPlatform();
-    if (assign(selectedApp_, findApp(selectedAppID_, sidebar_->ownApps(), sidebar_->competitorApps()))) {
-        Q_EMIT selectedAppChanged();
-    }
-    if (selectedPlatform() != platformBefore) Q_EMIT selectedPlatformChanged();
-}
-
-void AppEnvironment::setSelectedCountry(std::string country) {
-    const bool changed = assign(selectedCountry_, std::move(country));
-    persistSelection();
-    if (changed) Q_EMIT selectedCountryChanged();
-}
-
-void AppEnvironment::setSelectedKeywordId(std::optional<std::int64_t> id) {
-    if (assign(selectedKeywordId_, id)) Q_EMIT selectedKeywordIdChanged();
-}
-
-std::optional<StoreApp> AppEnvironment::findApp(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
-                                                const std::vector<StoreApp>& competitorApps) {
-    if (!id) return std::nullopt;
-    for (const auto* apps : {&ownApps, &competitorApps}) {
-        for (const StoreApp& app : *apps) {
-            if (app.id == *id) return app;
-        }
-    }
-    return std::nullopt;
-}
-
-StorePlatform AppEnvironment::selectedPlatform() const {
-    return selectedApp_ ? selectedApp_->platform.value_or(StorePlatform::iphone) : StorePlatform::iphone;
-}
-
-std::string AppEnvironment::selectedMarketKey() const {
-    return StoreMarket(selectedCountry_, selectedPlatform()).key();
-}
-
-void AppEnvironment::setTrendDays(int days) {
-    if (assign(trendDays_, days)) Q_EMIT trendDaysChanged();
-}
-
-// ---- Flags ------------------------------------------------------------------------------------
-
-void AppEnvironment::setShowingAddApp(bool showing) {
-    if (assign(showingAddApp_, showing)) Q_EMIT showingAddAppChanged();
-}
-
-void AppEnvironment::setShowingAppSearch(bool showing) {
-    if (assign(showingAppSearch_, showing)) Q_EMIT showingAppSearchChanged();
-}
-
-void AppEnvironment::setShowingStorePicker(bool showing) {
-    if (assign(showingStorePicker_, showing)) Q_EMIT showingStorePickerChanged();
-}
-
-void AppEnvironment::setShowingInspector(bool showing) {
-    if (assign(showingInspector_, showing)) Q_EMIT showingInspectorChanged();
-}
-
-void AppEnvironment::setMigrationRequest(std::optional<MigrationSource> request) {
-    if (assign(migrationRequest_, std::move(request))) Q_EMIT migrationRequestChanged();
+    discovery_->load(app, selectedMarketKey());
 }
 
 // ---- Refresh outcome --------------------------------------------------------------------------
@@ -290,18 +178,18 @@ std::string AppEnvironment::bannerText(std::int64_t failed) {
 }
 
 void AppEnvironment::setRefreshBanner(std::optional<std::string> banner) {
-    if (assign(refreshBanner_, std::move(banner))) Q_EMIT refreshBannerChanged();
+    if (assignIfChanged(refreshBanner_, std::move(banner))) Q_EMIT refreshBannerChanged();
 }
 
 void AppEnvironment::setStorageWarning(std::optional<std::string> warning) {
-    if (assign(storageWarning_, std::move(warning))) Q_EMIT storageWarningChanged();
+    if (assignIfChanged(storageWarning_, std::move(warning))) Q_EMIT storageWarningChanged();
 }
 
 void AppEnvironment::applyProgress(const RefreshProgress& progress) {
     const bool wasRunning = refreshProgress_.isRunning;
-    if (assign(refreshProgress_, progress)) Q_EMIT refreshProgressChanged();
+    if (assignIfChanged(refreshProgress_, progress)) Q_EMIT refreshProgressChanged();
     if (!wasRunning || progress.isRunning) return;
-    lastRefreshAt_ = now_->now();
+    lastRefreshAt_ = now();
     Q_EMIT lastRefreshAtChanged();
     setRefreshBanner(progress.failed > 0 ? std::optional(bannerText(progress.failed)) : std::nullopt);
     movementAlerts_->check();
@@ -328,20 +216,20 @@ void AppEnvironment::stopBackgroundWork() {
 }
 
 void AppEnvironment::startMaintenance() {
-    jobs_.run([scoring = container_.scoring()] { scoring.rescoreOutdated(); });
-    jobs_.run([ratings = container_.ratings()] { ratings.snapshotOwnAppsDaily(); });
+    jobs().run([scoring = container().scoring()] { scoring.rescoreOutdated(); });
+    jobs().run([ratings = container().ratings()] { ratings.snapshotOwnAppsDaily(); });
 }
 
 void AppEnvironment::handleWake() {
     // The pass waits for one that is running; the snapshot follows it.
-    jobs_.run([scheduler = scheduler_.get(), ratings = container_.ratings()] {
+    jobs().run([scheduler = scheduler_.get(), ratings = container().ratings()] {
         scheduler->runPass();
         ratings.snapshotOwnAppsDaily();
     });
 }
 
 void AppEnvironment::refreshNow(bool force) {
-    jobs_.run([scheduler = scheduler_.get(), force] { scheduler->refreshNow(force); });
+    jobs().run([scheduler = scheduler_.get(), force] { scheduler->refreshNow(force); });
 }
 
 }

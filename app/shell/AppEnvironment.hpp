@@ -1,10 +1,9 @@
 #pragma once
 
-// The application's root object, one per run: the engine, the refresh scheduler, the keyword
-// corpus and one model per screen, with the selection every screen shares (app, storefront,
-// keyword), the outcome of the refresh passes and the flags that open the main window's sheets
-// and inspector. GUI thread only. Every field has its own change signal, emitted only when the
-// value really changed.
+// The application's composition root, one per run: the context every feature shares, plus the
+// refresh scheduler, the keyword corpus, the outcome of the refresh passes and one model per
+// screen, wired to each other here so that no feature reaches another. GUI thread only. Every
+// field has its own change signal, emitted only when the value really changed.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -18,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/bridge/BackgroundJobs.hpp"
 #include "app/bridge/ProgressFollower.hpp"
-#include "app/library/MigrationSource.hpp"
+#include "app/context/AppContext.hpp"
 #include "app/platform/IconDiskCache.hpp"
 #include "app/platform/UserDefaults.hpp"
 #include "app/shell/DataServiceSettings.hpp"
@@ -30,8 +28,6 @@
 #include "engine/research/CorpusService.hpp"
 #include "models/AppID.hpp"
 #include "models/Clock.hpp"
-#include "models/StoreApp.hpp"
-#include "models/StoreMarket.hpp"
 #include "sources/SecretStore.hpp"
 #include "sources/SourceEndpoints.hpp"
 
@@ -80,33 +76,25 @@ struct OpenedEngine {
     std::optional<std::string> fallbackReason;
 };
 
-class AppEnvironment : public QObject {
+class AppEnvironment : public AppContext {
     Q_OBJECT
 
 public:
-    static inline const QString kSelectedAppKey = QStringLiteral("Kestravo.selectedAppID");
-    static inline const QString kSelectedCountryKey = QStringLiteral("Kestravo.selectedCountry");
     static inline const std::string kKeychainService = "com.kestravo.app";
     static constexpr double kTickInterval = 900;
-    static constexpr int kDefaultTrendDays = 30;
 
     // The user's database file (none: the user has no data folder), else one in memory; throws
     // std::runtime_error("Kestravo could not open any database") when neither opens.
     static OpenedEngine makeContainer(const std::optional<std::filesystem::path>& databaseFile,
                                       const SourceEndpoints& endpoints = {});
 
-    AppEnvironment(EngineContainer container, AppEnvironmentSetup setup = {}, QObject* parent = nullptr);
+    AppEnvironment(EngineContainer engine, AppEnvironmentSetup setup = {}, QObject* parent = nullptr);
     // Stops the background work and every screen's work, and joins all of it, before the engine
     // goes.
     ~AppEnvironment() override;
 
-    const EngineContainer& container() const { return container_; }
     RefreshScheduler& scheduler() { return *scheduler_; }
     const CorpusService& corpus() const { return corpus_; }
-    BackgroundJobs& jobs() { return jobs_; }
-    const UserDefaults& defaults() const { return defaults_; }
-    const std::optional<IconDiskCache>& iconCache() const { return iconCache_; }
-    Date now() const { return now_->now(); }
     // The data service's address and key, as the settings window edits them.
     DataServiceSettings dataServiceSettings() const;
     // Whether desktop notifications can be shown now; may be called on any thread.
@@ -125,8 +113,6 @@ public:
     // The Apple Search Ads connection of the settings window.
     AppleAdsSettingsViewModel& appleAdsSettings() { return *appleAdsSettings_; }
 
-    const std::shared_ptr<const NowProvider>& nowProvider() const { return now_; }
-
     // The screens' models.
     KeywordsViewModel& keywords() { return *keywords_; }
     KeywordInspectorViewModel& inspector() { return *inspector_; }
@@ -135,38 +121,6 @@ public:
     ExplorerViewModel& explorer() { return *explorer_; }
     DiscoveryViewModel& discovery() { return *discovery_; }
     SuggestionsViewModel& suggestions() { return *suggestions_; }
-
-    // The shared selection. Setting the app or the storefront always stores both in the settings,
-    // also when the value did not change.
-    const std::optional<AppID>& selectedAppID() const { return selectedAppID_; }
-    void setSelectedAppID(std::optional<AppID> id);
-    // A storefront code ("us"), lower case.
-    const std::string& selectedCountry() const { return selectedCountry_; }
-    void setSelectedCountry(std::string country);
-    const std::optional<std::int64_t>& selectedKeywordId() const { return selectedKeywordId_; }
-    void setSelectedKeywordId(std::optional<std::int64_t> id);
-    // The selected app as the sidebar lists it (own apps first); none when it lists no such app.
-    const std::optional<StoreApp>& selectedApp() const { return selectedApp_; }
-    // The selected app's platform, iPhone when no known app is selected or it has none.
-    StorePlatform selectedPlatform() const;
-    // The window's market: the storefront with the selected app's platform.
-    std::string selectedMarketKey() const;
-    // Days the keyword table's trend column looks back.
-    int trendDays() const { return trendDays_; }
-    void setTrendDays(int days);
-
-    // Flags the main window presents.
-    bool showingAddApp() const { return showingAddApp_; }
-    void setShowingAddApp(bool showing);
-    bool showingAppSearch() const { return showingAppSearch_; }
-    void setShowingAppSearch(bool showing);
-    bool showingStorePicker() const { return showingStorePicker_; }
-    void setShowingStorePicker(bool showing);
-    bool showingInspector() const { return showingInspector_; }
-    void setShowingInspector(bool showing);
-    // A temporary app whose keywords the migration sheet is to move; the sheet clears it.
-    const std::optional<MigrationSource>& migrationRequest() const { return migrationRequest_; }
-    void setMigrationRequest(std::optional<MigrationSource> request);
 
     // The refresh passes' outcome.
     const RefreshProgress& refreshProgress() const { return refreshProgress_; }
@@ -186,41 +140,20 @@ public:
     // One progress value of the scheduler: the end of a pass records its time, replaces or clears
     // the banner and checks the day's movements.
     void applyProgress(const RefreshProgress& progress);
-    // Runs a pass now, behind the passes asked for before it (the refresh button).
+    // Runs a pass now, behind the passes asked for before it (the refresh button, and every
+    // feature's request through the context).
     void refreshNow(bool force);
 
     // "1 keyword failed to update — rankings may be stale." and the plural.
     static std::string bannerText(std::int64_t failed);
-    // The stored identifier of the selected app: an optional sign and digits, nothing else, in
-    // the signed 64-bit range.
-    static std::optional<AppID> parseStoredAppID(const QString& text);
-    // The app among the lists, own apps first.
-    static std::optional<StoreApp> findApp(const std::optional<AppID>& id, const std::vector<StoreApp>& ownApps,
-                                           const std::vector<StoreApp>& competitorApps);
 
 Q_SIGNALS:
-    void selectedAppIDChanged();
-    void selectedCountryChanged();
-    void selectedKeywordIdChanged();
-    // The app found for the selection changed (another id, or the lists it is looked up in).
-    void selectedAppChanged();
-    void selectedPlatformChanged();
-    void trendDaysChanged();
-    void showingAddAppChanged();
-    void showingAppSearchChanged();
-    void showingStorePickerChanged();
-    void showingInspectorChanged();
-    void migrationRequestChanged();
     void refreshProgressChanged();
     void lastRefreshAtChanged();
     void refreshBannerChanged();
     void storageWarningChanged();
 
 private:
-    void restoreSelection();
-    // Looks the selected app up again; call it whenever the app lists change.
-    void refreshSelectedApp();
-    void persistSelection() const;
     void createScreenModels(const AppEnvironmentSetup& setup);
     void createResearchModels(const SourceEndpoints& endpoints);
     // The keyword rows follow the selected app and market, whichever screen is shown.
@@ -228,36 +161,21 @@ private:
     void startMaintenance();
     void handleWake();
 
-    EngineContainer container_;
-    UserDefaults defaults_;
     std::shared_ptr<SecretStore> secrets_;
-    std::shared_ptr<const NowProvider> now_;
     std::optional<std::string> shippedDataServiceAddress_;
     QDBusConnection sessionBus_;
-    std::optional<IconDiskCache> iconCache_;
     CorpusService corpus_;
     std::unique_ptr<RefreshScheduler> scheduler_;
 
-    std::optional<AppID> selectedAppID_;
-    std::optional<StoreApp> selectedApp_;
-    std::optional<std::int64_t> selectedKeywordId_;
-    std::string selectedCountry_ = "us";
     RefreshProgress refreshProgress_;
     std::optional<Date> lastRefreshAt_;
     std::optional<std::string> refreshBanner_;
     std::optional<std::string> storageWarning_;
-    bool showingAddApp_ = false;
-    bool showingInspector_ = true;
-    bool showingAppSearch_ = false;
-    bool showingStorePicker_ = false;
-    std::optional<MigrationSource> migrationRequest_;
-    int trendDays_ = kDefaultTrendDays;
     bool backgroundStarted_ = false;
 
     // The environment's own work; it goes before the engine.
     std::unique_ptr<DesktopNotifier> notifier_;
     std::unique_ptr<SleepWatcher> sleepWatcher_;
-    BackgroundJobs jobs_;
     std::unique_ptr<MovementAlerts> movementAlerts_;
     ProgressFollower<RefreshProgress> progress_;
 

@@ -8,7 +8,6 @@
 #include "app/pickers/PickerSnapshots.hpp"
 #include "app/ratings/RatingsSnapshots.hpp"
 #include "app/research/ResearchSnapshots.hpp"
-#include "app/shell/HostedScreensView.hpp"
 #include "app/shell/ShellSnapshots.hpp"
 
 namespace kestravo {
@@ -21,7 +20,7 @@ palvenor::PalvenorSnapshotRegistry appSnapshots() {
     registerRatingsSnapshots(registry);
     registerAppleAdsSnapshots(registry);
     registerLibrarySnapshots(registry);
-    registerKeywordSnapshots(registry, &HostedScreens::makeInspector);
+    registerKeywordSnapshots(registry);
     registerResearchSnapshots(registry);
     registerShellSnapshots(registry);
     return registry;

@@ -6,6 +6,7 @@
 
 #include "app/appleads/AppleAdsSettingsView.hpp"
 #include "app/design/AppIconSource.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/keywords/KeywordsView.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "app/library/AddAppSheet.hpp"
@@ -13,6 +14,7 @@
 #include "app/optimizer/OptimizerView.hpp"
 #include "app/pickers/StorePickerModel.hpp"
 #include "app/pickers/StorePickerSheet.hpp"
+#include "app/ratings/RatingsViewModel.hpp"
 #include "app/ratings/RatingsView.hpp"
 #include "app/research/ExplorerView.hpp"
 #include "app/research/KeywordInspectorView.hpp"
@@ -74,15 +76,21 @@ namespace HostedScreens {
 
 QWidget* makeSidebar(AppEnvironment& env, QWidget* parent) {
     auto* icons = AppIconSource::overHttp(env.container().httpClient(), env.iconCache(), nullptr);
-    auto* view = new SidebarView(env, icons, parent);
+    auto* view = new SidebarView(env, env.sidebar(), icons, parent);
     icons->setParent(view);
+    // The ratings screen shows the selected app: another app's deleted history changes nothing there.
+    QObject::connect(view, &SidebarView::ratingsHistoryDeleted, &env.ratings(), [&env](AppID id) {
+        if (env.selectedAppID() == id) env.ratings().load(id);
+    });
     return view;
 }
 
 QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
     const QString objectName =
         QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size())) + QStringLiteral("Section");
-    if (tab == MainTab::keywords) return new KeywordsView(env, HostedSheets::keywordSheets(env), parent);
+    if (tab == MainTab::keywords) {
+        return new KeywordsView(env, env.keywords(), env.discovery(), HostedSheets::keywordSheets(env), parent);
+    }
     QWidget* section = nullptr;
     if (tab == MainTab::optimizer) {
         section = new OptimizerView(env.optimizer(), parent);
@@ -123,7 +131,7 @@ QWidget* makeInspector(AppEnvironment& env, QWidget* parent) {
     return view;
 }
 
-QDialog* makeAddAppSheet(AppEnvironment& env, QWidget* parent) { return new AddAppSheet(env, parent); }
+QDialog* makeAddAppSheet(AppEnvironment& env, QWidget* parent) { return new AddAppSheet(env, env.sidebar(), parent); }
 
 QDialog* makeAppSearchSheet(AppEnvironment& env, QWidget* parent) {
     return HostedSheets::makeAppSearchPanel(env, parent);

@@ -16,7 +16,7 @@
 #include "app/library/CompetitorView.hpp"
 #include "app/library/CopyKeywordsModel.hpp"
 #include "app/library/CopyKeywordsSheet.hpp"
-#include "app/library/MigrationSource.hpp"
+#include "app/context/MigrationSource.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "app/pickers/KeywordPickerModel.hpp"
 #include "app/pickers/KeywordPickerSheet.hpp"
@@ -88,7 +88,7 @@ QDialog* importPreviewSheet(AppEnvironment& env, const ImportRequest& request, Q
 // Chooses a file, reads it in the background and presents what it holds as the import preview;
 // a file that cannot be read ends in the alert.
 void importFile(KeywordScreenModel& screen, QWidget* parent) {
-    const auto app = screen.environment().selectedAppID();
+    const auto app = screen.context().selectedAppID();
     if (!app) return;
     const auto file = prompts().chooseImportFile(parent);
     if (!file) return;

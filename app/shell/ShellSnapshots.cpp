@@ -1,17 +1,23 @@
 #include "app/shell/ShellSnapshots.hpp"
 
+#include <QHBoxLayout>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <memory>
 
 #include "app/design/SnapshotRendering.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
+#include "app/keywords/KeywordSnapshots.hpp"
+#include "app/keywords/KeywordsView.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
+#include "app/shell/HostedScreensView.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SampleData.hpp"
 #include "app/shell/SettingsWindow.hpp"
 #include "app/shell/WelcomeView.hpp"
-#include "sources/CurlTransport.hpp"
+#include "app/pickers/SnapshotWorld.hpp"
 
 namespace kestravo {
 
@@ -21,11 +27,7 @@ namespace {
 // as long as the views over it; they go first.
 class EnvironmentHost : public QWidget {
 public:
-    explicit EnvironmentHost(std::int64_t keywords) {
-        auto now = std::make_shared<SystemNow>();
-        EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                                  std::make_shared<TaskSleeper>());
-        if (keywords > 0) SampleData::seed(container, keywords, now->now());
+    explicit EnvironmentHost(EngineContainer container) {
         AppEnvironmentSetup setup;
         setup.defaults = UserDefaults(folder_.filePath(QStringLiteral("Kestravo.conf")));
         setup.secrets = snapshotSecrets();
@@ -50,19 +52,27 @@ private:
     std::unique_ptr<AppEnvironment> env_;
 };
 
+// An engine over the sample library with `keywords` tracked keywords (none: an empty library).
+EngineContainer sampleEngine(std::int64_t keywords) {
+    auto now = std::make_shared<SystemNow>();
+    EngineContainer container = SnapshotWorld::emptyEngine(now);
+    if (keywords > 0) SampleData::seed(container, keywords, now->now());
+    return container;
+}
+
 }
 
 void registerShellSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
     registry.add({QStringLiteral("Welcome"),
                   [] {
-                      auto* host = new EnvironmentHost(0);
+                      auto* host = new EnvironmentHost(sampleEngine(0));
                       host->host(new WelcomeView(host->env()));
                       return host;
                   },
                   800, 560});
     registry.add({QStringLiteral("MainWindow"),
                   [] {
-                      auto* host = new EnvironmentHost(40);
+                      auto* host = new EnvironmentHost(sampleEngine(40));
                       host->env().setSelectedAppID(SampleData::kOwnApp);
                       host->host(new MainWindow(host->env(), [] {}));
                       return host;
@@ -70,18 +80,35 @@ void registerShellSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                   MainWindow::kDefaultSize.width(), MainWindow::kDefaultSize.height()});
     registry.add({QStringLiteral("MainWindowWelcome"),
                   [] {
-                      auto* host = new EnvironmentHost(0);
+                      auto* host = new EnvironmentHost(sampleEngine(0));
                       host->host(new MainWindow(host->env(), [] {}));
                       return host;
                   },
                   MainWindow::kDefaultSize.width(), MainWindow::kDefaultSize.height()});
     registry.add({QStringLiteral("Settings"),
                   [] {
-                      auto* host = new EnvironmentHost(0);
+                      auto* host = new EnvironmentHost(sampleEngine(0));
                       host->host(new SettingsWindow(host->env()));
                       return host;
                   },
                   SettingsWindow::kMinimumWidth, 900});
+    // The keyword screen beside the inspector column's empty state.
+    registry.add({QStringLiteral("KeywordTable"),
+                  [] {
+                      auto* host = new EnvironmentHost(keywordSnapshotEngine());
+                      AppEnvironment& env = host->env();
+                      env.setSelectedAppID(kKeywordSnapshotApp);
+                      SnapshotWorld::settle([&env] { return !env.keywords().rows().empty(); });
+                      auto* row = new QWidget();
+                      auto* layout = new QHBoxLayout(row);
+                      layout->setContentsMargins(0, 0, 0, 0);
+                      layout->setSpacing(0);
+                      layout->addWidget(new KeywordsView(env, env.keywords(), env.discovery(), {}, row), 1);
+                      layout->addWidget(HostedScreens::makeInspector(env, row));
+                      host->host(row);
+                      return host;
+                  },
+                  1280, 640});
 }
 
 }

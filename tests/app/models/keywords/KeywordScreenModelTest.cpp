@@ -40,7 +40,7 @@ protected:
 
     testing::AppEnvironmentHarness harness;
     std::unique_ptr<AppEnvironment> environment = harness.make();
-    KeywordScreenModel screen{*environment};
+    KeywordScreenModel screen{*environment, environment->keywords(), environment->discovery()};
     std::vector<std::int64_t> ids;
 };
 

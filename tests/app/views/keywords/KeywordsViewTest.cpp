@@ -56,7 +56,7 @@ protected:
 
     testing::AppEnvironmentHarness harness;
     std::unique_ptr<AppEnvironment> environment = harness.make();
-    KeywordsView view{*environment};
+    KeywordsView view{*environment, environment->keywords(), environment->discovery()};
 };
 
 TEST_F(KeywordsViewTest, TheSearchFieldAndTheFiltersNarrowTheTable) {

@@ -39,7 +39,7 @@ protected:
 
     testing::AppEnvironmentHarness harness;
     std::unique_ptr<AppEnvironment> env = harness.make();
-    AddAppSheet sheet{*env};
+    AddAppSheet sheet{*env, env->sidebar()};
 };
 
 TEST_F(AddAppSheetTest, ALinkNamingAListedStorefrontChoosesItAndOnlyAnAppReferenceEnablesAdding) {

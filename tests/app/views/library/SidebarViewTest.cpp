@@ -18,6 +18,7 @@
 #include "app/library/SidebarListView.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "app/ratings/RatingsViewModel.hpp"
+#include "app/shell/HostedScreensView.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
 #include "store/RatingsRepository.hpp"
@@ -96,7 +97,7 @@ protected:
     EngineContainer container = harness.container();
     AppFolder work;
     std::unique_ptr<AppEnvironment> env = harness.make();
-    SidebarView view{*env};
+    SidebarView view{*env, env->sidebar()};
     QString highlightedDuringDrag;
 };
 
@@ -225,14 +226,17 @@ TEST_F(SidebarViewTest, DeletingTheSelectedAppsRatingsHistoryReadsTheRatingsScre
     RatingsViewModel& ratings = env->ratings();
     ratings.load(AppID{1001});
     ASSERT_TRUE(waitUntil([&] { return ratings.summary().totalRatings == 10; }));
-    QSignalSpy deleted(view.findChild<SidebarActions*>(), &SidebarActions::ratingsHistoryDeleted);
+    // The sidebar as the window hosts it, beside the ratings screen.
+    const std::unique_ptr<QWidget> hosted(HostedScreens::makeSidebar(*env, nullptr));
+    auto& sidebar = static_cast<SidebarView&>(*hosted);
+    QSignalSpy deleted(&sidebar, &SidebarView::ratingsHistoryDeleted);
 
     // Another app's history: the screen keeps showing the selected app.
-    action(*view.appMenu(*env->sidebar().app(AppID{2001})), QStringLiteral("Delete Ratings History"))->trigger();
+    action(*sidebar.appMenu(*env->sidebar().app(AppID{2001})), QStringLiteral("Delete Ratings History"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return deleted.count() == 1 && !ratings.isLoading(); }));
     EXPECT_EQ(ratings.summary().totalRatings, 10);
 
-    action(*view.appMenu(*env->sidebar().app(AppID{1001})), QStringLiteral("Delete Ratings History"))->trigger();
+    action(*sidebar.appMenu(*env->sidebar().app(AppID{1001})), QStringLiteral("Delete Ratings History"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return ratings.summary() == RatingsSummary::empty(); }));
 }
 
@@ -296,7 +300,7 @@ TEST_F(SidebarViewTest, MigratingATemporaryAppAsksTheWindowForItsSheet) {
 TEST(SidebarEmptyViewTest, AnEmptyLibraryShowsOnlyTheEmptyStateAndTheFooter) {
     testing::AppEnvironmentHarness harness;
     const auto env = harness.make();
-    SidebarView view(*env);
+    SidebarView view(*env, env->sidebar());
     view.show();
     ASSERT_TRUE(waitUntil([&] { return env->sidebar().resolvedPlatforms() && env->jobs().unfinished() == 0; }));
     testing::drainEvents();

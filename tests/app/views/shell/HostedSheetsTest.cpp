@@ -19,7 +19,7 @@
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "app/library/AppSearchPanel.hpp"
 #include "app/library/CompetitorView.hpp"
-#include "app/library/MigrationSource.hpp"
+#include "app/context/MigrationSource.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/MainWindowModel.hpp"
@@ -203,7 +203,8 @@ TEST_F(HostedSheetsTest, TheCompetitorsSectionComparesWithTheLibrarysCompetitors
     // The hint for a library without competitors names a choice the add-app sheet really offers.
     ASSERT_TRUE(showing("addAppSheet"));
     QStringList choices;
-    for (QAbstractButton* segment : find<palvenor::HazelSegmented>("addAppType")->segments()) choices << segment->text();
+    for (QAbstractButton* segment : find<palvenor::HazelSegmented>("addAppType")->segments())
+        choices << segment->text();
     const QString hint = find<palvenor::PalvenorEmptyState>("competitorNoCompetitors")->messageLabel()->text();
     const QRegularExpressionMatch quoted = QRegularExpression(QStringLiteral("\u201C(.+?)\u201D")).match(hint);
     ASSERT_TRUE(quoted.hasMatch()) << hint.toStdString();
