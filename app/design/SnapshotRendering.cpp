@@ -1,7 +1,5 @@
 #include "app/design/SnapshotRendering.hpp"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,11 +72,6 @@ BackgroundJobs& snapshotJobs(QObject* owner) {
     auto* jobs = new BackgroundJobs();
     QObject::connect(owner, &QObject::destroyed, [jobs] { delete jobs; });
     return *jobs;
-}
-
-void settleUntil(const std::function<bool()>& ready) {
-    const QDeadlineTimer deadline(std::chrono::seconds(2));
-    while (!ready() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 }

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 #include "kit/ui/PalvenorSnapshot.hpp"
@@ -33,8 +32,5 @@ QWidget* snapshotHost();
 std::shared_ptr<SecretStore> snapshotSecrets();
 // For a snapshot view's models: background jobs that end with `owner`.
 BackgroundJobs& snapshotJobs(QObject* owner);
-// Lets a snapshot view's background reads arrive before it is drawn: runs the event loop until
-// `ready` holds, for two seconds at most.
-void settleUntil(const std::function<bool()>& ready);
 
 }

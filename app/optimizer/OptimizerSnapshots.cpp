@@ -45,20 +45,21 @@ EngineContainer seededContainer(StoreApp& app) {
 }
 
 void registerOptimizerSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
-    registry.add({QStringLiteral("Optimizer"),
-                  [] {
-                      StoreApp app;
-                      auto* host = snapshotHost();
-                      auto* model = new OptimizerViewModel(seededContainer(app), snapshotJobs(host),
-                                                           std::make_shared<SystemNow>(), host);
-                      host->layout()->addWidget(new OptimizerView(*model, host));
-                      model->setSelection(app, kMarket);
-                      settleUntil([model] { return model->candidates().size() > 1 && !model->brand().empty(); });
-                      model->setIncluded("film look", false);
-                      model->generate();
-                      return host;
-                  },
-                  1100, 760});
+    registry.add(
+        {QStringLiteral("Optimizer"),
+         [] {
+             StoreApp app;
+             auto* host = snapshotHost();
+             auto* model =
+                 new OptimizerViewModel(seededContainer(app), snapshotJobs(host), std::make_shared<SystemNow>(), host);
+             host->layout()->addWidget(new OptimizerView(*model, host));
+             model->setSelection(app, kMarket);
+             SnapshotWorld::settle([model] { return model->candidates().size() > 1 && !model->brand().empty(); });
+             model->setIncluded("film look", false);
+             model->generate();
+             return host;
+         },
+         1100, 760});
 }
 
 }

@@ -57,7 +57,7 @@ void registerRatingsSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       host->layout()->addWidget(view);
                       view->setSelectedApp(kApp);
                       model->load(kApp);
-                      settleUntil([model] { return !model->summary().countries.empty(); });
+                      SnapshotWorld::settle([model] { return !model->summary().countries.empty(); });
                       return host;
                   },
                   1100, 720});

@@ -1,11 +1,8 @@
 #include "app/research/ResearchSnapshots.hpp"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 
 #include "app/bridge/BackgroundJobs.hpp"
@@ -25,13 +22,6 @@ namespace kestravo {
 namespace {
 
 constexpr std::int64_t kApp = 1;
-
-// Runs the event loop until the condition holds or a few seconds have passed: the screens load in
-// the background, and a snapshot shows them loaded.
-void settleUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 // An own app that tracks "photo editor" in the US with four months of history; nothing is sent.
 EngineContainer seededContainer() {
@@ -128,7 +118,7 @@ public:
         view_->setSelection(selection);
         view_->setSelectedRow(container_.tracking().trackedRows(AppID{kApp}, "us").front());
         inspector_.load(selection.appId, selection.keywordId, selection.marketKey());
-        settleUntil([this] { return !inspector_.isLoading() && apple_.points().size() > 1; });
+        SnapshotWorld::settle([this] { return !inspector_.isLoading() && apple_.points().size() > 1; });
     }
     ~InspectorSnapshot() override { delete view_; }
 
@@ -213,7 +203,7 @@ public:
         selection.appId = AppID{kApp};
         view_->setSelection(selection);
         explorer_.search(selection.countryCode(), selection.marketKey(), selection.appId);
-        settleUntil([this] {
+        SnapshotWorld::settle([this] {
             return !explorer_.isSearching() && explorer_.evaluations().size() == 4 &&
                    explorer_.trackedTerms().size() == 3;
         });
