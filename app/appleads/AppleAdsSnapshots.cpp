@@ -4,7 +4,6 @@
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
 #include "app/design/SnapshotRendering.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
-#include "sources/CurlTransport.hpp"
 
 namespace kestravo {
 
@@ -12,8 +11,7 @@ void registerAppleAdsSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
     registry.add({QStringLiteral("AppleAdsSettings"),
                   [] {
                       auto now = std::make_shared<SystemNow>();
-                      EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                                                std::make_shared<TaskSleeper>());
+                      EngineContainer container = EngineContainer::inMemory(now);
                       auto* host = snapshotHost();
                       // No client is ever made: the snapshot tests and syncs nothing.
                       auto* model = new AppleAdsSettingsViewModel(

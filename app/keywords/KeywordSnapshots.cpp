@@ -24,7 +24,6 @@
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
 #include "models/DayKey.hpp"
-#include "sources/CurlTransport.hpp"
 #include "store/AppleTopTermRepository.hpp"
 #include "store/InsightRepository.hpp"
 
@@ -59,8 +58,7 @@ struct SeedKeyword {
 // An app tracking keywords in the US store, read today and yesterday, scored and tagged.
 EngineContainer seededContainer() {
     auto now = std::make_shared<SystemNow>();
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
+    EngineContainer container = EngineContainer::inMemory(now);
     StoreApp app;
     app.id = kApp;
     app.name = "Lumo Photo Editor";

@@ -22,7 +22,6 @@
 #include "app/design/SnapshotRendering.hpp"
 #include "app/pickers/SnapshotWorld.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
-#include "sources/CurlTransport.hpp"
 
 namespace kestravo {
 
@@ -31,8 +30,7 @@ namespace {
 // A few own apps, competitors, a temporary app and two folders; nothing is ever sent.
 EngineContainer seededContainer() {
     auto now = std::make_shared<SystemNow>();
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
+    EngineContainer container = EngineContainer::inMemory(now);
     struct Seed {
         std::int64_t id;
         const char* name;

@@ -5,7 +5,6 @@
 #include "app/optimizer/OptimizerViewModel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
 #include "models/DayKey.hpp"
-#include "sources/CurlTransport.hpp"
 #include "store/ScoreRepository.hpp"
 
 namespace kestravo {
@@ -17,8 +16,7 @@ constexpr const char* kMarket = "us";
 // An app that tracks scored keywords in the United States; nothing is ever sent.
 EngineContainer seededContainer(StoreApp& app) {
     auto now = std::make_shared<SystemNow>();
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
+    EngineContainer container = EngineContainer::inMemory(now);
     app.id = AppID{1};
     app.name = "Lumo - Photo Editor";
     app.platform = StorePlatform::iphone;

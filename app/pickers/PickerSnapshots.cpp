@@ -5,7 +5,6 @@
 #include "app/pickers/StorePickerModel.hpp"
 #include "app/pickers/StorePickerSheet.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
-#include "sources/CurlTransport.hpp"
 
 namespace kestravo {
 
@@ -14,8 +13,7 @@ namespace {
 // An app that tracks keywords in three storefronts; nothing is ever sent.
 EngineContainer seededContainer() {
     auto now = std::make_shared<SystemNow>();
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
+    EngineContainer container = EngineContainer::inMemory(now);
     StoreApp app;
     app.id = AppID{1};
     app.name = "Snapshot App";

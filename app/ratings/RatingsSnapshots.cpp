@@ -5,7 +5,6 @@
 #include "app/ratings/RatingsViewModel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
 #include "models/DayKey.hpp"
-#include "sources/CurlTransport.hpp"
 #include "store/RatingsRepository.hpp"
 
 namespace kestravo {
@@ -26,8 +25,7 @@ private:
 
 // Three weeks of daily ratings in five storefronts, fixed in time; nothing is ever sent.
 EngineContainer seededContainer(const std::shared_ptr<const NowProvider>& now) {
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
+    EngineContainer container = EngineContainer::inMemory(now);
     StoreApp app;
     app.id = kApp;
     app.name = "Lumo - Photo Editor";

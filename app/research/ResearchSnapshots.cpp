@@ -16,7 +16,6 @@
 #include "app/research/KeywordInspectorViewModel.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
 #include "models/DayKey.hpp"
-#include "sources/CurlTransport.hpp"
 #include "store/CorpusRepository.hpp"
 #include "store/InsightRepository.hpp"
 
@@ -36,8 +35,7 @@ void settleUntil(const std::function<bool()>& done) {
 // An own app that tracks "photo editor" in the US with four months of history; nothing is sent.
 EngineContainer seededContainer() {
     auto now = std::make_shared<SystemNow>();
-    EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                              std::make_shared<TaskSleeper>());
+    EngineContainer container = EngineContainer::inMemory(now);
     const Date today = now->now();
     StoreApp app;
     app.id = AppID{kApp};

@@ -146,12 +146,12 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     competitor_ = std::make_unique<CompetitorViewModel>(container_, jobs_, now_);
     appSearch_ = std::make_unique<AppSearchViewModel>(container_);
     appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
-        container_, secrets_, AppleAdsSettingsViewModel::oneOffClients(setup.endpoints, now_, setup.sleeper), jobs_,
+        container_, secrets_, EngineContainer::oneOffAppleAdsClients(setup.endpoints, now_, setup.sleeper), jobs_,
         now_);
-    createResearchModels(setup.endpoints);
+    createResearchModels();
 }
 
-void AppEnvironment::createResearchModels(const SourceEndpoints& endpoints) {
+void AppEnvironment::createResearchModels() {
     inspector_ = std::make_unique<KeywordInspectorViewModel>(container_, jobs_);
     // A failed save of notes shows in the keyword table's message line.
     connect(inspector_.get(), &KeywordInspectorViewModel::notesSaveFailed, this,
@@ -166,8 +166,8 @@ void AppEnvironment::createResearchModels(const SourceEndpoints& endpoints) {
             [this](const QString& keywords, qint64 appId, const QString& market) {
                 keywords_->addKeywords(keywords.toStdString(), AppID{appId}, market.toStdString());
             });
-    discovery_ = std::make_unique<DiscoveryViewModel>(container_, endpoints);
-    suggestions_ = std::make_unique<SuggestionsViewModel>(container_, endpoints);
+    discovery_ = std::make_unique<DiscoveryViewModel>(container_);
+    suggestions_ = std::make_unique<SuggestionsViewModel>(container_);
 }
 
 void AppEnvironment::observeSelectedKeywords() {

@@ -222,7 +222,7 @@ private:
     void refreshSelectedApp();
     void persistSelection() const;
     void createScreenModels(const AppEnvironmentSetup& setup);
-    void createResearchModels(const SourceEndpoints& endpoints);
+    void createResearchModels();
     // The keyword rows follow the selected app and market, whichever screen is shown.
     void observeSelectedKeywords();
     void startMaintenance();

@@ -11,7 +11,6 @@
 #include "app/shell/SampleData.hpp"
 #include "app/shell/SettingsWindow.hpp"
 #include "app/shell/WelcomeView.hpp"
-#include "sources/CurlTransport.hpp"
 
 namespace kestravo {
 
@@ -23,8 +22,7 @@ class EnvironmentHost : public QWidget {
 public:
     explicit EnvironmentHost(std::int64_t keywords) {
         auto now = std::make_shared<SystemNow>();
-        EngineContainer container(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), now,
-                                  std::make_shared<TaskSleeper>());
+        EngineContainer container = EngineContainer::inMemory(now);
         if (keywords > 0) SampleData::seed(container, keywords, now->now());
         AppEnvironmentSetup setup;
         setup.defaults = UserDefaults(folder_.filePath(QStringLiteral("Kestravo.conf")));
