@@ -1,8 +1,8 @@
 #include "engine/EngineContainer.hpp"
 
 #include "scoring/PopularityEstimator.hpp"
+#include "sources/AppStoreSSRAdapter.hpp"
 #include "sources/CurlTransport.hpp"
-#include "sources/SearchHintsAdapter.hpp"
 #include "store/HintRepository.hpp"
 
 namespace kestravo {
@@ -19,11 +19,22 @@ std::shared_ptr<HostRateLimiter> makeLimiter(const std::shared_ptr<const NowProv
                                              kDefaultHostInterval, kJitterFraction, systemRandom());
 }
 
+HTTPClient makeClient(std::shared_ptr<HttpTransport> session, std::shared_ptr<HostRateLimiter> limiter,
+                      std::shared_ptr<const Sleeper> sleeper, std::shared_ptr<const NowProvider> now) {
+    return HTTPClient(std::move(session), std::move(limiter), std::move(sleeper), kRetryPolicy, HttpHeaders{},
+                      std::move(now), systemRandom());
+}
+
 } // namespace
 
 EngineContainer EngineContainer::open(const std::filesystem::path& databaseURL, const SourceEndpoints& endpoints) {
     AppDatabase database = AppDatabase::onDisk(databaseURL);
     return EngineContainer(std::make_shared<CurlTransport>(), std::move(database), std::make_shared<SystemNow>(),
+                           std::make_shared<TaskSleeper>(), endpoints);
+}
+
+EngineContainer EngineContainer::inMemory(std::shared_ptr<const NowProvider> now, const SourceEndpoints& endpoints) {
+    return EngineContainer(std::make_shared<CurlTransport>(), AppDatabase::inMemory(), std::move(now),
                            std::make_shared<TaskSleeper>(), endpoints);
 }
 
@@ -37,9 +48,19 @@ EngineContainer::EngineContainer(AppDatabase database, const std::shared_ptr<Hos
                                  std::shared_ptr<HttpTransport> session, std::shared_ptr<const Sleeper> sleeper,
                                  std::shared_ptr<const NowProvider> now, const SourceEndpoints& endpoints)
     : EngineContainer(std::move(database), hostRateLimiter,
-                      HTTPClient(std::move(session), hostRateLimiter, std::move(sleeper), kRetryPolicy, HttpHeaders{},
-                                 now, systemRandom()),
-                      now, endpoints) {}
+                      makeClient(std::move(session), hostRateLimiter, std::move(sleeper), now), now, endpoints) {}
+
+EngineContainer::AppleAdsClientFactory EngineContainer::oneOffAppleAdsClients(SourceEndpoints endpoints,
+                                                                              std::shared_ptr<const NowProvider> now,
+                                                                              std::shared_ptr<const Sleeper> sleeper) {
+    return [endpoints = std::move(endpoints), now = std::move(now), sleeper = std::move(sleeper)](
+               const AppleAdsCredentials& credentials) -> std::shared_ptr<AppleAdsClienting> {
+        HTTPClient http =
+            makeClient(std::make_shared<CurlTransport>(), makeLimiter(now, sleeper, endpoints), sleeper, now);
+        return std::make_shared<AppleAdsClient>(std::move(http), credentials, std::make_shared<ClientSecretCache>(),
+                                                endpoints.appleAdsAPI, endpoints.appleAdsToken, now);
+    };
+}
 
 EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateLimiter> hostRateLimiter,
                                  HTTPClient httpClient, std::shared_ptr<const NowProvider> now,
@@ -49,6 +70,8 @@ EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateL
       hostRateLimiter_(std::move(hostRateLimiter)),
       httpClient_(std::move(httpClient)),
       lookupAdapter_(std::make_shared<LookupAdapter>(httpClient_, LookupAdapter::defaultMaxBatch, endpoints)),
+      appSearch_(std::make_shared<ITunesSearchAdapter>(httpClient_, endpoints)),
+      hints_(std::make_shared<SearchHintsAdapter>(httpClient_, endpoints)),
       apps_(database),
       keywords_(database),
       tracking_(database),
@@ -56,14 +79,15 @@ EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateL
       ranks_(database),
       scores_(database),
       tags_(database),
-      rankedSearch_(ITunesSearchAdapter(httpClient_, endpoints), AppStoreSSRAdapter(httpClient_, endpoints),
-                    *lookupAdapter_, now),
-      autocomplete_(std::make_shared<SearchHintsAdapter>(httpClient_, endpoints), HintRepository(database), now),
+      rankedSearch_(*appSearch_, AppStoreSSRAdapter(httpClient_, endpoints), *lookupAdapter_, now),
+      autocomplete_(hints_, HintRepository(database), now),
       scoring_(database, autocomplete_, PopularityEstimator{EstimatorWeights::loadBundled()}, now,
                LandingParameters::loadBundled()),
       keywordReadService_(database, std::make_shared<RankedSearchService>(rankedSearch_), now, scoring_),
       lookup_(database, keywordReadService_, scoring_, now),
       ratings_(database, lookupAdapter_, now),
-      trackingService_(database, lookupAdapter_, now) {}
+      trackingService_(database, lookupAdapter_, now),
+      rankingDiscovery_(database, lookup_, hints_, lookupAdapter_, AppStoreSSRAdapter(httpClient_, endpoints)),
+      suggestions_(database, keywordReadService_, scoring_, hints_, now) {}
 
 }

@@ -5,17 +5,12 @@
 #include "app/appleads/AppleAdsErrorText.hpp"
 #include "engine/research/AppleAdsSyncService.hpp"
 #include "sources/AppleAdsKeys.hpp"
-#include "sources/CurlTransport.hpp"
-#include "sources/HostRateLimiter.hpp"
-#include "sources/Random.hpp"
 #include "app/context/AssignIfChanged.hpp"
 
 namespace kestravo {
 
 namespace {
 
-constexpr double kDefaultSpacing = 3.0;
-constexpr double kJitter = 0.25;
 constexpr std::int64_t kLagWeeks = 1;
 
 std::string joined(const std::vector<std::string>& codes) {
@@ -24,19 +19,6 @@ std::string joined(const std::vector<std::string>& codes) {
     return text;
 }
 
-}
-
-AppleAdsSettingsViewModel::ClientFactory AppleAdsSettingsViewModel::oneOffClients(
-    SourceEndpoints endpoints, std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper) {
-    return [endpoints = std::move(endpoints), now = std::move(now), sleeper = std::move(sleeper)](
-               const AppleAdsCredentials& credentials) -> std::shared_ptr<AppleAdsClienting> {
-        auto limiter = std::make_shared<HostRateLimiter>(now, sleeper, HostRateLimiter::intervalsFor(endpoints),
-                                                         kDefaultSpacing, kJitter, systemRandom());
-        HTTPClient http(std::make_shared<CurlTransport>(), std::move(limiter), sleeper, RetryPolicy{3, 0.8, 1.2},
-                        HttpHeaders{}, now);
-        return std::make_shared<AppleAdsClient>(std::move(http), credentials, std::make_shared<ClientSecretCache>(),
-                                                endpoints.appleAdsAPI, endpoints.appleAdsToken, now);
-    };
 }
 
 AppleAdsSettingsViewModel::AppleAdsSettingsViewModel(EngineContainer container, std::shared_ptr<SecretStore> secrets,

@@ -8,7 +8,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +19,6 @@
 #include "models/Clock.hpp"
 #include "sources/AppleAdsClient.hpp"
 #include "sources/SecretStore.hpp"
-#include "sources/SourceEndpoints.hpp"
 
 namespace kestravo {
 
@@ -28,15 +26,9 @@ class AppleAdsSettingsViewModel : public QObject {
     Q_OBJECT
 
 public:
-    // Makes the client of one test or one sync from credentials.
-    using ClientFactory = std::function<std::shared_ptr<AppleAdsClienting>(const AppleAdsCredentials&)>;
-
-    // Clients that share nothing with the engine or with each other: a rate limiter, transport,
-    // HTTP client and client-secret cache of their own, so every test and sync signs a new
-    // client secret and asks for a new token.
-    static ClientFactory oneOffClients(SourceEndpoints endpoints = {},
-                                       std::shared_ptr<const NowProvider> now = std::make_shared<SystemNow>(),
-                                       std::shared_ptr<const Sleeper> sleeper = std::make_shared<TaskSleeper>());
+    // Makes the client of one test or one sync from credentials (the program's are
+    // `EngineContainer::oneOffAppleAdsClients`).
+    using ClientFactory = EngineContainer::AppleAdsClientFactory;
 
     // Reads the saved credentials into the fields. `jobs` runs the tests, syncs and secret-store
     // calls, which nothing cancels; `now` dates the sync's target week.

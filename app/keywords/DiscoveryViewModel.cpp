@@ -2,19 +2,10 @@
 
 #include <memory>
 
-#include "sources/AppStoreSSRAdapter.hpp"
-#include "sources/LookupAdapter.hpp"
-#include "sources/SearchHintsAdapter.hpp"
-
 namespace kestravo {
 
-DiscoveryViewModel::DiscoveryViewModel(EngineContainer container, const SourceEndpoints& endpoints, QObject* parent)
-    : QObject(parent),
-      container_(std::move(container)),
-      service_(container_.database(), container_.lookup(),
-               std::make_shared<SearchHintsAdapter>(container_.httpClient(), endpoints),
-               std::make_shared<LookupAdapter>(container_.httpClient(), kLookupBatch, endpoints),
-               AppStoreSSRAdapter(container_.httpClient(), endpoints)) {}
+DiscoveryViewModel::DiscoveryViewModel(const EngineContainer& container, QObject* parent)
+    : QObject(parent), service_(container.rankingDiscovery()) {}
 
 void DiscoveryViewModel::load(std::optional<AppID> appId, std::string marketKey) {
     if (!appId) {

@@ -20,7 +20,6 @@
 #include "engine/EngineContainer.hpp"
 #include "engine/research/DiscoveryProgress.hpp"
 #include "engine/research/RankingDiscoveryService.hpp"
-#include "sources/SourceEndpoints.hpp"
 
 namespace kestravo {
 
@@ -28,12 +27,9 @@ class DiscoveryViewModel : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::int64_t kLookupBatch = 100;
-
-    // The scan reads the store's hints, lookups and app pages at `endpoints` (the real services
-    // by default) through the container's HTTP client.
-    explicit DiscoveryViewModel(EngineContainer container, const SourceEndpoints& endpoints = {},
-                                QObject* parent = nullptr);
+    // The scan is the container's: it reads the store's hints, lookups and app pages through the
+    // container's HTTP client.
+    explicit DiscoveryViewModel(const EngineContainer& container, QObject* parent = nullptr);
 
     const std::vector<KeywordEvaluation>& found() const { return found_; }
     // The suggestions sheet's picker, with the picker's defaults; its rows are the found keywords
@@ -63,7 +59,6 @@ private:
     void reload(AppID appId, std::string marketKey);
     void setProgress(std::optional<DiscoveryProgress> progress);
 
-    EngineContainer container_;
     RankingDiscoveryService service_;
     std::vector<KeywordEvaluation> found_;
     KeywordPickerModel picker_;

@@ -140,7 +140,7 @@ public:
           scheduler_(context_.container().database(), context_.container().keywordReadService(), context_.nowProvider(),
                      std::make_shared<TaskSleeper>()),
           keywords_(context_.container(), scheduler_, context_.jobs()),
-          discovery_(context_.container(), context_.container().endpoints()) {
+          discovery_(context_.container()) {
         // The seeded library holds the own app alone.
         context_.setLibrary(context_.container().apps().allApps(), {});
         context_.setSelectedAppID(kApp);

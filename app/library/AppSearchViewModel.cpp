@@ -4,8 +4,7 @@
 
 #include "models/AppReferenceParser.hpp"
 #include "models/Text.hpp"
-#include "sources/ITunesSearchAdapter.hpp"
-#include "sources/LookupAdapter.hpp"
+#include "sources/AppSearching.hpp"
 
 namespace kestravo {
 
@@ -15,16 +14,14 @@ using Result = AppSearchViewModel::Result;
 
 // A link or identifier is looked up in the link's storefront (else the model's); any other text
 // is searched in the market.
-std::vector<Result> runSearch(const HTTPClient& client, const SourceEndpoints& endpoints, const std::string& text,
+std::vector<Result> runSearch(const AppSearching& search, const AppLookup& lookup, const std::string& text,
                               const std::string& market, const std::string& country) {
     std::vector<Result> results;
     if (const auto reference = AppReferenceParser::parse(text)) {
-        const LookupAdapter lookup(client, LookupAdapter::defaultMaxBatch, endpoints);
         const auto found = lookup.lookup({reference->appId}, reference->country.value_or(country));
         if (const auto app = found.find(reference->appId); app != found.end()) results.push_back({1, app->second});
         return results;
     }
-    const ITunesSearchAdapter search(client, endpoints);
     std::int64_t rank = 0;
     for (auto& app : search.search(text, market, AppSearchViewModel::kResultLimit)) {
         results.push_back({++rank, std::move(app)});
@@ -90,9 +87,9 @@ void AppSearchViewModel::search() {
     }
     setSearching(true);
     setErrorMessage(std::nullopt);
-    search_.start([client = container_.httpClient(), endpoints = container_.endpoints(), text,
+    search_.start([search = container_.appSearch(), lookup = container_.appLookup(), text,
                    market = StoreMarket(country_, platform_).key(),
-                   country = country_] { return runSearch(client, endpoints, text, market, country); },
+                   country = country_] { return runSearch(*search, *lookup, text, market, country); },
                   [this](std::vector<Result> results) {
                       setResults(std::move(results));
                       setSearching(false);

@@ -12,7 +12,6 @@
 #include "engine/EngineContainer.hpp"
 #include "engine/research/SuggestionRow.hpp"
 #include "engine/research/SuggestionService.hpp"
-#include "sources/SourceEndpoints.hpp"
 
 namespace kestravo {
 
@@ -20,8 +19,7 @@ class SuggestionsViewModel : public QObject {
     Q_OBJECT
 
 public:
-    explicit SuggestionsViewModel(EngineContainer container, const SourceEndpoints& endpoints = {},
-                                  QObject* parent = nullptr);
+    explicit SuggestionsViewModel(const EngineContainer& container, QObject* parent = nullptr);
 
     const std::vector<SuggestionRow>& rows() const { return rows_; }
     bool isRefreshing() const { return isRefreshing_; }
@@ -29,7 +27,6 @@ public:
     const std::optional<std::string>& statusMessage() const { return statusMessage_; }
 
 private:
-    EngineContainer container_;
     SuggestionService service_;
     std::vector<SuggestionRow> rows_;
     bool isRefreshing_ = false;

@@ -21,7 +21,6 @@
 #include "app/shell/MovementAlerts.hpp"
 #include "engine/research/AppleAdsAccess.hpp"
 #include "engine/research/TopTermsHook.hpp"
-#include "sources/CurlTransport.hpp"
 #include "sources/KeychainSecretStore.hpp"
 #include "sources/SearchHintsAdapter.hpp"
 #include "store/sql/DatabaseErrorReason.hpp"
@@ -67,9 +66,7 @@ OpenedEngine AppEnvironment::makeContainer(const std::optional<std::filesystem::
         }
     }
     try {
-        return {EngineContainer(std::make_shared<CurlTransport>(), AppDatabase::inMemory(),
-                                std::make_shared<SystemNow>(), std::make_shared<TaskSleeper>(), endpoints),
-                reason};
+        return {EngineContainer::inMemory(std::make_shared<SystemNow>(), endpoints), reason};
     } catch (const std::exception&) {
         throw std::runtime_error("Kestravo could not open any database");
     }
@@ -134,12 +131,12 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     competitor_ = std::make_unique<CompetitorViewModel>(container(), jobs(), nowProvider());
     appSearch_ = std::make_unique<AppSearchViewModel>(container());
     appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
-        container(), secrets_, AppleAdsSettingsViewModel::oneOffClients(setup.endpoints, nowProvider(), setup.sleeper),
-        jobs(), nowProvider());
-    createResearchModels(setup.endpoints);
+        container(), secrets_, EngineContainer::oneOffAppleAdsClients(setup.endpoints, nowProvider(), setup.sleeper), jobs(),
+        nowProvider());
+    createResearchModels();
 }
 
-void AppEnvironment::createResearchModels(const SourceEndpoints& endpoints) {
+void AppEnvironment::createResearchModels() {
     inspector_ = std::make_unique<KeywordInspectorViewModel>(container(), jobs());
     // A failed save of notes shows in the keyword table's message line.
     connect(inspector_.get(), &KeywordInspectorViewModel::notesSaveFailed, this,
@@ -154,8 +151,8 @@ void AppEnvironment::createResearchModels(const SourceEndpoints& endpoints) {
             [this](const QString& keywords, qint64 appId, const QString& market) {
                 keywords_->addKeywords(keywords.toStdString(), AppID{appId}, market.toStdString());
             });
-    discovery_ = std::make_unique<DiscoveryViewModel>(container(), endpoints);
-    suggestions_ = std::make_unique<SuggestionsViewModel>(container(), endpoints);
+    discovery_ = std::make_unique<DiscoveryViewModel>(container());
+    suggestions_ = std::make_unique<SuggestionsViewModel>(container());
 }
 
 void AppEnvironment::observeSelectedKeywords() {

@@ -155,7 +155,7 @@ Q_SIGNALS:
 
 private:
     void createScreenModels(const AppEnvironmentSetup& setup);
-    void createResearchModels(const SourceEndpoints& endpoints);
+    void createResearchModels();
     // The keyword rows follow the selected app and market, whichever screen is shown.
     void observeSelectedKeywords();
     void startMaintenance();

@@ -44,3 +44,24 @@ TEST(EngineContainer, CopiesShareTheDatabaseAndThePerHostSpacing) {
     EXPECT_EQ(first.tracking().trackedKeywords(AppID{7}, "us").size(), 1u);
     EXPECT_TRUE(second.keywords().id("photo"));
 }
+
+TEST(EngineContainer, TheScreensSearchAndLookupKeepTheContainersSpacing) {
+    const auto clock = std::make_shared<FakeClock>();
+    const auto sleeper = std::make_shared<FakeSleeper>(clock.get());
+    FakeStore store(clock);
+    store.answer("/search", FakeAnswer::ok(formats::itunesAnswer({formats::itunesApp(100001, "Lumo")})));
+    store.answer("/lookup", FakeAnswer::ok(formats::itunesAnswer({formats::itunesApp(100001, "Lumo")})));
+    SourceEndpoints endpoints;
+    endpoints.itunes = store.baseUrl();
+
+    const EngineContainer container(kestravo::testing::loopbackTransport(), AppDatabase::inMemory(), clock, sleeper,
+                                    endpoints);
+    container.rankedSearch().search("photo", "us");
+    EXPECT_EQ(container.appSearch()->search("photo", "us", 10).size(), 1u);
+    EXPECT_EQ(container.appLookup()->lookup({AppID{100001}}, "us").size(), 1u);
+    const auto received = store.received();
+    ASSERT_EQ(received.size(), 3u);
+    for (std::size_t i = 1; i < received.size(); ++i) {
+        EXPECT_GE(std::chrono::duration<double>(received[i].at - received[i - 1].at).count(), 3.0) << i;
+    }
+}

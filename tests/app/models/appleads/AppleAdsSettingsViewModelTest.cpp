@@ -48,7 +48,7 @@ protected:
 
     std::unique_ptr<AppleAdsSettingsViewModel> makeModel(const SourceEndpoints& endpoints) {
         auto model = std::make_unique<AppleAdsSettingsViewModel>(
-            container, secrets, AppleAdsSettingsViewModel::oneOffClients(endpoints, h.clock, h.sleeper), jobs, h.clock);
+            container, secrets, EngineContainer::oneOffAppleAdsClients(endpoints, h.clock, h.sleeper), jobs, h.clock);
         testing::drainEvents();
         return model;
     }

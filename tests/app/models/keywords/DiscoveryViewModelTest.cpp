@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return termsOf(model.found()) == expected; }));
     }
 
-    DiscoveryViewModel model{container, harness.endpoints()};
+    DiscoveryViewModel model{container};
 };
 
 TEST_F(DiscoveryViewModelTest, LoadsTheStoredSuggestionsAndWithoutAnAppKeepsThePickersRows) {
@@ -140,7 +140,7 @@ TEST_F(DiscoveryViewModelTest, ASecondRunReplacesTheFirst) {
 }
 
 TEST_F(DiscoveryViewModelTest, TheSuggestionsModelStartsEmpty) {
-    SuggestionsViewModel suggestions(container, harness.endpoints());
+    SuggestionsViewModel suggestions(container);
     EXPECT_TRUE(suggestions.rows().empty());
     EXPECT_FALSE(suggestions.isRefreshing());
     EXPECT_FALSE(suggestions.errorMessage());

@@ -40,7 +40,7 @@ protected:
     std::shared_ptr<testing::InMemorySecretStore> secrets = std::make_shared<testing::InMemorySecretStore>();
     BackgroundJobs jobs;
     AppleAdsSettingsViewModel model{
-        container, secrets, AppleAdsSettingsViewModel::oneOffClients(h.endpoints(), h.clock, h.sleeper), jobs, h.clock};
+        container, secrets, EngineContainer::oneOffAppleAdsClients(h.endpoints(), h.clock, h.sleeper), jobs, h.clock};
     AppleAdsSettingsView view{model};
 };
 
