@@ -64,6 +64,7 @@ QTableView* insetTable(QAbstractItemModel* model, const char* objectName, const 
     auto* table = new QTableView(parent);
     table->setObjectName(QString::fromLatin1(objectName));
     table->setAccessibleName(accessibleName);
+    table->setTabKeyNavigation(false);
     table->setModel(model);
     table->setAlternatingRowColors(true);
     table->setShowGrid(false);

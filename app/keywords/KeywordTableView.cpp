@@ -12,6 +12,7 @@
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableDelegate.hpp"
 #include "app/context/AppContext.hpp"
+#include "app/format/MenuText.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 namespace kestravo {
@@ -35,6 +36,8 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // Tab moves on to the next control, as it does everywhere else; arrows move between cells.
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(34);
     horizontalHeader()->setHighlightSections(false);
@@ -103,7 +106,7 @@ QMenu* KeywordTableView::makeRowMenu(const std::set<std::int64_t>& keywordIds, Q
     popup->setObjectName(QStringLiteral("keywordRowMenu"));
     const auto rows = menu.rows;
     const auto item = [popup](const QString& title, bool enabled, auto action) {
-        QAction* added = popup->addAction(title, action);
+        QAction* added = popup->addAction(menuText(title), action);
         added->setEnabled(enabled);
         return added;
     };
@@ -121,17 +124,14 @@ QMenu* KeywordTableView::makeRowMenu(const std::set<std::int64_t>& keywordIds, Q
     popup->addSeparator();
     QMenu* add = popup->addMenu(QStringLiteral("Add Tag"));
     for (const auto& tag : menu.addableTags) {
-        // Tag names are the user's own text: "&" must not become a mnemonic.
-        add->addAction(QString::fromStdString(tag).replace(QLatin1Char('&'), QStringLiteral("&&")),
-                       [this, rows, tag] { screen_.applyTag(rows, tag); });
+        add->addAction(menuText(tag), [this, rows, tag] { screen_.applyTag(rows, tag); });
     }
     if (!screen_.keywords().allTags().empty()) add->addSeparator();
     add->addAction(QStringLiteral("New Tag\u2026"), [this, rows] { screen_.beginNewTag(rows); });
     QMenu* remove = popup->addMenu(QStringLiteral("Remove Tag"));
     remove->setEnabled(!menu.removableTags.empty());
     for (const auto& tag : menu.removableTags) {
-        remove->addAction(QString::fromStdString(tag).replace(QLatin1Char('&'), QStringLiteral("&&")),
-                          [this, rows, tag] { screen_.removeTag(tag, rows); });
+        remove->addAction(menuText(tag), [this, rows, tag] { screen_.removeTag(tag, rows); });
     }
     popup->addSeparator();
     popup->addAction(menu.characterCountText)->setEnabled(false);

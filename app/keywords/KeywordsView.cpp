@@ -111,6 +111,10 @@ QWidget* KeywordsView::makeToolbar() {
     search_->setMaximumWidth(280);
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { screen_->keywords().setQuery(text.toStdString()); });
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        search_->setFocus(Qt::ShortcutFocusReason);
+        search_->selectAll();
+    });
     row->addWidget(search_);
     row->addStretch();
 

@@ -8,6 +8,7 @@
 #include "app/design/DesignKit.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/format/AppStoreLink.hpp"
+#include "app/format/MenuText.hpp"
 #include "app/library/RenameDialog.hpp"
 #include "app/library/SidebarActions.hpp"
 #include "app/library/SidebarFooterView.hpp"
@@ -26,9 +27,6 @@ using namespace palvenor;
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-// A menu reads "&" as the mark of a mnemonic; a user's name shows as written.
-QString menuTitle(const std::string& name) { return QString::fromStdString(name).replace(u'&', QStringLiteral("&&")); }
 
 }
 
@@ -181,7 +179,7 @@ void SidebarView::addFolderMenu(QMenu& menu, const StoreApp& app) {
     QMenu* folders = menu.addMenu(QStringLiteral("Move to Folder"));
     for (const AppFolder& folder : library_.folders()) {
         QAction* item =
-            folders->addAction(menuTitle(folder.name), this, [this, app, folder] { actions_->moveApp(app, folder); });
+            folders->addAction(menuText(folder.name), this, [this, app, folder] { actions_->moveApp(app, folder); });
         item->setEnabled(app.folderId != folder.id);
     }
     if (!library_.folders().empty()) folders->addSeparator();

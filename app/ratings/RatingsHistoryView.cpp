@@ -70,6 +70,7 @@ RatingsHistoryView::RatingsHistoryView(RatingsViewModel& model, QWidget* parent)
     table_ = new QTableView(this);
     table_->setObjectName(QStringLiteral("ratingsHistory"));
     table_->setAccessibleName(QStringLiteral("History"));
+    table_->setTabKeyNavigation(false);
     table_->setFrameShape(QFrame::NoFrame);
     table_->setAlternatingRowColors(true);
     table_->setShowGrid(false);

@@ -68,6 +68,7 @@ RatingsStorefrontsView::RatingsStorefrontsView(RatingsViewModel& model, QWidget*
     table_ = new QTableView(stack_);
     table_->setObjectName(QStringLiteral("ratingsStorefronts"));
     table_->setAccessibleName(QStringLiteral("Storefronts"));
+    table_->setTabKeyNavigation(false);
     table_->setFrameShape(QFrame::NoFrame);
     table_->setAlternatingRowColors(true);
     table_->setShowGrid(false);

@@ -131,8 +131,8 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     competitor_ = std::make_unique<CompetitorViewModel>(container(), jobs(), nowProvider());
     appSearch_ = std::make_unique<AppSearchViewModel>(container());
     appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
-        container(), secrets_, EngineContainer::oneOffAppleAdsClients(setup.endpoints, nowProvider(), setup.sleeper), jobs(),
-        nowProvider());
+        container(), secrets_, EngineContainer::oneOffAppleAdsClients(setup.endpoints, nowProvider(), setup.sleeper),
+        jobs(), nowProvider());
     createResearchModels();
 }
 

@@ -41,7 +41,8 @@ InstanceLock::InstanceLock(const QString& path) : file_(std::make_unique<QLockFi
             state_ = State::held;
             return;
         }
-        if (file_->error() == QLockFile::LockFailedError && ::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+        if (file_->error() == QLockFile::LockFailedError &&
+            ::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
             state_ = State::heldByRunningCopy;
             return;
         }

@@ -20,6 +20,12 @@ namespace {
 
 const QKeySequence kSearchKeys(QStringLiteral("Ctrl+U"));
 
+// A key that clicks a toolbar control; it is live only while the control is shown.
+void clickOnKey(const QKeySequence& keys, QAbstractButton* button) {
+    auto* shortcut = new QShortcut(keys, button);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+}
+
 QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 }
@@ -38,8 +44,7 @@ MainToolbarView::MainToolbarView(AppEnvironment& env, MainWindowModel& model, QW
     search_->setToolTip(QStringLiteral("Search the App Store and add apps (Ctrl+U)"));
     addWidget(search_);
     connect(search_, &QAbstractButton::clicked, this, [this] { env_.setShowingAppSearch(true); });
-    auto* searchShortcut = new QShortcut(kSearchKeys, search_);
-    connect(searchShortcut, &QShortcut::activated, search_, &QAbstractButton::click);
+    clickOnKey(kSearchKeys, search_);
     qApp->installEventFilter(this);
 
     addSpacer();
@@ -52,13 +57,19 @@ MainToolbarView::MainToolbarView(AppEnvironment& env, MainWindowModel& model, QW
     appItems_.append(addWidget(sections_));
     connect(sections_, &HazelSegmented::selectionChanged, this,
             [this](const QVariant& tab) { model_.setTab(static_cast<MainTab>(tab.toInt())); });
+    // Ctrl+1 to Ctrl+5 pick the sections in the picker's order.
+    for (std::size_t index = 0; index < kMainTabs.size(); ++index) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(index))), sections_);
+        connect(shortcut, &QShortcut::activated, this, [this, tab = kMainTabs[index]] { model_.setTab(tab); });
+    }
     addSpacer();
 
     market_ = new QToolButton(this);
     market_->setObjectName(QStringLiteral("marketButton"));
     market_->setFont(rampFont(PalvenorType::Style::body, true));
     market_->setAutoRaise(true);
-    market_->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    // A shortcut of its own: setText() would replace a button's shortcut with the text's mnemonic.
+    clickOnKey(QKeySequence(QStringLiteral("Ctrl+L")), market_);
     appItems_.append(addWidget(market_));
     connect(market_, &QToolButton::clicked, this, [this] { env_.setShowingStorePicker(true); });
 

@@ -9,6 +9,7 @@
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/InlineBanner.hpp"
+#include "app/design/WindowKeys.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MainToolbarView.hpp"
 #include "app/shell/MainWindowModel.hpp"
@@ -148,7 +149,9 @@ void MainWindow::buildMenus(std::function<void()> openSettings) {
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
-    palvenor::addPalvenorCommands(help);
+    // F1 opens the program's documentation, the first of the help links.
+    const auto& links = palvenor::addPalvenorCommands(help)->linkActions();
+    if (!links.isEmpty()) links.first()->setShortcut(QKeySequence::HelpContents);
 }
 
 QWidget* MainWindow::buildDetail() {
@@ -237,6 +240,7 @@ void MainWindow::showAbout() {
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->setWindowTitle(QStringLiteral("About Kestravo"));
         about->setWindowFlag(Qt::Dialog);
+        closeOnEscapeOrCtrlW(about);
         about->setAttribute(Qt::WA_QuitOnClose, false);
         about_ = about;
     }

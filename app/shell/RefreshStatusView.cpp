@@ -66,7 +66,9 @@ RefreshStatusView::RefreshStatusView(AppEnvironment& env, QWidget* parent) : QWi
     row->addWidget(count_);
     stack_->addWidget(capsule_);
 
-    shortcut_ = new QShortcut(QKeySequence(QStringLiteral("Ctrl+R")), this);
+    shortcut_ = new QShortcut(this);
+    // F5 is the desktop's own key for reloading what a window shows.
+    shortcut_->setKeys({QKeySequence(QStringLiteral("Ctrl+R")), QKeySequence(Qt::Key_F5)});
     forcedShortcut_ = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+R")), this);
     connect(button_, &QAbstractButton::clicked, this,
             [this] { refresh(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier)); });

@@ -130,9 +130,10 @@ TEST_F(KeywordsViewTest, TheMessageRowShowsTheModelsErrorAsPlainTextUntilDismiss
 TEST_F(KeywordsViewTest, TheRowMenuOffersTheActionsOfTheClickedRows) {
     std::unique_ptr<QMenu> menu(view.table()->makeRowMenu({table().rowAt(0).keywordId}, &view));
     ASSERT_TRUE(menu);
+    // As the menu shows them: a lone "&" would be taken for a mnemonic and vanish.
     QStringList titles;
     for (auto* action : menu->actions()) {
-        if (!action->isSeparator()) titles.push_back(action->text());
+        if (!action->isSeparator()) titles.push_back(action->iconText());
     }
     EXPECT_EQ(titles,
               (QStringList{"Extract Competitors' Keywords", "Long-tail Ideas from Selected", "Copy Selected Keywords",
