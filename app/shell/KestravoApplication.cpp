@@ -12,6 +12,7 @@
 
 #include "app/design/SnapshotRendering.hpp"
 #include "app/platform/AppActivation.hpp"
+#include "app/platform/DesktopEntry.hpp"
 #include "app/platform/UserDefaults.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/AppSnapshots.hpp"
@@ -102,7 +103,7 @@ int runKestravo(int argc, char* argv[]) {
     QApplication::setOrganizationName(UserDefaults::kOrganization);
     QApplication::setApplicationName(UserDefaults::kApplication);
     QApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("kestravo"));
+    QApplication::setDesktopFileName(DesktopEntry::id);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestravo/kestravo.svg")));
 
     migrateLegacyDefaults(UserDefaults::standard(), UserDefaults::legacy());
