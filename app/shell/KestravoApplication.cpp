@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
@@ -76,6 +77,12 @@ std::optional<OpenedEngine> openEngine() {
 
 void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
 
+// The works of others the program bundles, with their licences, for the about box.
+QString thirdPartyNotices() {
+    QFile notices(QStringLiteral(":/kestravo/THIRD_PARTY_NOTICES.txt"));
+    return notices.open(QIODevice::ReadOnly) ? QString::fromUtf8(notices.readAll()) : QString();
+}
+
 }
 
 void wireFamilyKit() {
@@ -83,7 +90,8 @@ void wireFamilyKit() {
     PalvenorAppIdentity::setShared({QStringLiteral("kestravo"), QStringLiteral("Kestravo")});
     QVariantMap info{{PalvenorAppInfo::shortVersionKey, QStringLiteral(KESTRAVO_VERSION)},
                      {PalvenorAppInfo::buildKey, QStringLiteral(KESTRAVO_VERSION)},
-                     {PalvenorAppInfo::copyrightKey, QStringLiteral("\u00a9 2025 Kestravo")}};
+                     {PalvenorAppInfo::copyrightKey, QStringLiteral("\u00a9 2025 Kestravo")},
+                     {PalvenorAppInfo::acknowledgementsKey, thirdPartyNotices()}};
     // A build without the family's signing key leaves the updater disabled, saying why; the
     // user's settings may name the key instead.
     if (const QString key = QStringLiteral(KESTRAVO_UPDATE_PUBLIC_KEY); !key.isEmpty()) {
