@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
   sqlite3
   xvfb xauth gnome-keyring dbus dbus-x11
+  desktop-file-utils appstream
   fonts-inter fonts-noto-core fonts-noto-color-emoji fonts-droid-fallback fonts-dejavu-core adwaita-icon-theme
   python3-fonttools
 )

@@ -4,6 +4,8 @@
 // answers the desktop's standard Activate call by bringing its window forward, and a later start
 // asks it to do so instead of opening a second window.
 
+#include "app/platform/DesktopEntry.hpp"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -16,7 +18,7 @@ class AppActivation : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
 public:
-    static inline const QString kServiceName = QStringLiteral("com.kestravo.Kestravo");
+    static inline const QString kServiceName = DesktopEntry::id;
     static inline const QString kObjectPath = QStringLiteral("/com/kestravo/Kestravo");
 
     explicit AppActivation(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);

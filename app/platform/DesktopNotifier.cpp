@@ -1,5 +1,7 @@
 #include "app/platform/DesktopNotifier.hpp"
 
+#include "app/platform/DesktopEntry.hpp"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -61,11 +63,12 @@ void DesktopNotifier::send(const DesktopNotification& notification, std::functio
     if (!notification.body.isEmpty()) text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + notification.body;
     // Terms and app names are the user's text, never markup.
     if (*readsMarkup_) text = text.toHtmlEscaped();
-    QVariantMap hints;
+    // The desktop files the notification under the program by its entry and shows its icon.
+    QVariantMap hints{{QStringLiteral("desktop-entry"), DesktopEntry::id}};
     if (notification.playsSound) hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
 
     QDBusMessage message = call(QStringLiteral("Notify"));
-    message << QStringLiteral("Kestravo") << shown_.value(notification.identifier, 0u) << QString()
+    message << QStringLiteral("Kestravo") << shown_.value(notification.identifier, 0u) << DesktopEntry::id
             << notification.title << text << QStringList() << hints << -1;
     whenFinished(
         bus_, message, this,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 #include "app/design/SnapshotRendering.hpp"
 #include "app/platform/AppActivation.hpp"
+#include "app/platform/DesktopEntry.hpp"
 #include "app/platform/UserDefaults.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/AppSnapshots.hpp"
@@ -75,6 +77,12 @@ std::optional<OpenedEngine> openEngine() {
 
 void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
 
+// The works of others the program bundles, with their licences, for the about box.
+QString thirdPartyNotices() {
+    QFile notices(QStringLiteral(":/kestravo/THIRD_PARTY_NOTICES.txt"));
+    return notices.open(QIODevice::ReadOnly) ? QString::fromUtf8(notices.readAll()) : QString();
+}
+
 }
 
 void wireFamilyKit() {
@@ -82,7 +90,8 @@ void wireFamilyKit() {
     PalvenorAppIdentity::setShared({QStringLiteral("kestravo"), QStringLiteral("Kestravo")});
     QVariantMap info{{PalvenorAppInfo::shortVersionKey, QStringLiteral(KESTRAVO_VERSION)},
                      {PalvenorAppInfo::buildKey, QStringLiteral(KESTRAVO_VERSION)},
-                     {PalvenorAppInfo::copyrightKey, QStringLiteral("\u00a9 2025 Kestravo")}};
+                     {PalvenorAppInfo::copyrightKey, QStringLiteral("\u00a9 2025 Kestravo")},
+                     {PalvenorAppInfo::acknowledgementsKey, thirdPartyNotices()}};
     // A build without the family's signing key leaves the updater disabled, saying why; the
     // user's settings may name the key instead.
     if (const QString key = QStringLiteral(KESTRAVO_UPDATE_PUBLIC_KEY); !key.isEmpty()) {
@@ -102,7 +111,7 @@ int runKestravo(int argc, char* argv[]) {
     QApplication::setOrganizationName(UserDefaults::kOrganization);
     QApplication::setApplicationName(UserDefaults::kApplication);
     QApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("kestravo"));
+    QApplication::setDesktopFileName(DesktopEntry::id);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestravo/kestravo.svg")));
 
     migrateLegacyDefaults(UserDefaults::standard(), UserDefaults::legacy());

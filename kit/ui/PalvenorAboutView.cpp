@@ -1,6 +1,7 @@
 #include "kit/ui/PalvenorAboutView.hpp"
 
 #include "kit/ui/KitLabel.hpp"
+#include "kit/ui/PalvenorAcknowledgementsView.hpp"
 #include "kit/ui/PalvenorAppIcon.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorAppInfo.hpp"
@@ -92,6 +93,15 @@ PalvenorAboutView::PalvenorAboutView(const QString& appName, const QString& desc
     helpRow->addStretch();
     column->addLayout(helpRow);
 
+    if (const auto acknowledgements = infoString(PalvenorAppInfo::acknowledgementsKey)) {
+        acknowledgementsLink_ = new PalvenorLinkButton(QStringLiteral("Acknowledgements"),
+                                                       kitFont(kFootnoteSize, PalvenorFontWeight::regular), this);
+        acknowledgementsLink_->setColor(Paint::system(SystemColor::secondaryLabel));
+        connect(acknowledgementsLink_, &QAbstractButton::clicked, this,
+                [this, text = *acknowledgements] { showAcknowledgements(text); });
+        column->addWidget(acknowledgementsLink_, 0, Qt::AlignHCenter);
+    }
+
     if (const auto copyright = infoString(PalvenorAppInfo::copyrightKey)) {
         copyright_ = new KitLabel(*copyright, kitFont(kCaptionSize, PalvenorFontWeight::regular),
                                   Paint::system(SystemColor::tertiaryLabel), this);
@@ -99,6 +109,20 @@ PalvenorAboutView::PalvenorAboutView(const QString& appName, const QString& desc
         copyright_->setWordWrap(true);
         column->addWidget(copyright_);
     }
+}
+
+PalvenorAcknowledgementsView* PalvenorAboutView::acknowledgementsView() const { return acknowledgements_; }
+
+void PalvenorAboutView::showAcknowledgements(const QString& text) {
+    if (!acknowledgements_) {
+        // A window of its own that closes with the about view.
+        acknowledgements_ = new PalvenorAcknowledgementsView(text, this);
+        acknowledgements_->setWindowFlag(Qt::Window);
+        acknowledgements_->resize(acknowledgements_->sizeHint());
+    }
+    acknowledgements_->show();
+    acknowledgements_->raise();
+    acknowledgements_->activateWindow();
 }
 
 QString PalvenorAboutView::versionText() {

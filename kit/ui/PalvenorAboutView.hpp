@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -9,10 +10,11 @@ class QLabel;
 
 namespace palvenor {
 
+class PalvenorAcknowledgementsView;
 class PalvenorLinkButton;
 
 // The family's about view: the application's icon, name, one line on what it is, its version,
-// the website, the help links and the copyright, in a 340-point column.
+// the website, the help links, the acknowledgements and the copyright, in a 340-point column.
 class PalvenorAboutView : public QWidget {
     Q_OBJECT
 
@@ -33,12 +35,19 @@ public:
     const QList<PalvenorLinkButton*>& helpLinks() const { return helpLinks_; }
     // None without a copyright in the information file.
     QLabel* copyrightLabel() const { return copyright_; }
+    // None without acknowledgements in the information file; the view is there once it was opened.
+    PalvenorLinkButton* acknowledgementsLink() const { return acknowledgementsLink_; }
+    PalvenorAcknowledgementsView* acknowledgementsView() const;
 
 private:
+    void showAcknowledgements(const QString& text);
+
     QLabel* version_;
     PalvenorLinkButton* website_;
     QList<PalvenorLinkButton*> helpLinks_;
     QLabel* copyright_ = nullptr;
+    PalvenorLinkButton* acknowledgementsLink_ = nullptr;
+    QPointer<PalvenorAcknowledgementsView> acknowledgements_;
 };
 
 } // namespace palvenor

@@ -14,6 +14,9 @@ namespace PalvenorAppInfo {
 inline const QString shortVersionKey = QStringLiteral("CFBundleShortVersionString");
 inline const QString buildKey = QStringLiteral("CFBundleVersion");
 inline const QString copyrightKey = QStringLiteral("NSHumanReadableCopyright");
+// Plain text naming the works of others the application bundles, with their licences; stands in
+// for the credits file. The about view offers it when present.
+inline const QString acknowledgementsKey = QStringLiteral("PalvenorAcknowledgements");
 
 QVariantMap values();
 void setValues(const QVariantMap& values);

@@ -10,7 +10,13 @@
 namespace palvenor {
 
 PalvenorLinkButton::PalvenorLinkButton(const QString& title, const QUrl& url, const QFont& font, QWidget* parent)
-    : QAbstractButton(parent), url_(url) {
+    : PalvenorLinkButton(title, font, parent) {
+    url_ = url;
+    connect(this, &QAbstractButton::clicked, this, [this] { PalvenorWorkspace::open(url_); });
+}
+
+PalvenorLinkButton::PalvenorLinkButton(const QString& title, const QFont& font, QWidget* parent)
+    : QAbstractButton(parent) {
     setText(title);
     setAccessibleName(title);
     setFont(font);
@@ -18,7 +24,6 @@ PalvenorLinkButton::PalvenorLinkButton(const QString& title, const QUrl& url, co
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] { PalvenorWorkspace::open(url_); });
 }
 
 void PalvenorLinkButton::setColor(Paint color) {

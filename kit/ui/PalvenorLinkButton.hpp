@@ -14,6 +14,8 @@ class PalvenorLinkButton : public QAbstractButton {
 
 public:
     PalvenorLinkButton(const QString& title, const QUrl& url, const QFont& font, QWidget* parent = nullptr);
+    // A link to something within the application: it only reports that it was clicked.
+    PalvenorLinkButton(const QString& title, const QFont& font, QWidget* parent = nullptr);
 
     const QUrl& url() const { return url_; }
     void setColor(Paint color);

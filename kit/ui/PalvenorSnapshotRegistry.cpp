@@ -4,6 +4,7 @@
 #include "kit/ui/KitEnvironment.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorAboutView.hpp"
+#include "kit/ui/PalvenorAcknowledgementsView.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorNotificationProbe.hpp"
 #include "kit/ui/PalvenorOnboardingView.hpp"
@@ -107,6 +108,22 @@ QWidget* aboutView() {
     return holder;
 }
 
+// The acknowledgements window over the shape of an application's notices.
+QWidget* acknowledgementsView() {
+    return new PalvenorAcknowledgementsView(QStringLiteral(
+        "The application includes the following works of others.\n\n"
+        "1. A font made from Inter.\n"
+        "   Copyright (c) 2016-2022 The Inter Project Authors\n"
+        "   This Font Software is licensed under the SIL Open Font License, Version 1.1 (text A below).\n\n\n"
+        "A. SIL Open Font License, Version 1.1\n\n"
+        "PREAMBLE\n"
+        "The goals of the Open Font License (OFL) are to stimulate worldwide\n"
+        "development of collaborative font projects, to support the font\n"
+        "creation efforts of academic and linguistic communities, and to\n"
+        "provide a free and open framework in which fonts may be shared and\n"
+        "improved in partnership with others."));
+}
+
 // The update window as it offers a verified download.
 QWidget* updateWindow() {
     AppcastItem item;
@@ -135,6 +152,7 @@ PalvenorSnapshotRegistry PalvenorSnapshotRegistry::kit() {
     PalvenorSnapshotRegistry registry;
     registry.add({QStringLiteral("HazelmereCatalog"), [] { return new HazelmereCatalog(); }, 720, 1100});
     registry.add({QStringLiteral("PalvenorAboutView"), aboutView, PalvenorAboutView::fixedWidth, 340});
+    registry.add({QStringLiteral("PalvenorAcknowledgements"), acknowledgementsView, 600, 640});
     const char* const pages[] = {"Welcome", "Permissions", "Final"};
     for (int page = 0; page < 3; ++page) {
         registry.add({QStringLiteral("PalvenorOnboarding") + QLatin1String(pages[page]), onboardingPage(page),

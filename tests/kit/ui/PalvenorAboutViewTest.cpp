@@ -1,5 +1,6 @@
 #include "kit/ui/PalvenorAboutView.hpp"
 
+#include "kit/ui/PalvenorAcknowledgementsView.hpp"
 #include "kit/ui/PalvenorAppInfo.hpp"
 #include "kit/ui/PalvenorLinkButton.hpp"
 #include "kit/ui/PalvenorLinks.hpp"
@@ -8,6 +9,7 @@
 #include "KitTestSupport.hpp"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,43 @@ TEST_F(PalvenorAboutViewTest, WebsiteRowAndFiveHelpLinks) {
     QTest::mouseClick(view.websiteLink(), Qt::LeftButton);
     QTest::mouseClick(view.helpLinks()[0], Qt::LeftButton);
     EXPECT_EQ(opened, (QList<QUrl>{QUrl(PalvenorLinks::siteAddress), PalvenorLinks::docs("palvenor")}));
+}
+
+TEST_F(PalvenorAboutViewTest, AcknowledgementsOpenAsReadOnlyTextInAWindowOfTheirOwn) {
+    QList<QUrl> opened;
+    PalvenorWorkspace::setOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    EXPECT_FALSE(PalvenorAboutView("Kestravo", "Rank tracking").acknowledgementsLink());
+
+    QString text = QStringLiteral("Inter: SIL Open Font License <b>1.1</b>");
+    for (int line = 0; line < 200; ++line) text += QStringLiteral("\nlicence text line %1").arg(line);
+    PalvenorAppInfo::setValues({{PalvenorAppInfo::acknowledgementsKey, text}});
+    PalvenorAboutView view("Kestravo", "Rank tracking");
+    ASSERT_TRUE(view.acknowledgementsLink());
+    EXPECT_EQ(view.acknowledgementsLink()->text(), "Acknowledgements");
+    EXPECT_FALSE(view.acknowledgementsView());
+
+    testing::render(&view);
+    QTest::mouseClick(view.acknowledgementsLink(), Qt::LeftButton);
+    PalvenorAcknowledgementsView* shown = view.acknowledgementsView();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isWindow());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->windowTitle(), "Acknowledgements");
+    // As shipped: markup is shown as written, the text cannot be changed, and it scrolls.
+    EXPECT_EQ(shown->toPlainText().toStdString(), text.toStdString());
+    QTest::keyClicks(shown, "x");
+    EXPECT_EQ(shown->toPlainText().toStdString(), text.toStdString());
+    EXPECT_GT(shown->verticalScrollBar()->maximum(), 0);
+
+    shown->close();
+    QTest::mouseClick(view.acknowledgementsLink(), Qt::LeftButton);
+    EXPECT_EQ(view.acknowledgementsView(), shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(view.findChildren<PalvenorAcknowledgementsView*>().size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 } // namespace

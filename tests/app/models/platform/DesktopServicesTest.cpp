@@ -53,6 +53,11 @@ TEST(DesktopNotifierOnBus, PostsTheTextAndReplacesANotificationOfTheSameIdentifi
     ASSERT_EQ(service.shown.size(), 3u);
     const auto& shown = service.shown.front();
     EXPECT_EQ(shown.appName, QStringLiteral("Kestravo"));
+    // Named as the installed desktop entry and icon, so the desktop files them under the program.
+    for (const auto& each : service.shown) {
+        EXPECT_EQ(each.appIcon, QStringLiteral(KESTRAVO_APP_ID));
+        EXPECT_EQ(each.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral(KESTRAVO_APP_ID));
+    }
     EXPECT_EQ(shown.summary, QStringLiteral("Keyword rankings moved"));
     // The service reads no markup here, so the text goes as written.
     EXPECT_EQ(shown.body, QStringLiteral(u"1 up, 0 down by 5+ positions\nphoto & <video> (Snap): #9 \u2192 #2"));

@@ -34,9 +34,10 @@ NotificationServiceStandIn::~NotificationServiceStandIn() {
 
 QStringList NotificationServiceStandIn::GetCapabilities() { return capabilities_; }
 
-uint NotificationServiceStandIn::Notify(const QString& appName, uint replacesId, const QString&, const QString& summary,
-                                        const QString& body, const QStringList&, const QVariantMap& hints, int) {
-    shown.push_back({appName, replacesId, summary, body, hints});
+uint NotificationServiceStandIn::Notify(const QString& appName, uint replacesId, const QString& icon,
+                                        const QString& summary, const QString& body, const QStringList&,
+                                        const QVariantMap& hints, int) {
+    shown.push_back({appName, replacesId, icon, summary, body, hints});
     return replacesId != 0 ? replacesId : ++next_;
 }
 

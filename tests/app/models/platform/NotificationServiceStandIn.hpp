@@ -16,6 +16,7 @@ namespace kestravo::testing {
 struct ShownNotification {
     QString appName;
     uint replacesId = 0;
+    QString appIcon;
     QString summary;
     QString body;
     QVariantMap hints;

@@ -19,7 +19,9 @@
 #include "app/shell/MainWindowModel.hpp"
 #include "kit/ui/HazelSegmented.hpp"
 #include "kit/ui/PalvenorAboutView.hpp"
+#include "kit/ui/PalvenorAcknowledgementsView.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
+#include "kit/ui/PalvenorLinkButton.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -170,6 +172,15 @@ TEST_F(MainWindowTest, TheKitKnowsTheProgramAndItsAboutViewShowsTheVersion) {
     }
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version " KESTRAVO_TEST_VERSION));
+    // Every work of others the program bundles is named with its licence.
+    ASSERT_TRUE(about->acknowledgementsLink());
+    about->acknowledgementsLink()->click();
+    ASSERT_TRUE(about->acknowledgementsView());
+    const QString notices = about->acknowledgementsView()->toPlainText();
+    for (const char* named : {"stopword", "Adwaita icon theme", "Attribution-ShareAlike 3.0 United States", "Inter",
+                              "SIL OPEN FONT LICENSE Version 1.1", "JSON for Modern C++", "The MIT License"}) {
+        EXPECT_TRUE(notices.contains(QLatin1String(named))) << named;
+    }
     about->close();
 }
 
