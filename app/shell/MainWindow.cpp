@@ -9,7 +9,7 @@
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/InlineBanner.hpp"
-#include "app/design/WindowKeys.hpp"
+#include "kit/ui/PalvenorWindowKeys.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MainToolbarView.hpp"
 #include "app/shell/MainWindowModel.hpp"
@@ -240,7 +240,7 @@ void MainWindow::showAbout() {
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->setWindowTitle(QStringLiteral("About Kestravo"));
         about->setWindowFlag(Qt::Dialog);
-        closeOnEscapeOrCtrlW(about);
+        palvenor::closeOnEscapeOrCtrlW(about);
         about->setAttribute(Qt::WA_QuitOnClose, false);
         about_ = about;
     }

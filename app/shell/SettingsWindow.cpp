@@ -10,7 +10,7 @@
 #include "app/shell/GeneralSettingsModel.hpp"
 #include "app/shell/GeneralSettingsView.hpp"
 #include "app/shell/HostedScreensView.hpp"
-#include "app/design/WindowKeys.hpp"
+#include "kit/ui/PalvenorWindowKeys.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 namespace kestravo {
@@ -28,7 +28,7 @@ SettingsWindow::SettingsWindow(AppEnvironment& env, QWidget* parent)
     setWindowTitle(QStringLiteral("Kestravo Settings"));
     setMinimumWidth(kMinimumWidth);
     applyAppAccent(this);
-    closeOnEscapeOrCtrlW(this);
+    palvenor::closeOnEscapeOrCtrlW(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     tabs_ = new QTabWidget(this);

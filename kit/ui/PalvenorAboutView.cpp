@@ -2,6 +2,7 @@
 
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorAcknowledgementsView.hpp"
+#include "kit/ui/PalvenorWindowKeys.hpp"
 #include "kit/ui/PalvenorAppIcon.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorAppInfo.hpp"
@@ -118,6 +119,7 @@ void PalvenorAboutView::showAcknowledgements(const QString& text) {
         // A window of its own that closes with the about view.
         acknowledgements_ = new PalvenorAcknowledgementsView(text, this);
         acknowledgements_->setWindowFlag(Qt::Window);
+        closeOnEscapeOrCtrlW(acknowledgements_);
         acknowledgements_->resize(acknowledgements_->sizeHint());
     }
     acknowledgements_->show();

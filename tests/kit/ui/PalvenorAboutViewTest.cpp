@@ -118,6 +118,12 @@ TEST_F(PalvenorAboutViewTest, AcknowledgementsOpenAsReadOnlyTextInAWindowOfTheir
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(view.findChildren<PalvenorAcknowledgementsView*>().size(), 1);
     EXPECT_TRUE(opened.isEmpty());
+
+    // Escape closes it, as it closes the about box.
+    shown->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    EXPECT_FALSE(shown->isVisible());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "app/design/WindowKeys.hpp"
+#include "kit/ui/PalvenorWindowKeys.hpp"
 
 #include <QKeySequence>
 #include <QShortcut>
 #include <QWidget>
 
-namespace kestravo {
+namespace palvenor {
 
 void closeOnEscapeOrCtrlW(QWidget* window) {
     auto* shortcut = new QShortcut(window);
