@@ -15,14 +15,15 @@ using testing::waitUntil;
 
 class GeneralSettingsModelTest : public ::testing::Test {
 protected:
-    std::unique_ptr<GeneralSettingsModel> make(bool notificationsAvailable) const {
+    std::unique_ptr<GeneralSettingsModel> make(bool notificationsAvailable) {
         return std::make_unique<GeneralSettingsModel>(defaults, DataServiceSettings(defaults, secrets),
-                                                      [notificationsAvailable] { return notificationsAvailable; });
+                                                      [notificationsAvailable] { return notificationsAvailable; }, jobs);
     }
 
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath(QStringLiteral("Kestravo.conf"))};
     std::shared_ptr<testing::InMemorySecretStore> secrets = std::make_shared<testing::InMemorySecretStore>();
+    BackgroundJobs jobs;
 };
 
 TEST_F(GeneralSettingsModelTest, SwitchingAlertsOnWithoutNotificationsSwitchesThemOffAgain) {
