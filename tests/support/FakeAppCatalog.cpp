@@ -141,7 +141,7 @@ void FakeAppCatalog::lookupFault(std::optional<FakeAnswer> answer) {
 void FakeAppCatalog::appPage(std::int64_t id, const std::string& title, const std::optional<std::string>& subtitle,
                              const std::string& country) {
     servedStore().answer(pagePath(id, country),
-                   FakeAnswer::ok(formats::webPage(formats::webAppData(title, subtitle).dump()), "text/html"));
+                         FakeAnswer::ok(formats::webPage(formats::webAppData(title, subtitle).dump()), "text/html"));
 }
 
 void FakeAppCatalog::appPageFault(std::int64_t id, FakeAnswer answer, const std::string& country) {

@@ -16,8 +16,9 @@ using testing::waitUntil;
 class GeneralSettingsModelTest : public ::testing::Test {
 protected:
     std::unique_ptr<GeneralSettingsModel> make(bool notificationsAvailable) {
-        return std::make_unique<GeneralSettingsModel>(defaults, DataServiceSettings(defaults, secrets),
-                                                      [notificationsAvailable] { return notificationsAvailable; }, jobs);
+        return std::make_unique<GeneralSettingsModel>(
+            defaults, DataServiceSettings(defaults, secrets),
+            [notificationsAvailable] { return notificationsAvailable; }, jobs);
     }
 
     QTemporaryDir folder;
