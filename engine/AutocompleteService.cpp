@@ -22,7 +22,7 @@ std::vector<std::int64_t> AutocompleteService::prefixLengths(std::int64_t n) {
     return lengths;
 }
 
-AutocompleteObservation AutocompleteService::observe(std::string_view term, const std::string& country) const {
+AutocompleteObservation AutocompleteService::observe(std::string_view term, const std::string& marketKey) const {
     const std::string normalized = KeywordNormalizer::normalize(term);
     const auto characters = text::graphemes(normalized);
     const auto n = static_cast<std::int64_t>(characters.size());
@@ -35,7 +35,7 @@ AutocompleteObservation AutocompleteService::observe(std::string_view term, cons
         const auto& last = characters[static_cast<std::size_t>(length - 1)];
         const std::string prefix(normalized.data(),
                                  static_cast<std::size_t>(last.data() + last.size() - normalized.data()));
-        const auto hints = hintsFor(prefix, country, day);
+        const auto hints = hintsFor(prefix, marketKey, day);
         const auto found = std::ranges::find(hints, normalized, &SearchHint::term);
         if (found != hints.end()) {
             observation.found = true;
@@ -48,12 +48,11 @@ AutocompleteObservation AutocompleteService::observe(std::string_view term, cons
     return observation;
 }
 
-std::vector<SearchHint> AutocompleteService::hintsFor(const std::string& prefix, const std::string& country,
+std::vector<SearchHint> AutocompleteService::hintsFor(const std::string& prefix, const std::string& marketKey,
                                                       const std::string& day) const {
-    if (auto cached = repository_.cached(country, prefix, day)) return std::move(*cached);
-    auto hints = hints_->hints(prefix, country);
-    repository_.save(country, prefix, day, hints);
+    if (auto cached = repository_.cached(marketKey, prefix, day)) return std::move(*cached);
+    auto hints = hints_->hints(prefix, marketKey);
+    repository_.save(marketKey, prefix, day, hints);
     return hints;
 }
-
 }

@@ -25,13 +25,13 @@ public:
     // Measures the term's hints once, now (unlike the database's observers, nothing is
     // watched afterwards). Throws what the cache read, the hints request or the cache write
     // throws; lengths after a failing one are not probed.
-    AutocompleteObservation observe(std::string_view term, const std::string& country) const;
+    AutocompleteObservation observe(std::string_view term, const std::string& marketKey) const;
 
     // 3, 5, 8 and n, each kept when within 1 ... n and not kept before.
     static std::vector<std::int64_t> prefixLengths(std::int64_t n);
 
 private:
-    std::vector<SearchHint> hintsFor(const std::string& prefix, const std::string& country,
+    std::vector<SearchHint> hintsFor(const std::string& prefix, const std::string& marketKey,
                                      const std::string& day) const;
 
     std::shared_ptr<const HintsProviding> hints_;

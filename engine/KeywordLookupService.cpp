@@ -43,33 +43,32 @@ KeywordLookupService::KeywordLookupService(AppDatabase database, KeywordReadServ
       now_(std::move(now)) {}
 
 std::optional<KeywordEvaluation> KeywordLookupService::storedEvaluation(std::string_view term,
-                                                                        const std::string& country,
+                                                                        const std::string& marketKey,
                                                                         std::optional<AppID> appId) const {
     std::string normalized = KeywordNormalizer::normalize(term);
     if (normalized.empty()) return std::nullopt;
     const auto keywordId = orNone([&] { return KeywordRepository(database_).id(normalized); });
     if (!keywordId) return std::nullopt;
-    const auto read = orNone([&] { return SearchReadRepository(database_).latest(*keywordId, country); });
+    const auto read = orNone([&] { return SearchReadRepository(database_).latest(*keywordId, marketKey); });
     if (!read) return std::nullopt;
-    const auto score = orNone([&] { return ScoreRepository(database_).latest(*keywordId, country); });
+    const auto score = orNone([&] { return ScoreRepository(database_).latest(*keywordId, marketKey); });
     return KeywordEvaluation::of(std::move(normalized), *keywordId, *read, score, appId);
 }
 
-std::optional<KeywordEvaluation> KeywordLookupService::evaluate(std::string_view term, const std::string& country,
+std::optional<KeywordEvaluation> KeywordLookupService::evaluate(std::string_view term, const std::string& marketKey,
                                                                 std::optional<AppID> appId, bool force) const {
     if (!force) {
-        auto stored = storedEvaluation(term, country, appId);
+        auto stored = storedEvaluation(term, marketKey, appId);
         if (stored && stored->difficulty) return stored;
     }
     std::string normalized = KeywordNormalizer::normalize(term);
     if (normalized.empty()) return std::nullopt;
     const auto keywordId = orNone([&] { return KeywordRepository(database_).findOrCreate(normalized, now_->now()); });
     if (!keywordId) return std::nullopt;
-    const auto read = orNone([&] { return keywordReadService_.read(*keywordId, normalized, country, force); });
+    const auto read = orNone([&] { return keywordReadService_.read(*keywordId, normalized, marketKey, force); });
     if (!read) return std::nullopt;
-    auto score = orNone([&] { return ScoreRepository(database_).latest(*keywordId, country); });
-    if (!score) score = scoring_.scoreRead(*read, *keywordId, normalized, country, DayKey::from(read->fetchedAt()));
+    auto score = orNone([&] { return ScoreRepository(database_).latest(*keywordId, marketKey); });
+    if (!score) score = scoring_.scoreRead(*read, *keywordId, normalized, marketKey, DayKey::from(read->fetchedAt()));
     return KeywordEvaluation::of(std::move(normalized), *keywordId, *read, score, appId);
 }
-
 }

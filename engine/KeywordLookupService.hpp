@@ -54,14 +54,14 @@ public:
     // From the latest stored read and score, without any request; none for an empty term, an
     // unknown keyword or a keyword without a read. Throws only CancellationError, when its
     // task is stopped.
-    std::optional<KeywordEvaluation> storedEvaluation(std::string_view term, const std::string& country,
+    std::optional<KeywordEvaluation> storedEvaluation(std::string_view term, const std::string& marketKey,
                                                       std::optional<AppID> appId) const;
 
     // The stored evaluation when it has a score (unless forced); otherwise the term is read
     // (reusing today's read unless forced) and scored when no score is stored. None when the
     // term is empty or cannot be read. Throws only CancellationError, when its task is
     // stopped.
-    std::optional<KeywordEvaluation> evaluate(std::string_view term, const std::string& country,
+    std::optional<KeywordEvaluation> evaluate(std::string_view term, const std::string& marketKey,
                                               std::optional<AppID> appId, bool force) const;
 
 private:

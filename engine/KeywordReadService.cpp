@@ -15,38 +15,38 @@ KeywordReadService::KeywordReadService(AppDatabase database, std::shared_ptr<con
       scoring_(std::move(scoring)) {}
 
 std::vector<RankPoint> KeywordReadService::pointsFor(const RankedSearch& read, std::int64_t keywordId,
-                                                     std::string_view country, std::string_view day) const {
+                                                     std::string_view marketKey, std::string_view day) const {
     std::vector<RankPoint> points;
-    for (const AppID appId : TrackingRepository(database_).trackedAppIds(keywordId, country)) {
-        points.push_back(RankPoint{appId, keywordId, std::string(country), std::string(day), read.position(appId)});
+    for (const AppID appId : TrackingRepository(database_).trackedAppIds(keywordId, marketKey)) {
+        points.push_back(RankPoint{appId, keywordId, std::string(marketKey), std::string(day), read.position(appId)});
     }
     return points;
 }
 
-RankedSearch KeywordReadService::read(std::int64_t keywordId, const std::string& term, const std::string& country,
+RankedSearch KeywordReadService::read(std::int64_t keywordId, const std::string& term, const std::string& marketKey,
                                       bool force) const {
     const RankRepository ranks(database_);
     const SearchReadRepository reads(database_);
     if (!force) {
         const std::string today = DayKey::from(now_->now());
-        if (auto stored = reads.read(keywordId, country, today)) {
-            ranks.insertMissing(pointsFor(*stored, keywordId, country, today));
+        if (auto stored = reads.read(keywordId, marketKey, today)) {
+            ranks.insertMissing(pointsFor(*stored, keywordId, marketKey, today));
             return std::move(*stored);
         }
     }
-    RankedSearch fresh = rankedSearch_->search(term, country);
+    RankedSearch fresh = rankedSearch_->search(term, marketKey);
     reads.upsert(fresh, keywordId);
     const std::string day = DayKey::from(fresh.fetchedAt());
-    ranks.upsert(pointsFor(fresh, keywordId, country, day));
-    if (scoring_) scoring_->scoreRead(fresh, keywordId, term, country, day);
+    ranks.upsert(pointsFor(fresh, keywordId, marketKey, day));
+    if (scoring_) scoring_->scoreRead(fresh, keywordId, term, marketKey, day);
     return fresh;
 }
 
-bool KeywordReadService::applyStoredRead(std::int64_t keywordId, std::string_view country, std::string_view day) const {
-    const auto stored = SearchReadRepository(database_).read(keywordId, country, day);
+bool KeywordReadService::applyStoredRead(std::int64_t keywordId, std::string_view marketKey,
+                                         std::string_view day) const {
+    const auto stored = SearchReadRepository(database_).read(keywordId, marketKey, day);
     if (!stored) return false;
-    RankRepository(database_).insertMissing(pointsFor(*stored, keywordId, country, day));
+    RankRepository(database_).insertMissing(pointsFor(*stored, keywordId, marketKey, day));
     return true;
 }
-
 }

@@ -26,16 +26,16 @@ public:
     // adds the rank points still missing); otherwise the term is searched, the read and every
     // tracking app's point are stored under the read's day, and the read is scored. Throws the
     // search's SourceError or the database's error unchanged; what was stored before stays.
-    RankedSearch read(std::int64_t keywordId, const std::string& term, const std::string& country, bool force) const;
+    RankedSearch read(std::int64_t keywordId, const std::string& term, const std::string& marketKey, bool force) const;
 
     // Adds the missing rank points of the day from its stored read, without any request; false
     // when no read of that day is stored.
-    bool applyStoredRead(std::int64_t keywordId, std::string_view country, std::string_view day) const;
+    bool applyStoredRead(std::int64_t keywordId, std::string_view marketKey, std::string_view day) const;
 
     const AppDatabase& database() const { return database_; }
 
 private:
-    std::vector<RankPoint> pointsFor(const RankedSearch& read, std::int64_t keywordId, std::string_view country,
+    std::vector<RankPoint> pointsFor(const RankedSearch& read, std::int64_t keywordId, std::string_view marketKey,
                                      std::string_view day) const;
 
     AppDatabase database_;

@@ -18,7 +18,7 @@ struct RankMovement {
 
     std::string appName;
     std::string term;
-    std::string country;
+    std::string marketKey;
     std::optional<std::int64_t> from;
     std::optional<std::int64_t> to;
 

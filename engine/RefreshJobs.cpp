@@ -81,8 +81,8 @@ void RefreshJobs::enqueueMissingJobs(const std::string& day, bool force) {
     if (!force) {
         // Rank points still missing for apps that began tracking after the day's read.
         const auto missing = orNone([&] { return ranks_.pairsMissingPoints(day); });
-        for (const auto& [keywordId, country] : missing.value_or(std::vector<KeywordCountryPair>{})) {
-            succeeded([&] { keywordReadService_.applyStoredRead(keywordId, country, day); });
+        for (const auto& [keywordId, marketKey] : missing.value_or(std::vector<KeywordCountryPair>{})) {
+            succeeded([&] { keywordReadService_.applyStoredRead(keywordId, marketKey, day); });
         }
     }
     const auto tracked = orNone([&] {

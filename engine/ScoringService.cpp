@@ -37,9 +37,9 @@ std::string ScoringService::formulaVersion() const {
 }
 
 ScoringService::AppleEvidence ScoringService::appleEvidence(const RankedSearch& read, std::string_view term,
-                                                            std::string_view country) const {
+                                                            std::string_view marketKey) const {
     AppleEvidence evidence;
-    const StoreMarket market = StoreMarket::fromKey(country);
+    const StoreMarket market = StoreMarket::fromKey(marketKey);
     if (!hasApplePopularity(market.platform)) return evidence;
     const std::string& code = market.country;
     if (!orNone([&] { return appleTopTerms_.activeWeek(code); })) return evidence;
@@ -54,22 +54,22 @@ ScoringService::AppleEvidence ScoringService::appleEvidence(const RankedSearch& 
 }
 
 KeywordScore ScoringService::scoreRead(const RankedSearch& read, std::int64_t keywordId, std::string_view term,
-                                       std::string_view country, std::string_view day) const {
+                                       std::string_view marketKey, std::string_view day) const {
     const DifficultyResult difficulty =
         DifficultyCalculator::compute(read.competitors(), term, read.resultCount(), now_->now());
-    const auto observation = orNone([&] { return autocomplete_.observe(term, std::string(country)); });
+    const auto observation = orNone([&] { return autocomplete_.observe(term, std::string(marketKey)); });
     const double autocompleteStrength = observation ? AutocompleteSignal::score(*observation) : 0;
     const auto signals =
         PopularitySignals::compute(term, read.competitors(), read.resultCount(), observation, autocompleteStrength);
     const auto estimate = estimator_.estimate(signals);
 
-    const AppleEvidence apple = appleEvidence(read, term, country);
+    const AppleEvidence apple = appleEvidence(read, term, marketKey);
     const PopularityResolution resolution = PopularityResolutionResolver::resolve(
         estimate, apple.popularity, apple.capping, apple.genreMinimum, apple.overallMinimum);
 
     KeywordScore score;
     score.keywordId = keywordId;
-    score.country = std::string(country);
+    score.country = std::string(marketKey);
     score.day = std::string(day);
     score.popularity = resolution.effective;
     score.popSource = resolution.source;
@@ -84,12 +84,12 @@ KeywordScore ScoringService::scoreRead(const RankedSearch& read, std::int64_t ke
     score.formulaVersion = formulaVersion();
     succeeded([&] { scores_.upsert(score); });
 
-    const auto appIds = orNone([&] { return tracking_.trackedAppIds(keywordId, country); });
+    const auto appIds = orNone([&] { return tracking_.trackedAppIds(keywordId, marketKey); });
     if (appIds && !appIds->empty()) {
         const bool isBrand = difficulty.flags.contains(DifficultyFlag::brand);
         for (const AppID appId : *appIds) {
             const auto appInsight =
-                insight(appId, keywordId, term, country, day, read, difficulty.score, resolution.effective, isBrand);
+                insight(appId, keywordId, term, marketKey, day, read, difficulty.score, resolution.effective, isBrand);
             if (appInsight) succeeded([&] { insights_.upsert(*appInsight); });
         }
     }
@@ -97,12 +97,12 @@ KeywordScore ScoringService::scoreRead(const RankedSearch& read, std::int64_t ke
 }
 
 std::optional<AppKeywordInsight> ScoringService::insight(AppID appId, std::int64_t keywordId, std::string_view term,
-                                                         std::string_view country, std::string_view day,
+                                                         std::string_view marketKey, std::string_view day,
                                                          const RankedSearch& read, std::int64_t difficulty,
                                                          std::optional<std::int64_t> popularity, bool isBrand) const {
-    const auto app = orNone([&] { return apps_.competitor(appId, country); });
+    const auto app = orNone([&] { return apps_.competitor(appId, marketKey); });
     if (!app) return std::nullopt;
-    const auto storefront = CountryCatalog::country(country);
+    const auto storefront = CountryCatalog::country(marketKey);
     const double marketFactor = storefront ? storefront->market : 1.0;
     const double strength = AppStrength::score(*app, now_->now());
     const auto subtitle = app->subtitle ? std::optional<std::string_view>(*app->subtitle) : std::nullopt;
@@ -117,7 +117,7 @@ std::optional<AppKeywordInsight> ScoringService::insight(AppID appId, std::int64
     AppKeywordInsight result;
     result.appId = appId;
     result.keywordId = keywordId;
-    result.country = std::string(country);
+    result.country = std::string(marketKey);
     result.day = std::string(day);
     result.expectedRank = prediction.expectedRank;
     result.rankSource = prediction.source;
@@ -133,18 +133,19 @@ std::int64_t ScoringService::rescoreOutdated() const {
     const auto pairs =
         orNone([&] { return reads_.allKeywordCountryPairs(); }).value_or(std::vector<KeywordCountryPair>{});
     std::int64_t rescored = 0;
-    for (const auto& [keywordId, country] : pairs) {
+    for (const auto& [keywordId, marketKey] : pairs) {
         const auto term = orNone([&] { return keywords_.term(keywordId); });
         if (!term) continue;
         // Reads are decoded only for the days whose score is missing or outdated: a start
         // without a formula change then costs one score lookup per stored read.
-        const auto days = orNone([&] { return reads_.days(keywordId, country); }).value_or(std::vector<std::string>{});
+        const auto days =
+            orNone([&] { return reads_.days(keywordId, marketKey); }).value_or(std::vector<std::string>{});
         for (const auto& day : days) {
-            const auto stored = orNone([&] { return scores_.score(keywordId, country, day); });
+            const auto stored = orNone([&] { return scores_.score(keywordId, marketKey, day); });
             if (stored && stored->formulaVersion == version) continue;
-            const auto read = orNone([&] { return reads_.read(keywordId, country, day); });
+            const auto read = orNone([&] { return reads_.read(keywordId, marketKey, day); });
             if (!read) continue;
-            scoreRead(*read, keywordId, *term, country, DayKey::from(read->fetchedAt()));
+            scoreRead(*read, keywordId, *term, marketKey, DayKey::from(read->fetchedAt()));
             ++rescored;
         }
     }

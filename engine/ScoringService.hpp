@@ -40,7 +40,7 @@ public:
     // failing lookup leaves its value absent, a failing store is skipped; only a cancellation
     // throws (CancellationError), and a score cut short by it is not stored.
     KeywordScore scoreRead(const RankedSearch& read, std::int64_t keywordId, std::string_view term,
-                           std::string_view country, std::string_view day) const;
+                           std::string_view marketKey, std::string_view day) const;
 
     // The difficulty formula, "-e", the estimator weights' version, "-h1".
     std::string formulaVersion() const;
@@ -52,7 +52,7 @@ public:
     // One tracking app's insight; none when the app is not stored or cannot be read. Stores
     // nothing.
     std::optional<AppKeywordInsight> insight(AppID appId, std::int64_t keywordId, std::string_view term,
-                                             std::string_view country, std::string_view day, const RankedSearch& read,
+                                             std::string_view marketKey, std::string_view day, const RankedSearch& read,
                                              std::int64_t difficulty, std::optional<std::int64_t> popularity,
                                              bool isBrand) const;
 
@@ -66,7 +66,7 @@ private:
         std::optional<std::int64_t> genreMinimum;
         std::optional<std::int64_t> overallMinimum;
     };
-    AppleEvidence appleEvidence(const RankedSearch& read, std::string_view term, std::string_view country) const;
+    AppleEvidence appleEvidence(const RankedSearch& read, std::string_view term, std::string_view marketKey) const;
 
     AppDatabase database_;
     AutocompleteService autocomplete_;

@@ -22,13 +22,13 @@ using besteffort::succeeded;
 // The creation time of a stored app is the machine's own time, whatever clock the service has.
 Date systemNow() { return SystemNow().now(); }
 
-std::string importTarget(const CSVKeyword& row, std::string_view fallbackCountry,
+std::string importTarget(const CSVKeyword& row, std::string_view fallbackMarketKey,
                          const std::optional<std::string>& targetCountry, StorePlatform platform) {
-    const std::string_view raw =
-        targetCountry ? std::string_view(*targetCountry) : (row.store ? std::string_view(*row.store) : fallbackCountry);
+    const std::string_view raw = targetCountry ? std::string_view(*targetCountry)
+                                               : (row.store ? std::string_view(*row.store) : fallbackMarketKey);
     const StoreMarket parsed = StoreMarket::fromKey(raw);
     if (CountryCatalog::country(parsed.country)) return StoreMarket(parsed.country, platform).key();
-    return StoreMarket::fromKey(fallbackCountry).key();
+    return StoreMarket::fromKey(fallbackMarketKey).key();
 }
 
 } // namespace
@@ -37,11 +37,11 @@ TrackingService::TrackingService(AppDatabase database, std::shared_ptr<const App
                                  std::shared_ptr<const NowProvider> now)
     : database_(std::move(database)), lookup_(std::move(lookup)), now_(std::move(now)) {}
 
-StoreApp TrackingService::addApp(std::string_view reference, std::string_view country, bool isOwn,
+StoreApp TrackingService::addApp(std::string_view reference, std::string_view marketKey, bool isOwn,
                                  std::optional<StorePlatform> platform) const {
     const auto parsed = AppReferenceParser::parse(reference);
     if (!parsed) throw SourceError::notFound();
-    const StoreMarket market = StoreMarket::fromKey(country);
+    const StoreMarket market = StoreMarket::fromKey(marketKey);
     const auto found = lookup_->lookup({parsed->appId}, market.country);
     const auto entry = found.find(parsed->appId);
     if (entry == found.end()) throw SourceError::notFound();
@@ -79,16 +79,16 @@ std::int64_t TrackingService::backfillPlatforms() const {
 }
 
 std::vector<std::string> TrackingService::trackTerms(AppID appId, std::string_view text,
-                                                     std::string_view country) const {
+                                                     std::string_view marketKey) const {
     const auto terms = KeywordNormalizer::parseList(text);
     if (terms.empty()) return terms;
-    TrackingRepository(database_).track(appId, terms, country, now_->now());
-    AppRepository(database_).addCountry(appId, country);
+    TrackingRepository(database_).track(appId, terms, marketKey, now_->now());
+    AppRepository(database_).addCountry(appId, marketKey);
     return terms;
 }
 
 TrackingService::ImportResult TrackingService::importKeywords(const std::vector<CSVKeyword>& rows, AppID appId,
-                                                              std::string_view fallbackCountry,
+                                                              std::string_view fallbackMarketKey,
                                                               const std::optional<std::string>& targetCountry,
                                                               bool includeNotesAndTags, std::int64_t limit) const {
     const TrackingRepository tracking(database_);
@@ -97,7 +97,7 @@ TrackingService::ImportResult TrackingService::importKeywords(const std::vector<
     std::map<std::string, std::vector<const CSVKeyword*>> groups;
     const auto taken = std::min(rows.size(), static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
     for (std::size_t i = 0; i < taken; ++i) {
-        groups[importTarget(rows[i], fallbackCountry, targetCountry, platform)].push_back(&rows[i]);
+        groups[importTarget(rows[i], fallbackMarketKey, targetCountry, platform)].push_back(&rows[i]);
     }
 
     ImportResult result;

@@ -35,7 +35,7 @@ public:
     // it, records the market in the app's stored platform and takes the day's metadata
     // snapshot. Throws SourceError::notFound when the reference names no app or the lookup
     // does not return it, writing nothing; other lookup and database errors pass unchanged.
-    StoreApp addApp(std::string_view reference, std::string_view country, bool isOwn,
+    StoreApp addApp(std::string_view reference, std::string_view marketKey, bool isOwn,
                     std::optional<StorePlatform> platform) const;
 
     // Fills in the platform of the apps stored without one from the US store; the number of
@@ -44,12 +44,12 @@ public:
 
     // Tracks the terms of the text (split at commas and line breaks) and records the market;
     // the normalised terms, none when the text holds none (then nothing is written).
-    std::vector<std::string> trackTerms(AppID appId, std::string_view text, std::string_view country) const;
+    std::vector<std::string> trackTerms(AppID appId, std::string_view text, std::string_view marketKey) const;
 
     // Tracks the first `limit` rows in their target markets: `targetCountry` when given, else
-    // the row's store, else `fallbackCountry`; a storefront outside the catalog lands in the
+    // the row's store, else `fallbackMarketKey`; a storefront outside the catalog lands in the
     // fallback market. Throws the first database error; earlier markets stay stored.
-    ImportResult importKeywords(const std::vector<CSVKeyword>& rows, AppID appId, std::string_view fallbackCountry,
+    ImportResult importKeywords(const std::vector<CSVKeyword>& rows, AppID appId, std::string_view fallbackMarketKey,
                                 const std::optional<std::string>& targetCountry, bool includeNotesAndTags,
                                 std::int64_t limit) const;
 

@@ -9,6 +9,8 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <latch>
+#include <memory>
 #include <utility>
 
 #include "app/bridge/BackgroundJobs.hpp"
@@ -19,6 +21,9 @@ class SerialJobs {
 public:
     // `owner` receives the outcomes and must hold this queue.
     SerialJobs(BackgroundJobs& jobs, const QObject* owner) : jobs_(jobs), owner_(owner) {}
+    // Jobs still waiting run after the running one, in order, and report nothing: a save that
+    // was asked for is not lost because its screen closed.
+    ~SerialJobs();
     SerialJobs(const SerialJobs&) = delete;
     SerialJobs& operator=(const SerialJobs&) = delete;
 
@@ -27,38 +32,45 @@ public:
     void run(Work work, OnResult onResult, OnFailure onFailure);
 
 private:
+    // Counted down when a job's work has returned or thrown.
+    using Ended = std::shared_ptr<std::latch>;
+    struct Waiting {
+        std::function<void(Ended)> start;
+        std::function<void()> work;
+    };
+
     void next();
 
     BackgroundJobs& jobs_;
     const QObject* owner_;
-    std::deque<std::function<void()>> waiting_;
+    std::deque<Waiting> waiting_;
     bool running_ = false;
+    Ended runningEnded_;
 };
 
 template <typename Work, typename OnResult, typename OnFailure>
 void SerialJobs::run(Work work, OnResult onResult, OnFailure onFailure) {
-    waiting_.push_back(
-        [this, work = std::move(work), onResult = std::move(onResult), onFailure = std::move(onFailure)]() mutable {
-            jobs_.run(
-                owner_, std::move(work),
-                [this, onResult](auto&&... value) {
-                    onResult(std::forward<decltype(value)>(value)...);
-                    next();
-                },
-                [this, onFailure](const std::exception_ptr& error) {
-                    onFailure(error);
-                    next();
-                });
-        });
+    auto start = [this, work, onResult = std::move(onResult), onFailure = std::move(onFailure)](Ended ended) {
+        jobs_.run(
+            owner_,
+            [work, ended]() mutable {
+                struct CountDown {
+                    std::latch& latch;
+                    ~CountDown() { latch.count_down(); }
+                } countDown{*ended};
+                return work();
+            },
+            [this, onResult](auto&&... value) {
+                onResult(std::forward<decltype(value)>(value)...);
+                next();
+            },
+            [this, onFailure](const std::exception_ptr& error) {
+                onFailure(error);
+                next();
+            });
+    };
+    waiting_.push_back({std::move(start), [work = std::move(work)]() mutable { work(); }});
     if (!running_) next();
-}
-
-inline void SerialJobs::next() {
-    running_ = !waiting_.empty();
-    if (!running_) return;
-    auto job = std::move(waiting_.front());
-    waiting_.pop_front();
-    job();
 }
 
 }

@@ -7,11 +7,12 @@
 namespace kestravo {
 
 GeneralSettingsModel::GeneralSettingsModel(UserDefaults defaults, DataServiceSettings dataService,
-                                           NotificationProbe notifications, QObject* parent)
+                                           NotificationProbe notifications, BackgroundJobs& jobs, QObject* parent)
     : QObject(parent),
       defaults_(std::move(defaults)),
       dataService_(std::move(dataService)),
-      notifications_(std::move(notifications)) {}
+      notifications_(std::move(notifications)),
+      keySaves_(jobs, this) {}
 
 bool GeneralSettingsModel::alertsEnabled() const { return defaults_.boolValue(MovementAlerts::kEnabledKey); }
 
@@ -90,17 +91,9 @@ void GeneralSettingsModel::editLicenseKey(std::string key) {
     licenseKey_ = std::move(key);
     Q_EMIT licenseKeyChanged();
     if (!licenseLoaded_) return;
-    const std::uint64_t order = ++saveOrder_->latest;
-    keySave_.start(
-        [settings = dataService_, saveOrder = saveOrder_, order, key = licenseKey_]() -> std::optional<bool> {
-            std::lock_guard lock(saveOrder->mutex);
-            if (order != saveOrder->latest) return std::nullopt;
-            return settings.saveKey(key);
-        },
-        [this](std::optional<bool> saved) {
-            if (saved) setLicenseSaveFailed(!*saved);
-        },
-        [this](const std::exception_ptr&) { setLicenseSaveFailed(true); });
+    keySaves_.run([settings = dataService_, key = licenseKey_] { return settings.saveKey(key); },
+                  [this](bool saved) { setLicenseSaveFailed(!saved); },
+                  [this](const std::exception_ptr&) { setLicenseSaveFailed(true); });
 }
 
 void GeneralSettingsModel::setLicenseSaveFailed(bool failed) {

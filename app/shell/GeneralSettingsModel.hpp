@@ -8,13 +8,11 @@
 #include <QString>
 
 #include <array>
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 
 #include "app/bridge/BackgroundSlot.hpp"
+#include "app/bridge/SerialJobs.hpp"
 #include "app/platform/UserDefaults.hpp"
 #include "app/shell/DataServiceSettings.hpp"
 
@@ -30,8 +28,9 @@ public:
     static constexpr std::array<int, 4> kThresholds{3, 5, 10, 20};
     static constexpr int kDefaultThreshold = 5;
 
+    // `jobs` runs the key's saves, one after another.
     GeneralSettingsModel(UserDefaults defaults, DataServiceSettings dataService, NotificationProbe notifications,
-                         QObject* parent = nullptr);
+                         BackgroundJobs& jobs, QObject* parent = nullptr);
 
     bool alertsEnabled() const;
     // Switching on asks whether notifications can be shown, and switches off again when not.
@@ -74,16 +73,10 @@ private:
     std::string licenseKey_;
     bool licenseLoaded_ = false;
     bool licenseSaveFailed_ = false;
-    // Saves run one at a time and a superseded one writes nothing, so the newest key is the one
-    // that stays.
-    struct SaveOrder {
-        std::mutex mutex;
-        std::atomic<std::uint64_t> latest = 0;
-    };
-    std::shared_ptr<SaveOrder> saveOrder_ = std::make_shared<SaveOrder>();
     BackgroundSlot permission_;
     BackgroundSlot keyLoad_;
-    BackgroundSlot keySave_;
+    // Saves run in the order the edits came, so the newest key is the one that stays.
+    SerialJobs keySaves_;
 };
 
 }

@@ -23,7 +23,8 @@ const QString kTabSymbols[] = {QStringLiteral("gearshape"), QStringLiteral("appl
 
 SettingsWindow::SettingsWindow(AppEnvironment& env, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      model_(new GeneralSettingsModel(env.defaults(), env.dataServiceSettings(), env.notificationProbe(), this)) {
+      model_(new GeneralSettingsModel(env.defaults(), env.dataServiceSettings(), env.notificationProbe(), env.jobs(),
+                                      this)) {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Kestravo Settings"));
     setMinimumWidth(kMinimumWidth);

@@ -20,13 +20,13 @@ AppleAdsSyncService::AppleAdsSyncService(AppDatabase database, std::shared_ptr<A
       lagWeeks_(lagWeeks),
       onCountrySynced_(std::move(onCountrySynced)) {}
 
-AppleAdsSyncService::Report AppleAdsSyncService::sync(const std::vector<std::string>& countries) const {
+AppleAdsSyncService::Report AppleAdsSyncService::sync(const std::vector<std::string>& marketKeys) const {
     Report report;
     if (!api_) return report;
     const Date target = SearchTermPopularityAPI::weekStart(now_->now(), lagWeeks_);
     // Apple's report has no figures per platform: an iPhone and an iPad market share one.
     std::map<std::string, std::vector<std::string>> keysByStorefront;
-    for (const auto& key : countries) {
+    for (const auto& key : marketKeys) {
         const auto market = StoreMarket::fromKey(key);
         if (market.platform != StorePlatform::mac) keysByStorefront[market.country].push_back(key);
     }

@@ -45,10 +45,10 @@ public:
     // and whose active week is older than the target week. A storefront that fails, or whose
     // report is empty, keeps its week and is left out of `synced`; a cancelled task stops before
     // the next storefront. Never throws.
-    Report sync(const std::vector<std::string>& countries) const;
+    Report sync(const std::vector<std::string>& marketKeys) const;
     // The codes stored, ascending.
-    std::vector<std::string> syncIfNeeded(const std::vector<std::string>& countries) const {
-        return sync(countries).synced;
+    std::vector<std::string> syncIfNeeded(const std::vector<std::string>& marketKeys) const {
+        return sync(marketKeys).synced;
     }
 
 private:

@@ -21,14 +21,14 @@ bool sameText(const std::optional<std::string>& a, const std::optional<std::stri
     return !a || text::canonicallyEqual(*a, *b);
 }
 
-MetadataChange change(AppID appId, const std::string& country, const std::string& day, MetadataChange::Field field,
+MetadataChange change(AppID appId, const std::string& marketKey, const std::string& day, MetadataChange::Field field,
                       std::optional<std::string> oldValue, std::optional<std::string> newValue) {
-    return {appId, country, day, field, std::move(oldValue), std::move(newValue)};
+    return {appId, marketKey, day, field, std::move(oldValue), std::move(newValue)};
 }
 
 } // namespace
 
-std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string& country,
+std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string& marketKey,
                                                                std::int64_t subtitleLookupLimit) const {
     const auto stored = apps_.allApps();
     if (stored.empty()) return {};
@@ -37,7 +37,7 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
     std::vector<AppID> ids;
     for (const auto& app : stored) ids.push_back(app.id);
     const auto current = orNone([&] {
-                             return LookupAdapter(client_, kLookupBatch, endpoints_).lookup(ids, country);
+                             return LookupAdapter(client_, kLookupBatch, endpoints_).lookup(ids, marketKey);
                          }).value_or(std::unordered_map<AppID, StoreApp>{});
     const AppStoreSSRAdapter pages(client_, endpoints_);
 
@@ -49,25 +49,25 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
         StoreApp record = titleSeen ? lookedUp->second : app;
         bool subtitleSeen = false;
         if (pagesRead < subtitleLookupLimit) {
-            if (const auto page = orNone([&] { return pages.appPage(app.id, country); })) {
+            if (const auto page = orNone([&] { return pages.appPage(app.id, marketKey); })) {
                 record.subtitle = page->subtitle;
                 subtitleSeen = true;
                 ++pagesRead;
             }
         }
 
-        const auto history = orNone([&] { return apps_.metaHistory(app.id, country); });
+        const auto history = orNone([&] { return apps_.metaHistory(app.id, marketKey); });
         if (history && !history->empty()) {
             const AppMetaSnapshot& latest = history->back();
             // The stored name can be older than the latest snapshot: only the store's answer
             // says the title changed.
             if (titleSeen && (!latest.title || !text::canonicallyEqual(*latest.title, record.name))) {
                 changes.push_back(
-                    change(app.id, country, today, MetadataChange::Field::title, latest.title, record.name));
+                    change(app.id, marketKey, today, MetadataChange::Field::title, latest.title, record.name));
             }
             if (subtitleSeen && !sameText(latest.subtitle, record.subtitle)) {
-                changes.push_back(
-                    change(app.id, country, today, MetadataChange::Field::subtitle, latest.subtitle, record.subtitle));
+                changes.push_back(change(app.id, marketKey, today, MetadataChange::Field::subtitle, latest.subtitle,
+                                         record.subtitle));
             }
             // What this run did not see keeps its last known value.
             if (!titleSeen && latest.title) record.name = *latest.title;
@@ -76,9 +76,8 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
             // Without the latest snapshot an unseen title or subtitle could only be guessed.
             continue;
         }
-        succeeded([&] { apps_.saveMetaSnap(record, country, today); });
+        succeeded([&] { apps_.saveMetaSnap(record, marketKey, today); });
     }
     return changes;
 }
-
 }

@@ -87,44 +87,45 @@ std::vector<std::string> CompetitorService::keywordCandidates(std::string_view t
     return phrases;
 }
 
-std::vector<std::string> CompetitorService::extractKeywords(AppID competitorId, const std::string& country) const {
-    auto app = apps_.competitor(competitorId, country);
+std::vector<std::string> CompetitorService::extractKeywords(AppID competitorId, const std::string& marketKey) const {
+    auto app = apps_.competitor(competitorId, marketKey);
     if (!app) return {};
-    if (!app->subtitle) app->subtitle = pageSubtitle(competitorId, country);
+    if (!app->subtitle) app->subtitle = pageSubtitle(competitorId, marketKey);
     return keywordCandidates(app->name, app->subtitle, app->developerName, kPhraseLimit, true);
 }
 
-std::optional<std::string> CompetitorService::pageSubtitle(AppID appId, const std::string& country) const {
-    return orNone([&] { return AppStoreSSRAdapter(client_, endpoints_).appPage(appId, country).subtitle; });
+std::optional<std::string> CompetitorService::pageSubtitle(AppID appId, const std::string& marketKey) const {
+    return orNone([&] { return AppStoreSSRAdapter(client_, endpoints_).appPage(appId, marketKey).subtitle; });
 }
 
-JobStream<CompetitorKeywordRow> CompetitorService::analyze(AppID competitorId, AppID ownAppId, std::string country,
+JobStream<CompetitorKeywordRow> CompetitorService::analyze(AppID competitorId, AppID ownAppId, std::string marketKey,
                                                            std::int64_t budget) const {
     return JobStream<CompetitorKeywordRow>(
-        [service = *this, competitorId, ownAppId, country = std::move(country), budget](const auto& yield) {
-            service.analyzePhrases(service.analysisPhrases(competitorId, country, budget), competitorId, ownAppId,
-                                   country, yield);
+        [service = *this, competitorId, ownAppId, marketKey = std::move(marketKey), budget](const auto& yield) {
+            service.analyzePhrases(service.analysisPhrases(competitorId, marketKey, budget), competitorId, ownAppId,
+                                   marketKey, yield);
         });
 }
 
-std::vector<std::string> CompetitorService::analysisPhrases(AppID competitorId, const std::string& country,
+std::vector<std::string> CompetitorService::analysisPhrases(AppID competitorId, const std::string& marketKey,
                                                             std::int64_t budget) const {
-    auto phrases = orNone([&] { return extractKeywords(competitorId, country); }).value_or(std::vector<std::string>{});
+    auto phrases =
+        orNone([&] { return extractKeywords(competitorId, marketKey); }).value_or(std::vector<std::string>{});
     if (static_cast<std::int64_t>(phrases.size()) > budget)
         phrases.resize(static_cast<std::size_t>(std::max<std::int64_t>(budget, 0)));
     return phrases;
 }
 
 void CompetitorService::analyzePhrases(const std::vector<std::string>& phrases, AppID competitorId, AppID ownAppId,
-                                       const std::string& country,
+                                       const std::string& marketKey,
                                        const JobStream<CompetitorKeywordRow>::Yield& yield) const {
     for (const auto& phrase : phrases) {
         if (isCancelled()) return;
         const auto keywordId = orNone([&] { return KeywordRepository(database_).findOrCreate(phrase, now_->now()); });
         if (!keywordId) continue;
         // A search cut short by the stop ends the job: its row would read as "not ranked".
-        const auto read = orNone([&] { return keywordReadService_.read(*keywordId, phrase, country, false); });
-        const auto score = orNone([&] { return ScoreRepository(database_).latest(*keywordId, country); });
+        const auto read = orNone([&] { return keywordReadService_.read(*keywordId, phrase, marketKey, false); });
+        const auto score = orNone([&] { return ScoreRepository(database_).latest(*keywordId, marketKey); });
 
         CompetitorKeywordRow row;
         row.term = phrase;
@@ -141,7 +142,7 @@ void CompetitorService::analyzePhrases(const std::vector<std::string>& phrases, 
 }
 
 std::vector<std::string> CompetitorService::rankingAppsPhrases(const std::vector<Competitor>& apps,
-                                                               const std::string& country, std::int64_t perApp,
+                                                               const std::string& marketKey, std::int64_t perApp,
                                                                std::int64_t pageLimit,
                                                                const AppsProgress& progress) const {
     std::vector<const Competitor*> distinct;
@@ -157,12 +158,12 @@ std::vector<std::string> CompetitorService::rankingAppsPhrases(const std::vector
         const Competitor& app = *distinct[static_cast<std::size_t>(done)];
         std::optional<std::string> subtitle = app.subtitle;
         if (!subtitle) {
-            const auto stored = orNone([&] { return apps_.competitor(app.id, country); });
+            const auto stored = orNone([&] { return apps_.competitor(app.id, marketKey); });
             if (stored) subtitle = stored->subtitle;
         }
         if (!subtitle && pagesAsked < pageLimit) {
             ++pagesAsked;
-            subtitle = pageSubtitle(app.id, country);
+            subtitle = pageSubtitle(app.id, marketKey);
         }
         std::ranges::move(keywordCandidates(app.name, subtitle, app.developerName, perApp, true),
                           std::back_inserter(phrases));
@@ -170,5 +171,4 @@ std::vector<std::string> CompetitorService::rankingAppsPhrases(const std::vector
     }
     return phrases;
 }
-
 }

@@ -49,26 +49,27 @@ public:
     // The phrases of a stored competitor's name and subtitle in the market: its latest stored
     // subtitle, or, when none is stored, the one on its App Store page (a subtitle is stored only
     // by the metadata check). None when the app is not stored. Throws the database's error.
-    std::vector<std::string> extractKeywords(AppID competitorId, const std::string& country) const;
+    std::vector<std::string> extractKeywords(AppID competitorId, const std::string& marketKey) const;
 
     // Reads each of the competitor's first `budget` phrases in the market (today's stored read
     // when there is one) and sends a row per phrase, in phrase order. A failing step leaves its
     // part of the row absent; ending the stream stops the job, and a phrase whose search the
     // stop cut short sends no row.
-    JobStream<CompetitorKeywordRow> analyze(AppID competitorId, AppID ownAppId, std::string country,
+    JobStream<CompetitorKeywordRow> analyze(AppID competitorId, AppID ownAppId, std::string marketKey,
                                             std::int64_t budget) const;
     // The two halves of the analysis, for a caller that shows how far it got: the competitor's
     // first `budget` phrases (none when they cannot be read), then the rows of the phrases.
-    std::vector<std::string> analysisPhrases(AppID competitorId, const std::string& country, std::int64_t budget) const;
+    std::vector<std::string> analysisPhrases(AppID competitorId, const std::string& marketKey,
+                                             std::int64_t budget) const;
     void analyzePhrases(const std::vector<std::string>& phrases, AppID competitorId, AppID ownAppId,
-                        const std::string& country, const JobStream<CompetitorKeywordRow>::Yield& yield) const;
+                        const std::string& marketKey, const JobStream<CompetitorKeywordRow>::Yield& yield) const;
 
     // Up to `perApp` phrases of each of the distinct apps, in their order, from each app's
     // subtitle: the one given, else its latest stored one in the market, else its App Store
     // page's, of which at most `pageLimit` are read. `progress` hears (apps done, apps) after
     // each app. A subtitle that cannot be read gives no phrases.
     using AppsProgress = std::function<void(std::int64_t done, std::int64_t total)>;
-    std::vector<std::string> rankingAppsPhrases(const std::vector<Competitor>& apps, const std::string& country,
+    std::vector<std::string> rankingAppsPhrases(const std::vector<Competitor>& apps, const std::string& marketKey,
                                                 std::int64_t perApp, std::int64_t pageLimit,
                                                 const AppsProgress& progress) const;
 
@@ -77,11 +78,11 @@ public:
     // title before its subtitle. At most `subtitleLookupLimit` App Store pages are read. Throws
     // the database's error when the apps cannot be read, and CancellationError when its task is
     // stopped; every other failure only skips.
-    std::vector<MetadataChange> refreshMetadata(const std::string& country, std::int64_t subtitleLookupLimit) const;
+    std::vector<MetadataChange> refreshMetadata(const std::string& marketKey, std::int64_t subtitleLookupLimit) const;
 
 private:
     // The app's subtitle read from its App Store page in the market; none when it cannot be read.
-    std::optional<std::string> pageSubtitle(AppID appId, const std::string& country) const;
+    std::optional<std::string> pageSubtitle(AppID appId, const std::string& marketKey) const;
 
     AppDatabase database_;
     HTTPClient client_;

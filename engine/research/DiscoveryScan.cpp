@@ -71,25 +71,25 @@ private:
 
 } // namespace
 
-JobStream<DiscoveryProgress> RankingDiscoveryService::discover(AppID appId, std::string country,
+JobStream<DiscoveryProgress> RankingDiscoveryService::discover(AppID appId, std::string marketKey,
                                                                std::int64_t budget) const {
-    return JobStream<DiscoveryProgress>([service = *this, appId, country = std::move(country), budget](
-                                            const auto& report) { service.runScan(appId, country, budget, report); });
+    return JobStream<DiscoveryProgress>([service = *this, appId, marketKey = std::move(marketKey), budget](
+                                            const auto& report) { service.runScan(appId, marketKey, budget, report); });
 }
 
-void RankingDiscoveryService::runScan(AppID appId, const std::string& country, std::int64_t requestedBudget,
+void RankingDiscoveryService::runScan(AppID appId, const std::string& marketKey, std::int64_t requestedBudget,
                                       const JobStream<DiscoveryProgress>::Yield& report) const {
     const std::int64_t budget = std::max<std::int64_t>(requestedBudget, 0);
     Scan scan(budget, report);
     const std::int64_t candidateLimit =
         budget > std::numeric_limits<std::int64_t>::max() / 2 ? std::numeric_limits<std::int64_t>::max() : 2 * budget;
-    scan.queue(candidates(appId, country, candidateLimit));
+    scan.queue(candidates(appId, marketKey, candidateLimit));
 
-    const auto stored = found(appId, country);
+    const auto stored = found(appId, marketKey);
     scan.startFound(static_cast<std::int64_t>(stored.size()));
     // Hits on keywords the app tracks here, or that were found before the scan, are no news.
     for (const auto& row : stored) scan.alreadyKnown(row.keywordId);
-    if (const auto tracked = orNone([&] { return TrackingRepository(database_).trackedKeywords(appId, country); })) {
+    if (const auto tracked = orNone([&] { return TrackingRepository(database_).trackedKeywords(appId, marketKey); })) {
         for (const auto& keyword : *tracked) scan.alreadyKnown(keyword.keywordId);
     }
 
@@ -100,7 +100,7 @@ void RankingDiscoveryService::runScan(AppID appId, const std::string& country, s
         const std::string term = scan.takeNext();
         std::optional<KeywordEvaluation> evaluation;
         // An evaluation cut short by the stop was not made: it is not counted as checked.
-        if (!besteffort::untilStopped([&] { evaluation = lookup_.evaluate(term, country, appId, false); })) break;
+        if (!besteffort::untilStopped([&] { evaluation = lookup_.evaluate(term, marketKey, appId, false); })) break;
         if (evaluation && evaluation->position) {
             scan.hit(evaluation->keywordId);
             std::vector<std::string> phrases;
@@ -119,5 +119,4 @@ void RankingDiscoveryService::runScan(AppID appId, const std::string& country, s
     }
     scan.reportEnd();
 }
-
 }

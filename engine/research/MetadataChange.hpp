@@ -17,13 +17,13 @@ struct MetadataChange {
     enum class Field { title, subtitle };
 
     AppID appId;
-    std::string country; // the market key of the run
+    std::string marketKey; // of the run
     std::string date; // the run's UTC day key
     Field field = Field::title;
     std::optional<std::string> oldValue;
     std::optional<std::string> newValue;
 
-    auto fields() const { return std::tie(appId, country, date, field, oldValue, newValue); }
+    auto fields() const { return std::tie(appId, marketKey, date, field, oldValue, newValue); }
     KESTRAVO_VALUE_EQUALITY(MetadataChange)
 };
 

@@ -35,8 +35,8 @@ constexpr std::size_t kShortestSeedWord = 4;
 constexpr std::int64_t kAbsentPopularity = 0;
 constexpr std::int64_t kAbsentPosition = 999;
 
-std::vector<TrackedKeyword> trackedKeywords(const AppDatabase& database, AppID appId, const std::string& country) {
-    return orNone([&] { return TrackingRepository(database).trackedKeywords(appId, country); })
+std::vector<TrackedKeyword> trackedKeywords(const AppDatabase& database, AppID appId, const std::string& marketKey) {
+    return orNone([&] { return TrackingRepository(database).trackedKeywords(appId, marketKey); })
         .value_or(std::vector<TrackedKeyword>{});
 }
 
@@ -78,13 +78,13 @@ RankingDiscoveryService::RankingDiscoveryService(AppDatabase database, KeywordLo
       appLookup_(std::move(appLookup)),
       appPages_(std::move(appPages)) {}
 
-std::vector<KeywordEvaluation> RankingDiscoveryService::found(AppID appId, const std::string& country) const {
+std::vector<KeywordEvaluation> RankingDiscoveryService::found(AppID appId, const std::string& marketKey) const {
     std::unordered_set<std::int64_t> tracked;
-    for (const auto& keyword : trackedKeywords(database_, appId, country)) tracked.insert(keyword.keywordId);
+    for (const auto& keyword : trackedKeywords(database_, appId, marketKey)) tracked.insert(keyword.keywordId);
     const SearchReadRepository reads(database_);
     // Only the reads that list the app are decoded: a market can hold thousands of reads.
     const auto listing = orNone([&] {
-                             return reads.keywordsWhoseLatestReadLists(appId, country);
+                             return reads.keywordsWhoseLatestReadLists(appId, marketKey);
                          }).value_or(std::vector<std::int64_t>{});
 
     const KeywordRepository keywords(database_);
@@ -92,11 +92,11 @@ std::vector<KeywordEvaluation> RankingDiscoveryService::found(AppID appId, const
     std::vector<KeywordEvaluation> rows;
     for (const auto keywordId : listing) {
         if (tracked.contains(keywordId)) continue;
-        const auto read = orNone([&] { return reads.latest(keywordId, country); });
+        const auto read = orNone([&] { return reads.latest(keywordId, marketKey); });
         if (!read || !read->position(appId)) continue;
         auto term = orNone([&] { return keywords.term(keywordId); });
         if (!term) continue;
-        const auto score = orNone([&] { return scores.latest(keywordId, country); });
+        const auto score = orNone([&] { return scores.latest(keywordId, marketKey); });
         rows.push_back(KeywordEvaluation::of(std::move(*term), keywordId, *read, score, appId));
     }
     std::ranges::stable_sort(rows, [](const KeywordEvaluation& a, const KeywordEvaluation& b) {
@@ -108,18 +108,18 @@ std::vector<KeywordEvaluation> RankingDiscoveryService::found(AppID appId, const
     return rows;
 }
 
-std::vector<std::string> RankingDiscoveryService::candidates(AppID appId, const std::string& country,
+std::vector<std::string> RankingDiscoveryService::candidates(AppID appId, const std::string& marketKey,
                                                              std::int64_t limit) const {
     if (limit < 1) return {};
-    const StoreMarket market = StoreMarket::fromKey(country);
+    const StoreMarket market = StoreMarket::fromKey(marketKey);
     Gathered gathered;
-    gathered.app = orNone([&] { return AppRepository(database_).competitor(appId, country); });
+    gathered.app = orNone([&] { return AppRepository(database_).competitor(appId, marketKey); });
     if (gathered.app) gatherOwnTexts(appId, market.country, gathered);
 
     if (hints_) {
         for (const auto& word : firstOf(gathered.seedWords, kAutocompleteSeeds)) {
             for (const std::string& prefix : {word, word + " "}) {
-                if (const auto hints = orNone([&] { return hints_->hints(prefix, country); })) {
+                if (const auto hints = orNone([&] { return hints_->hints(prefix, marketKey); })) {
                     for (const auto& hint : *hints) gathered.offer(hint.term);
                 }
             }
@@ -149,16 +149,16 @@ std::vector<std::string> RankingDiscoveryService::candidates(AppID appId, const 
         }
     }
 
-    gatherNeighbours(appId, country, gathered);
+    gatherNeighbours(appId, marketKey, gathered);
 
     std::unordered_set<std::string> tracked;
-    for (const auto& keyword : trackedKeywords(database_, appId, country)) tracked.insert(keyword.term);
+    for (const auto& keyword : trackedKeywords(database_, appId, marketKey)) tracked.insert(keyword.term);
     std::vector<std::string> result;
     for (const auto& term : gathered.terms()) {
         if (static_cast<std::int64_t>(result.size()) == limit) break;
         if (tracked.contains(term)) continue;
         // A term with a stored read is listed by found() already.
-        if (lookup_.storedEvaluation(term, country, std::nullopt)) continue;
+        if (lookup_.storedEvaluation(term, marketKey, std::nullopt)) continue;
         result.push_back(term);
     }
     return result;
@@ -194,12 +194,12 @@ void RankingDiscoveryService::gatherOwnTexts(AppID appId, const std::string& cou
     if (description) gathered.offerAll(KeywordMining::phrases(*description, kDescriptionPhraseLimit));
 }
 
-void RankingDiscoveryService::gatherNeighbours(AppID appId, const std::string& country, Gathered& gathered) const {
-    const auto tracked = orNone([&] { return TrackingRepository(database_).trackedKeywords(appId, country); });
+void RankingDiscoveryService::gatherNeighbours(AppID appId, const std::string& marketKey, Gathered& gathered) const {
+    const auto tracked = orNone([&] { return TrackingRepository(database_).trackedKeywords(appId, marketKey); });
     if (!tracked) return;
     const SearchReadRepository reads(database_);
     for (const auto& keyword : *tracked) {
-        const auto read = orNone([&] { return reads.latest(keyword.keywordId, country); });
+        const auto read = orNone([&] { return reads.latest(keyword.keywordId, marketKey); });
         if (!read) continue;
         for (const auto& neighbour : firstOf(read->competitors(), kNeighboursPerRead)) {
             gathered.offerAll(CompetitorService::keywordCandidates(
@@ -207,5 +207,4 @@ void RankingDiscoveryService::gatherNeighbours(AppID appId, const std::string& c
         }
     }
 }
-
 }

@@ -36,22 +36,22 @@ public:
     // app: most popular first (none counts as 0), then best placed. Stored data only; a
     // failing read only shortens the list. Throws only CancellationError, when its task is
     // stopped.
-    std::vector<KeywordEvaluation> found(AppID appId, const std::string& country) const;
+    std::vector<KeywordEvaluation> found(AppID appId, const std::string& marketKey) const;
 
     // Normalised terms worth a live read, in the order gathered: none tracked by the app in
     // the market, none with a stored read there, at most `limit`. Throws only
     // CancellationError, when its task is stopped.
-    std::vector<std::string> candidates(AppID appId, const std::string& country, std::int64_t limit) const;
+    std::vector<std::string> candidates(AppID appId, const std::string& marketKey, std::int64_t limit) const;
 
     // Evaluates up to `budget` candidates one by one, following the neighbours of each hit
     // first, and reports after each. Ending the stream stops the scan before the next term.
-    JobStream<DiscoveryProgress> discover(AppID appId, std::string country, std::int64_t budget) const;
+    JobStream<DiscoveryProgress> discover(AppID appId, std::string marketKey, std::int64_t budget) const;
 
 private:
     class Gathered;
-    void gatherOwnTexts(AppID appId, const std::string& country, Gathered& gathered) const;
-    void gatherNeighbours(AppID appId, const std::string& country, Gathered& gathered) const;
-    void runScan(AppID appId, const std::string& country, std::int64_t budget,
+    void gatherOwnTexts(AppID appId, const std::string& countryCode, Gathered& gathered) const;
+    void gatherNeighbours(AppID appId, const std::string& marketKey, Gathered& gathered) const;
+    void runScan(AppID appId, const std::string& marketKey, std::int64_t budget,
                  const JobStream<DiscoveryProgress>::Yield& report) const;
 
     AppDatabase database_;

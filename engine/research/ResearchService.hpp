@@ -26,16 +26,16 @@ public:
     // A row per distinct hint term as the hints arrive: the seed's own hints, then with
     // `expand` those of "<seed> a" ... "<seed> z". A failing request adds nothing; ending the
     // stream stops the job before its next request.
-    JobStream<ResearchRow> suggestions(std::string seed, std::string country, bool expand) const;
+    JobStream<ResearchRow> suggestions(std::string seed, std::string marketKey, bool expand) const;
 
     // The term with the popularity and difficulty of its score, reading the term when today
     // has no read and scoring the read when the latest score is of an older formula. None when
     // the term is empty or cannot be read. Throws only CancellationError, when its task is
     // stopped.
-    std::optional<ResearchRow> score(std::string_view term, const std::string& country) const;
+    std::optional<ResearchRow> score(std::string_view term, const std::string& marketKey) const;
 
 private:
-    void runSuggestions(const std::string& seed, const std::string& country, bool expand,
+    void runSuggestions(const std::string& seed, const std::string& marketKey, bool expand,
                         const JobStream<ResearchRow>::Yield& yield) const;
 
     std::shared_ptr<const HintsProviding> hints_;

@@ -79,28 +79,28 @@ SuggestionService::SuggestionService(AppDatabase database, KeywordReadService ke
       insights_(database),
       tracking_(database) {}
 
-std::vector<SuggestionRow> SuggestionService::suggestions(AppID appId, const std::string& country,
+std::vector<SuggestionRow> SuggestionService::suggestions(AppID appId, const std::string& marketKey,
                                                           std::int64_t budget) const {
     std::vector<std::string> tracked;
-    if (const auto keywords = orNone([&] { return tracking_.trackedKeywords(appId, country); })) {
+    if (const auto keywords = orNone([&] { return tracking_.trackedKeywords(appId, marketKey); })) {
         for (const auto& keyword : *keywords) tracked.push_back(keyword.term);
     }
     Candidates candidates(std::move(tracked));
-    fromStoredReads(appId, country, candidates);
-    fromLeadingApps(appId, country, candidates);
-    const auto singleWords = fromOwnMetadata(appId, country, candidates);
-    if (hints_) fromHints(singleWords, country, candidates);
-    return weigh(appId, country, budget, candidates);
+    fromStoredReads(appId, marketKey, candidates);
+    fromLeadingApps(appId, marketKey, candidates);
+    const auto singleWords = fromOwnMetadata(appId, marketKey, candidates);
+    if (hints_) fromHints(singleWords, marketKey, candidates);
+    return weigh(appId, marketKey, budget, candidates);
 }
 
-void SuggestionService::fromStoredReads(AppID appId, const std::string& country, Candidates& candidates) const {
+void SuggestionService::fromStoredReads(AppID appId, const std::string& marketKey, Candidates& candidates) const {
     const auto pairs =
         orNone([&] { return reads_.allKeywordCountryPairs(); }).value_or(std::vector<KeywordCountryPair>{});
-    for (const auto& [keywordId, pairCountry] : pairs) {
-        if (pairCountry != country) continue;
+    for (const auto& [keywordId, pairMarketKey] : pairs) {
+        if (pairMarketKey != marketKey) continue;
         const auto term = orNone([&] { return keywords_.term(keywordId); });
         if (!term) continue;
-        const auto read = orNone([&] { return reads_.latest(keywordId, country); });
+        const auto read = orNone([&] { return reads_.latest(keywordId, marketKey); });
         if (!read) continue;
         const auto position = read->position(appId);
         if (!position || *position < kBestStoredRank || *position > kWorstRank) continue;
@@ -108,11 +108,11 @@ void SuggestionService::fromStoredReads(AppID appId, const std::string& country,
     }
 }
 
-void SuggestionService::fromLeadingApps(AppID appId, const std::string& country, Candidates& candidates) const {
+void SuggestionService::fromLeadingApps(AppID appId, const std::string& marketKey, Candidates& candidates) const {
     for (const auto& term : candidates.tracked()) {
         const auto keywordId = orNone([&] { return keywords_.findOrCreate(term, now_->now()); });
         if (!keywordId) continue;
-        const auto read = orNone([&] { return reads_.latest(*keywordId, country); });
+        const auto read = orNone([&] { return reads_.latest(*keywordId, marketKey); });
         if (!read) continue;
         const auto position = read->position(appId);
         if (!position || *position > kWorstRank) continue;
@@ -125,9 +125,9 @@ void SuggestionService::fromLeadingApps(AppID appId, const std::string& country,
     }
 }
 
-std::vector<std::string> SuggestionService::fromOwnMetadata(AppID appId, const std::string& country,
+std::vector<std::string> SuggestionService::fromOwnMetadata(AppID appId, const std::string& marketKey,
                                                             Candidates& candidates) const {
-    const auto app = orNone([&] { return apps_.competitor(appId, country); });
+    const auto app = orNone([&] { return apps_.competitor(appId, marketKey); });
     if (!app) return {};
     const std::string text = app->subtitle ? app->name + " " + *app->subtitle : app->name;
     const auto brandWords = TextMatch::tokens(app->developerName);
@@ -147,7 +147,7 @@ std::vector<std::string> SuggestionService::fromOwnMetadata(AppID appId, const s
     return singleWords;
 }
 
-void SuggestionService::fromHints(const std::vector<std::string>& singleWords, const std::string& country,
+void SuggestionService::fromHints(const std::vector<std::string>& singleWords, const std::string& marketKey,
                                   Candidates& candidates) const {
     auto trackedTerms = candidates.tracked();
     std::ranges::sort(trackedTerms, [](const auto& a, const auto& b) { return text::compareScalars(a, b) < 0; });
@@ -160,7 +160,7 @@ void SuggestionService::fromHints(const std::vector<std::string>& singleWords, c
     std::unordered_set<std::string> asked;
     for (const auto& seed : seeds) {
         if (!asked.insert(seed).second) continue;
-        const auto hints = orNone([&] { return hints_->hints(seed, country); });
+        const auto hints = orNone([&] { return hints_->hints(seed, marketKey); });
         if (!hints) continue;
         for (const auto& hint : *hints) {
             candidates.offer(hint.term, SuggestionSource::autocomplete, "Autocomplete for \u201C" + seed + "\u201D");
@@ -168,7 +168,7 @@ void SuggestionService::fromHints(const std::vector<std::string>& singleWords, c
     }
 }
 
-std::vector<SuggestionRow> SuggestionService::weigh(AppID appId, const std::string& country, std::int64_t budget,
+std::vector<SuggestionRow> SuggestionService::weigh(AppID appId, const std::string& marketKey, std::int64_t budget,
                                                     const Candidates& candidates) const {
     const std::string today = DayKey::from(now_->now());
     std::int64_t readsStarted = 0;
@@ -176,22 +176,22 @@ std::vector<SuggestionRow> SuggestionService::weigh(AppID appId, const std::stri
     for (const auto& candidate : candidates.entries()) {
         const auto keywordId = orNone([&] { return keywords_.findOrCreate(candidate.term, now_->now()); });
         if (!keywordId) continue;
-        auto score = orNone([&] { return scores_.latest(*keywordId, country); });
+        auto score = orNone([&] { return scores_.latest(*keywordId, marketKey); });
         if (!score) {
             if (readsStarted >= budget) continue;
             // Whatever the read gives, the stored score tells; the read counts either way.
-            besteffort::succeeded([&] { keywordReadService_.read(*keywordId, candidate.term, country, false); });
+            besteffort::succeeded([&] { keywordReadService_.read(*keywordId, candidate.term, marketKey, false); });
             ++readsStarted;
-            score = orNone([&] { return scores_.latest(*keywordId, country); });
+            score = orNone([&] { return scores_.latest(*keywordId, marketKey); });
             if (!score) continue;
         }
         if (isBrand(*score) || score->difficulty > kHardestDifficulty) continue;
 
-        auto insight = orNone([&] { return insights_.latest(appId, *keywordId, country); });
+        auto insight = orNone([&] { return insights_.latest(appId, *keywordId, marketKey); });
         if (!insight && scoring_) {
-            if (const auto read = orNone([&] { return reads_.latest(*keywordId, country); })) {
-                insight = scoring_->insight(appId, *keywordId, candidate.term, country, today, *read, score->difficulty,
-                                            score->popularity, false);
+            if (const auto read = orNone([&] { return reads_.latest(*keywordId, marketKey); })) {
+                insight = scoring_->insight(appId, *keywordId, candidate.term, marketKey, today, *read,
+                                            score->difficulty, score->popularity, false);
             }
         }
         if (!insight || insight->classification == OpportunityClassification::brand) continue;
@@ -206,5 +206,4 @@ std::vector<SuggestionRow> SuggestionService::weigh(AppID appId, const std::stri
     if (rows.size() > kMaxRows) rows.resize(kMaxRows);
     return rows;
 }
-
 }

@@ -40,16 +40,16 @@ public:
     // reads are started for candidates without a stored score, and every candidate gets a
     // keyword row. Every failing step only skips what it concerns; throws only
     // CancellationError, when its task is stopped.
-    std::vector<SuggestionRow> suggestions(AppID appId, const std::string& country, std::int64_t budget) const;
+    std::vector<SuggestionRow> suggestions(AppID appId, const std::string& marketKey, std::int64_t budget) const;
 
 private:
     class Candidates;
-    void fromStoredReads(AppID appId, const std::string& country, Candidates& candidates) const;
-    void fromLeadingApps(AppID appId, const std::string& country, Candidates& candidates) const;
-    std::vector<std::string> fromOwnMetadata(AppID appId, const std::string& country, Candidates& candidates) const;
-    void fromHints(const std::vector<std::string>& singleWords, const std::string& country,
+    void fromStoredReads(AppID appId, const std::string& marketKey, Candidates& candidates) const;
+    void fromLeadingApps(AppID appId, const std::string& marketKey, Candidates& candidates) const;
+    std::vector<std::string> fromOwnMetadata(AppID appId, const std::string& marketKey, Candidates& candidates) const;
+    void fromHints(const std::vector<std::string>& singleWords, const std::string& marketKey,
                    Candidates& candidates) const;
-    std::vector<SuggestionRow> weigh(AppID appId, const std::string& country, std::int64_t budget,
+    std::vector<SuggestionRow> weigh(AppID appId, const std::string& marketKey, std::int64_t budget,
                                      const Candidates& candidates) const;
 
     AppDatabase database_;

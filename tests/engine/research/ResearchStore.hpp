@@ -1,8 +1,8 @@
 #pragma once
 
 // The research services' world in a test: an engine over an in-memory database and the fake
-// store in virtual time. The store answers searches, lookups, app pages and hints from tables
-// the test fills, and any of them with a fault the test names.
+// store in virtual time. The store answers searches, lookups and app pages from the catalog, and
+// hints from a table the test fills, any of them with a fault the test names.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "models/DayKey.hpp"
 #include "sources/SearchHintsAdapter.hpp"
 #include "store/AppRepository.hpp"
+#include "support/FakeAppCatalog.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/StoreHarness.hpp"
 
@@ -39,38 +40,10 @@ inline std::vector<StoreFault> storeFaults() {
 inline void PrintTo(const StoreFault& fault, std::ostream* out) { *out << fault.name; }
 inline std::string faultName(const ::testing::TestParamInfo<StoreFault>& info) { return info.param.name; }
 
-class ResearchStoreTest : public ::testing::Test {
+class ResearchStoreTest : public ::testing::Test, public FakeAppCatalog {
 protected:
     ResearchStoreTest() {
-        store().respond("/search", [this](const ReceivedRequest& request) {
-            const std::string key =
-                request.queryValue("term").value_or("") + "@" + request.queryValue("country").value_or("");
-            std::lock_guard lock(mutex_);
-            searched_.insert(key);
-            arrived_.notify_all();
-            if (const auto fault = searchFaults_.find(key); fault != searchFaults_.end()) return fault->second;
-            std::vector<Json> apps;
-            for (const auto id : searches_[key]) apps.push_back(formats::itunesApp(id, nameLocked(id)));
-            return FakeAnswer::ok(formats::itunesAnswer(apps));
-        });
-        store().respond("/lookup", [this](const ReceivedRequest& request) {
-            std::lock_guard lock(mutex_);
-            if (lookupFault_) return *lookupFault_;
-            std::vector<Json> apps;
-            const std::string ids = request.queryValue("id").value_or("");
-            for (std::size_t start = 0; start < ids.size();) {
-                const auto end = std::min(ids.find(',', start), ids.size());
-                const auto id = std::stoll(ids.substr(start, end - start));
-                if (!missing_.contains(id)) {
-                    auto app = formats::itunesApp(id, nameLocked(id));
-                    if (const auto description = descriptions_.find(id); description != descriptions_.end())
-                        app["description"] = description->second;
-                    apps.push_back(app);
-                }
-                start = end + 1;
-            }
-            return FakeAnswer::ok(formats::itunesAnswer(apps));
-        });
+        serveOn(store());
         store().respond(kHintsPath, [this](const ReceivedRequest& request) {
             const std::string key = request.queryValue("term").value_or("");
             std::lock_guard lock(mutex_);
@@ -86,41 +59,6 @@ protected:
     FakeStore& store() { return harness.store; }
     std::string today() const { return DayKey::from(harness.clock->now()); }
 
-    // The apps the store returns for the term, in order.
-    void searchResults(const std::string& term, std::vector<std::int64_t> ids, const std::string& country = "us") {
-        std::lock_guard lock(mutex_);
-        searches_[term + "@" + country] = std::move(ids);
-    }
-    void searchFault(const std::string& term, FakeAnswer answer, const std::string& country = "us") {
-        std::lock_guard lock(mutex_);
-        searchFaults_[term + "@" + country] = std::move(answer);
-    }
-    // The store's name of the app (lookups and searches); "App <id>" unless set.
-    void storeName(std::int64_t id, std::string name) {
-        std::lock_guard lock(mutex_);
-        names_[id] = std::move(name);
-    }
-    void storeDescription(std::int64_t id, std::string description) {
-        std::lock_guard lock(mutex_);
-        descriptions_[id] = std::move(description);
-    }
-    // The lookup leaves the app out.
-    void notInLookup(std::int64_t id) {
-        std::lock_guard lock(mutex_);
-        missing_.insert(id);
-    }
-    void lookupFault(std::optional<FakeAnswer> answer) {
-        std::lock_guard lock(mutex_);
-        lookupFault_ = std::move(answer);
-    }
-    void appPage(std::int64_t id, const std::string& title, const std::optional<std::string>& subtitle,
-                 const std::string& country = "us") {
-        store().answer(pagePath(id, country),
-                       FakeAnswer::ok(formats::webPage(formats::webAppData(title, subtitle).dump()), "text/html"));
-    }
-    void appPageFault(std::int64_t id, FakeAnswer answer, const std::string& country = "us") {
-        store().answer(pagePath(id, country), std::move(answer));
-    }
     void hints(const std::string& prefix, std::vector<std::string> terms) {
         std::lock_guard lock(mutex_);
         hints_[prefix] = std::move(terms);
@@ -130,11 +68,6 @@ protected:
         hintFaults_[prefix] = std::move(answer);
     }
 
-    // Waits until the store was asked for the term (a stalled answer is still on its way).
-    bool waitForSearch(const std::string& term, const std::string& country = "us") {
-        std::unique_lock lock(mutex_);
-        return arrived_.wait_for(lock, kArrivalLimit, [&] { return searched_.contains(term + "@" + country); });
-    }
     bool waitForHints(const std::string& prefix) {
         std::unique_lock lock(mutex_);
         return arrived_.wait_for(lock, kArrivalLimit, [&] { return hinted_.contains(prefix); });
@@ -183,26 +116,9 @@ protected:
     }
 
 private:
-    static std::string pagePath(std::int64_t id, const std::string& country) {
-        return "/" + country + "/app/id" + std::to_string(id);
-    }
-    std::string nameLocked(std::int64_t id) const {
-        const auto name = names_.find(id);
-        return name != names_.end() ? name->second : "App " + std::to_string(id);
-    }
-
-    static constexpr auto kArrivalLimit = std::chrono::seconds(20);
-
     std::mutex mutex_;
     std::condition_variable arrived_;
-    std::set<std::string> searched_;
     std::set<std::string> hinted_;
-    std::map<std::string, std::vector<std::int64_t>> searches_;
-    std::map<std::string, FakeAnswer> searchFaults_;
-    std::map<std::int64_t, std::string> names_;
-    std::map<std::int64_t, std::string> descriptions_;
-    std::set<std::int64_t> missing_;
-    std::optional<FakeAnswer> lookupFault_;
     std::map<std::string, std::vector<std::string>> hints_;
     std::map<std::string, FakeAnswer> hintFaults_;
 

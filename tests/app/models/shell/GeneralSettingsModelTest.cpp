@@ -15,14 +15,16 @@ using testing::waitUntil;
 
 class GeneralSettingsModelTest : public ::testing::Test {
 protected:
-    std::unique_ptr<GeneralSettingsModel> make(bool notificationsAvailable) const {
-        return std::make_unique<GeneralSettingsModel>(defaults, DataServiceSettings(defaults, secrets),
-                                                      [notificationsAvailable] { return notificationsAvailable; });
+    std::unique_ptr<GeneralSettingsModel> make(bool notificationsAvailable) {
+        return std::make_unique<GeneralSettingsModel>(
+            defaults, DataServiceSettings(defaults, secrets),
+            [notificationsAvailable] { return notificationsAvailable; }, jobs);
     }
 
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath(QStringLiteral("Kestravo.conf"))};
     std::shared_ptr<testing::InMemorySecretStore> secrets = std::make_shared<testing::InMemorySecretStore>();
+    BackgroundJobs jobs;
 };
 
 TEST_F(GeneralSettingsModelTest, SwitchingAlertsOnWithoutNotificationsSwitchesThemOffAgain) {
