@@ -80,7 +80,8 @@ TEST_F(AppIconsInWindowTest, SearchResultsShowTheirIcons) {
         const auto icons = sheet->findChildren<AppIconView*>();
         return std::ranges::all_of(icons, [](const AppIconView* icon) { return icon->hasImage(); });
     }));
-    EXPECT_GT(pixelsOf(*sheet, kRivalColour), 100);
+    // The icons are drawn at the sheet's next paint.
+    EXPECT_TRUE(waitUntil([&] { return pixelsOf(*sheet, kRivalColour) > 100; }));
 }
 
 TEST_F(AppIconsInWindowTest, IconsFetchedOnceAreReadFromDiskOnTheNextStart) {

@@ -223,8 +223,11 @@ TEST_F(FirstHourInWindowTest, ACompetitorsAnalysisFindsThePhrasesOfItsSubtitle) 
     world.track(kLumo, {"photo"}, "us");
     selectApp(kLumo);
     window.model().setTab(MainTab::competitors);
-    auto* competitor = find<QComboBox>("competitorPicker");
-    ASSERT_TRUE(waitUntil([&] { return competitor && competitor->isVisible() && competitor->count() == 1; }));
+    QComboBox* competitor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        competitor = find<QComboBox>("competitorPicker");
+        return competitor && competitor->isVisible() && competitor->count() == 1;
+    }));
     competitor->setCurrentIndex(0);
     find<QAbstractButton>("competitorAnalyze")->click();
     auto* rows = find<QTableView>("competitorTable");
