@@ -18,8 +18,13 @@ PalvenorLinkButton::PalvenorLinkButton(const QString& title, const QUrl& url, co
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] { PalvenorWorkspace::open(url_); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (!url_.isEmpty()) PalvenorWorkspace::open(url_);
+    });
 }
+
+PalvenorLinkButton::PalvenorLinkButton(const QString& title, const QFont& font, QWidget* parent)
+    : PalvenorLinkButton(title, QUrl(), font, parent) {}
 
 void PalvenorLinkButton::setColor(Paint color) {
     color_ = std::move(color);
@@ -34,6 +39,7 @@ QSize PalvenorLinkButton::sizeHint() const {
 void PalvenorLinkButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QColor color = color_.resolve(KitEnvironment::of(this));
+    if (!isEnabled()) color = withOpacity(color, 0.4);
     if (isDown()) color = withOpacity(color, 0.6);
     QFont font = this->font();
     font.setUnderline(underMouse() || hasFocus());

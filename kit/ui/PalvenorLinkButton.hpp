@@ -8,12 +8,14 @@
 namespace palvenor {
 
 // A text link: its title drawn in a colour from the environment (the accent unless told
-// otherwise), opening its address through the workspace when clicked.
+// otherwise), opening its address through the workspace when clicked. A link without an address
+// is an action: a click only emits `clicked`. Disabled, it is drawn faded.
 class PalvenorLinkButton : public QAbstractButton {
     Q_OBJECT
 
 public:
     PalvenorLinkButton(const QString& title, const QUrl& url, const QFont& font, QWidget* parent = nullptr);
+    PalvenorLinkButton(const QString& title, const QFont& font, QWidget* parent = nullptr);
 
     const QUrl& url() const { return url_; }
     void setColor(Paint color);
