@@ -14,7 +14,6 @@
 #include "app/design/TonePaint.hpp"
 #include "app/format/DisplayFormat.hpp"
 #include "app/format/InspectorText.hpp"
-#include "app/format/RelativeTime.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
 #include "app/research/ApplePopularityHistoryView.hpp"
 #include "app/research/CompetitorListView.hpp"
@@ -254,9 +253,7 @@ void KeywordInspectorView::refreshContent() {
 
 void KeywordInspectorView::refreshHeader() {
     std::string line = storefrontLabel(selection_.marketKey());
-    if (const auto& update = model_.lastUpdate()) {
-        line += "  \u00B7  Updated " + relativeTimeText(*update, SystemNow().now());
-    }
+    if (const auto updated = model_.updatedText()) line += "  \u00B7  " + *updated;
     subtitle_->setText(QString::fromStdString(line));
 }
 
