@@ -30,6 +30,24 @@ std::optional<Date> dateFromDays(Wide days) {
 
 Wide floorDiv(Wide a, Wide b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
+// The form `from` writes ("2024-03-07") with a month of the year, read without splitting or wide
+// arithmetic: a keyword table reads a day for every point of every row's trend.
+std::optional<Date> writtenFormDate(std::string_view key) {
+    if (key.size() != 10 || key[4] != '-' || key[7] != '-') return std::nullopt;
+    int numbers[3] = {};
+    const std::size_t starts[3] = {0, 5, 8};
+    const std::size_t ends[3] = {4, 7, 10};
+    for (std::size_t part = 0; part < 3; ++part) {
+        for (std::size_t i = starts[part]; i < ends[part]; ++i) {
+            if (key[i] < '0' || key[i] > '9') return std::nullopt;
+            numbers[part] = numbers[part] * 10 + (key[i] - '0');
+        }
+    }
+    if (numbers[1] < 1 || numbers[1] > 12) return std::nullopt;
+    using namespace std::chrono;
+    return Date(sys_days(year(numbers[0]) / month(unsigned(numbers[1])) / 1) + days(numbers[2] - 1));
+}
+
 } // namespace
 
 std::string from(Date date) {
@@ -48,6 +66,7 @@ std::string from(Date date) {
 }
 
 std::optional<Date> date(std::string_view key) {
+    if (const auto written = writtenFormDate(key)) return written;
     std::vector<std::int64_t> numbers;
     text::forEachPieceBetween(key, '-', [&](std::string_view piece) {
         if (const auto number = parseInteger(piece)) numbers.push_back(*number);

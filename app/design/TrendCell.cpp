@@ -7,7 +7,6 @@
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/MonotoneCurve.hpp"
-#include "models/DayKey.hpp"
 
 namespace kestravo {
 
@@ -19,17 +18,6 @@ constexpr int kWidth = 80;
 constexpr int kHeight = 22;
 constexpr double kLineWidth = 1.5;
 
-}
-
-std::vector<TrendPair> trendSeries(const std::vector<TrendPoint>& points, std::int64_t days, Date now) {
-    const std::string today = DayKey::from(now);
-    const std::string start = DayKey::adding(-days, today).value_or(std::string());
-    std::vector<TrendPair> series;
-    for (const TrendPoint& point : points) {
-        if (point.day < start || !point.position) continue;
-        if (const auto date = DayKey::date(point.day)) series.push_back({*date, *point.position});
-    }
-    return series;
 }
 
 QString trendHelp(const std::vector<TrendPair>& series, std::int64_t days) {
@@ -78,7 +66,7 @@ void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPa
 }
 
 TrendCell::TrendCell(const std::vector<TrendPoint>& points, std::int64_t days, Date now, QWidget* parent)
-    : QWidget(parent), series_(trendSeries(points, days, now)) {
+    : QWidget(parent), series_(trendWindow(trendPairs(points), days, now)) {
     setFixedSize(kWidth, kHeight);
     setHelp(this,
             series_.size() < 2 ? QStringLiteral("Needs at least two days of rankings") : trendHelp(series_, days));

@@ -7,25 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/format/TrendSeries.hpp"
 #include "kit/ui/KitEnvironment.hpp"
-#include "models/Clock.hpp"
-#include "models/TrackedKeyword.hpp"
 
 class QPainter;
 
 namespace kestravo {
-
-struct TrendPair {
-    Date date;
-    std::int64_t position = 0;
-
-    friend bool operator==(const TrendPair&, const TrendPair&) = default;
-};
-
-// The ranked points of the last `days` days up to `now`, in the given order: points dated before
-// the window's first day are left out (later ones stay in), so are unranked points and days
-// that do not parse.
-std::vector<TrendPair> trendSeries(const std::vector<TrendPoint>& points, std::int64_t days, Date now);
 
 // "#3 → #4 over 30 days": the first and last position and the window (not the number of points).
 QString trendHelp(const std::vector<TrendPair>& series, std::int64_t days);

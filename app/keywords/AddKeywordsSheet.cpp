@@ -49,7 +49,22 @@ AddKeywordsSheet::AddKeywordsSheet(AddKeywordsModel& model, QWidget* parent) : Q
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addLayout(makeInputRow());
+    column->addLayout(makeHeadingRow());
+    column->addWidget(new Divider(this));
+    column->addWidget(makeListArea(), 1);
+    column->addWidget(makeErrorRow());
+    column->addLayout(makeBottomBar());
 
+    connect(&model_, &AddKeywordsModel::changed, this, &AddKeywordsSheet::showTerms);
+    for (auto signal : {&KeywordsViewModel::isAddingChanged, &KeywordsViewModel::errorMessageChanged}) {
+        connect(&model_.keywords(), signal, this, &AddKeywordsSheet::showState);
+    }
+    showTerms();
+}
+
+// The typed keywords and their add button.
+QLayout* AddKeywordsSheet::makeInputRow() {
     auto* inputRow = new QHBoxLayout();
     inputRow->setContentsMargins(18, 18, 18, 0);
     inputRow->setSpacing(8);
@@ -62,8 +77,14 @@ AddKeywordsSheet::AddKeywordsSheet(AddKeywordsModel& model, QWidget* parent) : Q
     add_ = capsule(QStringLiteral("Add"), HazelCapsuleButtonStyle::Prominence::accent, std::nullopt, this);
     add_->setObjectName(QStringLiteral("addKeywordsAdd"));
     inputRow->addWidget(add_);
-    column->addLayout(inputRow);
+    connect(input_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setInput(text.toStdString()); });
+    connect(input_, &QLineEdit::returnPressed, this, [this] { model_.addTyped(); });
+    connect(add_, &QAbstractButton::clicked, this, [this] { model_.addTyped(); });
+    return inputRow;
+}
 
+// What the list shows, and the category it shows.
+QLayout* AddKeywordsSheet::makeHeadingRow() {
     auto* headingRow = new QHBoxLayout();
     headingRow->setContentsMargins(18, 10, 18, 10);
     heading_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout),
@@ -85,9 +106,11 @@ AddKeywordsSheet::AddKeywordsSheet(AddKeywordsModel& model, QWidget* parent) : Q
     }
     category_->setMenu(categories);
     headingRow->addWidget(category_);
-    column->addLayout(headingRow);
-    column->addWidget(new Divider(this));
+    return headingRow;
+}
 
+// The list, or while it loads a busy bar, or when it is empty a page that says why.
+QWidget* AddKeywordsSheet::makeListArea() {
     listArea_ = new QStackedWidget(this);
     listArea_->setMinimumHeight(360);
     auto* busy = new QProgressBar(listArea_);
@@ -107,6 +130,11 @@ AddKeywordsSheet::AddKeywordsSheet(AddKeywordsModel& model, QWidget* parent) : Q
     list_->setFrameShape(QFrame::NoFrame);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     listArea_->addWidget(list_);
+    listArea_->addWidget(makeEmptyPage());
+    return listArea_;
+}
+
+QWidget* AddKeywordsSheet::makeEmptyPage() {
     auto* emptyPage = new QWidget(listArea_);
     auto* emptyColumn = new QVBoxLayout(emptyPage);
     emptyColumn->addStretch();
@@ -124,9 +152,10 @@ AddKeywordsSheet::AddKeywordsSheet(AddKeywordsModel& model, QWidget* parent) : Q
     emptyDescription_->setAlignment(Qt::AlignHCenter);
     emptyColumn->addWidget(emptyDescription_);
     emptyColumn->addStretch();
-    listArea_->addWidget(emptyPage);
-    column->addWidget(listArea_, 1);
+    return emptyPage;
+}
 
+QWidget* AddKeywordsSheet::makeErrorRow() {
     errorRow_ = new QWidget(this);
     auto* errorLine = new QHBoxLayout(errorRow_);
     errorLine->setContentsMargins(18, 6, 18, 0);
@@ -137,8 +166,11 @@ AddKeywordsSheet::AddKeywordsSheet(AddKeywordsModel& model, QWidget* parent) : Q
     error_->setObjectName(QStringLiteral("addKeywordsError"));
     error_->setWordWrap(true);
     errorLine->addWidget(error_, 1);
-    column->addWidget(errorRow_);
+    return errorRow_;
+}
 
+// The count of added keywords and the buttons.
+QLayout* AddKeywordsSheet::makeBottomBar() {
     auto* bottom = new QHBoxLayout();
     bottom->setContentsMargins(16, 16, 16, 16);
     added_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout), Paint::system(SystemColor::secondaryLabel),
@@ -149,26 +181,17 @@ AddKeywordsSheet::AddKeywordsSheet(AddKeywordsModel& model, QWidget* parent) : Q
     auto* cancel =
         capsule(QStringLiteral("Cancel"), HazelCapsuleButtonStyle::Prominence::secondary, std::nullopt, this);
     cancel->setObjectName(QStringLiteral("addKeywordsCancel"));
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     bottom->addWidget(cancel);
     auto* done =
         capsule(QStringLiteral("Done"), HazelCapsuleButtonStyle::Prominence::accent, QStringLiteral("\u21A9"), this);
     done->setObjectName(QStringLiteral("addKeywordsDone"));
-    bottom->addWidget(done);
-    column->addLayout(bottom);
-
-    connect(input_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setInput(text.toStdString()); });
-    connect(input_, &QLineEdit::returnPressed, this, [this] { model_.addTyped(); });
-    connect(add_, &QAbstractButton::clicked, this, [this] { model_.addTyped(); });
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(done, &QAbstractButton::clicked, this, [this] {
         model_.addTyped();
         accept();
     });
-    connect(&model_, &AddKeywordsModel::changed, this, &AddKeywordsSheet::showTerms);
-    for (auto signal : {&KeywordsViewModel::isAddingChanged, &KeywordsViewModel::errorMessageChanged}) {
-        connect(&model_.keywords(), signal, this, &AddKeywordsSheet::showState);
-    }
-    showTerms();
+    bottom->addWidget(done);
+    return bottom;
 }
 
 void AddKeywordsSheet::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QStackedWidget;
@@ -33,6 +34,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QLayout* makeInputRow();
+    QLayout* makeHeadingRow();
+    QWidget* makeListArea();
+    QWidget* makeEmptyPage();
+    QWidget* makeErrorRow();
+    QLayout* makeBottomBar();
     void showState();
     void showTerms();
 

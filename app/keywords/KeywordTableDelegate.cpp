@@ -149,7 +149,8 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             break;
         }
         case KeywordColumn::trend:
-            paintTrend(*painter, rect, trendSeries(row.trend, context_.trendDays(), table->now()), environment);
+            paintTrend(*painter, rect, trendWindow(table->trendAt(index.row()), context_.trendDays(), table->now()),
+                       environment);
             break;
         case KeywordColumn::appsInRanking:
             paintApps(*painter, rect, row, context_.highlightedApp(), icons_, environment);
@@ -186,7 +187,8 @@ bool KeywordTableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                 help += QStringLiteral(", ") + change.help;
             break;
         case KeywordColumn::trend:
-            help = trendHelp(trendSeries(row.trend, context_.trendDays(), table->now()), context_.trendDays());
+            help = trendHelp(trendWindow(table->trendAt(index.row()), context_.trendDays(), table->now()),
+                             context_.trendDays());
             break;
         default: break;
     }

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/format/TrendSeries.hpp"
 #include "app/keywords/KeywordSort.hpp"
 #include "models/Clock.hpp"
 #include "models/TrackedKeyword.hpp"
@@ -49,6 +50,8 @@ public:
 
     // The row shown at a table row; valid until the next update.
     const TrackedKeywordRow& rowAt(int row) const { return *visible_[static_cast<std::size_t>(row)]; }
+    // The trend of the row shown at a table row, read when its values came.
+    const std::vector<TrendPair>& trendAt(int row) const;
     // The shown rows in table order (the screen's visible rows).
     std::vector<TrackedKeywordRow> visibleRows() const;
     // The shown rows whose keyword is in the set, in table order.
@@ -61,6 +64,7 @@ Q_SIGNALS:
     void sortOrderChanged();
 
 private:
+    void takeRows();
     void rebuild();
     void updateRows(const std::vector<std::int64_t>& keywordIds);
     // The strict order of the shown rows.
@@ -81,6 +85,8 @@ private:
     std::shared_ptr<const std::vector<TrackedKeywordRow>> rows_;
     std::vector<const TrackedKeywordRow*> visible_;
     std::unordered_map<std::int64_t, int> rowById_;
+    // Every row's trend by keyword, shown or not, so that a search or filter reads no day again.
+    std::unordered_map<std::int64_t, std::vector<TrendPair>> trends_;
 };
 
 }

@@ -49,11 +49,41 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addLayout(makeSearchRow());
+    column->addWidget(new Divider(this));
+    column->addWidget(makeContent(), 1);
+    column->addLayout(makeFooter());
+    connectModel();
+}
 
-    // The query with the platform and storefront it is searched in.
+// The query with the platform and storefront it is searched in.
+QLayout* AppSearchPanel::makeSearchRow() {
     auto* top = new QHBoxLayout();
     top->setContentsMargins(16, 16, 16, 16);
     top->setSpacing(10);
+    top->addWidget(new FieldBed(makeQueryField(), 12, 8, this), 1);
+    platform_ = new QComboBox(this);
+    platform_->setObjectName(QStringLiteral("appSearchPlatform"));
+    platform_->setAccessibleName(QStringLiteral("Platform"));
+    for (const StorePlatform platform : kPlatforms) {
+        platform_->addItem(QString::fromUtf8(label(platform).data(), static_cast<qsizetype>(label(platform).size())),
+                           static_cast<int>(platform));
+    }
+    top->addWidget(platform_);
+    country_ = new CountryMenuView(model_.country(), this);
+    country_->setObjectName(QStringLiteral("appSearchStorefront"));
+    top->addWidget(country_);
+    connect(query_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setQuery(text.toStdString()); });
+    connect(query_, &QLineEdit::returnPressed, &model_, &AppSearchViewModel::search);
+    connect(platform_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { model_.setPlatform(static_cast<StorePlatform>(platform_->itemData(index).toInt())); });
+    connect(country_, &CountryMenuView::selectionChosen, this,
+            [this](const QString& code) { model_.setCountry(code.toStdString()); });
+    return top;
+}
+
+// The magnifying glass, the query and the spinner, in one field.
+QWidget* AppSearchPanel::makeQueryField() {
     auto* field = new QWidget(this);
     auto* fieldRow = new QHBoxLayout(field);
     fieldRow->setContentsMargins(0, 0, 0, 0);
@@ -75,22 +105,11 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
     fieldRow->addWidget(query_, 1);
     busy_ = new BusySpinner(14, field);
     fieldRow->addWidget(busy_);
-    top->addWidget(new FieldBed(field, 12, 8, this), 1);
-    platform_ = new QComboBox(this);
-    platform_->setObjectName(QStringLiteral("appSearchPlatform"));
-    platform_->setAccessibleName(QStringLiteral("Platform"));
-    for (const StorePlatform platform : kPlatforms) {
-        platform_->addItem(QString::fromUtf8(label(platform).data(), static_cast<qsizetype>(label(platform).size())),
-                           static_cast<int>(platform));
-    }
-    top->addWidget(platform_);
-    country_ = new CountryMenuView(model_.country(), this);
-    country_->setObjectName(QStringLiteral("appSearchStorefront"));
-    top->addWidget(country_);
-    column->addLayout(top);
-    column->addWidget(new Divider(this));
+    return field;
+}
 
-    // The results, or why there are none.
+// The results, or why there are none.
+QWidget* AppSearchPanel::makeContent() {
     content_ = new QStackedWidget(this);
     content_->setMinimumHeight(460);
     failure_ = new PalvenorEmptyState(QStringLiteral("wifi.exclamationmark"), QStringLiteral("Search failed"),
@@ -111,8 +130,10 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
     empty_ = new PalvenorEmptyState(QStringLiteral("magnifyingglass"), QString(), kDescription, nullptr, content_);
     empty_->setObjectName(QStringLiteral("appSearchEmpty"));
     content_->addWidget(empty_);
-    column->addWidget(content_, 1);
+    return content_;
+}
 
+QLayout* AppSearchPanel::makeFooter() {
     auto* footer = new QHBoxLayout();
     footer->setContentsMargins(12, 12, 12, 12);
     count_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout, true),
@@ -121,17 +142,12 @@ AppSearchPanel::AppSearchPanel(AppSearchViewModel& model, EngineContainer contai
     footer->addWidget(count_);
     footer->addStretch(1);
     auto* done = cancelButton(QStringLiteral("Done"), "appSearchDone", this);
-    footer->addWidget(done);
-    column->addLayout(footer);
-
-    connect(query_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setQuery(text.toStdString()); });
-    connect(query_, &QLineEdit::returnPressed, &model_, &AppSearchViewModel::search);
-    connect(platform_, &QComboBox::currentIndexChanged, this,
-            [this](int index) { model_.setPlatform(static_cast<StorePlatform>(platform_->itemData(index).toInt())); });
-    connect(country_, &CountryMenuView::selectionChosen, this,
-            [this](const QString& code) { model_.setCountry(code.toStdString()); });
     connect(done, &QAbstractButton::clicked, this, &QDialog::reject);
+    footer->addWidget(done);
+    return footer;
+}
 
+void AppSearchPanel::connectModel() {
     // A change of platform or storefront searches again, wherever it came from.
     connect(&model_, &AppSearchViewModel::platformChanged, this, [this] {
         platform_->setCurrentIndex(platform_->findData(static_cast<int>(model_.platform())));

@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
@@ -68,6 +69,11 @@ public:
     KeywordPickerSheet* keywordsSheet() const { return keywordsSheet_; }
 
 private:
+    QLayout* makeSearchRow();
+    QWidget* makeQueryField();
+    QWidget* makeContent();
+    QLayout* makeFooter();
+    void connectModel();
     void refreshContent();
     void refreshResults();
     void showKeywords(const StoreApp& app);

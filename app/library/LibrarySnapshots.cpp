@@ -62,7 +62,7 @@ class LibrarySnapshotHost : public QWidget {
 public:
     explicit LibrarySnapshotHost(const std::function<QWidget*(AppContext&, SidebarViewModel&, QWidget*)>& makeView)
         : context_(SnapshotWorld::context(seededContainer(), nullptr)),
-          library_(std::make_unique<SidebarViewModel>(context_->container(), context_->jobs())) {
+          library_(std::make_unique<SidebarViewModel>(context_->container(), context_->jobs(), context_->nowProvider())) {
         loadLibrary();
         context_->setSelectedAppID(AppID{1001});
         auto* layout = new QVBoxLayout(this);

@@ -27,8 +27,9 @@ std::vector<StoreApp> unfiled(const std::vector<StoreApp>& apps) {
 
 }
 
-SidebarViewModel::SidebarViewModel(EngineContainer container, BackgroundJobs& jobs, QObject* parent)
-    : QObject(parent), container_(std::move(container)), jobs_(jobs) {}
+SidebarViewModel::SidebarViewModel(EngineContainer container, BackgroundJobs& jobs,
+                                   std::shared_ptr<const NowProvider> now, QObject* parent)
+    : QObject(parent), container_(std::move(container)), jobs_(jobs), now_(std::move(now)) {}
 
 std::vector<StoreApp> SidebarViewModel::unfiledOwnApps() const { return unfiled(ownApps_); }
 
@@ -156,8 +157,8 @@ void SidebarViewModel::createTemporaryApp(StorePlatform platform, std::string co
 }
 
 void SidebarViewModel::createFolder(std::string name, std::function<void(std::optional<AppFolder>)> done) {
-    writeThenLoad([database = container_.database(),
-                   name = std::move(name)] { return FolderRepository(database).create(name, SystemNow().now()); },
+    writeThenLoad([database = container_.database(), name = std::move(name),
+                   now = now_] { return FolderRepository(database).create(name, now->now()); },
                   [done](std::optional<AppFolder> folder) {
                       if (done) done(std::move(folder));
                   });

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/bridge/BackgroundJobs.hpp"
 #include "engine/EngineContainer.hpp"
 #include "models/AppID.hpp"
+#include "models/Clock.hpp"
 #include "models/StoreApp.hpp"
 #include "store/FolderRepository.hpp"
 
@@ -27,8 +29,10 @@ class SidebarViewModel : public QObject {
 public:
     static inline const std::string kNotFoundMessage = "No app found for that URL or ID in this storefront.";
 
-    // `jobs` runs the work that nobody cancels; it must outlive the model's use of it.
-    SidebarViewModel(EngineContainer container, BackgroundJobs& jobs, QObject* parent = nullptr);
+    // `jobs` runs the work that nobody cancels; it must outlive the model's use of it. `now` dates
+    // the folders it makes.
+    SidebarViewModel(EngineContainer container, BackgroundJobs& jobs,
+                     std::shared_ptr<const NowProvider> now = std::make_shared<SystemNow>(), QObject* parent = nullptr);
 
     const EngineContainer& container() const { return container_; }
     // In the app repository's order (by name).
@@ -94,6 +98,7 @@ private:
 
     EngineContainer container_;
     BackgroundJobs& jobs_;
+    std::shared_ptr<const NowProvider> now_;
     std::vector<StoreApp> ownApps_;
     std::vector<StoreApp> competitorApps_;
     std::vector<AppFolder> folders_;

@@ -48,8 +48,16 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->addLayout(makeHeader(title, subtitle, accessory));
+    column->addWidget(makeProgressRow());
+    column->addWidget(makeTable(), 1);
+    column->addLayout(makeFooter());
+    setDefaultButton(add_);
+    connectModel();
+}
 
-    // Header: the texts, the presenter's accessory and the search field.
+// The texts, the presenter's accessory and the search field.
+QLayout* KeywordPickerSheet::makeHeader(const QString& title, const QString& subtitle, QWidget* accessory) {
     auto* header = new QHBoxLayout();
     header->setContentsMargins(20, 20, 20, 20);
     header->setSpacing(16);
@@ -78,9 +86,11 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     search_->setFixedWidth(200);
     search_->setText(QString::fromStdString(model_.search()));
     header->addWidget(search_, 0, Qt::AlignTop);
-    column->addLayout(header);
+    return header;
+}
 
-    // The evaluation's progress.
+// The evaluation's progress.
+QWidget* KeywordPickerSheet::makeProgressRow() {
     progressRow_ = new QWidget(this);
     auto* progress = new QVBoxLayout(progressRow_);
     progress->setContentsMargins(20, 0, 20, 10);
@@ -95,9 +105,11 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     progressLabel_->setObjectName(QStringLiteral("keywordPickerProgressText"));
     progress->addWidget(progressLabel_);
     progressBar_->setAccessibleName(QStringLiteral("Checking keywords"));
-    column->addWidget(progressRow_);
+    return progressRow_;
+}
 
-    // The table, with the empty state laid over its middle.
+// The table, with the empty state laid over its middle.
+QWidget* KeywordPickerSheet::makeTable() {
     table_ = new KeywordPickerTableModel(model_, this);
     view_ = insetTable(table_, "keywordPickerTable", QStringLiteral("Keywords"), this);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -118,15 +130,17 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     view_->setColumnWidth(KeywordPickerTableModel::difficulty, 120);
     view_->setColumnWidth(KeywordPickerTableModel::rank, 80);
     view_->setColumnWidth(KeywordPickerTableModel::apps, 90);
-    column->addWidget(view_, 1);
     emptyHost_ = view_->viewport();
     auto* overlay = new QVBoxLayout(emptyHost_);
     empty_ = new PalvenorEmptyState(QStringLiteral("text.magnifyingglass"), QStringLiteral("No keywords to show"),
                                     QString(), nullptr, emptyHost_);
     empty_->setObjectName(QStringLiteral("keywordPickerEmpty"));
     overlay->addWidget(empty_);
+    return view_;
+}
 
-    // Footer: the count, the threshold and the buttons.
+// The count, the threshold and the buttons.
+QLayout* KeywordPickerSheet::makeFooter() {
     auto* footer = new QHBoxLayout();
     footer->setContentsMargins(16, 16, 16, 16);
     footer->setSpacing(10);
@@ -145,21 +159,22 @@ KeywordPickerSheet::KeywordPickerSheet(const QString& title, const QString& subt
     footer->addWidget(threshold_);
     footer->addStretch(1);
     auto* done = cancelButton(QStringLiteral("Done"), "keywordPickerDone", this);
+    connect(done, &QAbstractButton::clicked, this, &KeywordPickerSheet::reject);
     footer->addWidget(done);
     selectTop_ = capsuleButton(QStringLiteral("Select Top 100"), HazelCapsuleButtonStyle::Prominence::secondary,
                                std::nullopt, "keywordPickerSelectTop", this);
     footer->addWidget(selectTop_);
     add_ = defaultActionButton(QStringLiteral("Add Selected"), "keywordPickerAdd", this);
     footer->addWidget(add_);
-    column->addLayout(footer);
-    setDefaultButton(add_);
+    return footer;
+}
 
+void KeywordPickerSheet::connectModel() {
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { model_.setSearch(text.toStdString()); });
     connect(threshold_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) model_.setMinPopularity(threshold_->itemData(index).toInt());
     });
-    connect(done, &QAbstractButton::clicked, this, &KeywordPickerSheet::reject);
     connect(selectTop_, &QAbstractButton::clicked, this, [this] { model_.selectTop(kTopCount); });
     connect(add_, &QAbstractButton::clicked, this, &KeywordPickerSheet::addSelected);
     connect(&model_, &KeywordPickerModel::statusChanged, this, [this] {

@@ -7,6 +7,7 @@
 #include "app/design/SheetDialog.hpp"
 
 class QComboBox;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -48,6 +49,11 @@ public:
     static QString selectionText(std::size_t count);
 
 private:
+    QLayout* makeHeader(const QString& title, const QString& subtitle, QWidget* accessory);
+    QWidget* makeProgressRow();
+    QWidget* makeTable();
+    QLayout* makeFooter();
+    void connectModel();
     void addSelected();
     void refreshProgress();
     void refreshFooter();

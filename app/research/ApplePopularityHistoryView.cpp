@@ -14,21 +14,31 @@
 #include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/HistoryChart.hpp"
-#include "app/design/LinkButton.hpp"
 #include "app/format/InspectorText.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
 #include "app/design/TonePaint.hpp"
 #include "kit/ui/KitLabel.hpp"
+#include "kit/ui/PalvenorLinkButton.hpp"
 #include "models/DayKey.hpp"
 
 namespace kestravo {
 
 using namespace palvenor;
 
+namespace {
+
+PalvenorLinkButton* actionLink(QWidget* parent) {
+    auto* link = new PalvenorLinkButton(QString(), rampFont(PalvenorType::Style::footnote), parent);
+    link->setColor(appAccentColor());
+    return link;
+}
+
+}
+
 ApplePopularityHistoryView::ApplePopularityHistoryView(ApplePopularityHistoryModel& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      fetch_(new LinkButton(QString(), rampFont(PalvenorType::Style::footnote), this)),
+      fetch_(actionLink(this)),
       busy_(new BusySpinner(12, this)),
       message_(new KitLabel(QString(), rampFont(PalvenorType::Style::footnote),
                             Paint::system(SystemColor::secondaryLabel), this)),

@@ -60,11 +60,35 @@ ExplorerView::ExplorerView(ExplorerViewModel& model, QWidget* parent)
     auto* filters = new ExplorerFilterBarView(model_, this);
     column->addWidget(filters);
     column->addWidget(new Divider(this));
+    column->addWidget(makeTableArea(), 1);
+    column->addWidget(new Divider(this));
+    column->addLayout(makeBottomBar());
 
+    connect(buildPanel_, &ExplorerBuildPanelView::syncRequested, this,
+            [this] { model_.startTopTermsImport(selection_.countryCode(), selection_.marketKey(), selection_.appId); });
+    connect(buildPanel_, &ExplorerBuildPanelView::crawlRequested, this, &ExplorerView::startCrawl);
+    connect(filters, &ExplorerFilterBarView::searchRequested, this, &ExplorerView::search);
+    connect(filters, &ExplorerFilterBarView::liveSearchRequested, this, [this](const QString& text) {
+        model_.liveSearch(text.toStdString(), selection_.countryCode(), selection_.marketKey(), selection_.appId);
+    });
+    connectTable();
+    for (auto signal : {&ExplorerViewModel::resultsChanged, &ExplorerViewModel::evaluationsChanged,
+                        &ExplorerViewModel::trackedTermsChanged}) {
+        connect(&model_, signal, this, &ExplorerView::rebuildRows);
+    }
+    connect(&model_, &ExplorerViewModel::searchingChanged, this, &ExplorerView::refreshOverlay);
+    connect(&model_, &ExplorerViewModel::countsChanged, this, &ExplorerView::refreshOverlay);
+    connect(&model_, &ExplorerViewModel::scoringChanged, this, &ExplorerView::refreshBottomBar);
+    rebuildRows();
+}
+
+// The table, and in its place the empty corpus or the empty search.
+QWidget* ExplorerView::makeTableArea() {
     tableArea_ = new QStackedWidget(this);
     table_ = new QTableView(tableArea_);
     table_->setObjectName(QStringLiteral("explorerTable"));
     table_->setAccessibleName(QStringLiteral("Keywords"));
+    table_->setTabKeyNavigation(false);
     table_->setModel(rows_);
     table_->setItemDelegate(new ExplorerDelegate(*rows_, table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -92,14 +116,17 @@ ExplorerView::ExplorerView(ExplorerViewModel& model, QWidget* parent)
                        "searched terms for every store with real popularity (needs Apple Ads in Settings)."),
         crawl, tableArea_);
     emptyCorpus->setObjectName(QStringLiteral("explorerEmptyCorpus"));
+    connect(crawl, &QAbstractButton::clicked, this, &ExplorerView::startCrawl);
     tableArea_->addWidget(emptyCorpus);
     noResults_ = new PalvenorEmptyState(QStringLiteral("magnifyingglass"), QString(),
                                         QStringLiteral("Check the spelling or try a new search."), nullptr, tableArea_);
     noResults_->setObjectName(QStringLiteral("explorerNoResults"));
     tableArea_->addWidget(noResults_);
-    column->addWidget(tableArea_, 1);
-    column->addWidget(new Divider(this));
+    return tableArea_;
+}
 
+// The count, the scoring's progress and the actions on the chosen rows.
+QLayout* ExplorerView::makeBottomBar() {
     auto* bottom = new QHBoxLayout();
     bottom->setContentsMargins(20, 10, 20, 10);
     bottom->setSpacing(10);
@@ -121,6 +148,7 @@ ExplorerView::ExplorerView(ExplorerViewModel& model, QWidget* parent)
     scoring->addWidget(scoringText_);
     auto* stopScoring = capsule(QStringLiteral("Stop"), "explorerScoringStop",
                                 HazelCapsuleButtonStyle::Prominence::secondary, scoringGroup_);
+    connect(stopScoring, &QAbstractButton::clicked, &model_, &ExplorerViewModel::cancelScoring);
     scoring->addWidget(stopScoring);
     bottom->addWidget(scoringGroup_);
     bottom->addStretch();
@@ -135,19 +163,15 @@ ExplorerView::ExplorerView(ExplorerViewModel& model, QWidget* parent)
     trackSelected_ = capsule(QStringLiteral("Track Selected"), "explorerTrackSelected",
                              HazelCapsuleButtonStyle::Prominence::accent, this);
     bottom->addWidget(trackSelected_);
-    column->addLayout(bottom);
+    connect(longTail_, &QAbstractButton::clicked, this, [this] { openLongTail(chosenList()); });
+    connect(scoreSelected_, &QAbstractButton::clicked, this,
+            [this] { model_.scoreTerms(chosenList(), selection_.marketKey(), selection_.appId); });
+    connect(trackSelected_, &QAbstractButton::clicked, this,
+            [this] { model_.track(chosenList(), selection_.appId, selection_.marketKey()); });
+    return bottom;
+}
 
-    connect(buildPanel_, &ExplorerBuildPanelView::syncRequested, this,
-            [this] { model_.startTopTermsImport(selection_.countryCode(), selection_.marketKey(), selection_.appId); });
-    const auto startCrawl = [this] {
-        model_.startAutocompleteCrawl(selection_.countryCode(), selection_.marketKey(), selection_.appId);
-    };
-    connect(buildPanel_, &ExplorerBuildPanelView::crawlRequested, this, startCrawl);
-    connect(crawl, &QAbstractButton::clicked, this, startCrawl);
-    connect(filters, &ExplorerFilterBarView::searchRequested, this, &ExplorerView::search);
-    connect(filters, &ExplorerFilterBarView::liveSearchRequested, this, [this](const QString& text) {
-        model_.liveSearch(text.toStdString(), selection_.countryCode(), selection_.marketKey(), selection_.appId);
-    });
+void ExplorerView::connectTable() {
     connect(table_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         sortOrder_ = clickedHeader(sortOrder_, ExplorerColumn(section));
         rebuildRows();
@@ -162,20 +186,10 @@ ExplorerView::ExplorerView(ExplorerViewModel& model, QWidget* parent)
     connect(rows_, &QAbstractItemModel::modelReset, this, &ExplorerView::restoreChosenRows);
     connect(rows_, &QAbstractItemModel::rowsInserted, this, &ExplorerView::restoreChosenRows);
     connect(table_, &QWidget::customContextMenuRequested, this, &ExplorerView::showMenu);
-    connect(stopScoring, &QAbstractButton::clicked, &model_, &ExplorerViewModel::cancelScoring);
-    connect(longTail_, &QAbstractButton::clicked, this, [this] { openLongTail(chosenList()); });
-    connect(scoreSelected_, &QAbstractButton::clicked, this,
-            [this] { model_.scoreTerms(chosenList(), selection_.marketKey(), selection_.appId); });
-    connect(trackSelected_, &QAbstractButton::clicked, this,
-            [this] { model_.track(chosenList(), selection_.appId, selection_.marketKey()); });
-    for (auto signal : {&ExplorerViewModel::resultsChanged, &ExplorerViewModel::evaluationsChanged,
-                        &ExplorerViewModel::trackedTermsChanged}) {
-        connect(&model_, signal, this, &ExplorerView::rebuildRows);
-    }
-    connect(&model_, &ExplorerViewModel::searchingChanged, this, &ExplorerView::refreshOverlay);
-    connect(&model_, &ExplorerViewModel::countsChanged, this, &ExplorerView::refreshOverlay);
-    connect(&model_, &ExplorerViewModel::scoringChanged, this, &ExplorerView::refreshBottomBar);
-    rebuildRows();
+}
+
+void ExplorerView::startCrawl() {
+    model_.startAutocompleteCrawl(selection_.countryCode(), selection_.marketKey(), selection_.appId);
 }
 
 void ExplorerView::setSelection(const ResearchSelection& selection) {

@@ -10,6 +10,7 @@
 #include "app/research/ResearchSelection.hpp"
 
 class QAbstractButton;
+class QLayout;
 class QMenu;
 class QProgressBar;
 class QStackedWidget;
@@ -51,6 +52,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* makeTableArea();
+    QLayout* makeBottomBar();
+    void connectTable();
+    void startCrawl();
     void search();
     void rebuildRows();
     void restoreChosenRows();

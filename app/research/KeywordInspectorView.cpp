@@ -14,7 +14,6 @@
 #include "app/design/TonePaint.hpp"
 #include "app/format/DisplayFormat.hpp"
 #include "app/format/InspectorText.hpp"
-#include "app/format/RelativeTime.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
 #include "app/research/ApplePopularityHistoryView.hpp"
 #include "app/research/CompetitorListView.hpp"
@@ -91,7 +90,20 @@ KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, App
         QStringLiteral("Select a keyword to see its ranking history, scores and competitors."), nullptr, pages_);
     placeholder->setObjectName(QStringLiteral("inspectorEmpty"));
     pages_->addWidget(placeholder);
+    pages_->addWidget(makeContent());
+    connectModel();
 
+    refreshHeader();
+    refreshContent();
+    refreshTiles();
+    refreshHistory();
+    refreshOpportunity();
+    refreshScoreCards();
+    popularityChart_->setScores(model_.scoreHistory());
+}
+
+// The header, the notes, the tiles and the cards, scrolled.
+QWidget* KeywordInspectorView::makeContent() {
     auto* scroll = new QScrollArea(pages_);
     scroll->setObjectName(QStringLiteral("inspectorContent"));
     scroll->setWidgetResizable(true);
@@ -102,6 +114,38 @@ KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, App
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
 
+    column->addLayout(makeHeader(content));
+    notes_ = new NotesField(content);
+    connect(notes_, &NotesField::submitted, this, &KeywordInspectorView::saveNotes);
+    column->addWidget(notes_);
+
+    tiles_ = new QGridLayout();
+    tiles_->setSpacing(10);
+    column->addLayout(tiles_);
+
+    column->addWidget(makeRankCard(content));
+    opportunityCard_ = new Card(QStringLiteral("Opportunity"), QStringLiteral("target"),
+                                slot(content, "opportunityAccessory"), slot(content, "opportunityContent"), content);
+    opportunityCard_->setObjectName(QStringLiteral("inspectorOpportunityCard"));
+    column->addWidget(opportunityCard_);
+
+    column->addWidget(makePopularityCard(content));
+    difficultyCard_ = new Card(QStringLiteral("Difficulty"), QStringLiteral("chart.bar.xaxis"),
+                               slot(content, "difficultyAccessory"), slot(content, "difficultyContent"), content);
+    difficultyCard_->setObjectName(QStringLiteral("inspectorDifficultyCard"));
+    column->addWidget(difficultyCard_);
+
+    topAppsCard_ = new Card(QStringLiteral("Top apps for this keyword"), QStringLiteral("list.number"),
+                            slot(content, "topAppsAccessory"), slot(content, "topAppsContent"), content);
+    topAppsCard_->setObjectName(QStringLiteral("inspectorTopAppsCard"));
+    column->addWidget(topAppsCard_);
+    column->addStretch();
+    scroll->setWidget(content);
+    return scroll;
+}
+
+// The term and the market's line.
+QLayout* KeywordInspectorView::makeHeader(QWidget* content) {
     auto* header = new QVBoxLayout();
     header->setSpacing(4);
     title_ = new KitLabel(QString(), rampFont(PalvenorType::Style::title2), Paint::system(SystemColor::label), content);
@@ -113,31 +157,25 @@ KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, App
                              Paint::system(SystemColor::secondaryLabel), content);
     subtitle_->setObjectName(QStringLiteral("inspectorMarket"));
     header->addWidget(subtitle_);
-    column->addLayout(header);
+    return header;
+}
 
-    notes_ = new NotesField(content);
-    column->addWidget(notes_);
-
-    tiles_ = new QGridLayout();
-    tiles_->setSpacing(10);
-    column->addLayout(tiles_);
-
+QWidget* KeywordInspectorView::makeRankCard(QWidget* content) {
     range_ = new HazelSegmented(QVariantList{7, 30, 90, 0}, [](const QVariant& days) {
         return days.toInt() == 0 ? QStringLiteral("All") : QStringLiteral("%1D").arg(days.toInt());
     });
     range_->setObjectName(QStringLiteral("inspectorRange"));
     range_->setAccessibleName(QStringLiteral("Range"));
     range_->setFixedWidth(170);
+    connect(range_, &HazelSegmented::selectionChanged, this,
+            [this](const QVariant& days) { model_.setRangeDays(days.toInt()); });
     positionChart_ = new PositionChartView(content);
-    auto* rankCard = new Card(QStringLiteral("Ranking history"), QStringLiteral("chart.xyaxis.line"), range_,
-                              positionChart_, content);
-    column->addWidget(rankCard);
+    return new Card(QStringLiteral("Ranking history"), QStringLiteral("chart.xyaxis.line"), range_, positionChart_,
+                    content);
+}
 
-    opportunityCard_ = new Card(QStringLiteral("Opportunity"), QStringLiteral("target"),
-                                slot(content, "opportunityAccessory"), slot(content, "opportunityContent"), content);
-    opportunityCard_->setObjectName(QStringLiteral("inspectorOpportunityCard"));
-    column->addWidget(opportunityCard_);
-
+// Our estimate's history, Apple's weekly popularity and the sources, under one card.
+QWidget* KeywordInspectorView::makePopularityCard(QWidget* content) {
     auto* popularity = new QWidget(content);
     auto* popularityColumn = new QVBoxLayout(popularity);
     popularityColumn->setContentsMargins(0, 0, 0, 0);
@@ -151,24 +189,10 @@ KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, App
     popularityCard_ = new Card(QStringLiteral("Popularity"), QStringLiteral("magnifyingglass"),
                                slot(content, "popularityAccessory"), popularity, content);
     popularityCard_->setObjectName(QStringLiteral("inspectorPopularityCard"));
-    column->addWidget(popularityCard_);
+    return popularityCard_;
+}
 
-    difficultyCard_ = new Card(QStringLiteral("Difficulty"), QStringLiteral("chart.bar.xaxis"),
-                               slot(content, "difficultyAccessory"), slot(content, "difficultyContent"), content);
-    difficultyCard_->setObjectName(QStringLiteral("inspectorDifficultyCard"));
-    column->addWidget(difficultyCard_);
-
-    topAppsCard_ = new Card(QStringLiteral("Top apps for this keyword"), QStringLiteral("list.number"),
-                            slot(content, "topAppsAccessory"), slot(content, "topAppsContent"), content);
-    topAppsCard_->setObjectName(QStringLiteral("inspectorTopAppsCard"));
-    column->addWidget(topAppsCard_);
-    column->addStretch();
-    scroll->setWidget(content);
-    pages_->addWidget(scroll);
-
-    connect(range_, &HazelSegmented::selectionChanged, this,
-            [this](const QVariant& days) { model_.setRangeDays(days.toInt()); });
-    connect(notes_, &NotesField::submitted, this, &KeywordInspectorView::saveNotes);
+void KeywordInspectorView::connectModel() {
     // A load fills the parts in one after another within a few milliseconds; the view is drawn
     // once they are all there, or after a short wait when the database is slow.
     holdPaint_.setSingleShot(true);
@@ -198,14 +222,6 @@ KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, App
             [this] { popularityChart_->setScores(model_.scoreHistory()); });
     connect(&model_, &KeywordInspectorViewModel::competitorsChanged, this, [this] { schedule({Part::topApps}); });
     connect(&model_, &KeywordInspectorViewModel::highlightAppIdChanged, this, [this] { schedule({Part::topApps}); });
-
-    refreshHeader();
-    refreshContent();
-    refreshTiles();
-    refreshHistory();
-    refreshOpportunity();
-    refreshScoreCards();
-    popularityChart_->setScores(model_.scoreHistory());
 }
 
 void KeywordInspectorView::setSelection(const ResearchSelection& selection) {
@@ -254,9 +270,7 @@ void KeywordInspectorView::refreshContent() {
 
 void KeywordInspectorView::refreshHeader() {
     std::string line = storefrontLabel(selection_.marketKey());
-    if (const auto& update = model_.lastUpdate()) {
-        line += "  \u00B7  Updated " + relativeTimeText(*update, SystemNow().now());
-    }
+    if (const auto updated = model_.updatedText()) line += "  \u00B7  " + *updated;
     subtitle_->setText(QString::fromStdString(line));
 }
 

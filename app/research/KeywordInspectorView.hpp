@@ -12,6 +12,7 @@
 
 class QGridLayout;
 class QLabel;
+class QLayout;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -53,6 +54,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QWidget* makeContent();
+    QLayout* makeHeader(QWidget* content);
+    QWidget* makeRankCard(QWidget* content);
+    QWidget* makePopularityCard(QWidget* content);
+    void connectModel();
     void load();
     void refreshContent();
     void refreshHeader();

@@ -1,5 +1,6 @@
 #include "app/research/KeywordInspectorViewModel.hpp"
 
+#include "app/format/RelativeTime.hpp"
 #include "engine/BestEffort.hpp"
 #include "models/DayKey.hpp"
 #include "models/StoreMarket.hpp"
@@ -9,8 +10,14 @@
 
 namespace kestravo {
 
-KeywordInspectorViewModel::KeywordInspectorViewModel(EngineContainer container, BackgroundJobs& jobs, QObject* parent)
-    : QObject(parent), container_(std::move(container)), jobs_(jobs) {}
+KeywordInspectorViewModel::KeywordInspectorViewModel(EngineContainer container, BackgroundJobs& jobs,
+                                                     std::shared_ptr<const NowProvider> now, QObject* parent)
+    : QObject(parent), container_(std::move(container)), jobs_(jobs), now_(std::move(now)) {}
+
+std::optional<std::string> KeywordInspectorViewModel::updatedText() const {
+    if (!lastUpdate_) return std::nullopt;
+    return "Updated " + relativeTimeText(*lastUpdate_, now_->now());
+}
 
 template <typename T, typename Signal> void KeywordInspectorViewModel::assign(T& field, T value, Signal changed) {
     if (field == value) return;

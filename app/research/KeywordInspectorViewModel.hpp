@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -18,6 +19,7 @@
 #include "app/bridge/ProgressFollower.hpp"
 #include "engine/EngineContainer.hpp"
 #include "models/AppKeywordInsight.hpp"
+#include "models/Clock.hpp"
 #include "models/KeywordScore.hpp"
 #include "models/RankedSearch.hpp"
 #include "models/TrackedKeyword.hpp"
@@ -30,8 +32,11 @@ class KeywordInspectorViewModel : public QObject {
 public:
     static constexpr std::int64_t kDefaultRangeDays = 30;
 
-    // `jobs` runs the notes saves, which nobody cancels; it must outlive the model's work.
-    KeywordInspectorViewModel(EngineContainer container, BackgroundJobs& jobs, QObject* parent = nullptr);
+    // `jobs` runs the notes saves, which nobody cancels; it must outlive the model's work. `now` is
+    // the time the "Updated …" text counts from.
+    KeywordInspectorViewModel(EngineContainer container, BackgroundJobs& jobs,
+                              std::shared_ptr<const NowProvider> now = std::make_shared<SystemNow>(),
+                              QObject* parent = nullptr);
 
     const std::optional<std::string>& term() const { return term_; }
     const std::vector<RankPoint>& history() const { return history_; }
@@ -42,6 +47,8 @@ public:
     const std::optional<AppKeywordInsight>& insight() const { return insight_; }
     const std::optional<AppID>& highlightAppId() const { return highlightAppId_; }
     const std::optional<Date>& lastUpdate() const { return lastUpdate_; }
+    // "Updated 3 hours ago", counted from now; none without a read.
+    std::optional<std::string> updatedText() const;
     bool isLoading() const { return isLoading_; }
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
 
@@ -108,6 +115,7 @@ private:
 
     EngineContainer container_;
     BackgroundJobs& jobs_;
+    std::shared_ptr<const NowProvider> now_;
     Selection selection_;
     std::optional<std::string> term_;
     std::vector<RankPoint> history_;

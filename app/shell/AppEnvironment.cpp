@@ -107,7 +107,7 @@ std::function<bool()> AppEnvironment::notificationProbe() const {
 void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     // One model per screen, each with its own copy of the container, made here in the order the
     // screens need them.
-    sidebar_ = std::make_unique<SidebarViewModel>(container(), jobs());
+    sidebar_ = std::make_unique<SidebarViewModel>(container(), jobs(), nowProvider());
     // The context looks the selection up in the library the sidebar reads.
     const auto publishLibrary = [this] { setLibrary(sidebar_->ownApps(), sidebar_->competitorApps()); };
     connect(sidebar_.get(), &SidebarViewModel::ownAppsChanged, this, publishLibrary);
@@ -137,7 +137,7 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
 }
 
 void AppEnvironment::createResearchModels() {
-    inspector_ = std::make_unique<KeywordInspectorViewModel>(container(), jobs());
+    inspector_ = std::make_unique<KeywordInspectorViewModel>(container(), jobs(), nowProvider());
     // A failed save of notes shows in the keyword table's message line.
     connect(inspector_.get(), &KeywordInspectorViewModel::notesSaveFailed, this,
             [this](const QString& message) { keywords_->setErrorMessage(message.toStdString()); });

@@ -39,6 +39,7 @@ QSize PalvenorLinkButton::sizeHint() const {
 void PalvenorLinkButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QColor color = color_.resolve(KitEnvironment::of(this));
+    if (!isEnabled()) color = withOpacity(color, 0.4);
     if (isDown()) color = withOpacity(color, 0.6);
     QFont font = this->font();
     font.setUnderline(underMouse() || hasFocus());

@@ -8,7 +8,8 @@
 namespace palvenor {
 
 // A text link: its title drawn in a colour from the environment (the accent unless told
-// otherwise), opening its address through the workspace when clicked.
+// otherwise), opening its address through the workspace when clicked. A link without an address
+// is an action: a click only emits `clicked`. Disabled, it is drawn faded.
 class PalvenorLinkButton : public QAbstractButton {
     Q_OBJECT
 

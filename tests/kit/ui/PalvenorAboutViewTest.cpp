@@ -126,5 +126,20 @@ TEST_F(PalvenorAboutViewTest, AcknowledgementsOpenAsReadOnlyTextInAWindowOfTheir
     EXPECT_FALSE(shown->isVisible());
 }
 
+TEST_F(PalvenorAboutViewTest, ALinkWithoutAnAddressIsAnActionThatOpensNothing) {
+    QList<QUrl> opened;
+    PalvenorWorkspace::setOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    PalvenorLinkButton link("Refresh", QFont());
+    int clicks = 0;
+    QObject::connect(&link, &QAbstractButton::clicked, [&] { ++clicks; });
+    testing::render(&link);
+    QTest::mouseClick(&link, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 } // namespace
 } // namespace palvenor

@@ -240,5 +240,31 @@ TEST_F(KeywordTableModelTest, RowsThatChangeTogetherMoveIntoOrderAndTheSelection
     EXPECT_EQ(selection.selectedRows().front().data(KeywordTableModel::KeywordIdRole).toLongLong(), 3);
 }
 
+TEST_F(KeywordTableModelTest, TheTrendOfARowFollowsItsValues) {
+    const auto withTrend = [](std::int64_t id, std::string term, std::vector<TrendPoint> trend) {
+        auto row = keywordRow(id, std::move(term));
+        row.trend = std::move(trend);
+        return row;
+    };
+    const auto positions = [this](std::int64_t keywordId) {
+        std::vector<std::int64_t> result;
+        for (const auto& pair : table.trendAt(table.rowOf(keywordId))) result.push_back(pair.position);
+        return result;
+    };
+    keywords.setRows({withTrend(1, "alpha", {{"2025-03-01", 5}}), withTrend(2, "beta", {{"2025-03-01", 8}})});
+    EXPECT_EQ(positions(1), (std::vector<std::int64_t>{5}));
+
+    keywords.applyChange({false, {withTrend(1, "alpha", {{"2025-03-01", 5}, {"2025-03-02", 3}})}, {}});
+    EXPECT_EQ(positions(1), (std::vector<std::int64_t>{5, 3}));
+    EXPECT_EQ(positions(2), (std::vector<std::int64_t>{8}));
+
+    // A row hidden by the search when its values came has them when it shows again.
+    keywords.setQuery("alpha");
+    keywords.setRows({withTrend(1, "alpha", {}), withTrend(2, "beta", {{"2025-03-02", 1}})});
+    keywords.setQuery("");
+    EXPECT_EQ(positions(1), (std::vector<std::int64_t>{}));
+    EXPECT_EQ(positions(2), (std::vector<std::int64_t>{1}));
+}
+
 }
 }

@@ -101,7 +101,7 @@ protected:
     AppDatabase database = AppDatabase::onDisk(folder.filePath(QStringLiteral("kestravo.sqlite")).toStdString());
     EngineContainer container{database, net.limiter, net.client, net.clock, net.endpoints()};
     BackgroundJobs jobs;
-    SidebarViewModel model{container, jobs};
+    SidebarViewModel model{container, jobs, net.clock};
 
 private:
     std::mutex mutex_;

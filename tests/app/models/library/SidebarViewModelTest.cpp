@@ -194,6 +194,9 @@ TEST_F(SidebarViewModelTest, FoldersListTheirOwnAppsBeforeTheirCompetitorsAndUnf
     });
     finished([&](auto done) { model.createFolder("", done); });
     ASSERT_TRUE(made);
+    database.read([&](sql::Connection& c) {
+        EXPECT_EQ(c.fetchOne<Date>("SELECT createdAt FROM folder WHERE id = ?", {made->id}), net.clock->now());
+    });
     container.apps().setFolder(made->id, a.id);
     container.apps().setFolder(made->id, b.id);
     loaded();

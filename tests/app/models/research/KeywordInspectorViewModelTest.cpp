@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+#include "app/format/RelativeTime.hpp"
 #include "support/ResearchWorld.hpp"
 
 namespace kestravo {
@@ -42,7 +43,7 @@ protected:
     KeywordScore older, newest;
     AppKeywordInsight photoInsight;
     std::optional<RankedSearch> photoRead;
-    KeywordInspectorViewModel model{container, jobs};
+    KeywordInspectorViewModel model{container, jobs, harness.clock};
 };
 
 std::vector<std::string> days(const std::vector<RankPoint>& points) {
@@ -102,6 +103,14 @@ TEST_F(KeywordInspectorViewModelTest, ASelectionWithoutKeywordOrAppClearsWithout
         EXPECT_EQ(model.appleActiveWeek(), DayKey::date("2025-10-26"));
         loaded(AppID{1}, photo, "us");
     }
+}
+
+TEST_F(KeywordInspectorViewModelTest, TheUpdatedTextCountsFromTheModelsClock) {
+    loaded(AppID{1}, photo, "us");
+    harness.clock->advance(3 * 3600);
+    EXPECT_EQ(model.updatedText(), "Updated " + relativeTimeText(photoRead->fetchedAt(), harness.clock->now()));
+    loaded(AppID{1}, 999, "us");
+    EXPECT_FALSE(model.updatedText());
 }
 
 TEST_F(KeywordInspectorViewModelTest, AnUnknownKeywordOrAMissingReadIsNoFailure) {

@@ -10,24 +10,6 @@ namespace {
 // Noon on 2025-03-10.
 const Date kNow = *DayKey::date("2025-03-10") + std::chrono::hours(12);
 
-std::vector<std::int64_t> positions(const std::vector<TrendPair>& series) {
-    std::vector<std::int64_t> result;
-    for (const auto& pair : series) result.push_back(pair.position);
-    return result;
-}
-
-TEST(TrendCell, TheSeriesKeepsTheRankedPointsOfTheWindowInTheirOrder) {
-    const std::vector<TrendPoint> points{
-        {"2025-01-01", 1}, // before the window, though the only first place
-        {"2025-02-08", 9}, // the window's first day
-        {"2025-02-20", std::nullopt},
-        {"2025-03-01", 5},
-        {"2025-03-xx", 4}, // does not parse
-        {"2025-03-12", 3}, // after today: kept
-    };
-    EXPECT_EQ(positions(trendSeries(points, 30, kNow)), (std::vector<std::int64_t>{9, 5, 3}));
-}
-
 TEST(TrendCell, FewerThanTwoRankedDaysIsADash) {
     const std::vector<TrendPoint> onlyOld{{"2025-01-01", 3}, {"2025-01-02", 4}};
     const std::vector<TrendPoint> unranked{{"2025-03-01", std::nullopt}, {"2025-03-02", std::nullopt}};
@@ -58,8 +40,8 @@ TEST(TrendCell, ColourAndHelpFollowTheFirstAndLastPosition) {
 
 TEST(TrendCell, TheLineStaysWithinItsCellAndDrawsBetterRanksHigher) {
     const QRectF cell(0, 0, 80, 22);
-    const auto series = trendSeries(
-        {{"2025-03-01", 50}, {"2025-03-02", 1}, {"2025-03-03", 2}, {"2025-03-04", 90}, {"2025-03-05", 89}}, 30, kNow);
+    const auto series = trendPairs(
+        {{"2025-03-01", 50}, {"2025-03-02", 1}, {"2025-03-03", 2}, {"2025-03-04", 90}, {"2025-03-05", 89}});
     const QPainterPath path = trendPath(series, cell);
     EXPECT_TRUE(cell.contains(path.boundingRect()));
     // The second point (first place) is the highest point of the line.
