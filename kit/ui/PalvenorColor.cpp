@@ -33,7 +33,10 @@ struct SystemPair {
     QColor dark;
 };
 
-// Values chosen once to resemble the platform the family was designed on.
+// Values chosen once to resemble the platform the family was designed on. Text colours read at
+// 4.5:1 or more on the table's backgrounds: the shades that read under 3:1 there (the tertiary
+// label, yellow, orange, green and the light red) are darker shades of the platform's hues, and
+// the light secondary label is raised to match.
 const std::array<SystemPair, 22>& systemTable() {
     static const std::array<SystemPair, 22> table{{
         {colorFromHex(0xECECEC), colorFromHex(0x323232)}, // windowBackground
@@ -41,20 +44,20 @@ const std::array<SystemPair, 22>& systemTable() {
         {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // controlBackground
         {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // textBackground
         {black(0.85), white(0.85)}, // label
-        {black(0.5), white(0.55)}, // secondaryLabel
-        {black(0.26), white(0.25)}, // tertiaryLabel
+        {black(0.62), white(0.55)}, // secondaryLabel
+        {black(0.56), white(0.53)}, // tertiaryLabel
         {black(0.1), white(0.1)}, // separator
         {colorFromHex(0x007AFF), colorFromHex(0x0A84FF)}, // controlAccent
         {black(0.85), white(0.85)}, // primary
-        {black(0.5), white(0.55)}, // secondary
-        {colorFromHex(0xFFCC00), colorFromHex(0xFFD60A)}, // yellow
-        {colorFromHex(0xFF9500), colorFromHex(0xFF9F0A)}, // orange
-        {colorFromHex(0x28CD41), colorFromHex(0x32D74B)}, // green
+        {black(0.62), white(0.55)}, // secondary
+        {colorFromHex(0x7A6200), colorFromHex(0xFFD60A)}, // yellow
+        {colorFromHex(0x945600), colorFromHex(0xFF9F0A)}, // orange
+        {colorFromHex(0x177325), colorFromHex(0x32D74B)}, // green
         {colorFromHex(0x8E8E93), colorFromHex(0x8E8E93)}, // gray
         {colorFromHex(0xF6F6F6, 0.8), colorFromHex(0x282828, 0.8)}, // materialRegular
         {colorFromHex(0xF6F6F6, 0.65), colorFromHex(0x282828, 0.65)}, // materialThin
         {colorFromHex(0xF6F6F6, 0.5), colorFromHex(0x282828, 0.5)}, // materialUltraThin
-        {colorFromHex(0xFF3B30), colorFromHex(0xFF453A)}, // red
+        {colorFromHex(0xCC0B00), colorFromHex(0xFF453A)}, // red
         {black(0.1), white(0.1)}, // quaternaryLabel
         {colorFromHex(0x007AFF), colorFromHex(0x0A84FF)}, // blue
         {colorFromHex(0xAF52DE), colorFromHex(0xBF5AF2)}, // purple
