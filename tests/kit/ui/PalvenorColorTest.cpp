@@ -2,40 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace palvenor {
 namespace {
 
-// WCAG 2's relative luminance of an opaque sRGB colour.
-double luminance(const QColor& color) {
-    auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-// The colour drawn over an opaque background, as the eye sees it.
-QColor over(const QColor& color, const QColor& background) {
-    const double alpha = color.alphaF();
-    auto blend = [alpha](double top, double bottom) { return float(top * alpha + bottom * (1 - alpha)); };
-    return QColor::fromRgbF(blend(color.redF(), background.redF()), blend(color.greenF(), background.greenF()),
-                            blend(color.blueF(), background.blueF()));
-}
-
-double contrast(const QColor& text, const QColor& background) {
-    const double a = luminance(over(text, background));
-    const double b = luminance(background);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 TEST(PalvenorColor, ContrastIsWcagsRatio) {
-    EXPECT_NEAR(contrast(black(1), white(1)), 21.0, 1e-9);
-    EXPECT_NEAR(contrast(white(1), white(1)), 1.0, 1e-9);
-    EXPECT_NEAR(contrast(colorFromHex(0x767676), white(1)), 4.54, 0.01);
-    EXPECT_NEAR(contrast(black(0.5), white(1)), contrast(QColor::fromRgbF(0.5f, 0.5f, 0.5f), white(1)), 1e-3);
+    EXPECT_NEAR(contrastRatio(black(1), white(1)), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(white(1), white(1)), 1.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(colorFromHex(0x767676), white(1)), 4.54, 0.01);
+    // A translucent colour counts as it is seen over the background.
+    EXPECT_NEAR(contrastRatio(black(0.5), white(1)), contrastRatio(QColor::fromRgbF(0.5f, 0.5f, 0.5f), white(1)), 1e-3);
 }
 
 // Text is drawn on the window, the sidebar, controls and text areas, and on cards over the window.
@@ -45,41 +24,72 @@ std::vector<std::pair<std::string, QColor>> backgrounds(bool dark) {
             {"under page", systemColor(SystemColor::underPageBackground, dark)},
             {"control", systemColor(SystemColor::controlBackground, dark)},
             {"text", systemColor(SystemColor::textBackground, dark)},
-            {"card", over(withOpacity(systemColor(SystemColor::primary, dark), 0.04), window)}};
+            {"card", composited(withOpacity(systemColor(SystemColor::primary, dark), 0.04), window)}};
 }
 
 TEST(PalvenorColor, EveryTextColourReadsOnEveryBackground) {
-    // 4.5:1 is the minimum for body text. Blue, purple, the accent and the dark red keep the
-    // platform's shade: they read at 3:1 or more everywhere (the minimum for large text and for
-    // marks) and tint links, tags and status words; only shades below that were darkened.
-    const struct {
-        SystemColor role;
-        const char* name;
-        double lightMinimum;
-        double darkMinimum;
-    } textColors[] = {
-        {SystemColor::label, "label", 4.5, 4.5},
-        {SystemColor::primary, "primary", 4.5, 4.5},
-        {SystemColor::secondaryLabel, "secondaryLabel", 4.5, 4.5},
-        {SystemColor::secondary, "secondary", 4.5, 4.5},
-        {SystemColor::tertiaryLabel, "tertiaryLabel", 4.5, 4.5},
-        {SystemColor::green, "green", 4.5, 4.5},
-        {SystemColor::orange, "orange", 4.5, 4.5},
-        {SystemColor::yellow, "yellow", 4.5, 4.5},
-        {SystemColor::red, "red", 4.5, 3.0},
-        {SystemColor::blue, "blue", 3.0, 3.0},
-        {SystemColor::purple, "purple", 3.0, 3.0},
-        {SystemColor::controlAccent, "controlAccent", 3.0, 3.0},
-    };
+    // The grey labels are text colours themselves; the hues are marks, and text in them takes
+    // their text shade.
+    const std::pair<const char*, SystemColor> labels[] = {{"label", SystemColor::label},
+                                                          {"primary", SystemColor::primary},
+                                                          {"secondaryLabel", SystemColor::secondaryLabel},
+                                                          {"secondary", SystemColor::secondary},
+                                                          {"tertiaryLabel", SystemColor::tertiaryLabel}};
+    const std::pair<const char*, SystemColor> hues[] = {
+        {"green", SystemColor::green},   {"orange", SystemColor::orange},
+        {"yellow", SystemColor::yellow}, {"red", SystemColor::red},
+        {"blue", SystemColor::blue},     {"purple", SystemColor::purple},
+        {"gray", SystemColor::gray},     {"controlAccent", SystemColor::controlAccent}};
     for (const bool dark : {false, true}) {
         for (const auto& [backgroundName, background] : backgrounds(dark)) {
-            for (const auto& text : textColors) {
-                const double minimum = dark ? text.darkMinimum : text.lightMinimum;
-                EXPECT_GE(contrast(systemColor(text.role, dark), background), minimum)
-                    << text.name << " on the " << backgroundName << " background, " << (dark ? "dark" : "light");
+            const std::string where = std::string(" on the ") + backgroundName + (dark ? ", dark" : ", light");
+            for (const auto& [name, role] : labels) {
+                EXPECT_GE(contrastRatio(systemColor(role, dark), background), kReadableContrast) << name << where;
+            }
+            for (const auto& [name, role] : hues) {
+                EXPECT_GE(contrastRatio(textShade(systemColor(role, dark), dark), background), kReadableContrast)
+                    << name << "'s text shade" << where;
             }
         }
     }
+}
+
+TEST(PalvenorColor, MarksKeepThePlatformsBrightHues) {
+    // Stars, medals, metric bars and chart lines take the table's hues: a text shade there turns
+    // the gold medal olive and the bronze one like it.
+    for (const bool dark : {false, true}) {
+        for (const SystemColor role :
+             {SystemColor::yellow, SystemColor::orange, SystemColor::green, SystemColor::red}) {
+            const QColor mark = systemColor(role, dark);
+            EXPECT_GE(mark.lightnessF(), 0.45) << int(role) << (dark ? " dark" : " light");
+            EXPECT_GE(mark.hslSaturationF(), 0.6) << int(role) << (dark ? " dark" : " light");
+        }
+    }
+}
+
+TEST(PalvenorColor, ReadableShadeKeepsTheHueAndMovesNoFurtherThanNeeded) {
+    const struct {
+        const char* name;
+        QColor color;
+        QColor background;
+        bool darker;
+    } cases[] = {
+        {"yellow on a light window", colorFromHex(0xFFCC00), colorFromHex(0xECECEC), true},
+        {"green on white", colorFromHex(0x28CD41), white(1), true},
+        {"red on a dark window", colorFromHex(0xFF453A), colorFromHex(0x323232), false},
+        {"dark blue on black", colorFromHex(0x000080), black(1), false},
+    };
+    for (const auto& test : cases) {
+        const QColor shade = readableOn(test.color, test.background);
+        const double contrast = contrastRatio(shade, test.background);
+        EXPECT_GE(contrast, kReadableContrast) << test.name;
+        EXPECT_LT(contrast, kReadableContrast + 0.15) << test.name << ": darker or lighter than it needs to be";
+        EXPECT_NEAR(shade.hslHueF(), test.color.hslHueF(), 0.01) << test.name;
+        EXPECT_EQ(shade.lightnessF() < test.color.lightnessF(), test.darker) << test.name;
+    }
+    // A colour that reads already is left as it is.
+    EXPECT_EQ(readableOn(black(0.85), white(1)), black(0.85));
+    EXPECT_EQ(textShade(colorFromHex(0xFFD60A), true), colorFromHex(0xFFD60A));
 }
 
 } // namespace
