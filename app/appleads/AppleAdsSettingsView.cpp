@@ -101,7 +101,8 @@ AppleAdsSettingsView::AppleAdsSettingsView(AppleAdsSettingsViewModel& model, QWi
     status_ = note(QString(), form);
     status_->setObjectName(QStringLiteral("appleAdsStatus"));
     column->addWidget(status_);
-    error_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout), Paint::system(SystemColor::red), form);
+    error_ =
+        new KitLabel(QString(), rampFont(PalvenorType::Style::callout), Paint::system(SystemColor::red).asText(), form);
     error_->setObjectName(QStringLiteral("appleAdsError"));
     error_->setWordWrap(true);
     column->addWidget(error_);

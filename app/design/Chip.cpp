@@ -25,6 +25,17 @@ QColor chipBackground(const QColor& tint, const KitEnvironment& environment) {
     return withOpacity(tint, environment.increasedContrast ? 0.24 : 0.14);
 }
 
+namespace {
+
+// The tint's text shade, darker still where the chip's own fill over the window lies under it.
+QColor chipText(const QColor& tint, const KitEnvironment& environment) {
+    const bool dark = environment.dark();
+    const QColor window = systemColor(SystemColor::windowBackground, dark);
+    return readableOn(textShade(tint, dark), composited(chipBackground(tint, environment), window));
+}
+
+}
+
 QSizeF chipSize(const QString& text) {
     const QFontMetricsF metrics(chipFont());
     return {metrics.horizontalAdvance(text) + 2 * kHorizontalPadding, metrics.height() + 2 * kVerticalPadding};
@@ -36,7 +47,7 @@ void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(roundedPath(rect, rect.height() / 2), chipBackground(tint, environment));
     painter.setFont(chipFont());
-    painter.setPen(tint);
+    painter.setPen(chipText(tint, environment));
     const QRectF inner = rect.adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
     painter.drawText(inner, Qt::AlignCenter, QFontMetricsF(chipFont()).elidedText(text, Qt::ElideRight, inner.width()));
     painter.restore();

@@ -20,7 +20,7 @@ OutcomeLine::OutcomeLine(Kind kind, QWidget* parent) : QWidget(parent) {
         color, this);
     hideFromAccessibility(symbol);
     row->addWidget(symbol, 0, Qt::AlignTop);
-    label_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout), color, this);
+    label_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout), color.asText(), this);
     label_->setWordWrap(true);
     row->addWidget(label_, 1);
     setVisible(false);

@@ -53,7 +53,8 @@ void paintChangeCell(QPainter& painter, const QRectF& rect, const ChangeCellLook
                      const KitEnvironment& environment) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = cellColor(look.color, environment);
+    // The arrow reads as part of the figure, so both take the text shade.
+    const QColor color = textShade(cellColor(look.color, environment), environment.dark());
     double x = rect.left();
     if (look.moved) {
         const double size = QFontMetricsF(captionFont(true)).height();

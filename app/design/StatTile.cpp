@@ -59,7 +59,7 @@ StatTile::StatTile(const QString& title, const QString& value, std::optional<QSt
     column->setSpacing(4);
     const Paint secondary = Paint::system(SystemColor::secondaryLabel);
     column->addWidget(new KitLabel(title, rampFont(PalvenorType::Style::footnote), secondary, this));
-    value_ = new FittedValue(value, rampFont(PalvenorType::Style::title2, true), std::move(tint), this);
+    value_ = new FittedValue(value, rampFont(PalvenorType::Style::title2, true), tint.asText(), this);
     column->addWidget(value_);
     if (detail) column->addWidget(new KitLabel(*detail, rampFont(PalvenorType::Style::footnote), secondary, this));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -161,8 +161,8 @@ QWidget* AddKeywordsSheet::makeErrorRow() {
     errorLine->setContentsMargins(18, 6, 18, 0);
     errorLine->addWidget(
         new SymbolView(QStringLiteral("exclamationmark.circle"), 14, Paint::system(SystemColor::red), errorRow_));
-    error_ =
-        new KitLabel(QString(), rampFont(PalvenorType::Style::callout), Paint::system(SystemColor::red), errorRow_);
+    error_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout), Paint::system(SystemColor::red).asText(),
+                          errorRow_);
     error_->setObjectName(QStringLiteral("addKeywordsError"));
     error_->setWordWrap(true);
     errorLine->addWidget(error_, 1);

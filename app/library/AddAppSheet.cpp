@@ -137,7 +137,7 @@ QWidget* AddAppSheet::makeErrorRow() {
                                  Paint::system(SystemColor::red), errorRow_);
     hideFromAccessibility(glyph);
     row->addWidget(glyph, 0, Qt::AlignTop);
-    error_ = new KitLabel(QString(), font, Paint::system(SystemColor::red), errorRow_);
+    error_ = new KitLabel(QString(), font, Paint::system(SystemColor::red).asText(), errorRow_);
     error_->setObjectName(QStringLiteral("addAppError"));
     error_->setWordWrap(true);
     row->addWidget(error_, 1);

@@ -210,7 +210,7 @@ void CompetitorView::refresh() {
     noRows_->setVisible(rows_->rowCount() == 0 && !analyzing);
     if (const auto& error = model_.errorMessage()) {
         message_->setText(QString::fromStdString(*error));
-        message_->setColor(Paint::system(SystemColor::red));
+        message_->setColor(Paint::system(SystemColor::red).asText());
     } else {
         const auto text = analyzing ? model_.progressText() : model_.statusMessage();
         message_->setText(QString::fromStdString(text.value_or("")));

@@ -49,7 +49,7 @@ OptimizerCoverageView::OptimizerCoverageView(OptimizerViewModel& model, QWidget*
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    share_ = new KitLabel(QString(), shareFont(), Paint::system(SystemColor::red), this);
+    share_ = new KitLabel(QString(), shareFont(), Paint::system(SystemColor::red).asText(), this);
     share_->setObjectName(QStringLiteral("optimizerCoverageShare"));
     auto* content = new QWidget(this);
     auto* rows = new QVBoxLayout(content);
@@ -90,7 +90,7 @@ OptimizerCoverageView::OptimizerCoverageView(OptimizerViewModel& model, QWidget*
 void OptimizerCoverageView::showAnalysis() {
     const MetadataAnalysis& analysis = model_.analysis();
     share_->setText(QString::fromStdString(OptimizerText::shareText(analysis.coveredValueShare)));
-    share_->setColor(sharePaint(analysis.coveredValueShare));
+    share_->setColor(sharePaint(analysis.coveredValueShare).asText());
     bar_->setValue(analysis.coveredValueShare * 100);
     const auto rows = std::min<std::size_t>(analysis.coverage.size(), kVisibleRows);
     list_->setFixedHeight(static_cast<int>(rows) * OptimizerCoverageDelegate::rowHeight() + 2 * list_->frameWidth());

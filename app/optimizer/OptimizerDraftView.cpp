@@ -247,7 +247,7 @@ void OptimizerDraftView::showAnalysis() {
         const auto count = OptimizerText::characterCount(analysis, field);
         FieldRow& parts = rows_[static_cast<std::size_t>(field)];
         parts.count->setText(toQString(OptimizerText::countText(count, limit(field))));
-        parts.count->setColor(tonePaint(OptimizerText::countTone(count, limit(field))));
+        parts.count->setColor(tonePaint(OptimizerText::countTone(count, limit(field))).asText());
     }
 }
 

@@ -42,7 +42,7 @@ void RatingsCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         if (!change.isEmpty()) {
             const bool up = index.data(RatingsCountryTableModel::ChangeUpRole).toBool();
             painter->setFont(rampFont(PalvenorType::Style::footnote, true));
-            painter->setPen(systemColor(up ? SystemColor::green : SystemColor::red, dark));
+            painter->setPen(textShade(systemColor(up ? SystemColor::green : SystemColor::red, dark), dark));
             painter->drawText(QRectF(after + kChangeGap, area.top(), area.right() - after - kChangeGap, area.height()),
                               Qt::AlignLeft | Qt::AlignVCenter, change);
         }

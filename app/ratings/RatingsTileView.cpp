@@ -22,7 +22,7 @@ RatingsTileView::RatingsTileView(const QString& title, Paint valueColor, QWidget
     change_ = new KitLabel(QStringLiteral(" "), rampFont(PalvenorType::Style::footnote),
                            Paint::system(SystemColor::secondaryLabel), this);
     value_ = new KitLabel(QString(), PalvenorType::spec(PalvenorType::Style::numeral).font(kValueScale),
-                          std::move(valueColor), this);
+                          valueColor.asText(), this);
     auto* caption =
         new KitLabel(title, rampFont(PalvenorType::Style::footnote), Paint::system(SystemColor::secondaryLabel), this);
     for (auto* label : {change_, value_, caption}) {
@@ -36,7 +36,7 @@ void RatingsTileView::showFigure(const QString& value, const std::optional<std::
     value_->setText(value);
     if (change) {
         change_->setFont(rampFont(PalvenorType::Style::caption, true));
-        change_->setColor(Paint::system(change->second ? SystemColor::green : SystemColor::red));
+        change_->setColor(Paint::system(change->second ? SystemColor::green : SystemColor::red).asText());
         change_->setText(change->first);
     } else {
         // A blank line keeps both tiles the same height.

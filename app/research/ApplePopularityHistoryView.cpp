@@ -46,8 +46,8 @@ ApplePopularityHistoryView::ApplePopularityHistoryView(ApplePopularityHistoryMod
       axis_(new QValueAxis()),
       line_(new QLineSeries()),
       marks_(new QScatterSeries()),
-      change_(
-          new KitLabel(QString(), rampFont(PalvenorType::Style::footnote), Paint::system(SystemColor::green), this)) {
+      change_(new KitLabel(QString(), rampFont(PalvenorType::Style::footnote),
+                           Paint::system(SystemColor::green).asText(), this)) {
     setObjectName(QStringLiteral("applePopularityHistory"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -137,7 +137,7 @@ void ApplePopularityHistoryView::refresh() {
     const auto [text, tone] =
         applePopularityChange(points.front().popularity, points.back().popularity, points.front().week);
     change_->setText(QString::fromStdString(text));
-    change_->setColor(tonePaint(tone));
+    change_->setColor(tonePaint(tone).asText());
 }
 
 }

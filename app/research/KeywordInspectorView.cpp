@@ -335,7 +335,7 @@ void KeywordInspectorView::refreshScoreCards() {
     semibold.setWeight(QFont::DemiBold);
     put(slotOf(difficultyCard_, "difficultyAccessory"),
         accessoryText(QStringLiteral("%1/100").arg(score->difficulty), semibold,
-                      tonePaint(difficultyTone(score->difficulty)), nullptr));
+                      tonePaint(difficultyTone(score->difficulty)).asText(), nullptr));
     put(slotOf(difficultyCard_, "difficultyContent"),
         new DifficultyBreakdownView(score->difficultySubScores, score->flags));
 }

@@ -30,7 +30,8 @@ KitLabel* footer(const QString& text, QWidget* parent) {
 }
 
 KitLabel* redNote(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* label = new KitLabel(text, rampFont(PalvenorType::Style::footnote), Paint::system(SystemColor::red), parent);
+    auto* label =
+        new KitLabel(text, rampFont(PalvenorType::Style::footnote), Paint::system(SystemColor::red).asText(), parent);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     return label;

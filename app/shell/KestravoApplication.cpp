@@ -22,6 +22,7 @@
 #include "app/shell/SettingsWindow.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorAppInfo.hpp"
+#include "kit/ui/PalvenorDesktopAppearance.hpp"
 #include "kit/ui/PalvenorSnapshot.hpp"
 #include "kit/ui/PalvenorThemeStore.hpp"
 #include "kit/ui/PalvenorThemedViews.hpp"
@@ -129,6 +130,8 @@ int runKestravo(int argc, char* argv[]) {
     if (lock && lock->state() == InstanceLock::State::failed) return refuse(lock->failure());
     AppActivation activation;
     activation.serve();
+    palvenor::PalvenorDesktopAppearance desktopAppearance;
+    palvenor::followDesktopAppearance(desktopAppearance, palvenor::PalvenorThemeStore::shared());
 
     auto opened = openEngine();
     if (!opened) return refuse(QStringLiteral("Kestravo could not open any database"));

@@ -164,6 +164,12 @@ Paint Paint::system(SystemColor role, double opacity) {
     });
 }
 
+Paint Paint::asText() const {
+    return Paint([resolver = resolver_](const KitEnvironment& environment) {
+        return textShade(resolver(environment), environment.dark());
+    });
+}
+
 Paint Paint::accentColor() {
     return Paint([](const KitEnvironment& environment) { return environment.accentColor(); });
 }

@@ -87,6 +87,8 @@ public:
     static Paint accentColor();
 
     QColor resolve(const KitEnvironment& environment) const { return resolver_(environment); }
+    // This paint for text: its textShade in the appearance in force.
+    Paint asText() const;
 
 private:
     Resolver resolver_;

@@ -33,7 +33,9 @@ struct SystemPair {
     QColor dark;
 };
 
-// Values chosen once to resemble the platform the family was designed on.
+// Values chosen once to resemble the platform the family was designed on. The grey labels read at
+// 4.5:1 or more on the table's backgrounds; the hues keep the platform's bright shades for marks,
+// and text takes their textShade.
 const std::array<SystemPair, 22>& systemTable() {
     static const std::array<SystemPair, 22> table{{
         {colorFromHex(0xECECEC), colorFromHex(0x323232)}, // windowBackground
@@ -41,12 +43,12 @@ const std::array<SystemPair, 22>& systemTable() {
         {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // controlBackground
         {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // textBackground
         {black(0.85), white(0.85)}, // label
-        {black(0.5), white(0.55)}, // secondaryLabel
-        {black(0.26), white(0.25)}, // tertiaryLabel
+        {black(0.62), white(0.55)}, // secondaryLabel
+        {black(0.56), white(0.53)}, // tertiaryLabel
         {black(0.1), white(0.1)}, // separator
         {colorFromHex(0x007AFF), colorFromHex(0x0A84FF)}, // controlAccent
         {black(0.85), white(0.85)}, // primary
-        {black(0.5), white(0.55)}, // secondary
+        {black(0.62), white(0.55)}, // secondary
         {colorFromHex(0xFFCC00), colorFromHex(0xFFD60A)}, // yellow
         {colorFromHex(0xFF9500), colorFromHex(0xFF9F0A)}, // orange
         {colorFromHex(0x28CD41), colorFromHex(0x32D74B)}, // green
@@ -67,6 +69,68 @@ const std::array<SystemPair, 22>& systemTable() {
 QColor systemColor(SystemColor role, bool dark) {
     const SystemPair& pair = systemTable()[std::size_t(role)];
     return dark ? pair.dark : pair.light;
+}
+
+namespace {
+
+// WCAG 2's relative luminance of an opaque sRGB colour.
+double luminance(const QColor& color) {
+    auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+// Below this luminance white reads better than black.
+constexpr double kMiddleLuminance = 0.179;
+
+// A colour as it is drawn: eight bits a channel.
+QColor drawn(const QColor& color) { return QColor::fromRgba(color.rgba()); }
+
+} // namespace
+
+QColor composited(const QColor& top, const QColor& bottom) {
+    const double alpha = top.alphaF();
+    auto blend = [alpha](double over, double under) { return float(over * alpha + under * (1 - alpha)); };
+    return QColor::fromRgbF(blend(top.redF(), bottom.redF()), blend(top.greenF(), bottom.greenF()),
+                            blend(top.blueF(), bottom.blueF()));
+}
+
+double contrastRatio(const QColor& color, const QColor& background) {
+    const double a = luminance(composited(color, background));
+    const double b = luminance(background);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readableOn(const QColor& color, const QColor& background) {
+    if (contrastRatio(color, background) >= kReadableContrast) return color;
+    float hue = 0, saturation = 0, lightness = 0, alpha = 0;
+    color.getHslF(&hue, &saturation, &lightness, &alpha);
+    auto shade = [&](double value) { return drawn(QColor::fromHslF(hue, saturation, float(value), alpha)); };
+    // Halve the way between a lightness that reads (black or white) and one that does not, so
+    // the shade is the lightest (or darkest) that still reads.
+    double reads = luminance(background) > kMiddleLuminance ? 0.0 : 1.0;
+    double fails = lightness;
+    for (int step = 0; step < 16; ++step) {
+        const double middle = (reads + fails) / 2;
+        if (contrastRatio(shade(middle), background) >= kReadableContrast) {
+            reads = middle;
+        } else {
+            fails = middle;
+        }
+    }
+    return shade(reads);
+}
+
+QColor textShade(const QColor& color, bool dark) {
+    const QColor window = systemColor(SystemColor::windowBackground, dark);
+    const QColor backgrounds[] = {window, systemColor(SystemColor::underPageBackground, dark),
+                                  systemColor(SystemColor::controlBackground, dark),
+                                  systemColor(SystemColor::textBackground, dark),
+                                  composited(withOpacity(systemColor(SystemColor::primary, dark), 0.04), window)};
+    QColor shade = color;
+    for (const QColor& background : backgrounds) shade = readableOn(shade, background);
+    return shade;
 }
 
 } // namespace palvenor

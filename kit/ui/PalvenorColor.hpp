@@ -50,6 +50,24 @@ enum class SystemColor {
 
 QColor systemColor(SystemColor role, bool dark);
 
+// The colour seen where top is drawn over an opaque bottom.
+QColor composited(const QColor& top, const QColor& bottom);
+
+// WCAG 2's contrast ratio (1 to 21) of a colour drawn over an opaque background.
+double contrastRatio(const QColor& color, const QColor& background);
+
+// The contrast body text needs to read.
+inline constexpr double kReadableContrast = 4.5;
+
+// The colour where it reads at kReadableContrast on the background; else the same hue and
+// saturation with its lightness moved away from the background's just far enough that it does.
+QColor readableOn(const QColor& color, const QColor& background);
+
+// The shade to draw text in a colour: one that reads on every background of the table (window,
+// sidebar, controls, text areas and cards over the window) in that appearance. Marks (bars,
+// dots, stars, lines) keep the colour itself.
+QColor textShade(const QColor& color, bool dark);
+
 } // namespace palvenor
 
 namespace palvenor {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kStatusSymbol = 13;
 
-// The status: its symbol and text in the status colour.
+// The status: its symbol in the status colour, its text in that colour's text shade.
 class StatusView : public QWidget {
 public:
     StatusView(const PermissionStatus& status, QWidget* parent) : QWidget(parent) {
@@ -23,7 +23,7 @@ public:
         row->setSpacing(4);
         auto* symbol = new OnboardingIcon(status.systemImage, kStatusSymbol, kStatusSymbol, this);
         row->addWidget(symbol, 0, Qt::AlignVCenter);
-        label = new KitLabel(status.text, kitFont(12, PalvenorFontWeight::medium), status.color, this);
+        label = new KitLabel(status.text, kitFont(12, PalvenorFontWeight::medium), status.color.asText(), this);
         row->addWidget(label, 0, Qt::AlignVCenter);
         // The symbol takes the status colour, not the theme's icon colour.
         setEnvironmentModifier(symbol, QStringLiteral("palvenor.onboarding.status"),
