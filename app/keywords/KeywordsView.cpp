@@ -23,6 +23,7 @@
 #include "app/keywords/AddKeywordsModel.hpp"
 #include "app/keywords/AddKeywordsSheet.hpp"
 #include "app/keywords/KeywordFiltersView.hpp"
+#include "app/keywords/KeywordsEmptyView.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableView.hpp"
 #include "app/keywords/SummaryStripView.hpp"
@@ -61,7 +62,8 @@ KeywordsView::KeywordsView(AppContext& context, KeywordsViewModel& keywords, Dis
     column->addWidget(message_);
     stack_ = new QStackedWidget(this);
     stack_->addWidget(makeContent());
-    stack_->addWidget(makeEmptyState());
+    empty_ = new KeywordsEmptyView(*screen_, static_cast<bool>(sheets_.suggestions), this);
+    stack_->addWidget(empty_);
     column->addWidget(stack_, 1);
 
     connect(message_, &InlineBanner::dismissed, this, [&keywords] { keywords.setErrorMessage(std::nullopt); });
@@ -193,46 +195,6 @@ QWidget* KeywordsView::makeContent() {
     return content;
 }
 
-QWidget* KeywordsView::makeEmptyState() {
-    auto* empty = new QWidget(this);
-    empty->setObjectName(QStringLiteral("keywordsEmpty"));
-    auto* column = new QVBoxLayout(empty);
-    column->setSpacing(10);
-    column->addStretch();
-    column->addWidget(
-        new SymbolView(QStringLiteral("text.magnifyingglass"), 44, Paint::system(SystemColor::secondaryLabel), empty),
-        0, Qt::AlignHCenter);
-    auto* title = new KitLabel(QStringLiteral("No keywords yet"), rampFont(PalvenorType::Style::title2),
-                               Paint::system(SystemColor::label), empty);
-    column->addWidget(title, 0, Qt::AlignHCenter);
-    emptyDescription_ =
-        new KitLabel(QString(), rampFont(PalvenorType::Style::body), Paint::system(SystemColor::secondaryLabel), empty);
-    emptyDescription_->setObjectName(QStringLiteral("keywordsEmptyDescription"));
-    emptyDescription_->setWordWrap(true);
-    emptyDescription_->setAlignment(Qt::AlignHCenter);
-    emptyDescription_->setMaximumWidth(420);
-    column->addWidget(emptyDescription_, 0, Qt::AlignHCenter);
-    auto* actions = new QHBoxLayout();
-    actions->addStretch();
-    auto* add = new HazelCapsuleButton(
-        QStringLiteral("Add Keywords"),
-        hazelCapsule(HazelCapsuleButtonStyle::Prominence::accent, HazelCapsuleButtonStyle::Size::large), empty);
-    add->setObjectName(QStringLiteral("emptyAddKeywords"));
-    connect(add, &QAbstractButton::clicked, this, [this] { screen_->setShowingAddKeywords(true); });
-    actions->addWidget(add);
-    auto* find = new HazelCapsuleButton(
-        QStringLiteral("Find Suggestions"),
-        hazelCapsule(HazelCapsuleButtonStyle::Prominence::secondary, HazelCapsuleButtonStyle::Size::large), empty);
-    find->setObjectName(QStringLiteral("emptyFindSuggestions"));
-    find->setEnabled(static_cast<bool>(sheets_.suggestions));
-    connect(find, &QAbstractButton::clicked, this, [this] { screen_->setShowingSuggestions(true); });
-    actions->addWidget(find);
-    actions->addStretch();
-    column->addLayout(actions);
-    column->addStretch();
-    return empty;
-}
-
 void KeywordsView::fillMoreMenu() {
     more_->clear();
     auto* trend = new QActionGroup(more_);
@@ -284,7 +246,7 @@ void KeywordsView::reloadIfKeyChanged() {
     if (key == loadedKey_) return;
     loadedKey_ = key;
     screen_->load();
-    emptyDescription_->setText(screen_->emptyStateDescription());
+    empty_->refresh();
 }
 
 void KeywordsView::showRows() {
@@ -309,7 +271,7 @@ void KeywordsView::showToolbarState() {
     const bool app = context_.selectedAppID().has_value();
     add_->setEnabled(app);
     suggestions_->setEnabled(app && sheets_.suggestions);
-    emptyDescription_->setText(screen_->emptyStateDescription());
+    empty_->refresh();
 }
 
 void KeywordsView::showSuggestionsTitle() {

@@ -27,6 +27,7 @@ class AppIconSource;
 class DiscoveryViewModel;
 class KeywordsViewModel;
 class InlineBanner;
+class KeywordsEmptyView;
 class KeywordFiltersView;
 class KeywordScreenModel;
 class KeywordTableView;
@@ -64,7 +65,6 @@ protected:
 private:
     QWidget* makeToolbar();
     QWidget* makeContent();
-    QWidget* makeEmptyState();
     void fillMoreMenu();
     void reloadIfKeyChanged();
     void showRows();
@@ -96,7 +96,7 @@ private:
     QWidget* statusBar_ = nullptr;
     QLabel* statusText_ = nullptr;
     KeywordTableView* table_ = nullptr;
-    QLabel* emptyDescription_ = nullptr;
+    KeywordsEmptyView* empty_ = nullptr;
     QPointer<QWidget> filtersPopover_;
     QPointer<QDialog> addSheet_;
     QPointer<QDialog> suggestionsSheet_;
