@@ -98,10 +98,11 @@ TEST_F(WindowKeysTest, CtrlAndADigitPickTheSectionsInTheirOrder) {
     }
 }
 
-TEST_F(WindowKeysTest, CtrlROrF5RunAPass) {
+TEST_F(WindowKeysTest, CtrlROrF5RunAPassAndCtrlAltRAForcedOne) {
     env->startBackgroundWork(); // the loop runs its first pass, then rests
     ASSERT_TRUE(waitUntil([&] { return env->lastRefreshAt().has_value(); }));
-    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_F5), Qt::CTRL | Qt::Key_R}) {
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_F5), Qt::CTRL | Qt::Key_R, Qt::CTRL | Qt::ALT | Qt::Key_R}) {
         harness.net.clock->advance(3600);
         press(keys, &window);
         EXPECT_TRUE(waitUntil([&] { return env->lastRefreshAt() == harness.net.clock->now(); }))
