@@ -28,13 +28,10 @@ QString historyDescription(const std::vector<HistoryValue>& days, const HistoryW
     if (days.empty()) return QStringLiteral("No history yet.");
     const auto [first, last] =
         std::ranges::minmax_element(days, [](const auto& a, const auto& b) { return dayOrder(a) < dayOrder(b); });
-    const auto valueText = [&](const std::optional<double>& value) {
-        return value ? wording.value(*value) : wording.missing;
-    };
     QString text = dayOrder(*first) == dayOrder(*last)
                        ? QStringLiteral("On %1.").arg(dayText(first->day))
                        : QStringLiteral("From %1 to %2.").arg(dayText(first->day), dayText(last->day));
-    text += QStringLiteral(" Latest ") + valueText(last->value);
+    text += QStringLiteral(" Latest ") + (last->value ? wording.value(*last->value) : wording.missing);
     std::vector<double> values;
     for (const HistoryValue& day : days) {
         if (day.value) values.push_back(*day.value);

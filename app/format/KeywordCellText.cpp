@@ -25,15 +25,11 @@ std::string positionText(const std::optional<std::int64_t>& position) {
     return position ? "#" + std::to_string(*position) : "200+";
 }
 
-std::string rankMoveText(const std::optional<std::int64_t>& change) {
-    if (!change || *change == 0) return {};
-    return (*change > 0 ? "up " : "down ") + std::to_string(*change > 0 ? *change : -*change);
-}
-
 std::string positionAccessibleText(const std::optional<std::int64_t>& position,
                                    const std::optional<std::int64_t>& change) {
-    const std::string move = rankMoveText(change);
-    return positionText(position) + (move.empty() ? "" : ", " + move);
+    const std::string text = positionText(position);
+    if (!change || *change == 0) return text;
+    return text + (*change > 0 ? ", up " : ", down ") + std::to_string(*change > 0 ? *change : -*change);
 }
 
 }

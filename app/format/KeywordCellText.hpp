@@ -24,8 +24,6 @@ inline constexpr const char* kPendingHelp = "Appears after the next refresh";
 
 // "#12", or "200+" when the app is not in the results.
 std::string positionText(const std::optional<std::int64_t>& position);
-// "up 2", "down 1"; empty for no move.
-std::string rankMoveText(const std::optional<std::int64_t>& change);
 // The position and its move as the rank cells draw them: "#12, up 2", "200+".
 std::string positionAccessibleText(const std::optional<std::int64_t>& position,
                                    const std::optional<std::int64_t>& change = std::nullopt);
