@@ -17,11 +17,19 @@ std::string scoreHelp(ScoreKind kind, PopularitySource source) {
 std::string scoreAccessibleLabel(ScoreKind kind, std::int64_t value, PopularitySource source) {
     const std::string number = std::to_string(value);
     if (kind == ScoreKind::difficulty) return "Difficulty " + number;
-    return std::string(source == PopularitySource::apple ? "Apple" : "Estimated") + " popularity " + number;
+    if (source == PopularitySource::apple) return "Apple popularity " + number + " \u2713";
+    return "Estimated popularity \u2248" + number;
 }
 
 std::string positionText(const std::optional<std::int64_t>& position) {
     return position ? "#" + std::to_string(*position) : "200+";
+}
+
+std::string positionAccessibleText(const std::optional<std::int64_t>& position,
+                                   const std::optional<std::int64_t>& change) {
+    const std::string text = positionText(position);
+    if (!change || *change == 0) return text;
+    return text + (*change > 0 ? ", up " : ", down ") + std::to_string(*change > 0 ? *change : -*change);
 }
 
 }

@@ -1,7 +1,11 @@
 #include "app/keywords/KeywordCellTexts.hpp"
 
+#include <QStringList>
+
 #include <chrono>
 #include <cstdint>
+
+#include "app/format/KeywordCellText.hpp"
 
 namespace kestravo {
 
@@ -61,6 +65,28 @@ QString cellText(const TrackedKeywordRow& row, KeywordColumn column, Date now) {
         case KeywordColumn::opportunity: return number(row.opportunity, pending);
     }
     return {};
+}
+
+QString cellAccessibleText(const TrackedKeywordRow& row, KeywordColumn column, Date now, bool refreshing) {
+    QString text = cellText(row, column, now);
+    switch (column) {
+        case KeywordColumn::keyword: {
+            QStringList tags;
+            for (const std::string& tag : row.tags) tags.append(QString::fromStdString(tag));
+            if (!tags.isEmpty()) text += QStringLiteral(", tags: ") + tags.join(QStringLiteral(", "));
+            if (refreshing) text += QStringLiteral(", refreshing");
+            return text;
+        }
+        case KeywordColumn::popularity:
+            if (!row.popularity) return text;
+            return QString::fromStdString(scoreAccessibleLabel(
+                ScoreKind::popularity, *row.popularity, row.popularitySource.value_or(PopularitySource::estimated)));
+        case KeywordColumn::position: return QString::fromStdString(positionAccessibleText(row.position, row.change1d));
+        case KeywordColumn::opportunity:
+            if (!row.opportunity || !row.classification) return text;
+            return text + QStringLiteral(", ") + QString::fromUtf8(label(*row.classification));
+        default: return text;
+    }
 }
 
 QVariant sortKey(const TrackedKeywordRow& row, KeywordColumn column) {

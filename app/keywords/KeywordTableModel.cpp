@@ -35,8 +35,9 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
     const TrackedKeywordRow& row = rowAt(index.row());
     const auto column = static_cast<KeywordColumn>(index.column());
     switch (role) {
-        case Qt::DisplayRole:
-        case Qt::AccessibleTextRole: return cellText(row, column, now());
+        case Qt::DisplayRole: return cellText(row, column, now());
+        case Qt::AccessibleTextRole:
+            return cellAccessibleText(row, column, now(), keywords_.refreshing().contains(row.keywordId));
         case Qt::ToolTipRole:
             if (column == KeywordColumn::notes) return QString::fromStdString(notesHelp(row.notes));
             return {};
@@ -277,7 +278,7 @@ void KeywordTableModel::indexRows() {
 
 void KeywordTableModel::refreshKeywordColumn() {
     if (visible_.empty()) return;
-    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {RefreshingRole});
+    Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0), {RefreshingRole, Qt::AccessibleTextRole});
 }
 
 }

@@ -146,7 +146,7 @@ QWidget* KeywordsView::makeToolbar() {
 
     auto* moreButton = new QToolButton(bar);
     moreButton->setObjectName(QStringLiteral("moreMenu"));
-    moreButton->setAccessibleName(QStringLiteral("More"));
+    moreButton->setAccessibleName(QStringLiteral("More keyword actions"));
     moreButton->setToolTip(QStringLiteral("More"));
     moreButton->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), this));
     moreButton->setAutoRaise(true);

@@ -67,8 +67,8 @@ SidebarFooterView::SidebarFooterView(QWidget* parent) : QWidget(parent) {
     auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+N")), this);
     shortcut->setContext(Qt::WindowShortcut);
 
-    more_ = new HazelIconButton(QStringLiteral("ellipsis"), QStringLiteral("More"), hazelIcon(kControlHeight, 9, true),
-                                this);
+    more_ = new HazelIconButton(QStringLiteral("ellipsis"), QStringLiteral("More library actions"),
+                                hazelIcon(kControlHeight, 9, true), this);
     more_->setObjectName(QStringLiteral("sidebarMore"));
     more_->setToolTip(plainToolTip(QStringLiteral("More: temporary apps, folders")));
     row->addWidget(more_);

@@ -97,6 +97,8 @@ QVariant KeywordPickerTableModel::data(const QModelIndex& index, int role) const
             if (role == KeywordCellRole::value) return number(row.position);
             if (role == Qt::DisplayRole)
                 return row.position ? QString::number(*row.position) : QStringLiteral(u"\u2013");
+            // The badge draws "#" or a medal before the number.
+            if (role == Qt::AccessibleTextRole) return QString::fromStdString(positionAccessibleText(row.position));
             break;
         case apps:
             if (role == Qt::DisplayRole)

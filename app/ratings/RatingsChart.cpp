@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/design/AccessibleChart.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/ratings/RatingsText.hpp"
 #include "models/DayKey.hpp"
 
 namespace kestravo {
@@ -64,7 +66,7 @@ RatingsChart::RatingsChart(QWidget* parent)
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent"));
-    setAccessibleName(QStringLiteral("Ratings history"));
+    AccessibleChart::setUp(this, QStringLiteral("Ratings history"));
     restyle();
 }
 
@@ -76,6 +78,7 @@ void RatingsChart::setPoints(const std::vector<RatingsPoint>& points, bool avera
                        average ? point.averageRating : static_cast<double>(point.ratingCount)});
     }
     line_->replace(values);
+    setAccessibleDescription(RatingsText::historyDescription(points, average));
     areaTop_->replace(values);
     values_->setLabelFormat(average ? QStringLiteral("%.2f") : QStringLiteral("%.0f"));
     if (values.isEmpty()) return;

@@ -1,8 +1,10 @@
 #include "app/ratings/RatingsText.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "app/format/DisplayFormat.hpp"
+#include "app/format/HistoryText.hpp"
 #include "models/CountryCatalog.hpp"
 
 namespace kestravo::RatingsText {
@@ -43,8 +45,25 @@ QString footnote(const RatingsSummary& summary) {
            QString::fromStdString(summary.lastUpdate.value_or(""));
 }
 
+namespace {
+
+QString metricValue(double value, bool average, const QLocale& locale) {
+    return average ? twoDecimals(value, locale) : locale.toString(qlonglong(std::llround(value)));
+}
+
+}
+
 QString historyValue(const RatingsPoint& point, bool average, const QLocale& locale) {
-    return average ? twoDecimals(point.averageRating, locale) : locale.toString(qlonglong(point.ratingCount));
+    return metricValue(average ? point.averageRating : double(point.ratingCount), average, locale);
+}
+
+QString historyDescription(const std::vector<RatingsPoint>& points, bool average, const QLocale& locale) {
+    std::vector<HistoryValue> days;
+    for (const RatingsPoint& point : points) {
+        days.push_back({point.day, average ? point.averageRating : double(point.ratingCount)});
+    }
+    return kestravo::historyDescription(days,
+                                        {.value = [&](double value) { return metricValue(value, average, locale); }});
 }
 
 EmptyTable emptyTable(const RatingsSummary& summary, bool sweeping) {

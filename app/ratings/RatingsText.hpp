@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "models/Ratings.hpp"
 
@@ -34,6 +35,8 @@ QString countryLabel(const std::string& code);
 QString footnote(const RatingsSummary& summary);
 // A history value: two decimals for the average, the grouped count otherwise.
 QString historyValue(const RatingsPoint& point, bool average, const QLocale& locale = QLocale());
+// What the history chart says to a screen reader: its days, the latest, highest and lowest value.
+QString historyDescription(const std::vector<RatingsPoint>& points, bool average, const QLocale& locale = QLocale());
 
 // What the storefront table shows when the summary lists no storefront.
 enum class EmptyTable { none, collecting, noRatingsYet, neverCollected };

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/design/AccessibleChart.hpp"
 #include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/HistoryChart.hpp"
+#include "app/format/HistoryText.hpp"
 #include "app/format/InspectorText.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
 #include "app/design/TonePaint.hpp"
@@ -69,6 +71,7 @@ ApplePopularityHistoryView::ApplePopularityHistoryView(ApplePopularityHistoryMod
     message_->setWordWrap(true);
     column->addWidget(message_);
     chart_->setFixedHeight(100);
+    AccessibleChart::setUp(chart_, QStringLiteral("Apple weekly popularity history"));
     // Three marks are all that fit in the chart's height.
     axis_->setTickCount(3);
     chart_->setValueAxis(axis_);
@@ -110,6 +113,9 @@ void ApplePopularityHistoryView::refresh() {
     change_->setVisible(charted);
     if (!charted) return;
 
+    std::vector<std::pair<std::string, std::int64_t>> weeks;
+    for (const auto& point : points) weeks.emplace_back(point.week, point.popularity);
+    chart_->setAccessibleDescription(popularityHistoryDescription(weeks));
     std::vector<QPointF> values;
     for (const auto& point : points) {
         // A week that is no day sits at the current time, as the chart has nowhere better for it.

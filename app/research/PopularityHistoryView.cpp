@@ -8,8 +8,10 @@
 
 #include <algorithm>
 
+#include "app/design/AccessibleChart.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/HistoryChart.hpp"
+#include "app/format/HistoryText.hpp"
 #include "kit/ui/KitLabel.hpp"
 
 namespace kestravo {
@@ -31,6 +33,7 @@ PopularityHistoryView::PopularityHistoryView(QWidget* parent)
     empty_->setWordWrap(true);
     column->addWidget(empty_);
     chart_->setFixedHeight(120);
+    AccessibleChart::setUp(chart_, QStringLiteral("Popularity history"));
     column->addWidget(chart_);
 
     axis_->setRange(0, 100);
@@ -61,6 +64,7 @@ void PopularityHistoryView::setScores(const std::vector<KeywordScore>& scores) {
     const auto days = points(scores);
     empty_->setVisible(days.empty());
     chart_->setVisible(!days.empty());
+    chart_->setAccessibleDescription(popularityHistoryDescription(days));
     std::vector<QPointF> values;
     for (const auto& [day, popularity] : days) values.emplace_back(HistoryChart::dayX(day), double(popularity));
     line_->replace(HistoryChart::curve(values));

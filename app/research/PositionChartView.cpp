@@ -9,9 +9,11 @@
 
 #include <algorithm>
 
+#include "app/design/AccessibleChart.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/HistoryChart.hpp"
 #include "app/design/MonotoneCurve.hpp"
+#include "app/format/HistoryText.hpp"
 #include "kit/ui/KitLabel.hpp"
 
 namespace kestravo {
@@ -56,6 +58,7 @@ PositionChartView::PositionChartView(QWidget* parent)
     empty_->setMinimumHeight(80);
     column->addWidget(empty_);
     chart_->setFixedHeight(180);
+    AccessibleChart::setUp(chart_, QStringLiteral("Rank history"));
     column->addWidget(chart_);
 
     // Grid lines at the marked positions; the labels are the chart's own marks.
@@ -95,6 +98,7 @@ PositionChartView::PositionChartView(QWidget* parent)
 void PositionChartView::setPoints(const std::vector<RankPoint>& points, double unrankedY) {
     empty_->setVisible(points.empty());
     chart_->setVisible(!points.empty());
+    chart_->setAccessibleDescription(rankHistoryDescription(points));
     std::vector<QPointF> ranked;
     QList<QPointF> crosses;
     double first = 0, last = 0;

@@ -17,6 +17,7 @@
 #include "app/shell/HostedSheetsView.hpp"
 #include "app/shell/WelcomeView.hpp"
 #include "kit/ui/PalvenorAboutView.hpp"
+#include "kit/ui/PalvenorAccessibleRole.hpp"
 #include "kit/ui/PalvenorCommands.hpp"
 #include "kit/ui/UpdateCommands.hpp"
 
@@ -240,6 +241,7 @@ void MainWindow::showAbout() {
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->setWindowTitle(QStringLiteral("About Kestravo"));
         about->setWindowFlag(Qt::Dialog);
+        palvenor::setAccessibleRole(about, QAccessible::Dialog);
         palvenor::closeOnEscapeOrCtrlW(about);
         about->setAttribute(Qt::WA_QuitOnClose, false);
         about_ = about;

@@ -10,6 +10,7 @@
 #include "app/shell/GeneralSettingsModel.hpp"
 #include "app/shell/GeneralSettingsView.hpp"
 #include "app/shell/HostedScreensView.hpp"
+#include "kit/ui/PalvenorAccessibleRole.hpp"
 #include "kit/ui/PalvenorWindowKeys.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
@@ -27,6 +28,7 @@ SettingsWindow::SettingsWindow(AppEnvironment& env, QWidget* parent)
                                       this)) {
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(QStringLiteral("Kestravo Settings"));
+    palvenor::setAccessibleRole(this, QAccessible::Window);
     setMinimumWidth(kMinimumWidth);
     applyAppAccent(this);
     palvenor::closeOnEscapeOrCtrlW(this);

@@ -93,6 +93,46 @@ TEST(KeywordCellTextsTest, LastUpdateAndNotesTexts) {
     EXPECT_EQ(notesHelp(std::string()), "");
 }
 
+// A screen reader hears the marks the delegate draws beside a cell's text.
+TEST(KeywordCellTextsTest, AccessibleTextsNameTheMarksDrawnBesideTheText) {
+    const Date now(std::chrono::hours(1000));
+    auto tagged = keywordRow(1, "photo editor", 42, 30, 12, {"travel", "food"});
+    tagged.popularitySource = PopularitySource::estimatedCapped;
+    tagged.change1d = 2;
+    tagged.opportunity = 74;
+    tagged.classification = OpportunityClassification::sweetSpot;
+    auto apple = keywordRow(2, "camera", 55, std::nullopt, std::nullopt);
+    apple.popularitySource = PopularitySource::apple;
+    apple.change1d = -1;
+    auto still = keywordRow(3, "filter", std::nullopt, std::nullopt, 4);
+    still.change1d = 0;
+    still.opportunity = 20;
+    struct Case {
+        const TrackedKeywordRow& row;
+        KeywordColumn column;
+        bool refreshing;
+        QString expected;
+    };
+    const Case cases[] = {
+        {tagged, KeywordColumn::keyword, false, "photo editor, tags: travel, food"},
+        {tagged, KeywordColumn::keyword, true, "photo editor, tags: travel, food, refreshing"},
+        {apple, KeywordColumn::keyword, false, "camera"},
+        {tagged, KeywordColumn::popularity, false, QStringLiteral("Estimated popularity \u224842")},
+        {apple, KeywordColumn::popularity, false, QStringLiteral("Apple popularity 55 \u2713")},
+        {still, KeywordColumn::popularity, false, QStringLiteral("\u2014")},
+        {tagged, KeywordColumn::difficulty, false, "30"},
+        {tagged, KeywordColumn::position, false, "#12, up 2"},
+        {apple, KeywordColumn::position, false, "200+, down 1"},
+        {still, KeywordColumn::position, false, "#4"},
+        {tagged, KeywordColumn::opportunity, false, "74, Sweet spot"},
+        {still, KeywordColumn::opportunity, false, "20"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cellAccessibleText(c.row, c.column, now, c.refreshing), c.expected)
+            << c.row.term << " " << columnSpec(c.column).title.toStdString();
+    }
+}
+
 // The table over a keyword model on a database file.
 class KeywordTableModelTest : public ::testing::Test {
 protected:
@@ -131,6 +171,10 @@ TEST_F(KeywordTableModelTest, ShowsTheFilteredRowsInSortOrderWithTextAndSortKeys
     EXPECT_EQ(table.index(1, int(KeywordColumn::position)).data().toString(), "#5");
     EXPECT_EQ(table.index(0, int(KeywordColumn::position)).data().toString(), "200+");
     EXPECT_EQ(table.headerData(7, Qt::Horizontal).toString(), "Apps in Ranking");
+    // The delegates draw the text; the marks beside it are for reading aloud only.
+    const QModelIndex popularity = table.index(1, int(KeywordColumn::popularity));
+    EXPECT_EQ(popularity.data().toString(), "10");
+    EXPECT_EQ(popularity.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Estimated popularity \u224810"));
 
     keywords.setQuery("a");
     EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 1, 3}));

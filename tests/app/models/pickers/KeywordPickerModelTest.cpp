@@ -223,5 +223,33 @@ TEST(KeywordPickerTable, SortsWithAbsentValuesAtTheirEndsAndTicksTheSelection) {
     EXPECT_EQ(table.rowCount(), 4);
 }
 
+// A screen reader hears the marks the delegate draws; the cells' own text stays the number.
+TEST(KeywordPickerModel, AccessibleTextsNameTheDrawnMarks) {
+    KeywordPickerModel model;
+    model.setMinPopularity(0);
+    auto apple = evaluation("apple", 60, 10, 3);
+    apple.popularitySource = PopularitySource::apple;
+    model.setRows({apple, evaluation("estimated", 20, 70)});
+    KeywordPickerTableModel table(model);
+    struct Case {
+        int row;
+        int column;
+        QString display;
+        QString accessible;
+    };
+    const Case cases[] = {
+        {0, KeywordPickerTableModel::popularity, "60", QStringLiteral("Apple popularity 60 \u2713")},
+        {1, KeywordPickerTableModel::popularity, "20", QStringLiteral("Estimated popularity \u224820")},
+        {0, KeywordPickerTableModel::difficulty, "10", "Difficulty 10"},
+        {0, KeywordPickerTableModel::rank, "3", "#3"},
+        {1, KeywordPickerTableModel::rank, QStringLiteral("\u2013"), "200+"},
+    };
+    for (const Case& c : cases) {
+        const QModelIndex cell = table.index(c.row, c.column);
+        EXPECT_EQ(cell.data().toString(), c.display) << c.row << " " << c.column;
+        EXPECT_EQ(cell.data(Qt::AccessibleTextRole).toString(), c.accessible) << c.row << " " << c.column;
+    }
+}
+
 }
 }

@@ -26,6 +26,14 @@ TEST(RatingsText, AveragesHaveTwoDecimalsAndNoneIsADash) {
     EXPECT_EQ(RatingsText::historyValue({"2025-01-01", 12345, 4.2}, true, kUnitedStates), QStringLiteral("4.20"));
 }
 
+TEST(RatingsText, TheHistoryDescriptionReadsTheChartedMetric) {
+    const std::vector<RatingsPoint> ratings{{"2025-03-01", 1200, 4.5}, {"2025-03-02", 1250, 4.25}};
+    EXPECT_EQ(RatingsText::historyDescription(ratings, false, kUnitedStates),
+              QStringLiteral("From Mar 1, 2025 to Mar 2, 2025. Latest 1,250, best 1,250, worst 1,200."));
+    EXPECT_EQ(RatingsText::historyDescription(ratings, true, kGermany),
+              QStringLiteral("From Mar 1, 2025 to Mar 2, 2025. Latest 4,25, best 4,50, worst 4,25."));
+}
+
 TEST(RatingsText, TheEmptyTableSaysWhetherTheAppWasEverCollected) {
     RatingsSummary summary = RatingsSummary::empty();
     EXPECT_EQ(RatingsText::emptyTable(summary, true), RatingsText::EmptyTable::collecting);

@@ -13,11 +13,11 @@ TEST(ScoreBadgeTest, OriginMarksAndHelpFollowTheKindAndSource) {
     EXPECT_EQ(estimated.prefix, "\u2248");
     EXPECT_FALSE(estimated.seal);
     EXPECT_EQ(estimated.help, "Estimated search popularity (1\u2013100, log scale)");
-    EXPECT_EQ(estimated.accessibleLabel, "Estimated popularity 42");
+    EXPECT_EQ(estimated.accessibleLabel, "Estimated popularity \u224842");
     const auto apple = ScoreBadgeLook::of(42, Kind::popularity, PopularitySource::apple);
     EXPECT_TRUE(apple.prefix.isEmpty());
     EXPECT_TRUE(apple.seal);
-    EXPECT_EQ(apple.accessibleLabel, "Apple popularity 42");
+    EXPECT_EQ(apple.accessibleLabel, "Apple popularity 42 \u2713");
     for (const auto source : {PopularitySource::apple, PopularitySource::estimatedCapped}) {
         const auto difficulty = ScoreBadgeLook::of(42, Kind::difficulty, source);
         EXPECT_TRUE(difficulty.prefix.isEmpty());

@@ -266,7 +266,7 @@ TEST_F(SidebarViewTest, TheFooterOpensTheAddSheetTheSearchAndMakesAndSelectsTemp
     auto* add = view.footer()->findChild<QAbstractButton*>(QStringLiteral("sidebarAddApp"));
     auto* more = view.footer()->findChild<QAbstractButton*>(QStringLiteral("sidebarMore"));
     EXPECT_EQ(add->accessibleName(), QStringLiteral("Add App"));
-    EXPECT_EQ(more->accessibleName(), QStringLiteral("More"));
+    EXPECT_EQ(more->accessibleName(), QStringLiteral("More library actions"));
     EXPECT_EQ(list().accessibleName(), QStringLiteral("Apps"));
 
     add->click();

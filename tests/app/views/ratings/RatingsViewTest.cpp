@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
+#include "app/ratings/RatingsChart.hpp"
 #include "app/ratings/RatingsTileView.hpp"
 #include "app/ratings/RatingsViewModel.hpp"
 #include "kit/ui/HazelSegmented.hpp"
@@ -88,9 +90,16 @@ TEST_F(RatingsViewTest, ShowsTheStorefrontsChartsOneAndFilters) {
     EXPECT_TRUE(find<QWidget>("ratingsShowAll")->isVisible());
     auto* history = find<QTableView>("ratingsHistory");
     EXPECT_EQ(history->model()->index(0, 1).data().toString(), QStringLiteral("1,750"));
+    // The chart says to a screen reader what it draws, for the metric it draws.
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(find<RatingsChart>("ratingsChart"));
+    EXPECT_EQ(chart->role(), QAccessible::Chart);
+    EXPECT_EQ(chart->text(QAccessible::Name), QStringLiteral("Ratings history"));
+    EXPECT_EQ(chart->text(QAccessible::Description),
+              QStringLiteral("From Mar 1, 2025 to Mar 10, 2025. Latest 1,750, best 3,000, worst 1,750."));
     find<palvenor::HazelSegmented>("ratingsMetric")->segments().at(1)->click();
     EXPECT_EQ(model.metric(), RatingsViewModel::Metric::average);
     EXPECT_EQ(history->model()->index(0, 1).data().toString(), QStringLiteral("4.60"));
+    EXPECT_TRUE(chart->text(QAccessible::Description).contains(QStringLiteral("Latest 4.60")));
 
     QTest::mouseClick(find<QAbstractButton>("ratingsShowAll"), Qt::LeftButton);
     EXPECT_EQ(model.chartCountry(), std::nullopt);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -42,6 +43,35 @@ TEST(PositionChartViewTest, JoinsRankedDaysAcrossAnUnrankedOneAndCrossesItBelow2
     EXPECT_EQ(line.front(), QPointF(day1, -3));
     EXPECT_EQ(line.back(), QPointF(day3, -200));
     EXPECT_TRUE(std::ranges::all_of(line, [](const QPointF& p) { return p.y() <= -3 && p.y() >= -200; }));
+}
+
+// Each chart is one element of the chart role, named, that no key reaches, and says what it draws.
+TEST(PositionChartViewTest, ChartsTellAScreenReaderWhatTheyShowAndFollowTheirData) {
+    PositionChartView ranks;
+    PopularityHistoryView popularity;
+    QAccessibleInterface* rankChart = QAccessible::queryAccessibleInterface(ranks.chart());
+    QAccessibleInterface* popularityChart = QAccessible::queryAccessibleInterface(popularity.chart());
+    for (QAccessibleInterface* chart : {rankChart, popularityChart}) {
+        EXPECT_EQ(chart->role(), QAccessible::Chart);
+        EXPECT_FALSE(chart->state().focusable);
+    }
+    EXPECT_EQ(rankChart->text(QAccessible::Name), QStringLiteral("Rank history"));
+    EXPECT_EQ(popularityChart->text(QAccessible::Name), QStringLiteral("Popularity history"));
+
+    ranks.setPoints({point("2025-11-01", 9), point("2025-11-02", 4), point("2025-11-03", 6)}, -210);
+    EXPECT_EQ(rankChart->text(QAccessible::Description),
+              QStringLiteral("From Nov 1, 2025 to Nov 3, 2025. Latest #6, best #4, worst #9."));
+    ranks.setPoints({point("2025-11-04", std::nullopt)}, -210);
+    EXPECT_EQ(rankChart->text(QAccessible::Description), QStringLiteral("On Nov 4, 2025. Latest not ranked."));
+
+    KeywordScore day;
+    day.day = "2025-11-01";
+    day.popularity = 30;
+    KeywordScore next = day;
+    next.day = "2025-11-02";
+    next.popularity = 45;
+    popularity.setScores({day, next});
+    EXPECT_TRUE(popularityChart->text(QAccessible::Description).contains(QStringLiteral("Latest 45")));
 }
 
 TEST(PositionChartViewTest, TheAxisIsFixedAndMarkedWithPositionsOnly) {
@@ -161,6 +191,10 @@ TEST_F(ApplePopularityHistoryViewTest, TwoWeeksDrawTheChartAndTheChange) {
     ASSERT_TRUE(waitUntil([&] { return view.chart()->isVisible(); }));
     EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("appleHistoryChange"))->text(),
               QStringLiteral("Down 5 since 2025-10-12"));
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(view.chart());
+    EXPECT_EQ(chart->text(QAccessible::Name), QStringLiteral("Apple weekly popularity history"));
+    EXPECT_EQ(chart->text(QAccessible::Description),
+              QStringLiteral("From Oct 12, 2025 to Oct 19, 2025. Latest 35, best 40, worst 35."));
     EXPECT_FALSE(view.fetchButton()->isVisible());
 }
 

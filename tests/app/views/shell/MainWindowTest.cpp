@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -68,6 +69,16 @@ TEST_F(MainWindowTest, WithoutAnAppTheWelcomeViewAndOnlyTheSearchButton) {
     find<InlineBanner>(QStringLiteral("refreshBanner"))->dismissButton()->click();
     EXPECT_EQ(env->refreshBanner(), std::nullopt);
     EXPECT_FALSE(shows("refreshBanner"));
+}
+
+// Both are an ellipsis alone on screen: their names say which menu each opens.
+TEST_F(MainWindowTest, TheKeywordsAndTheLibraryMoreButtonsHaveNamesOfTheirOwn) {
+    selectApp();
+    auto* keywords = find<QToolButton>(QStringLiteral("moreMenu"));
+    auto* library = find<QAbstractButton>(QStringLiteral("sidebarMore"));
+    ASSERT_TRUE(keywords && library);
+    EXPECT_EQ(keywords->accessibleName(), QStringLiteral("More keyword actions"));
+    EXPECT_EQ(library->accessibleName(), QStringLiteral("More library actions"));
 }
 
 TEST_F(MainWindowTest, AddAppOpensItsSheetAndClosingItLowersTheFlag) {
@@ -171,6 +182,10 @@ TEST_F(MainWindowTest, TheKitKnowsTheProgramAndItsAboutViewShowsTheVersion) {
         if (top->objectName() == QLatin1String("aboutWindow")) about = qobject_cast<palvenor::PalvenorAboutView*>(top);
     }
     ASSERT_NE(about, nullptr);
+    // A screen reader announces it as a dialog by its title.
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(about);
+    EXPECT_EQ(announced->role(), QAccessible::Dialog);
+    EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("About Kestravo"));
     EXPECT_EQ(about->versionLabel()->text(), QStringLiteral("Version " KESTRAVO_TEST_VERSION));
     // Every work of others the program bundles is named with its licence.
     ASSERT_TRUE(about->acknowledgementsLink());

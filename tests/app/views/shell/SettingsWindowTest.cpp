@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -33,6 +34,12 @@ protected:
     std::unique_ptr<AppEnvironment> env = harness.make();
     SettingsWindow window{*env};
 };
+
+TEST_F(SettingsWindowTest, AScreenReaderMeetsAWindowNamedByItsTitle) {
+    QAccessibleInterface* announced = QAccessible::queryAccessibleInterface(&window);
+    EXPECT_EQ(announced->role(), QAccessible::Window);
+    EXPECT_EQ(announced->text(QAccessible::Name), QStringLiteral("Kestravo Settings"));
+}
 
 TEST_F(SettingsWindowTest, TwoTabsAndTheGeneralFormEndsWithUpdates) {
     ASSERT_EQ(window.tabs()->count(), 2);
