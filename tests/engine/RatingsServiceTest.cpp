@@ -76,8 +76,9 @@ TEST_F(Ratings, CancellingStopsBeforeTheNextStorefront) {
     });
     CancellationScope scope(stop.get_token());
     std::vector<StepProgress> reports;
-    EXPECT_EQ(service().snapshot({AppID{1}}, {"us", "de", "gb"}, [&](StepProgress progress) { reports.push_back(progress); }),
-              1);
+    EXPECT_EQ(
+        service().snapshot({AppID{1}}, {"us", "de", "gb"}, [&](StepProgress progress) { reports.push_back(progress); }),
+        1);
     EXPECT_EQ(reports, (std::vector<StepProgress>{{0, 3}, {1, 3}}));
     EXPECT_EQ(appLookup->calls(), std::vector<std::string>{"us"});
     EXPECT_EQ(snapshots("us"), 1);

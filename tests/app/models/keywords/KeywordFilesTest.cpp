@@ -236,7 +236,8 @@ TEST_F(ImportPreviewTest, ImportsTheFirstThousandIntoTheAppsPlatform) {
     auto model = preview(rows);
     std::vector<StepProgress> shown;
     QObject::connect(model.get(), &ImportPreviewModel::changed, [&] {
-        if (model->progress() && (shown.empty() || shown.back() != *model->progress())) shown.push_back(*model->progress());
+        if (model->progress() && (shown.empty() || shown.back() != *model->progress()))
+            shown.push_back(*model->progress());
     });
     importToEnd(*model);
     // Counted up to every row taken, each market once written; nothing is left once it ends.
