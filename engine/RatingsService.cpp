@@ -23,9 +23,12 @@ std::vector<std::string> RatingsService::allStorefronts() {
     return codes;
 }
 
-std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds,
-                                      const std::vector<std::string>& storefronts) const {
+std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds, const std::vector<std::string>& storefronts,
+                                      const StepProgressReport& report) const {
     if (appIds.empty()) return 0;
+    const auto total = static_cast<std::int64_t>(storefronts.size());
+    std::int64_t looked = 0;
+    if (report) report({looked, total});
     const std::string day = DayKey::from(now_->now());
     const RatingsRepository ratings(database_);
     std::int64_t count = 0;
@@ -33,14 +36,15 @@ std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds,
     untilStopped([&] {
         for (const auto& code : storefronts) {
             if (isCancelled()) break;
-            const auto apps = orNone([&] { return lookup_->lookup(appIds, code); });
-            if (!apps) continue;
-            std::vector<RatingSnapshot> snapshots;
-            for (const auto& [id, app] : *apps) {
-                snapshots.push_back(RatingSnapshot{app.id, code, day, app.ratingCount, app.averageRating});
+            if (const auto apps = orNone([&] { return lookup_->lookup(appIds, code); })) {
+                std::vector<RatingSnapshot> snapshots;
+                for (const auto& [id, app] : *apps) {
+                    snapshots.push_back(RatingSnapshot{app.id, code, day, app.ratingCount, app.averageRating});
+                }
+                succeeded([&] { ratings.save(snapshots); });
+                count += static_cast<std::int64_t>(snapshots.size());
             }
-            succeeded([&] { ratings.save(snapshots); });
-            count += static_cast<std::int64_t>(snapshots.size());
+            if (report) report({++looked, total});
         }
     });
     return count;

@@ -92,6 +92,12 @@ std::string ImportPreviewModel::resultText(const TrackingService::ImportResult& 
     return text + ". Ranking history isn't imported.";
 }
 
+std::string ImportPreviewModel::progressText(const StepProgress& progress, const QLocale& locale) {
+    return "Importing " + locale.toString(static_cast<qlonglong>(progress.done)).toStdString() + " of " +
+           locale.toString(static_cast<qlonglong>(progress.total)).toStdString() + " keyword" +
+           (progress.total == 1 ? "" : "s") + "\u2026";
+}
+
 void ImportPreviewModel::startImport() {
     if (!canImport()) return;
     importing_ = true;
@@ -102,12 +108,16 @@ void ImportPreviewModel::startImport() {
     std::vector<CSVKeyword> rows(
         items.begin(), items.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(items.size()), kImportLimit));
     const QPointer<ImportPreviewModel> self(this);
+    auto report = progressReports_.reporter([this](StepProgress progress) {
+        progress_ = progress;
+        Q_EMIT changed();
+    });
     engine_.jobs->run(
         engine_.owner,
         [tracking = engine_.container.trackingService(), rows = std::move(rows), app = appId_,
          fallback = StoreMarket(selectedCountry_, platform_).key(), target = targetCountry_,
-         include = includeNotesAndTags_] {
-            return tracking.importKeywords(rows, app, fallback, target, include, kImportLimit);
+         include = includeNotesAndTags_, report = std::move(report)] {
+            return tracking.importKeywords(rows, app, fallback, target, include, kImportLimit, report);
         },
         [self, engine = engine_](TrackingService::ImportResult result) {
             if (self) self->finishImport(result, std::nullopt);
@@ -122,6 +132,8 @@ void ImportPreviewModel::startImport() {
 void ImportPreviewModel::finishImport(std::optional<TrackingService::ImportResult> result,
                                       std::optional<std::string> error) {
     importing_ = false;
+    progressReports_.stop();
+    progress_.reset();
     result_ = std::move(result);
     errorMessage_ = std::move(error);
     Q_EMIT changed();

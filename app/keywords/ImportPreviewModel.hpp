@@ -5,6 +5,7 @@
 // here, or each row's own), whether notes and tags come along, and the outcome of importing the
 // first thousand rows for the app.
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "app/bridge/BackgroundJobs.hpp"
+#include "app/bridge/ProgressPost.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshScheduler.hpp"
+#include "engine/StepProgress.hpp"
 #include "models/KeywordCSV.hpp"
 
 namespace kestravo {
@@ -68,6 +71,10 @@ public:
     void setIncludeNotesAndTags(bool include);
 
     bool isImporting() const { return importing_; }
+    // Rows of the running import written so far; none before its first report and while none runs.
+    const std::optional<StepProgress>& progress() const { return progress_; }
+    // "Importing 300 of 1,000 keywords…"
+    static std::string progressText(const StepProgress& progress, const QLocale& locale = QLocale());
     const std::optional<TrackingService::ImportResult>& result() const { return result_; }
     // "Imported 12 keywords, skipped 3 already tracked into DE, US. Ranking history isn't imported."
     static std::string resultText(const TrackingService::ImportResult& result);
@@ -95,6 +102,8 @@ private:
     bool importing_ = false;
     std::optional<TrackingService::ImportResult> result_;
     std::optional<std::string> errorMessage_;
+    std::optional<StepProgress> progress_;
+    ProgressPost<StepProgress> progressReports_;
 };
 
 }

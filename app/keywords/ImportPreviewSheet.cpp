@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -95,6 +96,14 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     buttons->setContentsMargins(18, 18, 18, 18);
     busy_ = new BusySpinner(14, this);
     buttons->addWidget(busy_);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("importPreviewProgress"));
+    progressBar_->setTextVisible(false);
+    progressBar_->setFixedWidth(120);
+    buttons->addWidget(progressBar_);
+    progressText_ = textLine(QString(), PalvenorType::Style::callout, SystemColor::secondaryLabel, this);
+    progressText_->setObjectName(QStringLiteral("importPreviewProgressText"));
+    buttons->addWidget(progressText_);
     buttons->addStretch(1);
     cancel_ = cancelButton(QStringLiteral("Cancel"), "importPreviewCancel", this);
     buttons->addWidget(cancel_);
@@ -125,9 +134,24 @@ void ImportPreviewSheet::refresh() {
     result_->setText(model_.result() ? QString::fromStdString(ImportPreviewModel::resultText(*model_.result()))
                                      : QString());
     error_->setText(QString::fromStdString(model_.errorMessage().value_or("")));
-    busy_->setVisible(model_.isImporting());
+    showProgress();
     cancel_->setText(model_.result() ? QStringLiteral("Close") : QStringLiteral("Cancel"));
     import_->setEnabled(model_.canImport());
+}
+
+// The spinner until the import has counted its rows, then how many are written.
+void ImportPreviewSheet::showProgress() {
+    const auto& progress = model_.progress();
+    const bool counted = model_.isImporting() && progress;
+    busy_->setVisible(model_.isImporting() && !progress);
+    progressBar_->setVisible(counted);
+    progressText_->setVisible(counted);
+    if (!counted) return;
+    const auto text = QString::fromStdString(ImportPreviewModel::progressText(*progress));
+    progressBar_->setRange(0, static_cast<int>(progress->total));
+    progressBar_->setValue(static_cast<int>(progress->done));
+    progressBar_->setAccessibleName(text);
+    progressText_->setText(text);
 }
 
 }

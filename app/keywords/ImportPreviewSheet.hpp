@@ -3,10 +3,12 @@
 #include "app/design/SheetDialog.hpp"
 
 class QCheckBox;
+class QProgressBar;
 class QTableView;
 
 namespace palvenor {
 class HazelCapsuleButton;
+class KitLabel;
 }
 
 namespace kestravo {
@@ -26,6 +28,7 @@ public:
 
 private:
     void refresh();
+    void showProgress();
 
     ImportPreviewModel& model_;
     StorefrontComboBox* store_;
@@ -34,6 +37,8 @@ private:
     OutcomeLine* result_;
     OutcomeLine* error_;
     QWidget* busy_;
+    QProgressBar* progressBar_;
+    palvenor::KitLabel* progressText_;
     palvenor::HazelCapsuleButton* cancel_;
     palvenor::HazelCapsuleButton* import_;
 };

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QProgressBar;
 class QStackedWidget;
 class QTableView;
 
@@ -31,6 +32,8 @@ Q_SIGNALS:
 private:
     void showSummary();
     void showEmptyState();
+    QWidget* collectingPanel();
+    void showSweepProgress();
     void selectChartCountry();
     void selectionEdited();
 
@@ -40,6 +43,8 @@ private:
     QStackedWidget* stack_;
     QTableView* table_;
     RatingsCountryTableModel* rows_;
+    QProgressBar* collectingBar_;
+    palvenor::KitLabel* collectingCount_;
     palvenor::PalvenorEmptyState* empty_;
     palvenor::KitLabel* footnote_;
 };

@@ -12,6 +12,7 @@
 #include "app/design/SymbolView.hpp"
 #include "app/ratings/RatingsHistoryView.hpp"
 #include "app/ratings/RatingsStorefrontsView.hpp"
+#include "app/ratings/RatingsText.hpp"
 #include "app/ratings/RatingsViewModel.hpp"
 #include "kit/ui/HazelButtons.hpp"
 
@@ -50,6 +51,7 @@ RatingsView::RatingsView(RatingsViewModel& model, QWidget* parent) : QWidget(par
     connect(storefronts, &RatingsStorefrontsView::chartCountryChosen, this, &RatingsView::reload);
     connect(history, &RatingsHistoryView::reloadNeeded, this, &RatingsView::reload);
     connect(&model_, &RatingsViewModel::isSweepingChanged, this, &RatingsView::showUpdateButton);
+    connect(&model_, &RatingsViewModel::sweepProgressChanged, this, &RatingsView::showUpdateButton);
     connect(&model_, &RatingsViewModel::searchChanged, this, [this] {
         const auto text = QString::fromStdString(model_.search());
         if (search_->text() != text) search_->setText(text);
@@ -115,7 +117,7 @@ void RatingsView::hideEvent(QHideEvent* event) {
 }
 
 void RatingsView::showUpdateButton() {
-    update_->setText(model_.isSweeping() ? QStringLiteral(u"Updating\u2026") : QStringLiteral("Update Ratings"));
+    update_->setText(RatingsText::updateButton(model_.isSweeping(), model_.sweepProgress()));
     update_->setAccessibleName(update_->text());
     update_->setEnabled(!model_.isSweeping() && app_.has_value());
     update_->updateGeometry();

@@ -223,12 +223,28 @@ TEST(ImportPreviewModel, ResultTexts) {
               "Imported 0 keywords, skipped 2 already tracked. Ranking history isn't imported.");
 }
 
+TEST(ImportPreviewModel, ProgressTexts) {
+    const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(ImportPreviewModel::progressText({300, 1000}, unitedStates), "Importing 300 of 1,000 keywords\u2026");
+    EXPECT_EQ(ImportPreviewModel::progressText({0, 1}, unitedStates), "Importing 0 of 1 keyword\u2026");
+}
+
 TEST_F(ImportPreviewTest, ImportsTheFirstThousandIntoTheAppsPlatform) {
     std::vector<CSVKeyword> rows{item("photo", "us", "a note", {"Core"}), item("grid", "gb")};
     for (int i = 0; i < 1000; ++i) rows.push_back(item("term " + std::to_string(i)));
     world.track(kOwn, {"grid"}, "gb~ipad");
     auto model = preview(rows);
+    std::vector<StepProgress> shown;
+    QObject::connect(model.get(), &ImportPreviewModel::changed, [&] {
+        if (model->progress() && (shown.empty() || shown.back() != *model->progress()))
+            shown.push_back(*model->progress());
+    });
     importToEnd(*model);
+    // Counted up to every row taken, each market once written; nothing is left once it ends.
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(shown, {}, &StepProgress::done));
+    EXPECT_EQ(shown.back(), (StepProgress{1000, 1000}));
+    EXPECT_FALSE(model->progress());
     ASSERT_TRUE(model->result());
     EXPECT_EQ(*model->result(), (TrackingService::ImportResult{999, 1, {"us~ipad"}}))
         << "rows past the thousandth are left out";
