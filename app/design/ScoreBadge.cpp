@@ -18,6 +18,8 @@ using namespace palvenor;
 namespace {
 
 constexpr double kBarWidth = 64;
+// A narrower cell shortens the bar, down to this, before it leaves it out; the figure stays whole.
+constexpr double kShortestBar = 16;
 constexpr double kBarHeight = 5;
 constexpr double kValueMinimum = 34;
 constexpr double kOpportunityMinimum = 24;
@@ -100,8 +102,11 @@ void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook
     }
     if (look.bar) {
         const double barLeft = std::max(x, start + kValueMinimum) + 8;
-        const QRectF bar(barLeft, rect.center().y() - kBarHeight / 2, kBarWidth, kBarHeight);
-        paintMetricBar(painter, bar, look.barValue, cellColor(*look.bar, environment), environment);
+        const double barWidth = std::min(kBarWidth, rect.right() - barLeft);
+        if (barWidth >= kShortestBar) {
+            const QRectF bar(barLeft, rect.center().y() - kBarHeight / 2, barWidth, kBarHeight);
+            paintMetricBar(painter, bar, look.barValue, cellColor(*look.bar, environment), environment);
+        }
     }
     painter.restore();
 }
@@ -146,8 +151,9 @@ void paintOpportunityBadge(QPainter& painter, const QRectF& rect, const Opportun
     const double width = std::max(kOpportunityMinimum, QFontMetricsF(value).horizontalAdvance(look.value));
     painter.drawText(QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      look.value);
-    if (look.chip) {
-        const QSizeF size = chipSize(*look.chip);
+    // A chip that does not fit whole is left out rather than cut.
+    if (const QSizeF size = look.chip ? chipSize(*look.chip) : QSizeF();
+        look.chip && rect.left() + width + 8 + size.width() <= rect.right()) {
         paintChip(painter, QRectF(QPointF(rect.left() + width + 8, rect.center().y() - size.height() / 2), size),
                   *look.chip, cellColor(look.chipColor, environment), environment);
     }

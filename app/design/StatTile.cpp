@@ -61,7 +61,12 @@ StatTile::StatTile(const QString& title, const QString& value, std::optional<QSt
     column->addWidget(new KitLabel(title, rampFont(PalvenorType::Style::footnote), secondary, this));
     value_ = new FittedValue(value, rampFont(PalvenorType::Style::title2, true), tint.asText(), this);
     column->addWidget(value_);
-    if (detail) column->addWidget(new KitLabel(*detail, rampFont(PalvenorType::Style::footnote), secondary, this));
+    if (detail) {
+        // A tile short of room wraps its detail rather than cut it.
+        auto* line = new KitLabel(*detail, rampFont(PalvenorType::Style::footnote), secondary, this);
+        line->setWordWrap(true);
+        column->addWidget(line);
+    }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(title + QStringLiteral(": ") + value);
     applyCardSurface(this);

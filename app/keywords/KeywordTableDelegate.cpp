@@ -73,9 +73,25 @@ void paintKeyword(QPainter& painter, const QRectF& rect, const TrackedKeywordRow
     }
 }
 
+QString overflowText(std::int64_t overflow) { return QStringLiteral("+%1").arg(overflow); }
+
+// In a narrow column icons give way to the count, which then takes in the apps left out.
+AppIconStripCounts fittedCounts(const TrackedKeywordRow& row, double width, const QFont& font) {
+    auto counts = AppIconStripCounts::of(row.topApps.size(), row.appsCount);
+    const auto total = std::max(row.appsCount.value_or(0), static_cast<std::int64_t>(row.topApps.size()));
+    const QFontMetricsF metrics(font);
+    const auto needed = [&metrics](const AppIconStripCounts& shown) {
+        return double(shown.shown) * (kIconSize + 5) +
+               (shown.overflow ? metrics.horizontalAdvance(overflowText(*shown.overflow)) : 0);
+    };
+    while (counts.shown > 0 && needed(counts) > width) counts = AppIconStripCounts::of(counts.shown - 1, total);
+    return counts;
+}
+
 void paintApps(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& row,
                const std::optional<AppID>& highlight, AppIconSource* icons, const KitEnvironment& environment) {
-    const auto counts = AppIconStripCounts::of(row.topApps.size(), row.appsCount);
+    const QFont font = rampFont(PalvenorType::Style::footnote, true);
+    const auto counts = fittedCounts(row, rect.width(), font);
     double x = rect.left();
     for (std::size_t i = 0; i < counts.shown; ++i) {
         const Competitor& app = row.topApps[i];
@@ -88,10 +104,10 @@ void paintApps(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& r
         x += kIconSize + 5;
     }
     if (counts.overflow) {
-        painter.setFont(rampFont(PalvenorType::Style::footnote, true));
+        painter.setFont(font);
         painter.setPen(cellColor(CellColor::secondary, environment));
         painter.drawText(QRectF(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("+%1").arg(*counts.overflow));
+                         overflowText(*counts.overflow));
     }
 }
 

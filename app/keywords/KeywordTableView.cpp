@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QStyleOptionHeader>
 
 #include "app/design/AppIconSource.hpp"
 #include "app/design/DesignKit.hpp"
@@ -42,11 +44,8 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     verticalHeader()->setDefaultSectionSize(34);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
-    for (int column = 0; column < kKeywordColumnCount; ++column) {
-        const auto& spec = columnSpec(static_cast<KeywordColumn>(column));
-        setColumnWidth(column, spec.idealWidth);
-    }
-    horizontalHeader()->setMinimumSectionSize(60);
+    // Each column keeps to its own minimum (keepUserWidth); the header's bound is below them all.
+    horizontalHeader()->setMinimumSectionSize(24);
     // The indicator first: enabling sorting sorts by it.
     const auto& first = screen_.table().sortOrder().front();
     horizontalHeader()->setSortIndicator(static_cast<int>(first.column),
@@ -60,6 +59,12 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
         horizontalHeader()->setSortIndicator(static_cast<int>(primary.column),
                                              primary.ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { keepUserWidth(column, width); });
+    // The sorted column makes room for its indicator.
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &KeywordTableView::fitColumns);
+    fitColumns();
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &KeywordTableView::followSelection);
     connect(&screen_, &KeywordScreenModel::selectionChanged, this, [this] {
@@ -76,6 +81,52 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     // The overlay follows the number of rows.
     connect(&screen_.table(), &QAbstractItemModel::rowsRemoved, viewport(), qOverload<>(&QWidget::update));
     connect(&screen_.table(), &QAbstractItemModel::rowsInserted, viewport(), qOverload<>(&QWidget::update));
+}
+
+int KeywordTableView::minimumColumnWidth(KeywordColumn column) const {
+    return std::max(columnSpec(column).minWidth, headerWidth(static_cast<int>(column)));
+}
+
+int KeywordTableView::headerWidth(int column) const {
+    const QHeaderView* header = horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = column;
+    option.text = model()->headerData(column, Qt::Horizontal).toString();
+    QSize size = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+    // Only the sorted column draws the indicator, and it is drawn beside the title.
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column) {
+        size.rwidth() += size.height() + header->style()->pixelMetric(QStyle::PM_HeaderMargin, &option, header);
+    }
+    return size.width();
+}
+
+void KeywordTableView::fitColumns() {
+    std::vector<ColumnRange> ranges;
+    for (int column = 0; column < kKeywordColumnCount; ++column) {
+        const auto& spec = columnSpec(static_cast<KeywordColumn>(column));
+        const int minimum = minimumColumnWidth(static_cast<KeywordColumn>(column));
+        const int user = userWidths_[static_cast<std::size_t>(column)];
+        ranges.push_back(user > 0 ? ColumnRange{user, user, user}
+                                  : ColumnRange{minimum, spec.idealWidth, spec.maxWidth});
+    }
+    const auto widths =
+        fitColumnWidths(viewport()->width(), ranges, static_cast<std::size_t>(KeywordColumn::notes));
+    const QScopedValueRollback<bool> fitting(fitting_, true);
+    for (int column = 0; column < kKeywordColumnCount; ++column) {
+        setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+    }
+}
+
+void KeywordTableView::keepUserWidth(int column, int width) {
+    if (fitting_) return;
+    userWidths_[static_cast<std::size_t>(column)] = std::max(width, minimumColumnWidth(static_cast<KeywordColumn>(column)));
+    fitColumns();
+}
+
+bool KeywordTableView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize) fitColumns();
+    return QTableView::viewportEvent(event);
 }
 
 void KeywordTableView::followSelection() {

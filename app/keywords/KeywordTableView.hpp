@@ -6,9 +6,13 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
+
+#include "app/keywords/KeywordColumnFit.hpp"
+#include "app/keywords/KeywordSort.hpp"
 
 namespace kestravo {
 
@@ -34,17 +38,29 @@ public:
     std::set<std::int64_t> menuTarget(int row) const;
     // The overlay's text now, empty when there is none.
     QString overlayText() const;
+    // The narrowest a column is drawn: its content's minimum, or its header's title if wider.
+    int minimumColumnWidth(KeywordColumn column) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void followSelection();
     void showRowMenu(const QPoint& position);
     void copyText(const std::string& text);
+    // Fits the columns to the viewport's width (see fitColumnWidths); Notes is the one that stretches.
+    void fitColumns();
+    void keepUserWidth(int column, int width);
+    // The title's width in the header, with the sort indicator's room in the sorted column.
+    int headerWidth(int column) const;
 
     KeywordScreenModel& screen_;
     Actions actions_;
+    // The widths the user dragged columns to, 0 for those the fit sizes; they hold until the
+    // view goes, and the other columns make room around them.
+    std::array<int, kKeywordColumnCount> userWidths_{};
+    bool fitting_ = false;
 };
 
 }

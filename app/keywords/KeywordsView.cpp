@@ -110,6 +110,8 @@ QWidget* KeywordsView::makeToolbar() {
     search_->setPlaceholderText(QStringLiteral("Search keywords and notes"));
     search_->setAccessibleName(QStringLiteral("Search keywords and notes"));
     search_->setClearButtonEnabled(true);
+    // Never narrower than its placeholder, with the room the clear button and the frame take.
+    search_->setMinimumWidth(search_->fontMetrics().horizontalAdvance(search_->placeholderText()) + 40);
     search_->setMaximumWidth(280);
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { screen_->keywords().setQuery(text.toStdString()); });

@@ -25,8 +25,8 @@ namespace kestravo {
 
 namespace {
 
-constexpr int kSidebarMinimum = 210, kSidebarIdeal = 240, kSidebarMaximum = 320;
-constexpr int kInspectorMinimum = 340, kInspectorIdeal = 400, kInspectorMaximum = 560;
+constexpr int kSidebarMinimum = 210, kSidebarIdeal = 220, kSidebarMaximum = 320;
+constexpr int kInspectorMinimum = 280, kInspectorIdeal = 300, kInspectorMaximum = 560;
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 

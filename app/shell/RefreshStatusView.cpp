@@ -103,7 +103,11 @@ QString RefreshStatusView::helpText() const {
     return QString::fromStdString(refreshHelpText(env_.refreshProgress(), env_.lastRefreshAt(), env_.now()));
 }
 
-QSize RefreshStatusView::sizeHint() const { return stack_->currentWidget()->sizeHint(); }
+QSize RefreshStatusView::sizeHint() const {
+    // The capsule's height is fixed above what its row asks for.
+    const QWidget* shown = stack_->currentWidget();
+    return shown->sizeHint().expandedTo(shown->minimumSize());
+}
 
 void RefreshStatusView::refreshState() {
     const RefreshProgress& progress = env_.refreshProgress();

@@ -78,6 +78,19 @@ void registerShellSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       return host;
                   },
                   MainWindow::kDefaultSize.width(), MainWindow::kDefaultSize.height()});
+    // The default window over a scored library with a refresh pass under way: every column of the
+    // table beside the inspector column, and the toolbar's count.
+    registry.add({QStringLiteral("MainWindowKeywords"),
+                  [] {
+                      auto* host = new EnvironmentHost(keywordSnapshotEngine());
+                      AppEnvironment& env = host->env();
+                      env.setSelectedAppID(kKeywordSnapshotApp);
+                      SnapshotWorld::settle([&env] { return !env.keywords().rows().empty(); });
+                      env.applyProgress({40, 12, 0, std::nullopt, true});
+                      host->host(new MainWindow(env, [] {}));
+                      return host;
+                  },
+                  MainWindow::kDefaultSize.width(), MainWindow::kDefaultSize.height()});
     registry.add({QStringLiteral("MainWindowWelcome"),
                   [] {
                       auto* host = new EnvironmentHost(sampleEngine(0));

@@ -28,6 +28,19 @@ HazelHairline innerStroke(const QColor& color, double width) {
 
 QFont pillFont() { return kitFont(11, PalvenorFontWeight::semibold); }
 
+// A wrapped message as wide as its text, up to its maximum, whatever text it is given later; in
+// a narrower place it wraps down to its widest word.
+class WrappedMessage : public KitLabel {
+public:
+    using KitLabel::KitLabel;
+
+    QSize sizeHint() const override {
+        const int natural = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+        const int width = std::min(natural, maximumWidth());
+        return {width, heightForWidth(width)};
+    }
+};
+
 } // namespace
 
 PalvenorCard::PalvenorCard(bool lifts, double padding, QWidget* content, QWidget* parent)
@@ -170,14 +183,11 @@ PalvenorEmptyState::PalvenorEmptyState(const QString& systemImage, const QString
     title_ = new KitLabel(title, kitFont(17, PalvenorFontWeight::semibold), Paint::system(SystemColor::primary), this);
     title_->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title_, 0, Qt::AlignHCenter);
-    message_ =
-        new KitLabel(message, kitFont(13, PalvenorFontWeight::regular), Paint::system(SystemColor::secondary), this);
+    message_ = new WrappedMessage(message, kitFont(13, PalvenorFontWeight::regular),
+                                  Paint::system(SystemColor::secondary), this);
     message_->setAlignment(Qt::AlignHCenter);
     message_->setWordWrap(true);
-    // As wide as the message, up to 320 points, then wrapped.
-    const int natural = int(std::ceil(message_->fontMetrics().horizontalAdvance(message))) + 1;
     message_->setMaximumWidth(320);
-    message_->setMinimumWidth(std::min(320, natural));
     layout->addWidget(message_, 0, Qt::AlignHCenter);
     if (actions) layout->addWidget(actions, 0, Qt::AlignHCenter);
     layout->addStretch();

@@ -91,5 +91,27 @@ TEST(PalvenorEmptyState, WrapsItsMessageWithin320Points) {
     EXPECT_EQ(state.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
 }
 
+TEST(PalvenorEmptyState, AMessageSetLaterOrANarrowPlaceWrapsItWhole) {
+    // Set after construction: the label is sized for the new text.
+    PalvenorEmptyState later("plus", "Nothing here", QString());
+    later.messageLabel()->setText("Nothing found yet.");
+    later.resize(500, 400);
+    testing::render(&later);
+    const QLabel* label = later.messageLabel();
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+
+    // Narrower than the 320 points it would take: wrapped within the place, not cut.
+    PalvenorEmptyState narrow("plus", "Nothing here",
+                              "Select a keyword to see its ranking history, scores and competitors.");
+    narrow.resize(280, 400);
+    testing::render(&narrow);
+    const QLabel* message = narrow.messageLabel();
+    EXPECT_LE(message->geometry().right(), narrow.width() - 28);
+    EXPECT_GE(message->geometry().left(), 28);
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_GT(message->height(), message->fontMetrics().height());
+}
+
 } // namespace
 } // namespace palvenor

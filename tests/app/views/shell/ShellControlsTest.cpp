@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 
 #include "app/AppEnvironmentHarness.hpp"
@@ -29,6 +30,25 @@ TEST(RefreshStatusViewTest, ARunningPassShowsItsCountAndDisablesTheButton) {
     EXPECT_TRUE(view.button()->isVisible());
     EXPECT_TRUE(view.button()->isEnabled());
     EXPECT_TRUE(view.helpText().startsWith(QStringLiteral("Updated ")));
+}
+
+TEST(RefreshStatusViewTest, TheCountsCapsuleIsShownWhole) {
+    testing::AppEnvironmentHarness harness;
+    const auto env = harness.make();
+    RefreshStatusView view(*env);
+    view.show();
+    for (const std::int64_t total : {0, 40, 12345}) {
+        // A pass that starts shows its count at once.
+        env->applyProgress({0, 0, 0, std::nullopt, false});
+        env->applyProgress({total, total / 3, 0, std::nullopt, true});
+        QApplication::processEvents();
+        const QWidget* capsule = view.countCapsule();
+        EXPECT_TRUE(view.rect().contains(capsule->geometry())) << total;
+        EXPECT_EQ(capsule->height(), 24) << total;
+        const QLabel* count = view.countLabel();
+        EXPECT_GE(count->width(), count->fontMetrics().horizontalAdvance(count->text())) << total;
+        EXPECT_LE(count->geometry().right(), capsule->width()) << total;
+    }
 }
 
 TEST(RefreshStatusViewTest, BesideTheButtonItSaysWhatHoldsRankingsBack) {
