@@ -42,7 +42,7 @@ DifficultyBreakdownView::DifficultyBreakdownView(const std::map<std::string, dou
                                      Paint::system(SystemColor::label), row));
         line->addStretch();
         line->addSpacing(8);
-        line->addWidget(new MetricBar(factor.subScore, tonePaint(factor.tone), 90, row));
+        line->addWidget(new MetricBar(factor.subScore, tonePaint(factor.tone), 56, row));
         line->addWidget(figure(QString::number(factor.rounded), PalvenorType::Style::callout,
                                tonePaint(TextTone::primary), 26, row));
         line->addWidget(figure(QString::fromStdString(factor.weight), PalvenorType::Style::footnote,

@@ -108,7 +108,8 @@ QWidget* KeywordInspectorView::makeContent() {
     scroll->setObjectName(QStringLiteral("inspectorContent"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A column narrower than the cards can still reach all of them.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* content = new QWidget(scroll);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
@@ -166,7 +167,9 @@ QWidget* KeywordInspectorView::makeRankCard(QWidget* content) {
     });
     range_->setObjectName(QStringLiteral("inspectorRange"));
     range_->setAccessibleName(QStringLiteral("Range"));
-    range_->setFixedWidth(170);
+    // Up to its full width, and narrower when the inspector column is.
+    range_->setMaximumWidth(170);
+    range_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(range_, &HazelSegmented::selectionChanged, this,
             [this](const QVariant& days) { model_.setRangeDays(days.toInt()); });
     positionChart_ = new PositionChartView(content);
