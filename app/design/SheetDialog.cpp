@@ -7,17 +7,30 @@
 #include <QTableView>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/SheetScrim.hpp"
 
+#include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 
 namespace kestravo {
 
 using namespace palvenor;
 
+namespace {
+
+constexpr double kSheetRadius = 10;
+constexpr int kEdgeWidth = 1;
+
+}
+
 SheetDialog::SheetDialog(QWidget* parent) : QDialog(parent) {
     setWindowModality(Qt::WindowModal);
+    // The content stays inside the edge, so that what it draws to its borders never hides it.
+    setContentsMargins(kEdgeWidth, kEdgeWidth, kEdgeWidth, kEdgeWidth);
     applyAppAccent(this);
 }
+
+SheetDialog::~SheetDialog() { delete scrim_; }
 
 void SheetDialog::setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
 
@@ -34,7 +47,30 @@ void SheetDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void SheetDialog::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), systemColor(SystemColor::windowBackground, KitEnvironment::of(this).dark()));
+    const bool dark = KitEnvironment::of(this).dark();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double half = kEdgeWidth / 2.0;
+    const QRectF edge = QRectF(rect()).adjusted(half, half, -half, -half);
+    painter.setPen(QPen(systemColor(SystemColor::separator, dark), kEdgeWidth));
+    painter.setBrush(systemColor(SystemColor::windowBackground, dark));
+    painter.drawPath(roundedPath(edge, kSheetRadius));
+}
+
+void SheetDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Only a sheet in a window of its own lies over another window; one hosted inside a window
+    // (as snapshot mode shows it) has nothing beneath it to dim.
+    if (!scrim_ && isWindow() && parentWidget()) scrim_ = new SheetScrim(parentWidget()->window());
+}
+
+void SheetDialog::hideEvent(QHideEvent* event) {
+    if (scrim_) {
+        scrim_->hide();
+        scrim_->deleteLater();
+        scrim_ = nullptr;
+    }
+    QDialog::hideEvent(event);
 }
 
 HazelCapsuleButton* capsuleButton(const QString& text, HazelCapsuleButtonStyle::Prominence prominence,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <optional>
 
+#include "app/design/SheetScrim.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
 
@@ -14,12 +16,18 @@ class QTableView;
 namespace kestravo {
 
 // A window-modal sheet on the window background, tinted with the application accent: Return runs
-// its default action from anywhere in it, as a default button would, and Esc cancels.
+// its default action from anywhere in it, as a default button would, and Esc cancels. It draws
+// its own rounded edge and dims the window beneath while it is up, so that it stands apart from
+// that window also where no window manager frames it.
 class SheetDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit SheetDialog(QWidget* parent = nullptr);
+    ~SheetDialog() override;
+
+    // The dimming over the window beneath, while the sheet is shown.
+    SheetScrim* scrim() const { return scrim_; }
 
     // The button whose click is the default action, pressed by Return while it is enabled.
     void setDefaultButton(QAbstractButton* button);
@@ -28,9 +36,12 @@ protected:
     virtual void defaultAction();
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QAbstractButton* defaultButton_ = nullptr;
+    QPointer<SheetScrim> scrim_;
 };
 
 // The parts sheets and screens are built from.

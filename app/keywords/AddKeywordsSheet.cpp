@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -41,9 +40,8 @@ HazelCapsuleButton* capsule(const QString& title, HazelCapsuleButtonStyle::Promi
 
 }
 
-AddKeywordsSheet::AddKeywordsSheet(AddKeywordsModel& model, QWidget* parent) : QDialog(parent), model_(model) {
+AddKeywordsSheet::AddKeywordsSheet(AddKeywordsModel& model, QWidget* parent) : SheetDialog(parent), model_(model) {
     setObjectName(QStringLiteral("addKeywordsSheet"));
-    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Add Keywords"));
     setFixedWidth(620);
     auto* column = new QVBoxLayout(this);
@@ -195,16 +193,12 @@ QLayout* AddKeywordsSheet::makeBottomBar() {
 }
 
 void AddKeywordsSheet::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    SheetDialog::showEvent(event);
     input_->setFocus();
     // Once per presentation; a model that was loaded before it came up keeps its list.
     if (loaded_ || !model_.isLoading()) return;
     loaded_ = true;
     model_.load();
-}
-
-void AddKeywordsSheet::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), systemColor(SystemColor::windowBackground, KitEnvironment::of(this).dark()));
 }
 
 void AddKeywordsSheet::showState() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/design/SheetDialog.hpp"
 
 class QAbstractButton;
 class QLabel;
@@ -17,7 +17,7 @@ class AddKeywordsModel;
 // Adds keywords to the tracked keywords of one app in one market: typed ones, or Apple's most
 // searched terms of the storefront in a category. Stays open after an add; Done adds what is
 // typed and closes, Cancel closes.
-class AddKeywordsSheet : public QDialog {
+class AddKeywordsSheet : public SheetDialog {
     Q_OBJECT
 
 public:
@@ -31,7 +31,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     QLayout* makeInputRow();

@@ -47,6 +47,7 @@ protected:
         painter.setPen(look.foreground);
         painter.drawText(QRectF(left + glyph + 6, shape.top(), width - glyph - 6, shape.height()),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+        paintKeyboardFocus(painter);
     }
 
 private:

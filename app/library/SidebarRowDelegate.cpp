@@ -9,6 +9,7 @@
 #include "app/design/DesignKit.hpp"
 #include "app/library/SidebarItemModel.hpp"
 #include "app/library/SidebarListView.hpp"
+#include "kit/ui/HazelFocusRing.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
@@ -23,12 +24,16 @@ constexpr double kRowInset = 2;
 constexpr double kHorizontalPadding = 10;
 constexpr double kIconSpacing = 10;
 constexpr double kHeaderTopGap = 8;
+constexpr double kRowRadius = 6;
 
 QFont headerFont() { return rampFont(PalvenorType::Style::subheadline); }
 QFont nameFont() { return rampFont(PalvenorType::Style::body); }
 QFont footnoteFont() { return rampFont(PalvenorType::Style::footnote); }
 
 double lineHeight(const QFont& font) { return QFontMetricsF(font).height(); }
+
+// The rounded band a row's selection and focus ring take.
+QRectF rowBand(const QStyleOptionViewItem& option) { return QRectF(option.rect).adjusted(6, kRowInset, -6, -kRowInset); }
 
 SidebarItemModel::Kind kindOf(const QModelIndex& index) {
     return SidebarItemModel::Kind(index.data(SidebarItemModel::KindRole).toInt());
@@ -73,6 +78,7 @@ void SidebarRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         case SidebarItemModel::Kind::app: paintApp(*painter, option, index); break;
         case SidebarItemModel::Kind::placeholder: paintPlaceholder(*painter, option, index); break;
     }
+    if (showsFocusRing(option)) paintFocusRing(*painter, rowBand(option), kRowRadius, KitEnvironment::of(option.widget));
     painter->restore();
 }
 
@@ -101,11 +107,11 @@ void SidebarRowDelegate::paintApp(QPainter& painter, const QStyleOptionViewItem&
                                   const QModelIndex& index) const {
     const KitEnvironment environment = KitEnvironment::of(option.widget);
     const bool dark = environment.dark();
-    const QRectF row = QRectF(option.rect).adjusted(6, kRowInset, -6, -kRowInset);
+    const QRectF row = rowBand(option);
     if (option.state & QStyle::State_Selected) {
-        painter.fillPath(roundedPath(row, 6), withOpacity(appAccentColor().resolve(environment), 0.22));
+        painter.fillPath(roundedPath(row, kRowRadius), withOpacity(appAccentColor().resolve(environment), 0.22));
     } else if (option.state & QStyle::State_MouseOver) {
-        painter.fillPath(roundedPath(row, 6), neutralFill(environment));
+        painter.fillPath(roundedPath(row, kRowRadius), neutralFill(environment));
     }
 
     const QRectF icon(row.left() + kHorizontalPadding - 6, row.center().y() - kIconSize / 2, kIconSize, kIconSize);

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
@@ -21,8 +20,7 @@ namespace kestravo {
 
 using namespace palvenor;
 
-StorePickerSheet::StorePickerSheet(StorePickerModel& model, QWidget* parent) : QDialog(parent), model_(model) {
-    setWindowModality(Qt::WindowModal);
+StorePickerSheet::StorePickerSheet(StorePickerModel& model, QWidget* parent) : SheetDialog(parent), model_(model) {
     setWindowTitle(QStringLiteral("Storefront"));
     setFixedSize(380, 520);
     auto* column = new QVBoxLayout(this);
@@ -92,13 +90,9 @@ StorePickerSheet::StorePickerSheet(StorePickerModel& model, QWidget* parent) : Q
 }
 
 void StorePickerSheet::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    SheetDialog::showEvent(event);
     search_->setFocus();
     model_.loadCounts();
-}
-
-void StorePickerSheet::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), systemColor(SystemColor::windowBackground, KitEnvironment::of(this).dark()));
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/design/SheetDialog.hpp"
 
 class QComboBox;
 class QLineEdit;
@@ -13,7 +13,7 @@ class StorePickerModel;
 // The storefront picker as a window-modal sheet over its model: search, sort, the list and
 // Cancel. Choosing a row (or Return in the search field) closes it accepted; Cancel and Esc
 // close it without a choice.
-class StorePickerSheet : public QDialog {
+class StorePickerSheet : public SheetDialog {
     Q_OBJECT
 
 public:
@@ -25,7 +25,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     StorePickerModel& model_;

@@ -50,6 +50,7 @@ public:
         screen_->setParent(this);
         screen_->setGeometry(rect());
         screen_->show();
+        takeTabPlace();
     }
     QSize sizeHint() const override { return screen_->sizeHint(); }
     QSize minimumSizeHint() const override { return screen_->minimumSizeHint(); }
@@ -63,6 +64,27 @@ protected:
     }
 
 private:
+    // A screen made after the columns beside it joins the end of the window's tab order; Tab
+    // follows the columns from left to right, so its controls move to where the host stands.
+    void takeTabPlace() {
+        QWidget* anchor = previousInFocusChain();
+        while (anchor != this && (anchor->focusPolicy() & Qt::TabFocus) != Qt::TabFocus) {
+            anchor = anchor->previousInFocusChain();
+        }
+        if (anchor == this) return;
+        QList<QWidget*> controls;
+        for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+            if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+                !widget->focusProxy()) {
+                controls.append(widget);
+            }
+        }
+        for (QWidget* control : controls) {
+            setTabOrder(anchor, control);
+            anchor = control;
+        }
+    }
+
     QWidget* screen_ = nullptr;
 };
 

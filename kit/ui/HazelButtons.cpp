@@ -181,6 +181,7 @@ void HazelCapsuleButton::paintEvent(QPaintEvent*) {
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *style_.keycap);
     }
     if (look.border) paintHairline(painter, shape, cornerRadius(), *look.border);
+    paintKeyboardFocus(painter);
 }
 
 HazelIconButton::HazelIconButton(const QString& symbol, const QString& accessibilityLabel,
@@ -209,6 +210,7 @@ void HazelIconButton::paintEvent(QPaintEvent*) {
     const QRectF glyph(shape.center().x() - kSymbolSize / 2, shape.center().y() - kSymbolSize / 2, kSymbolSize,
                        kSymbolSize);
     PalvenorSymbols::paint(painter, symbol_, glyph, look.foreground);
+    paintKeyboardFocus(painter);
 }
 
 HazelKeycap::HazelKeycap(const QString& symbol, QWidget* parent) : QWidget(parent), symbol_(symbol) {

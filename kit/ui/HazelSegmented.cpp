@@ -1,5 +1,6 @@
 #include "kit/ui/HazelSegmented.hpp"
 
+#include "kit/ui/HazelFocusRing.hpp"
 #include "kit/ui/HazelHoverAppear.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/PalvenorType.hpp"
@@ -52,6 +53,7 @@ protected:
         painter.setFont(segmentFont());
         painter.setPen(environment.dark() ? white(opacity) : black(opacity));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+        if (showsFocusRing(this)) paintFocusRing(painter, QRectF(rect()), height() / 2.0, environment);
     }
 
     bool hitButton(const QPoint& position) const override { return capsule(QRectF(rect())).contains(position); }

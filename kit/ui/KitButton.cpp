@@ -1,6 +1,7 @@
 #include "kit/ui/KitButton.hpp"
 
 #include "kit/ui/HazelEffect.hpp"
+#include "kit/ui/HazelFocusRing.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 
 #include <QEnterEvent>
@@ -67,6 +68,10 @@ void KitButton::refreshEffect() {
         surface.shadow = currentLook().shadow;
         return std::optional<SurfaceLook>(surface);
     });
+}
+
+void KitButton::paintKeyboardFocus(QPainter& painter) const {
+    if (showsFocusRing(this)) paintFocusRing(painter, QRectF(rect()), cornerRadius(), environment());
 }
 
 void KitButton::setHovering(bool hovering) {

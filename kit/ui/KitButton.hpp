@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace palvenor {
 
 // The state a kit button is drawn in.
@@ -57,6 +59,8 @@ protected:
     virtual std::optional<Animation> pressAnimation(bool pressedNow, const KitEnvironment& environment) const;
     // Brings the widget's effect (shadow, scale, opacity) up to date with the current look.
     void refreshEffect();
+    // The focus ring around the button's shape, while the keyboard's focus is on it.
+    void paintKeyboardFocus(QPainter& painter) const;
 
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

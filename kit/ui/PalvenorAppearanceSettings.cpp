@@ -1,5 +1,6 @@
 #include "kit/ui/PalvenorAppearanceSettings.hpp"
 
+#include "kit/ui/HazelFocusRing.hpp"
 #include "kit/ui/HazelSegmented.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/KitEnvironment.hpp"
@@ -24,6 +25,8 @@ using Token = PalvenorThemeColor::Token;
 constexpr double kPreviewHeight = 58;
 constexpr double kPreviewRadius = 8;
 constexpr double kCaptionGap = 6;
+// Room around the preview for the focus ring, which surrounds it.
+constexpr double kRingRoom = 3;
 constexpr int kMinimumColumn = 104;
 constexpr int kMaximumColumn = 140;
 constexpr int kColumnGap = 10;
@@ -113,7 +116,8 @@ void ThemeSwatch::setDark(bool dark) {
 }
 
 QSize ThemeSwatch::sizeHint() const {
-    return {120, int(std::ceil(kPreviewHeight + kCaptionGap + QFontMetricsF(captionFont()).height()))};
+    return {120,
+            int(std::ceil(2 * kRingRoom + kPreviewHeight + kCaptionGap + QFontMetricsF(captionFont()).height()))};
 }
 
 void ThemeSwatch::paintEvent(QPaintEvent*) {
@@ -122,7 +126,7 @@ void ThemeSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRectF preview(0, 0, width(), kPreviewHeight);
+    const QRectF preview(kRingRoom, kRingRoom, width() - 2 * kRingRoom, kPreviewHeight);
     fillRounded(painter, preview, kPreviewRadius, colors.background);
     const double left = preview.left() + 8;
     const double top = preview.top() + 8;
@@ -139,12 +143,17 @@ void ThemeSwatch::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     const double half = border / 2;
     painter.drawRoundedRect(preview.adjusted(half, half, -half, -half), kPreviewRadius - half, kPreviewRadius - half);
+    if (showsFocusRing(this)) {
+        paintFocusRing(painter, preview.adjusted(-kRingRoom, -kRingRoom, kRingRoom, kRingRoom),
+                       kPreviewRadius + kRingRoom, environment);
+    }
 
     painter.setFont(captionFont());
     painter.setPen(systemColor(selected ? SystemColor::primary : SystemColor::secondary, environment.dark()));
-    const QRectF caption(0, kPreviewHeight + kCaptionGap, width(), height() - kPreviewHeight - kCaptionGap);
+    const QRectF caption(preview.left(), preview.bottom() + kCaptionGap, preview.width(),
+                         height() - preview.bottom() - kCaptionGap);
     painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(theme_.name(), Qt::ElideRight, width()));
+                     painter.fontMetrics().elidedText(theme_.name(), Qt::ElideRight, int(caption.width())));
 }
 
 PalvenorAppearanceSettings::PalvenorAppearanceSettings(PalvenorThemeStore& store, QWidget* parent)

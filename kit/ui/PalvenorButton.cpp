@@ -96,6 +96,7 @@ void PalvenorButton::paintEvent(QPaintEvent*) {
     painter.setFont(buttonFont());
     painter.setPen(look.foreground);
     painter.drawText(shape, Qt::AlignCenter | Qt::TextSingleLine, text());
+    paintKeyboardFocus(painter);
 }
 
 } // namespace palvenor

@@ -188,8 +188,9 @@ TEST(ThemeSwatch, SelectedSwatchHasAnAccentBorderAndItsNameAsAccessibleName) {
     setEnvironmentModifier(&swatch, "tint", [](KitEnvironment& environment) { environment.tint = QColor(Qt::red); });
     const QImage image = testing::render(&swatch);
     EXPECT_EQ(swatch.accessibleName(), "Paper");
-    EXPECT_TRUE(sameColor(image.pixelColor(0, 29), QColor(Qt::red)));
-    EXPECT_TRUE(sameColor(image.pixelColor(60, 2), 0xFBF8F1));
+    // The preview sits inside the room kept around it for the focus ring.
+    EXPECT_TRUE(sameColor(image.pixelColor(3, 29), QColor(Qt::red)));
+    EXPECT_TRUE(sameColor(image.pixelColor(60, 5), 0xFBF8F1));
 }
 
 } // namespace

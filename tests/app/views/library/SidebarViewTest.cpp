@@ -118,6 +118,24 @@ TEST_F(SidebarViewTest, ListsTheLibraryAndItsSelectionIsTheWindowsSelectedApp) {
     EXPECT_EQ(list().currentIndex(), items().indexOf(AppID{1001}));
 }
 
+TEST_F(SidebarViewTest, TheCurrentRowShowsWhereTheKeyboardIs) {
+    shown();
+    env->setSelectedAppID(AppID{1001});
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* add = view.findChild<QWidget*>(QStringLiteral("sidebarAddApp"));
+    add->setFocus(Qt::OtherFocusReason);
+    const QRect row = list().visualRect(items().indexOf(AppID{1001}));
+    auto drawn = [&] {
+        testing::drainEvents();
+        return list().viewport()->grab(row).toImage();
+    };
+    const QImage unfocused = drawn();
+    QTest::keyClick(add, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(list().hasFocus());
+    EXPECT_NE(drawn(), unfocused);
+}
+
 TEST_F(SidebarViewTest, TakesADropOnlyFromItsOwnDragNeverTheSameTextFromElsewhere) {
     shown();
     const QModelIndex rival = items().indexOf(AppID{2001});
