@@ -18,6 +18,7 @@
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "app/design/ScoreBadge.hpp"
 #include "kit/ui/HazelButtons.hpp"
+#include "kit/ui/PalvenorMenuText.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
@@ -98,9 +99,7 @@ QLayout* AddKeywordsSheet::makeHeadingRow() {
     categories->addAction(QStringLiteral("All categories"), this, [this] { model_.chooseGenre(std::nullopt); });
     categories->addSeparator();
     for (const auto& genre : AppleAdsGenre::all()) {
-        categories->addAction(
-            QString::fromStdString(genre.displayName()).replace(QLatin1Char('&'), QStringLiteral("&&")), this,
-            [this, genre] { model_.chooseGenre(genre); });
+        categories->addAction(menuText(genre.displayName()), this, [this, genre] { model_.chooseGenre(genre); });
     }
     category_->setMenu(categories);
     headingRow->addWidget(category_);

@@ -14,7 +14,7 @@
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableDelegate.hpp"
 #include "app/context/AppContext.hpp"
-#include "app/format/MenuText.hpp"
+#include "kit/ui/PalvenorMenuText.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 namespace kestravo {

@@ -8,7 +8,7 @@
 #include "app/design/DesignKit.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/format/AppStoreLink.hpp"
-#include "app/format/MenuText.hpp"
+#include "kit/ui/PalvenorMenuText.hpp"
 #include "app/library/RenameDialog.hpp"
 #include "app/library/SidebarActions.hpp"
 #include "app/library/SidebarFooterView.hpp"

@@ -2,6 +2,7 @@
 
 #include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorHelpLink.hpp"
+#include "kit/ui/PalvenorMenuText.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
 
 #include <QAction>
@@ -15,9 +16,6 @@ QList<PalvenorHelpLink> currentLinks() {
     const PalvenorAppIdentity identity = PalvenorAppIdentity::shared();
     return PalvenorHelpLink::standardLinks(identity.appID, identity.appName);
 }
-
-// A menu would take "&" in a title as a mnemonic marker.
-QString menuText(QString title) { return title.replace(QLatin1Char('&'), QStringLiteral("&&")); }
 
 void show(QAction* action, const PalvenorHelpLink& link) {
     action->setText(menuText(link.title));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kestravo {
+namespace palvenor {
 
 // A menu item's title as written: a menu would read "&" as the mark of a mnemonic.
 inline QString menuText(QString title) { return title.replace(QLatin1Char('&'), QStringLiteral("&&")); }
