@@ -24,8 +24,9 @@ constexpr double kDayMilliseconds = 86'400'000.0;
 // hundred points wide, and more points only cost time to draw.
 constexpr std::size_t kCurvePoints = 240;
 constexpr int kMostSteps = 8;
-// Six date labels fit under the narrowest chart.
-constexpr std::int64_t kMostTickSteps = 5;
+constexpr int kMostTickSteps = 5;
+// Between two date labels.
+constexpr double kDateLabelGap = 14;
 // Between a value mark and the plot.
 constexpr double kMarkGap = 6;
 
@@ -64,7 +65,7 @@ double HistoryChart::dayX(std::string_view day) {
     return double(std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count());
 }
 
-HistoryChart::DayTicks HistoryChart::dayTicks(double first, double last) {
+HistoryChart::DayTicks HistoryChart::dayTicks(double first, double last, int mostSteps) {
     first = std::floor(first / kDayMilliseconds) * kDayMilliseconds;
     last = std::ceil(last / kDayMilliseconds) * kDayMilliseconds;
     const auto span = std::int64_t(std::llround((last - first) / kDayMilliseconds));
@@ -74,7 +75,7 @@ HistoryChart::DayTicks HistoryChart::dayTicks(double first, double last) {
     // Steps of whole days: the range reaches back past the first day as little as it can, with as
     // many steps as fit when several reach back as little.
     std::int64_t bestSteps = 0, bestPad = 0;
-    for (std::int64_t steps = std::min<std::int64_t>(span, kMostTickSteps); steps >= 2; --steps) {
+    for (std::int64_t steps = std::min<std::int64_t>(span, std::max(mostSteps, 2)); steps >= 2; --steps) {
         const std::int64_t stride = (span + steps - 1) / steps;
         const std::int64_t pad = stride * steps - span;
         if (bestSteps == 0 || pad < bestPad) {
@@ -86,12 +87,35 @@ HistoryChart::DayTicks HistoryChart::dayTicks(double first, double last) {
 }
 
 void HistoryChart::coverDates(double first, double last) {
-    const DayTicks ticks = dayTicks(first, last);
-    const bool spansYears = ticks.last - ticks.first > 365 * kDayMilliseconds;
+    covered_ = {first, last};
+    tickCoveredDates();
+}
+
+void HistoryChart::tickCoveredDates() {
+    const auto [first, last] = *covered_;
+    const bool spansYears = last - first > 365 * kDayMilliseconds;
     dateAxis_->setFormat(spansYears ? QStringLiteral("MMM yyyy") : QStringLiteral("MMM d"));
+    const DayTicks ticks = dayTicks(first, last, fittingTickSteps());
     dateAxis_->setTickCount(ticks.count);
     dateAxis_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(ticks.first), QTimeZone::utc()),
                         QDateTime::fromMSecsSinceEpoch(qint64(ticks.last), QTimeZone::utc()));
+}
+
+// The steps whose date labels, the widest month's, fit side by side under the plot.
+int HistoryChart::fittingTickSteps() const {
+    const QFontMetricsF metrics(dateAxis_->labelsFont());
+    double widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        widest = std::max(widest, metrics.horizontalAdvance(QDate(2025, month, 28).toString(dateAxis_->format())));
+    }
+    const QMargins margins = chart()->margins();
+    const double plot = width() - margins.left() - margins.right();
+    return std::clamp(int(plot / (widest + kDateLabelGap)), 2, kMostTickSteps);
+}
+
+void HistoryChart::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    if (covered_) tickCoveredDates();
 }
 
 QList<QPointF> HistoryChart::curve(const std::vector<QPointF>& points) {

@@ -5,6 +5,7 @@
 #include <QPointF>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -40,9 +41,9 @@ public:
         double last;
         int count;
     };
-    static DayTicks dayTicks(double first, double last);
+    static DayTicks dayTicks(double first, double last, int mostSteps);
     // Lets the time axis cover the values, ticked at whole days (a lone day gets the day before
-    // and after it).
+    // and after it), with no more ticks than their dates fit side by side at the chart's width.
     void coverDates(double first, double last);
     // The application's one curve through the points, as a series takes it; a long series is first
     // thinned to the points that keep its shape at the chart's size.
@@ -56,16 +57,20 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     void restyle();
+    void tickCoveredDates();
+    int fittingTickSteps() const;
     void styleAxis(QAbstractAxis* axis, const palvenor::KitEnvironment& environment) const;
 
     QDateTimeAxis* dateAxis_;
     QAbstractAxis* valueAxis_ = nullptr;
     std::function<void(const palvenor::KitEnvironment&)> styler_;
     std::vector<std::pair<double, QString>> marks_;
+    std::optional<std::pair<double, double>> covered_;
 };
 
 }

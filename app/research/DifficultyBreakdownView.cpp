@@ -38,10 +38,11 @@ DifficultyBreakdownView::DifficultyBreakdownView(const std::map<std::string, dou
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        line->addWidget(new KitLabel(QString::fromStdString(factor.label), rampFont(PalvenorType::Style::callout),
-                                     Paint::system(SystemColor::label), row));
-        line->addStretch();
-        line->addSpacing(8);
+        auto* label = new KitLabel(QString::fromStdString(factor.label), rampFont(PalvenorType::Style::callout),
+                                   Paint::system(SystemColor::label), row);
+        // A narrow column wraps the factor's name rather than its figures.
+        label->setWordWrap(true);
+        line->addWidget(label, 1);
         line->addWidget(new MetricBar(factor.subScore, tonePaint(factor.tone), 56, row));
         line->addWidget(figure(QString::number(factor.rounded), PalvenorType::Style::callout,
                                tonePaint(TextTone::primary), 26, row));

@@ -167,9 +167,6 @@ QWidget* KeywordInspectorView::makeRankCard(QWidget* content) {
     });
     range_->setObjectName(QStringLiteral("inspectorRange"));
     range_->setAccessibleName(QStringLiteral("Range"));
-    // Up to its full width, and narrower when the inspector column is.
-    range_->setMaximumWidth(170);
-    range_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(range_, &HazelSegmented::selectionChanged, this,
             [this](const QVariant& days) { model_.setRangeDays(days.toInt()); });
     positionChart_ = new PositionChartView(content);

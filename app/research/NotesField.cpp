@@ -63,6 +63,11 @@ QSize NotesField::sizeHint() const {
     return {QPlainTextEdit::sizeHint().width(), int(std::ceil(lines * line)) + frame};
 }
 
+// A narrow column wraps the notes; the scroll area's own minimum is as wide as its scroll bars.
+QSize NotesField::minimumSizeHint() const {
+    return {fontMetrics().averageCharWidth() * 12, sizeHint().height()};
+}
+
 void NotesField::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !(event->modifiers() & Qt::ShiftModifier)) {

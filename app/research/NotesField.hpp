@@ -41,7 +41,7 @@ public:
     void showNotes(std::optional<NotesRow> row, const std::optional<std::string>& notes);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void submitted(const NotesEdit& edit);

@@ -220,7 +220,7 @@ private:
 }
 
 void registerResearchSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
-    registry.add({QStringLiteral("KeywordInspector"), [] { return new InspectorSnapshot(); }, 300, 1560});
+    registry.add({QStringLiteral("KeywordInspector"), [] { return new InspectorSnapshot(); }, 300, 1500});
     registry.add({QStringLiteral("KeywordExplorer"), [] { return new ExplorerSnapshot(); }, 1100, 640});
 }
 

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -107,6 +109,26 @@ TEST(PositionChartViewTest, TheDateAxisTicksWholeDistinctDays) {
         EXPECT_EQ(step % kDay, 0) << "a tick inside a day repeats its date";
         EXPECT_GT(step, 0);
         EXPECT_LE(qint64(HistoryChart::dayX(first)) - from, step) << "reaches back a step at most";
+    }
+}
+
+// In the inspector's narrow column the dates under the plot are not cut short.
+TEST(PositionChartViewTest, TheDateLabelsFitTheChartsWidth) {
+    for (const int width : {220, 320, 600}) {
+        SCOPED_TRACE(width);
+        PositionChartView chart;
+        chart.resize(width, 160);
+        chart.show();
+        chart.setPoints({point("2025-11-17", 3), point("2025-12-16", 4)}, -210);
+        testing::drainEvents();
+        QStringList labels;
+        for (const QGraphicsItem* item : chart.chart()->scene()->items()) {
+            if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item); text && text->isVisible())
+                labels.append(text->toPlainText());
+        }
+        EXPECT_GE(labels.size(), 3);
+        // The axis shortens a label that has no room with three dots.
+        for (const QString& label : labels) EXPECT_FALSE(label.endsWith(QStringLiteral("..."))) << label.toStdString();
     }
 }
 

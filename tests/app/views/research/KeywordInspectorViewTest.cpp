@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -101,6 +103,21 @@ TEST_F(KeywordInspectorViewTest, WithoutScoreOrInsightTheirCardsStayAwayAndTheTi
     EXPECT_EQ(tileValue("Rank"), QStringLiteral("200+"));
     EXPECT_EQ(tileValue("Difficulty"), QStringLiteral("\u2014"));
     EXPECT_FALSE(find<NotesField>(QStringLiteral("inspectorNotes"))->isVisible());
+}
+
+// The window's default inspector column: every card fits its width, so nothing scrolls sideways
+// and no widget is squeezed below what it needs to show its text.
+TEST_F(KeywordInspectorViewTest, EveryCardFitsTheDefaultColumn) {
+    view.resize(300, 1400);
+    showSelected();
+    auto* scroll = find<QScrollArea>(QStringLiteral("inspectorContent"));
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    for (auto* widget : scroll->widget()->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->inherits("QScrollBar")) continue;
+        EXPECT_LE(widget->minimumSizeHint().width(), widget->width())
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString() << " "
+            << widget->accessibleName().toStdString();
+    }
 }
 
 TEST_F(KeywordInspectorViewTest, TheRangePickerCutsTheRankChart) {
