@@ -13,8 +13,9 @@
 //   cmake --build build -j3 --target app_bench
 //   for n in 1000 5000 10000; do build/bench/app_bench --benchmark_filter="BM_WindowOverLibrary/keywords:$n/"; done
 //
-// The libraries are made on first use (10,000 keywords take about a minute) in
-// $TMPDIR/kestravo-app-bench-<uid>/, one file per size and day, and kept for the next runs.
+// The libraries are made on first use (10,000 keywords take about a minute; the three sizes fill
+// 3.3 GB) in $TMPDIR/kestravo-app-bench-<uid>/, one file per size and day, and kept for the next
+// runs; delete the folder to free the space.
 
 #include <benchmark/benchmark.h>
 
