@@ -15,13 +15,13 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include "bench/SqliteShell.hpp"
 #include "models/DayKey.hpp"
 #include "store/AllocatorTuning.hpp"
 #include "store/InsightRepository.hpp"
@@ -256,63 +256,6 @@ double percentile(std::vector<double> values, double share) {
 
 // ---- Side by side with the sqlite3 shell, on the same file, with the shell's default settings
 
-// Binds the row statement's arguments in the shell and sends its rows to /dev/null.
-std::string shellPreamble() {
-    return ".parameter set ?1 " + std::to_string(kOwnApp.rawValue) + "\n.parameter set ?2 '" + kCountry +
-           "'\n.output /dev/null\n";
-}
-
-// A sqlite3 shell that runs statements on the file and reports its own time for each.
-class Shell {
-public:
-    explicit Shell(const fs::path& file) {
-        int input[2], output[2];
-        if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(input[0], STDIN_FILENO);
-            dup2(output[1], STDOUT_FILENO);
-            for (const int fd : {input[0], input[1], output[0], output[1]}) close(fd);
-            // Line-buffered, so each timer line comes out as the statement ends.
-            execlp("stdbuf", "stdbuf", "-oL", "sqlite3", "-batch", file.c_str(), nullptr);
-            _exit(127);
-        }
-        close(input[0]);
-        close(output[1]);
-        input_ = fdopen(input[1], "w");
-        output_ = fdopen(output[0], "r");
-        send(shellPreamble() + ".timer on\n");
-    }
-    ~Shell() {
-        std::fclose(input_);
-        std::fclose(output_);
-        waitpid(pid_, nullptr, 0);
-    }
-    Shell(const Shell&) = delete;
-    Shell& operator=(const Shell&) = delete;
-
-    // The shell's wall-clock seconds for the statement.
-    double run(std::string_view statement) {
-        send(std::string(statement) + ";\n");
-        char line[512];
-        while (std::fgets(line, sizeof line, output_)) {
-            double seconds = 0;
-            if (std::sscanf(line, "Run Time: real %lf", &seconds) == 1) return seconds;
-        }
-        throw std::runtime_error("the sqlite3 shell ended");
-    }
-
-private:
-    void send(const std::string& text) {
-        std::fputs(text.c_str(), input_);
-        std::fflush(input_);
-    }
-
-    pid_t pid_ = -1;
-    std::FILE* input_ = nullptr;
-    std::FILE* output_ = nullptr;
-};
-
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -336,7 +279,7 @@ template <typename Ours, typename Theirs> void timeInTurns(benchmark::State& sta
 void BM_TrackedRowsBesideShell(benchmark::State& state) {
     const auto keywords = static_cast<int>(state.range(0));
     const TrackingRepository tracking(database(keywords));
-    Shell shell(databaseFile(keywords));
+    bench::Shell shell(databaseFile(keywords), kOwnApp, kCountry);
     const auto ours = [&] {
         const auto start = std::chrono::steady_clock::now();
         if (tracking.trackedRows(kOwnApp, kCountry).size() != static_cast<std::size_t>(keywords))
@@ -380,7 +323,7 @@ void BM_FirstFetchBesideShell(benchmark::State& state) {
     database(keywords);
     const auto file = databaseFile(keywords);
     const auto script = benchFolder() / "first-fetch.sql";
-    std::ofstream(script) << shellPreamble() << TrackingRepository::kTrackedRowsQuery << ";\n";
+    std::ofstream(script) << bench::shellPreamble(kOwnApp, kCountry) << TrackingRepository::kTrackedRowsQuery << ";\n";
     const std::vector<std::string> ours{KESTRAVO_STORE_FIRST_FETCH, file.string(), std::to_string(kOwnApp.rawValue),
                                         kCountry};
     const std::vector<std::string> shell{"sqlite3", "-batch", file.string()};
