@@ -8,13 +8,13 @@ namespace kestravo {
 
 const KeywordColumnSpec& columnSpec(KeywordColumn column) {
     static const std::array<KeywordColumnSpec, kKeywordColumnCount> specs = {{
-        {QStringLiteral("Keyword"), 124, 220, 0, true},
+        {QStringLiteral("Keyword"), 112, 220, 0, true},
         {QStringLiteral("Notes"), 40, 120, 0, false},
         {QStringLiteral("Last"), 72, 84, 110, true},
         {QStringLiteral("Popularity"), 88, 120, 150, true},
         {QStringLiteral("Difficulty"), 72, 120, 150, true},
         {QStringLiteral("Position"), 84, 100, 130, true},
-        {QStringLiteral("Trend"), 48, 90, 110, false},
+        {QStringLiteral("Trend"), 42, 90, 110, false},
         {QStringLiteral("Apps in Ranking"), 96, 190, 0, true},
         {QStringLiteral("Opportunity"), 116, 140, 180, true},
     }};

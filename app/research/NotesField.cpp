@@ -24,13 +24,18 @@ NotesField::NotesField(QWidget* parent) : QPlainTextEdit(parent) {
     setAccessibleName(QStringLiteral("Notes"));
     setFont(rampFont(PalvenorType::Style::body));
     setTabChangesFocus(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] {
-        updateGeometry();
-        setFixedHeight(sizeHint().height());
-    });
+    connect(document(), &QTextDocument::contentsChanged, this, &NotesField::fitLines);
+    fitLines();
+}
+
+// Grows up to the most lines, and scrolls only beyond them: the field's height leaves the scroll
+// range a line's fraction that would otherwise show the arrows.
+void NotesField::fitLines() {
+    const bool beyond = document()->size().height() > kMostLines;
+    setVerticalScrollBarPolicy(beyond ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    updateGeometry();
     setFixedHeight(sizeHint().height());
 }
 

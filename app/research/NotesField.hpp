@@ -53,6 +53,7 @@ protected:
 private:
     void submit();
     void fill(const std::optional<std::string>& notes);
+    void fitLines();
 
     std::optional<NotesRow> row_;
     std::optional<std::string> stored_;

@@ -120,6 +120,19 @@ TEST_F(KeywordInspectorViewTest, EveryCardFitsTheDefaultColumn) {
     }
 }
 
+// A note of one or two lines shows whole, with no scroll arrows beside it.
+TEST(NotesFieldTest, ShortNotesShowWithoutAScrollBar) {
+    for (const char* notes : {"", "Push in the spring campaign", "first line\nsecond line"}) {
+        SCOPED_TRACE(notes);
+        NotesField field;
+        field.resize(260, field.sizeHint().height());
+        field.show();
+        field.showNotes(std::nullopt, std::string(notes));
+        testing::drainEvents();
+        EXPECT_FALSE(field.verticalScrollBar()->isVisible());
+    }
+}
+
 TEST_F(KeywordInspectorViewTest, TheRangePickerCutsTheRankChart) {
     showSelected();
     auto* chart = find<PositionChartView>(QStringLiteral("positionChart"));

@@ -88,6 +88,17 @@ TEST_F(DefaultWindowTest, EveryColumnShowsBesideTheInspectorAndNotesTakesTheRoom
     EXPECT_GT(table()->columnWidth(notes), columnSpec(KeywordColumn::notes).idealWidth);
 }
 
+// A list longer than the pane brings the vertical scroll bar, whose width the columns give up.
+TEST_F(DefaultWindowTest, EveryColumnStillShowsWhenTheListScrolls) {
+    std::vector<std::string> terms;
+    for (int i = 0; i < 60; ++i) terms.push_back("photo filter " + std::to_string(i));
+    harness.container().tracking().track(kApp, terms, "us", harness.net.clock->now());
+    ASSERT_TRUE(waitUntil([&] { return table()->model()->rowCount() == 63; }));
+    testing::drainEvents();
+    ASSERT_TRUE(table()->verticalScrollBar()->isVisible());
+    expectWhole("scrolling");
+}
+
 TEST_F(DefaultWindowTest, AColumnTheUserSizesKeepsItsWidthAndNeverGoesBelowItsMinimum) {
     QHeaderView* header = table()->horizontalHeader();
     const int keyword = static_cast<int>(KeywordColumn::keyword);
