@@ -177,8 +177,8 @@ void BM_TrackedRowsSql_SQLiteDefaults(benchmark::State& state) {
     defaults.readerCacheSizeKiB = 2000;
     trackedRowsSql(state, defaults);
 }
-BENCHMARK(BM_TrackedRowsSql_TunedReaders)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_TrackedRowsSql_SQLiteDefaults)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_TrackedRowsSql_TunedReaders)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_TrackedRowsSql_SQLiteDefaults)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // trackedRows, with the statement alone timed beside it on the same readers so that both see
 // the same machine load: decode time = whole minus statement.
@@ -293,6 +293,7 @@ void BM_TrackedRowsBesideShell(benchmark::State& state) {
 BENCHMARK(BM_TrackedRowsBesideShell)
     ->Arg(1000)
     ->Arg(5000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(15);
@@ -332,7 +333,7 @@ void BM_FirstFetchBesideShell(benchmark::State& state) {
     timeInTurns(
         state, [&] { return runProcess(ours); }, [&] { return runProcess(shell, script); });
 }
-BENCHMARK(BM_FirstFetchBesideShell)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_FirstFetchBesideShell)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 // ---- The live keyword table during a refresh pass
 

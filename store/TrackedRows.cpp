@@ -155,8 +155,13 @@ void appendRows(Connection& connection, std::string_view statement, const sql::A
 }
 
 std::vector<TrackedKeywordRow> fetchTrackedRows(Connection& connection, AppID appId, const std::string& country) {
+    const sql::Arguments arguments{appId.rawValue, country};
     std::vector<TrackedKeywordRow> rows;
-    appendRows(connection, TrackingRepository::kTrackedRowsQuery, {appId.rawValue, country}, rows);
+    // Thousands of rows would otherwise be moved a dozen times as the vector grows.
+    rows.reserve(static_cast<std::size_t>(
+        connection.fetchOne<std::int64_t>("SELECT count(*) FROM tracked WHERE appId = ? AND country = ?", arguments)
+            .value_or(0)));
+    appendRows(connection, TrackingRepository::kTrackedRowsQuery, arguments, rows);
     return rows;
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "models/Task.hpp"
 #include "store/sql/DatabaseError.hpp"
 
@@ -84,7 +86,21 @@ bool Statement::step() {
 
 // ---- Connection
 
+namespace {
+
+// SQLite counts every allocation behind one mutex for the whole process, which readers running
+// at once queue on; nothing here reads those counts. The setting can change only before SQLite
+// starts: where something started it already (SQLITE_MISUSE), the counts stay on, which costs
+// time and nothing else.
+void turnOffMemoryStatistics() {
+    static std::once_flag once;
+    std::call_once(once, [] { static_cast<void>(sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0)); });
+}
+
+} // namespace
+
 Connection::Connection(const std::string& path, const Options& options) : role_(options.role) {
+    turnOffMemoryStatistics();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     flags |= options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);

@@ -25,6 +25,13 @@ int defensive(Connection& connection) {
     return value;
 }
 
+// The counts would make concurrent readers queue on one process-wide mutex.
+TEST(Database, SQLiteKeepsNoMemoryStatistics) {
+    const auto database = Database::openInMemory();
+    database->write([](Connection& writer) { writer.executeScript("CREATE TABLE t (x); INSERT INTO t VALUES (1)"); });
+    EXPECT_EQ(sqlite3_memory_used(), 0);
+}
+
 TEST(Database, EveryPoolConnectionIsPreparedTheSameWay) {
     TempFolder folder;
     const auto database = Database::openPool((folder / "pool.sqlite").string());
