@@ -189,8 +189,8 @@ TEST_P(ObservationTest, CommitsDuringTheFirstFetchAreJudgedByWhatItRead) {
         std::string unkeyedWrite;
         std::vector<std::string> expected;
     };
-    for (const auto& [unkeyedWrite, expected] :
-         {Case{"INSERT INTO other VALUES (1)", {"all", "3", "5"}}, Case{"INSERT INTO child VALUES (2, 0)", {"all", "all", "5"}}}) {
+    for (const auto& [unkeyedWrite, expected] : {Case{"INSERT INTO other VALUES (1)", {"all", "3", "5"}},
+                                                 Case{"INSERT INTO child VALUES (2, 0)", {"all", "all", "5"}}}) {
         SCOPED_TRACE(unkeyedWrite);
         std::promise<void> started, written;
         const auto firstFetchMayEnd = written.get_future().share();
