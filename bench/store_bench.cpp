@@ -133,7 +133,8 @@ const AppDatabase& database(int keywords) {
 // A copy of that database to write into.
 AppDatabase scratchCopy(int keywords) {
     database(keywords);
-    const auto copy = benchFolder() / "scratch.sqlite";
+    // One file per size: the copies of other sizes stay open.
+    const auto copy = benchFolder() / ("scratch-" + std::to_string(keywords) + ".sqlite");
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(copy.string() + suffix);
     fs::copy_file(databaseFile(keywords), copy);
     return AppDatabase::onDisk(copy);
@@ -397,7 +398,9 @@ void BM_ObservationDuringPass(benchmark::State& state) {
     const auto keywords = static_cast<int>(state.range(0));
     const auto spacing = std::chrono::milliseconds(state.range(1));
     const bool wholeLists = state.range(2) == 1;
-    const int jobs = spacing.count() ? 100 : 1000;
+    // Spaced passes last about a minute (at least 20 jobs); back-to-back ones are 1,000 jobs.
+    const int jobs =
+        spacing.count() ? static_cast<int>(std::clamp<std::int64_t>(60'000 / spacing.count(), 20, 100)) : 1000;
     const auto& db = scratch(keywords);
     const auto competitors = Competitor::listFromJson(stored::parseJson(sql::Blob{competitorsBlob()}));
     std::vector<AppID> ids;
@@ -453,6 +456,10 @@ BENCHMARK(BM_ObservationDuringPass)
     ->Args({5000, 0, 1})
     ->Args({5000, 100, 0})
     ->Args({5000, 100, 1})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 0, 1})
+    ->Args({5000, 3000, 1})
+    ->Args({10000, 3000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <unordered_set>
 
 namespace kestravo {
 
-void TrackedRowsChange::applyTo(std::vector<TrackedKeywordRow>& table) const {
+// A table that grows moves its rows rather than copying them.
+static_assert(std::is_nothrow_move_constructible_v<TrackedKeywordRow>);
+
+void TrackedRowsChange::applyTo(std::vector<TrackedKeywordRow>& table) && {
     if (complete) {
-        table = rows;
+        table = std::move(rows);
         return;
     }
     std::unordered_set<std::int64_t> replaced(removedKeywordIds.begin(), removedKeywordIds.end());
@@ -16,19 +20,23 @@ void TrackedRowsChange::applyTo(std::vector<TrackedKeywordRow>& table) const {
     std::erase_if(table, [&](const TrackedKeywordRow& row) { return replaced.contains(row.keywordId); });
     // Terms compare as bytes, like the row statement's ORDER BY.
     const auto byTerm = [](const TrackedKeywordRow& a, const TrackedKeywordRow& b) { return a.term < b.term; };
-    const auto middle = table.insert(table.end(), rows.begin(), rows.end());
+    const auto middle =
+        table.insert(table.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     std::inplace_merge(table.begin(), middle, table.end(), byTerm);
+}
+
+void TrackedRowsChange::applyTo(std::vector<TrackedKeywordRow>& table) const& {
+    TrackedRowsChange(*this).applyTo(table);
 }
 
 TrackedRowsChange TrackedRowsChange::combined(TrackedRowsChange earlier, TrackedRowsChange later) {
     if (later.complete) return later;
-    // The earlier rows are a table of their own: the later change replaces and removes in them.
-    later.applyTo(earlier.rows);
     if (!earlier.complete) {
         earlier.removedKeywordIds.insert(earlier.removedKeywordIds.end(), later.removedKeywordIds.begin(),
                                          later.removedKeywordIds.end());
     }
+    // The earlier rows are a table of their own: the later change replaces and removes in them.
+    std::move(later).applyTo(earlier.rows);
     return earlier;
 }
-
 }

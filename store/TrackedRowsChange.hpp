@@ -17,8 +17,10 @@ struct TrackedRowsChange {
     // Keywords that have no row (any more); ids the table does not hold are ignored.
     std::vector<std::int64_t> removedKeywordIds;
 
-    // Applies the change to a table ordered by term; the table stays ordered by term.
-    void applyTo(std::vector<TrackedKeywordRow>& table) const;
+    // Applies the change to a table ordered by term; the table stays ordered by term. A change
+    // given up moves its rows into the table; one kept copies them.
+    void applyTo(std::vector<TrackedKeywordRow>& table) &&;
+    void applyTo(std::vector<TrackedKeywordRow>& table) const&;
     // The one change that does what this change followed by `later` does.
     static TrackedRowsChange combined(TrackedRowsChange earlier, TrackedRowsChange later);
 

@@ -75,7 +75,7 @@ void KeywordsViewModel::applyChange(TrackedRowsChange change) {
     }
     if (!change.removedKeywordIds.empty() || places.size() != change.rows.size()) {
         Rows next = *rows_;
-        change.applyTo(next);
+        std::move(change).applyTo(next);
         setRows(std::move(next));
         return;
     }

@@ -49,7 +49,19 @@ void ObservationLoop::stop() {
 
 void ObservationLoop::databaseDidCommit(const CommittedChanges& changes) {
     std::lock_guard lock(mutex_);
-    if (regionKnown_ && !intersects(region_, changes.tables)) return;
+    // Until the first fetch has read, which tables it reads is unknown: the commit waits for it,
+    // so that one outside them does not cost a full fetch. Folded by whether they named keys.
+    if (!regionKnown_) {
+        auto& waiting = changes.keys ? keyedBeforeRegion_ : unkeyedBeforeRegion_;
+        waiting.tables.insert(changes.tables.begin(), changes.tables.end());
+        if (changes.keys) waiting.keys->insert(changes.keys->begin(), changes.keys->end());
+        return;
+    }
+    noteCommit(changes);
+}
+
+void ObservationLoop::noteCommit(const CommittedChanges& changes) {
+    if (!intersects(region_, changes.tables)) return;
     if (changes.keys && changedKeys_)
         changedKeys_->insert(changes.keys->begin(), changes.keys->end());
     else
@@ -68,6 +80,8 @@ ObservationLoop::Costs ObservationLoop::fetchAndDeliver(const KeySet* changedKey
         std::lock_guard lock(mutex_);
         region_ = std::move(region);
         regionKnown_ = true;
+        noteCommit(std::exchange(keyedBeforeRegion_, {}));
+        noteCommit(std::exchange(unkeyedBeforeRegion_, {}));
     }
     checkCancellation();
     const auto read = Clock::now();

@@ -29,6 +29,8 @@ public:
 
 private:
     void run(std::stop_token token);
+    // Takes in a commit that concerns the tables the observation reads; under the lock.
+    void noteCommit(const CommittedChanges& changes);
     struct Costs {
         std::chrono::steady_clock::duration read, handOver;
     };
@@ -49,6 +51,9 @@ private:
     std::optional<KeySet> changedKeys_ = KeySet{};
     TableSet region_;
     bool regionKnown_ = false;
+    // Commits before the first fetch knew the region: those that named keys, and those that did not.
+    CommittedChanges keyedBeforeRegion_;
+    CommittedChanges unkeyedBeforeRegion_{{}, std::nullopt};
     std::jthread thread_;
 };
 

@@ -181,6 +181,52 @@ TEST_P(ObservationTest, CommitsThatNameTheirKeysAreFetchedByThoseKeys) {
     EXPECT_EQ(recorder.values(), (std::vector<std::string>{"all", "1,3", "4", "all", "2"}));
 }
 
+// Commits that land while the first fetch runs are judged by what it read once it has: one
+// that names no keys but changed only tables the fetch does not read costs no full fetch.
+TEST_P(ObservationTest, CommitsDuringTheFirstFetchAreJudgedByWhatItRead) {
+    if (GetParam()) GTEST_SKIP() << "in memory, a read never overlaps a write";
+    struct Case {
+        std::string unkeyedWrite;
+        std::vector<std::string> expected;
+    };
+    for (const auto& [unkeyedWrite, expected] : {Case{"INSERT INTO other VALUES (1)", {"all", "3", "5"}},
+                                                 Case{"INSERT INTO child VALUES (2, 0)", {"all", "all", "5"}}}) {
+        SCOPED_TRACE(unkeyedWrite);
+        std::promise<void> started, written;
+        const auto firstFetchMayEnd = written.get_future().share();
+        const auto insertChild = [&](std::int64_t key) {
+            database->write([&](Connection& c) {
+                c.execute("INSERT INTO child VALUES (1, 0)");
+                c.noteChangedKeys({key});
+            });
+        };
+        Recorder<std::string> recorder;
+        const auto observer = database->observe<std::string>(
+            [&started, firstFetchMayEnd, first = true](Connection& c) mutable {
+                c.fetchOne<std::int64_t>("SELECT COUNT(*) FROM child");
+                if (std::exchange(first, false)) {
+                    started.set_value();
+                    firstFetchMayEnd.wait();
+                }
+                return std::string("all");
+            },
+            [](Connection&, const KeySet& keys) {
+                std::string text;
+                for (const auto key : keys) text += (text.empty() ? "" : ",") + std::to_string(key);
+                return text;
+            },
+            recorder.valueHandler(), recorder.errorHandler());
+        started.get_future().wait();
+        write(unkeyedWrite);
+        insertChild(3);
+        written.set_value();
+        ASSERT_TRUE(recorder.waitForCount(2));
+        insertChild(5);
+        ASSERT_TRUE(recorder.waitForLast("5"));
+        EXPECT_EQ(recorder.values(), expected);
+    }
+}
+
 TEST_P(ObservationTest, CancellingEndsTheObservationWithoutAnError) {
     Recorder<std::int64_t> recorder;
     auto observer = observeCount("child", recorder);

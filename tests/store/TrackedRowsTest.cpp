@@ -175,14 +175,15 @@ TEST(TrackedRowDecoding, ReadsTheJoinedColumns) {
     EXPECT_TRUE(decodeTagNames("").empty());
 }
 
+TrackedKeywordRow row(std::int64_t id, std::string term, std::optional<std::int64_t> position = std::nullopt) {
+    TrackedKeywordRow r;
+    r.keywordId = id;
+    r.term = std::move(term);
+    r.position = position;
+    return r;
+}
+
 TEST(TrackedRowsChangeTest, TwoChangesCombinedDoWhatTheyDoOneAfterTheOther) {
-    const auto row = [](std::int64_t id, std::string term, std::optional<std::int64_t> position = std::nullopt) {
-        TrackedKeywordRow r;
-        r.keywordId = id;
-        r.term = std::move(term);
-        r.position = position;
-        return r;
-    };
     const std::vector<TrackedKeywordRow> table{row(1, "a"), row(2, "b"), row(3, "c")};
     const TrackedRowsChange changeB{false, {row(2, "b", 4)}, {}};
     const TrackedRowsChange removeB{false, {}, {2}};
@@ -213,6 +214,27 @@ TEST(TrackedRowsChangeTest, TwoChangesCombinedDoWhatTheyDoOneAfterTheOther) {
     }
     EXPECT_TRUE(TrackedRowsChange::combined(whole, changeB).complete);
     EXPECT_FALSE(TrackedRowsChange::combined(changeB, addD).complete);
+}
+
+// A change given up hands its rows to the table, and a combined change the rows of both: the
+// rows' trends keep their storage instead of being copied.
+TEST(TrackedRowsChangeTest, AChangeGivenUpMovesItsRowsIntoTheTable) {
+    const auto withTrend = [](TrackedKeywordRow r) {
+        r.trend = {{"2026-01-01", 3}, {"2026-01-02", 4}};
+        return r;
+    };
+    TrackedRowsChange whole{true, {withTrend(row(1, "a")), withTrend(row(3, "c"))}, {}};
+    TrackedRowsChange changeC{false, {withTrend(row(3, "c", 2))}, {}};
+    TrackedRowsChange addB{false, {withTrend(row(2, "b"))}, {}};
+    const TrendPoint* const storage[] = {whole.rows[0].trend.data(), addB.rows[0].trend.data(),
+                                         changeC.rows[0].trend.data()};
+
+    std::vector<TrackedKeywordRow> table;
+    std::move(whole).applyTo(table);
+    TrackedRowsChange::combined(std::move(addB), std::move(changeC)).applyTo(table);
+    ASSERT_EQ(table.size(), 3u);
+    for (std::size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].trend.data(), storage[i]) << table[i].term;
+    EXPECT_EQ(table[2].position, 2);
 }
 
 TEST_F(TrackedRowsTest, RowsComeOrderedByTheBytesOfTheTerm) {
