@@ -253,13 +253,13 @@ sql::Observer TrackingRepository::observeTrackedRowChanges(AppID appId, std::str
 }
 
 sql::Observer TrackingRepository::observeTrackedRows(AppID appId, std::string_view country,
-                                                     std::function<void(std::vector<TrackedKeywordRow>)> onRows,
+                                                     std::function<void(const std::vector<TrackedKeywordRow>&)> onRows,
                                                      std::function<void(std::exception_ptr)> onError) const {
     auto table = std::make_shared<std::vector<TrackedKeywordRow>>();
     return observeTrackedRowChanges(
         appId, country,
         [table, onRows = std::move(onRows)](TrackedRowsChange change) {
-            change.applyTo(*table);
+            std::move(change).applyTo(*table);
             onRows(*table);
         },
         std::move(onError));

@@ -74,9 +74,10 @@ public:
     // The keyword table of the app in the market, ordered by term, from one read.
     std::vector<TrackedKeywordRow> trackedRows(AppID appId, std::string_view country) const;
     // The same rows now and after every committed change of the tables they come from, on a
-    // thread of the database (see sql::Database::observe).
+    // thread of the database (see sql::Database::observe); lent for the call, so a consumer
+    // copies only what it keeps.
     sql::Observer observeTrackedRows(AppID appId, std::string_view country,
-                                     std::function<void(std::vector<TrackedKeywordRow>)> onRows,
+                                     std::function<void(const std::vector<TrackedKeywordRow>&)> onRows,
                                      std::function<void(std::exception_ptr)> onError) const;
     // The same as changes: first the whole table, then the rows that changed. A change that
     // names its keywords (as every write of the refresh path does) costs a read of their rows
