@@ -1,10 +1,14 @@
 #include "engine/ScoringService.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
+#include <thread>
 
 #include "engine/BestEffort.hpp"
 #include "models/CountryCatalog.hpp"
 #include "models/DayKey.hpp"
+#include "models/Task.hpp"
 #include "models/StoreMarket.hpp"
 #include "scoring/AppStrength.hpp"
 #include "scoring/Difficulty.hpp"
@@ -24,7 +28,6 @@ ScoringService::ScoringService(AppDatabase database, AutocompleteService autocom
       now_(std::move(now)),
       scores_(database),
       reads_(database),
-      keywords_(database),
       appleTopTerms_(database),
       apps_(database),
       tracking_(database),
@@ -55,6 +58,15 @@ ScoringService::AppleEvidence ScoringService::appleEvidence(const RankedSearch& 
 
 KeywordScore ScoringService::scoreRead(const RankedSearch& read, std::int64_t keywordId, std::string_view term,
                                        std::string_view marketKey, std::string_view day) const {
+    const Scored scored = evaluate(read, keywordId, term, marketKey, day);
+    succeeded([&] { scores_.upsert(scored.score); });
+    for (const auto& insight : scored.insights) succeeded([&] { insights_.upsert(insight); });
+    return scored.score;
+}
+
+ScoringService::Scored ScoringService::evaluate(const RankedSearch& read, std::int64_t keywordId,
+                                                std::string_view term, std::string_view marketKey,
+                                                std::string_view day) const {
     const DifficultyResult difficulty =
         DifficultyCalculator::compute(read.competitors(), term, read.resultCount(), now_->now());
     const auto observation = orNone([&] { return autocomplete_.observe(term, std::string(marketKey)); });
@@ -82,18 +94,18 @@ KeywordScore ScoringService::scoreRead(const RankedSearch& read, std::int64_t ke
     for (const auto flag : difficulty.flags) score.flags.emplace_back(toString(flag));
     std::ranges::sort(score.flags);
     score.formulaVersion = formulaVersion();
-    succeeded([&] { scores_.upsert(score); });
 
+    Scored scored{std::move(score), {}};
     const auto appIds = orNone([&] { return tracking_.trackedAppIds(keywordId, marketKey); });
     if (appIds && !appIds->empty()) {
         const bool isBrand = difficulty.flags.contains(DifficultyFlag::brand);
         for (const AppID appId : *appIds) {
-            const auto appInsight =
+            auto appInsight =
                 insight(appId, keywordId, term, marketKey, day, read, difficulty.score, resolution.effective, isBrand);
-            if (appInsight) succeeded([&] { insights_.upsert(*appInsight); });
+            if (appInsight) scored.insights.push_back(std::move(*appInsight));
         }
     }
-    return score;
+    return scored;
 }
 
 std::optional<AppKeywordInsight> ScoringService::insight(AppID appId, std::int64_t keywordId, std::string_view term,
@@ -128,26 +140,32 @@ std::optional<AppKeywordInsight> ScoringService::insight(AppID appId, std::int64
     return result;
 }
 
-std::int64_t ScoringService::rescoreOutdated() const {
+std::int64_t ScoringService::rescoreOutdated(std::size_t batch) const {
     const std::string version = formulaVersion();
-    const auto pairs =
-        orNone([&] { return reads_.allKeywordCountryPairs(); }).value_or(std::vector<KeywordCountryPair>{});
     std::int64_t rescored = 0;
-    for (const auto& [keywordId, marketKey] : pairs) {
-        const auto term = orNone([&] { return keywords_.term(keywordId); });
-        if (!term) continue;
-        // Reads are decoded only for the days whose score is missing or outdated: a start
-        // without a formula change then costs one score lookup per stored read.
-        const auto days =
-            orNone([&] { return reads_.days(keywordId, marketKey); }).value_or(std::vector<std::string>{});
-        for (const auto& day : days) {
-            const auto stored = orNone([&] { return scores_.score(keywordId, marketKey, day); });
-            if (stored && stored->formulaVersion == version) continue;
-            const auto read = orNone([&] { return reads_.read(keywordId, marketKey, day); });
+    // Key order, from before the first key; a read that fails stays behind the cursor, so every
+    // batch moves on.
+    SearchReadKey cursor{std::numeric_limits<std::int64_t>::min(), "", ""};
+    while (true) {
+        const auto reads =
+            orNone([&] { return reads_.unscoredReads(version, cursor, batch); }).value_or(std::vector<KeyedRead>{});
+        if (reads.empty()) break;
+        std::vector<KeywordScore> scores;
+        std::vector<AppKeywordInsight> insights;
+        for (const auto& [key, read] : reads) {
             if (!read) continue;
-            scoreRead(*read, keywordId, *term, marketKey, DayKey::from(read->fetchedAt()));
-            ++rescored;
+            auto scored = evaluate(*read, key.keywordId, read->term(), key.country, DayKey::from(read->fetchedAt()));
+            scores.push_back(std::move(scored.score));
+            std::ranges::move(scored.insights, std::back_inserter(insights));
         }
+        succeeded([&] { scores_.upsertAll(scores); });
+        succeeded([&] { insights_.upsertAll(insights); });
+        rescored += static_cast<std::int64_t>(scores.size());
+        if (reads.size() < batch) break;
+        cursor = reads.back().key;
+        // The screens' reads go first.
+        checkCancellation();
+        std::this_thread::yield();
     }
     return rescored;
 }

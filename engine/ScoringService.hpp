@@ -4,11 +4,13 @@
 // difficulty with its factors and flags, the formula version) and an insight for every app
 // that tracks the keyword in the market.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/AutocompleteService.hpp"
 #include "models/AppKeywordInsight.hpp"
@@ -45,9 +47,13 @@ public:
     // The difficulty formula, "-e", the estimator weights' version, "-h1".
     std::string formulaVersion() const;
 
+    static constexpr std::size_t kRescoreBatch = 500;
+
     // Re-scores every stored read whose day has no score of the current formula version; the
-    // number re-scored. Throws only CancellationError, when its task is stopped.
-    std::int64_t rescoreOutdated() const;
+    // number re-scored. The reads come `batch` at a time, each batch in one read and its scores in
+    // one write, and the thread yields between batches. Throws only CancellationError, when its
+    // task is stopped.
+    std::int64_t rescoreOutdated(std::size_t batch = kRescoreBatch) const;
 
     // One tracking app's insight; none when the app is not stored or cannot be read. Stores
     // nothing.
@@ -59,6 +65,14 @@ public:
     const AppDatabase& database() const { return database_; }
 
 private:
+    // A score and the tracking apps' insights, not stored yet.
+    struct Scored {
+        KeywordScore score;
+        std::vector<AppKeywordInsight> insights;
+    };
+    Scored evaluate(const RankedSearch& read, std::int64_t keywordId, std::string_view term,
+                    std::string_view marketKey, std::string_view day) const;
+
     // What Apple's figures of the market's active week say about the term.
     struct AppleEvidence {
         std::optional<std::int64_t> popularity;
@@ -74,7 +88,6 @@ private:
     std::shared_ptr<const NowProvider> now_;
     ScoreRepository scores_;
     SearchReadRepository reads_;
-    KeywordRepository keywords_;
     AppleTopTermRepository appleTopTerms_;
     AppRepository apps_;
     TrackingRepository tracking_;

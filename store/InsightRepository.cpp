@@ -26,6 +26,19 @@ void InsightRepository::upsert(const AppKeywordInsight& insight) const {
     });
 }
 
+void InsightRepository::upsertAll(const std::vector<AppKeywordInsight>& insights) const {
+    if (insights.empty()) return;
+    db.write([&](sql::Connection& connection) {
+        std::vector<std::int64_t> keywordIds;
+        keywordIds.reserve(insights.size());
+        for (const auto& insight : insights) {
+            sql::insert(connection, AppKeywordInsightRecord::from(insight), sql::ConflictPolicy::replace);
+            keywordIds.push_back(insight.keywordId);
+        }
+        connection.noteChangedKeys(keywordIds);
+    });
+}
+
 std::optional<AppKeywordInsight> InsightRepository::latest(AppID appId, std::int64_t keywordId,
                                                            std::string_view country) const {
     auto insights = load(db,

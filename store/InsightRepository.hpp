@@ -18,6 +18,8 @@ public:
 
     // Replaces the insight of the same app, keyword, market and day.
     void upsert(const AppKeywordInsight& insight) const;
+    // The same for many insights in one transaction.
+    void upsertAll(const std::vector<AppKeywordInsight>& insights) const;
     std::optional<AppKeywordInsight> latest(AppID appId, std::int64_t keywordId, std::string_view country) const;
     // The latest insight of each keyword of the app in the market, highest opportunity first.
     std::vector<AppKeywordInsight> latestRows(AppID appId, std::string_view country) const;

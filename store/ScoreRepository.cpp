@@ -1,5 +1,6 @@
 #include "store/ScoreRepository.hpp"
 
+#include "models/Json.hpp"
 #include "store/records/RefreshRecords.hpp"
 #include "store/sql/Record.hpp"
 
@@ -27,6 +28,24 @@ void ScoreRepository::upsert(const KeywordScore& score) const {
     db.write([&](sql::Connection& connection) {
         sql::insert(connection, record, sql::ConflictPolicy::replace);
         connection.noteChangedKeys({score.keywordId});
+    });
+}
+
+void ScoreRepository::upsertAll(const std::vector<KeywordScore>& scores) const {
+    std::vector<KeywordScoreRecord> records;
+    std::vector<std::int64_t> keywordIds;
+    records.reserve(scores.size());
+    for (const auto& score : scores) {
+        try {
+            records.push_back(KeywordScoreRecord::from(score));
+            keywordIds.push_back(score.keywordId);
+        } catch (const EncodingError&) {
+        }
+    }
+    if (records.empty()) return;
+    db.write([&](sql::Connection& connection) {
+        for (const auto& record : records) sql::insert(connection, record, sql::ConflictPolicy::replace);
+        connection.noteChangedKeys(keywordIds);
     });
 }
 

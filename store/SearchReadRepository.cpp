@@ -95,6 +95,32 @@ std::vector<KeywordCountryPair> SearchReadRepository::allKeywordCountryPairs() c
     });
 }
 
+std::vector<KeyedRead> SearchReadRepository::unscoredReads(std::string_view formulaVersion,
+                                                           const SearchReadKey& after, std::size_t limit) const {
+    return db.read([&](Connection& connection) {
+        std::vector<KeyedRead> reads;
+        reads.reserve(limit);
+        connection.forEachRow(
+            "SELECT r.*, k.term AS term FROM searchRead r\n"
+            "JOIN keyword k ON k.id = r.keywordId\n"
+            "LEFT JOIN keywordScore s ON s.keywordId = r.keywordId AND s.country = r.country AND s.day = r.day\n"
+            "WHERE (r.keywordId, r.country, r.day) > (?1, ?2, ?3) AND s.formulaVersion IS NOT ?4\n"
+            "ORDER BY r.keywordId, r.country, r.day LIMIT ?5",
+            {after.keywordId, after.country, after.day, formulaVersion, static_cast<std::int64_t>(limit)},
+            [&](const sql::Row& row) {
+                auto record = SearchReadRecord::fromRow(row);
+                KeyedRead keyed{{record.keywordId, record.country, record.day}, std::nullopt};
+                // One read that does not decode must not hold back the others.
+                try {
+                    keyed.read = record.toRankedSearch(row.get<std::string>("term"));
+                } catch (const std::exception&) {
+                }
+                reads.push_back(std::move(keyed));
+            });
+        return reads;
+    });
+}
+
 std::vector<std::int64_t> SearchReadRepository::keywordsWhoseLatestReadLists(AppID app,
                                                                              std::string_view country) const {
     return db.read([&](Connection& connection) {

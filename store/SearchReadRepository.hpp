@@ -2,6 +2,7 @@
 
 // The stored search reads: one result page per keyword, market and UTC day.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,19 @@
 #include "store/KeywordCountryPair.hpp"
 
 namespace kestravo {
+
+// Where a stored read sits: keyword, market, day.
+struct SearchReadKey {
+    std::int64_t keywordId = 0;
+    std::string country;
+    std::string day;
+};
+
+// A stored read found by its key; none when it does not decode.
+struct KeyedRead {
+    SearchReadKey key;
+    std::optional<RankedSearch> read;
+};
 
 class SearchReadRepository {
 public:
@@ -30,6 +44,10 @@ public:
     // The days of the stored reads of a keyword in a market, oldest first, without decoding them.
     std::vector<std::string> days(std::int64_t keywordId, std::string_view country) const;
     std::vector<KeywordCountryPair> allKeywordCountryPairs() const;
+    // In one transaction: the next `limit` reads after `after` in key order whose day has no
+    // score of `formulaVersion`. Reads of a keyword without a term are left out.
+    std::vector<KeyedRead> unscoredReads(std::string_view formulaVersion, const SearchReadKey& after,
+                                         std::size_t limit) const;
     // The keywords, ascending, whose latest read in the market lists the app among its stored
     // ids, checked without decoding the reads; a read whose ids are not readable JSON is listed
     // too, for its caller to decode and judge.

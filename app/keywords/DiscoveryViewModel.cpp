@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/platform/BackgroundPriority.hpp"
+
 namespace kestravo {
 
 DiscoveryViewModel::DiscoveryViewModel(const EngineContainer& container, QObject* parent)
@@ -27,7 +29,11 @@ void DiscoveryViewModel::load(std::optional<AppID> appId, std::string marketKey)
 void DiscoveryViewModel::reload(AppID appId, std::string marketKey) {
     // One kind of work with the load: the newest reading is the one that lands.
     stored_.start(
-        [service = service_, appId, marketKey = std::move(marketKey)] { return service.found(appId, marketKey); },
+        [service = service_, appId, marketKey = std::move(marketKey)] {
+            // A whole storefront's reads, for a button and a sheet: behind the screens' work.
+            lowerThisThreadsPriority();
+            return service.found(appId, marketKey);
+        },
         [this](std::vector<KeywordEvaluation> found) {
             if (found != found_) {
                 found_ = std::move(found);

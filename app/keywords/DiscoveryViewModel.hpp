@@ -39,6 +39,8 @@ public:
     // The last value of the running scan; none when no scan runs.
     const std::optional<DiscoveryProgress>& progress() const { return progress_; }
     bool isScanning() const { return progress_ && progress_->isRunning; }
+    // Whether the stored suggestions are being read.
+    bool isReading() const { return stored_.isRunning(); }
 
     // Reads the stored suggestions; without an app the list empties and the picker keeps its rows.
     // For another app or market than before, the picker starts a new list without ticks.

@@ -61,9 +61,16 @@ void KeywordsViewModel::setRows(Rows rows) {
     Q_EMIT rowsChanged();
 }
 
+void KeywordsViewModel::setLoaded() {
+    if (isLoaded_) return;
+    isLoaded_ = true;
+    Q_EMIT loaded();
+}
+
 void KeywordsViewModel::applyChange(TrackedRowsChange change) {
     if (change.complete) {
         setRows(std::move(change.rows));
+        setLoaded();
         return;
     }
     // In place only when every row is here already under its term, so that the rows keep their order.
@@ -130,6 +137,7 @@ void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) 
     const bool wasObserving = isObserving();
     rowsQuery_.stop();
     setRows({});
+    isLoaded_ = !appId;
     if (appId) {
         rowsQuery_.start(
             [tracking = container_.tracking(), app = *appId, market](auto onChange, auto onError) {
@@ -141,6 +149,7 @@ void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) 
                 rowsQuery_.stop();
                 setErrorMessage(kLoadFailure + failureDescription(error));
                 Q_EMIT isObservingChanged();
+                setLoaded();
             });
     }
     if (wasObserving != isObserving()) Q_EMIT isObservingChanged();

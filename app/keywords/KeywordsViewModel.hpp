@@ -77,6 +77,9 @@ public:
     // make a new list.
     void applyChange(TrackedRowsChange change);
     bool isObserving() const { return rowsQuery_.isActive(); }
+    // Whether the observation's first rows have come (or it failed); true with nothing observed.
+    // Work the table does not show waits for this (`loaded`).
+    bool isLoaded() const { return isLoaded_; }
     const std::string& query() const { return query_; }
     void setQuery(std::string query);
     bool isAdding() const { return isAdding_; }
@@ -116,6 +119,7 @@ Q_SIGNALS:
     // The rows of these keywords took new values in place; every other row is as it was.
     void rowsUpdated(const std::vector<std::int64_t>& keywordIds);
     void isObservingChanged();
+    void loaded();
     void queryChanged();
     void isAddingChanged();
     void errorMessageChanged();
@@ -124,6 +128,7 @@ Q_SIGNALS:
     void refreshingChanged();
 
 private:
+    void setLoaded();
     void setIsAdding(bool adding);
     void setRefreshing(std::int64_t keywordId, bool refreshing);
     void refreshNext(std::shared_ptr<const Rows> rows, std::size_t index, std::string market);
@@ -139,6 +144,7 @@ private:
     Filters filters_;
     std::vector<std::string> allTags_;
     std::set<std::int64_t> refreshing_;
+    bool isLoaded_ = true;
     // Last, so that they end before the state their values go to.
     LiveQuery<TrackedRowsChange> rowsQuery_{&TrackedRowsChange::combined};
     BackgroundSlot tagsLoad_;

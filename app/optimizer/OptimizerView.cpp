@@ -69,7 +69,7 @@ void OptimizerView::hideEvent(QHideEvent* event) {
 void OptimizerView::watch(bool watching) {
     if (watching == watching_) return;
     watching_ = watching;
-    model_.watchAnalysis(watching);
+    model_.watch(watching);
 }
 
 QWidget* OptimizerView::candidatesPane() {

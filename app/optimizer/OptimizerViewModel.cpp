@@ -51,29 +51,47 @@ void OptimizerViewModel::setSelection(std::optional<StoreApp> app, std::string m
     if (app == selectedApp_ && marketKey == marketKey_) return;
     selectedApp_ = std::move(app);
     marketKey_ = std::move(marketKey);
-    rows_.clear();
+    keywords_.clear();
     loadedFor_.reset();
     rowsQuery_.stop();
     Q_EMIT selectionChanged();
     // The candidates of the app before must not stay on screen (or be tagged) for this one.
-    load(selectedApp_, {}, marketKey_);
-    if (!selectedApp_) return;
+    loadCandidates(selectedApp_, {}, marketKey_);
+    followRows();
+}
+
+void OptimizerViewModel::followRows() {
+    if (!selectedApp_ || !isWatched()) {
+        rowsQuery_.stop();
+        return;
+    }
+    if (rowsQuery_.isActive()) return;
     rowsQuery_.start(
         [tracking = container_.tracking(), appId = selectedApp_->id, market = marketKey_](auto onRows, auto onError) {
-            return tracking.observeTrackedRows(appId, market, std::move(onRows), std::move(onError));
+            return tracking.observeTrackedRows(
+                appId, market,
+                [onRows = std::move(onRows)](const std::vector<TrackedKeywordRow>& rows) { onRows(keep(rows)); },
+                std::move(onError));
         },
-        [this](std::vector<TrackedKeywordRow> rows) { receiveRows(std::move(rows)); },
+        [this](OptimizerRows rows) { receiveRows(std::move(rows)); },
         // The rows of the last read stay; the next write of the tables reads them again.
         ignoreFailure);
 }
 
-void OptimizerViewModel::receiveRows(std::vector<TrackedKeywordRow> rows) {
-    rows_ = std::move(rows);
-    auto key = std::make_tuple(selectedApp_->id, marketKey_, rows_.size());
+void OptimizerViewModel::receiveRows(OptimizerRows rows) {
+    keywords_ = std::move(rows.keywords);
+    auto key = std::make_tuple(selectedApp_->id, marketKey_, keywords_.size());
     // Updates of the figures alone do not reload: a load replaces the brand the user typed.
     if (loadedFor_ == key) return;
     loadedFor_ = std::move(key);
-    load(selectedApp_, rows_, marketKey_);
+    loadCandidates(selectedApp_, std::move(rows.candidates), marketKey_);
+}
+
+OptimizerRows OptimizerViewModel::keep(const std::vector<TrackedKeywordRow>& rows) {
+    OptimizerRows kept{{}, candidatesOf(rows)};
+    kept.keywords.reserve(rows.size());
+    for (const auto& row : rows) kept.keywords.emplace_back(row.keywordId, row.term);
+    return kept;
 }
 
 std::vector<MetadataCandidate> OptimizerViewModel::candidatesOf(const std::vector<TrackedKeywordRow>& rows) {
@@ -84,8 +102,14 @@ std::vector<MetadataCandidate> OptimizerViewModel::candidatesOf(const std::vecto
     return candidates;
 }
 
-void OptimizerViewModel::load(std::optional<StoreApp> app, std::vector<TrackedKeywordRow> rows, std::string marketKey) {
-    setCandidates(candidatesOf(rows));
+void OptimizerViewModel::load(std::optional<StoreApp> app, const std::vector<TrackedKeywordRow>& rows,
+                              std::string marketKey) {
+    loadCandidates(std::move(app), candidatesOf(rows), std::move(marketKey));
+}
+
+void OptimizerViewModel::loadCandidates(std::optional<StoreApp> app, std::vector<MetadataCandidate> candidates,
+                                        std::string marketKey) {
+    setCandidates(std::move(candidates));
     if (!app) {
         // An older load must not write its app's metadata after this one.
         metadataLoad_.cancel();
@@ -167,18 +191,20 @@ bool OptimizerViewModel::hasIncludedCandidates() const {
     return std::ranges::any_of(candidates_, [this](const MetadataCandidate& c) { return isIncluded(c.term); });
 }
 
-void OptimizerViewModel::setAnalysesUnwatched(bool analyses) {
-    analysesUnwatched_ = analyses;
-    if (analyses && analysisStale_) analyse();
+void OptimizerViewModel::setWorksUnwatched(bool works) {
+    worksUnwatched_ = works;
+    followRows();
+    if (works && analysisStale_) analyse();
 }
 
-void OptimizerViewModel::watchAnalysis(bool watching) {
+void OptimizerViewModel::watch(bool watching) {
     watchers_ += watching ? 1 : -1;
+    followRows();
     if (watching && analysisStale_) analyse();
 }
 
 void OptimizerViewModel::analyse() {
-    analysisStale_ = !analysesUnwatched_ && watchers_ == 0;
+    analysisStale_ = !isWatched();
     if (analysisStale_) return;
     auto analysis = MetadataOptimizer::analyze(draft_, includedCandidates());
     if (analysis == analysis_) return;
@@ -200,13 +226,10 @@ void OptimizerViewModel::generate() {
 void OptimizerViewModel::tagKeywordsByField() {
     if (!selectedApp_) return;
     auto cover = MetadataOptimizer::coveringFields(draft_, includedCandidates());
-    std::vector<std::pair<std::int64_t, std::string>> rows;
-    rows.reserve(rows_.size());
-    for (const auto& row : rows_) rows.emplace_back(row.keywordId, row.term);
     const auto covered = cover.size();
     jobs_.run(
         this,
-        [tags = container_.tags(), cover = std::move(cover), rows = std::move(rows), appId = selectedApp_->id,
+        [tags = container_.tags(), cover = std::move(cover), rows = keywords_, appId = selectedApp_->id,
          marketKey = marketKey_, now = now_->now()] { writeFieldTags(tags, cover, rows, appId, marketKey, now); },
         [this, covered] { setStatus("Tagged " + std::to_string(covered) + " keywords by field."); }, ignoreFailure);
 }

@@ -7,12 +7,14 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/bridge/BackgroundJobs.hpp"
@@ -25,6 +27,14 @@
 
 namespace kestravo {
 
+// What the optimizer keeps of the selection's tracked rows: made where the rows are read, so the
+// GUI thread copies no row and holds no trend or competitor list.
+struct OptimizerRows {
+    // Each row's keyword and term, in the rows' order, for tagging.
+    std::vector<std::pair<std::int64_t, std::string>> keywords;
+    std::vector<MetadataCandidate> candidates;
+};
+
 class OptimizerViewModel : public QObject {
     Q_OBJECT
 
@@ -36,12 +46,13 @@ public:
 
     // The app selected in the sidebar (none when none is, or it is not among the sidebar's apps)
     // and the selected market key. The model observes that app's tracked rows in that market, and
-    // only those, and loads again whenever the app, the market or the number of rows changes.
+    // only those, while it works (see watch), and loads again whenever the app, the market or the
+    // number of rows changes.
     void setSelection(std::optional<StoreApp> app, std::string marketKey);
     const std::optional<StoreApp>& selectedApp() const { return selectedApp_; }
     const std::string& marketKey() const { return marketKey_; }
-    // The latest tracked rows of the selection.
-    const std::vector<TrackedKeywordRow>& rows() const { return rows_; }
+    // How many tracked rows the selection had at their latest read.
+    std::size_t rowCount() const { return keywords_.size(); }
 
     const std::vector<MetadataCandidate>& candidates() const { return candidates_; }
     const std::set<std::string>& excluded() const { return excluded_; }
@@ -59,18 +70,21 @@ public:
     bool hasIncludedCandidates() const;
     // The analysis of the draft against the included candidates, kept current with both.
     const MetadataAnalysis& analysis() const { return analysis_; }
-    // Whether the analysis follows every change while no screen watches it (the default). The
-    // application turns that off, so that a screen nobody looks at costs nothing on each change.
-    void setAnalysesUnwatched(bool analyses);
-    // A screen starts or stops watching the analysis; watching brings it up to date at once.
-    void watchAnalysis(bool watching);
+    // Whether the rows are observed and the analysis follows every change while no screen watches
+    // (the default). The application turns that off, so that a screen nobody looks at reads and
+    // costs nothing; the candidates and the draft stay as they were.
+    void setWorksUnwatched(bool works);
+    // A screen starts or stops watching; watching brings the rows and the analysis up to date.
+    void watch(bool watching);
+    // Whether the selection's rows are being observed.
+    bool isObservingRows() const { return rowsQuery_.isActive(); }
     // The three fields on three lines, for the clipboard.
     std::string clipboardText() const;
 
     // Rebuilds the candidates from the rows at once; with an app, then reads its latest subtitle in
     // the market and sets the current metadata, the brand and (when the draft is empty) the draft.
     // A newer load's values are the ones that remain.
-    void load(std::optional<StoreApp> app, std::vector<TrackedKeywordRow> rows, std::string marketKey);
+    void load(std::optional<StoreApp> app, const std::vector<TrackedKeywordRow>& rows, std::string marketKey);
     // Replaces the draft with one generated from the included candidates.
     void generate();
     // Only with an app selected: takes the three field tags off the selection's rows, then gives
@@ -85,6 +99,7 @@ public:
     static std::string brandOf(std::string_view appName);
     // The candidates of the rows, most valuable first; equal values keep the rows' order.
     static std::vector<MetadataCandidate> candidatesOf(const std::vector<TrackedKeywordRow>& rows);
+    static OptimizerRows keep(const std::vector<TrackedKeywordRow>& rows);
 
 Q_SIGNALS:
     void selectionChanged();
@@ -97,7 +112,11 @@ Q_SIGNALS:
     void analysisChanged();
 
 private:
-    void receiveRows(std::vector<TrackedKeywordRow> rows);
+    bool isWatched() const { return worksUnwatched_ || watchers_ > 0; }
+    // Observes the selection's rows while it is watched, and stops otherwise.
+    void followRows();
+    void receiveRows(OptimizerRows rows);
+    void loadCandidates(std::optional<StoreApp> app, std::vector<MetadataCandidate> candidates, std::string marketKey);
     void applyMetadata(const StoreApp& app, std::optional<std::string> subtitle);
     void setCandidates(std::vector<MetadataCandidate> candidates);
     void setCurrent(MetadataDraft current);
@@ -109,7 +128,7 @@ private:
     std::shared_ptr<const NowProvider> now_;
     std::optional<StoreApp> selectedApp_;
     std::string marketKey_;
-    std::vector<TrackedKeywordRow> rows_;
+    std::vector<std::pair<std::int64_t, std::string>> keywords_;
     // The app, market and row count of the last load that the rows caused.
     std::optional<std::tuple<AppID, std::string, std::size_t>> loadedFor_;
     std::vector<MetadataCandidate> candidates_;
@@ -119,12 +138,12 @@ private:
     std::string brand_;
     std::optional<std::string> status_;
     MetadataAnalysis analysis_;
-    bool analysesUnwatched_ = true;
+    bool worksUnwatched_ = true;
     int watchers_ = 0;
     // A change came while nobody watched the analysis.
     bool analysisStale_ = false;
     BackgroundSlot metadataLoad_;
-    LiveQuery<std::vector<TrackedKeywordRow>> rowsQuery_;
+    LiveQuery<OptimizerRows> rowsQuery_;
 };
 
 }

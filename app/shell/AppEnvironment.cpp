@@ -9,6 +9,7 @@
 #include "app/library/CompetitorViewModel.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "app/optimizer/OptimizerViewModel.hpp"
+#include "app/platform/BackgroundPriority.hpp"
 #include "app/platform/DesktopNotifier.hpp"
 #include "app/platform/SleepWatcher.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
@@ -120,7 +121,7 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
     }
 
     optimizer_ = std::make_unique<OptimizerViewModel>(container(), jobs(), nowProvider());
-    optimizer_->setAnalysesUnwatched(false);
+    optimizer_->setWorksUnwatched(false);
     // The optimizer reads the rows of the selected app and market, and no others.
     const auto optimizerFollows = [this] { optimizer_->setSelection(selectedApp(), selectedMarketKey()); };
     for (const auto changed :
@@ -162,9 +163,18 @@ void AppEnvironment::observeSelectedKeywords() {
     if (key == observedKeywordsKey_) return;
     observedKeywordsKey_ = std::move(key);
     keywords_->observe(app, selectedMarketKey());
-    // The suggestions follow the keyword table's app and market.
+    // The suggestions follow the keyword table's app and market, read once its rows are up.
     discovery_->cancel();
-    discovery_->load(app, selectedMarketKey());
+    afterKeywordRows(discoveryWaits_, [this] { discovery_->load(selectedAppID(), selectedMarketKey()); });
+}
+
+void AppEnvironment::afterKeywordRows(QMetaObject::Connection& waiting, std::function<void()> work) {
+    disconnect(waiting);
+    if (keywords_->isLoaded()) {
+        work();
+        return;
+    }
+    waiting = connect(keywords_.get(), &KeywordsViewModel::loaded, this, std::move(work), Qt::SingleShotConnection);
 }
 
 // ---- Refresh outcome --------------------------------------------------------------------------
@@ -198,7 +208,7 @@ void AppEnvironment::startBackgroundWork() {
     if (backgroundStarted_) return;
     backgroundStarted_ = true;
     scheduler_->start();
-    startMaintenance();
+    afterKeywordRows(maintenanceWaits_, [this] { startMaintenance(); });
     progress_.follow(scheduler_->progressStream(), [this](RefreshProgress value) { applyProgress(value); });
     connect(sleepWatcher_.get(), &SleepWatcher::didWake, this, &AppEnvironment::handleWake);
 }
@@ -206,6 +216,7 @@ void AppEnvironment::startBackgroundWork() {
 void AppEnvironment::stopBackgroundWork() {
     if (!backgroundStarted_) return;
     backgroundStarted_ = false;
+    disconnect(maintenanceWaits_);
     progress_.stop();
     disconnect(sleepWatcher_.get(), &SleepWatcher::didWake, this, &AppEnvironment::handleWake);
     // Only asks: the loop is joined before the database goes.
@@ -213,8 +224,14 @@ void AppEnvironment::stopBackgroundWork() {
 }
 
 void AppEnvironment::startMaintenance() {
-    jobs().run([scoring = container().scoring()] { scoring.rescoreOutdated(); });
-    jobs().run([ratings = container().ratings()] { ratings.snapshotOwnAppsDaily(); });
+    jobs().run([scoring = container().scoring()] {
+        lowerThisThreadsPriority();
+        scoring.rescoreOutdated();
+    });
+    jobs().run([ratings = container().ratings()] {
+        lowerThisThreadsPriority();
+        ratings.snapshotOwnAppsDaily();
+    });
 }
 
 void AppEnvironment::handleWake() {

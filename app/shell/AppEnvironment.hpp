@@ -158,6 +158,10 @@ private:
     void createResearchModels();
     // The keyword rows follow the selected app and market, whichever screen is shown.
     void observeSelectedKeywords();
+    // Runs `work` once the keyword table's rows are up (at once when they are), in place of the
+    // work that waited in `waiting`.
+    void afterKeywordRows(QMetaObject::Connection& waiting, std::function<void()> work);
+    // The launch maintenance, behind the screens' work.
     void startMaintenance();
     void handleWake();
 
@@ -172,6 +176,7 @@ private:
     std::optional<std::string> refreshBanner_;
     std::optional<std::string> storageWarning_;
     bool backgroundStarted_ = false;
+    QMetaObject::Connection maintenanceWaits_;
 
     // The environment's own work; it goes before the engine.
     std::unique_ptr<DesktopNotifier> notifier_;
@@ -190,6 +195,7 @@ private:
     std::unique_ptr<SuggestionsViewModel> suggestions_;
     // The app and market the keyword rows follow ("<app>-<market>").
     std::string observedKeywordsKey_;
+    QMetaObject::Connection discoveryWaits_;
     std::unique_ptr<OptimizerViewModel> optimizer_;
     std::unique_ptr<RatingsViewModel> ratings_;
     std::unique_ptr<CompetitorViewModel> competitor_;

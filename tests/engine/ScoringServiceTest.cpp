@@ -193,3 +193,90 @@ TEST_F(Scoring, RescoresOnlyReadsWithoutACurrentScore) {
     }
     EXPECT_EQ(current.rescoreOutdated(), 0);
 }
+
+namespace {
+
+// Rescoring in batches against rescoring one read at a time, as it was done before: the same
+// scores and insights must come out.
+class Rescoring : public Scoring {
+protected:
+    // Two apps, three keywords in two markets over three days; scores current, outdated and
+    // missing, and one read that does not decode.
+    void seed() const {
+        addApp(1, true);
+        addApp(2, false);
+        const auto photo = track(1, {"photo editor", "collage maker"});
+        track(2, {"photo editor"});
+        const SearchReadRepository reads(db);
+        for (const auto& [term, market] : {std::pair{"photo editor", "us"}, {"collage maker", "us"},
+                                           {"photo editor", "gb"}, {"selfie camera", "gb"}}) {
+            const auto keywordId = TrackingRepository(db).track(AppID{1}, {term}, market, clock->now()).at(0);
+            for (const char* day : {"2024-03-04", "2024-03-05", "2024-03-06"}) {
+                reads.upsert(makeRead(term, market, *DayKey::date(day), {5, 1, 6}), keywordId);
+            }
+        }
+        const auto scoreDay = [&](const ScoringService& by, std::int64_t keywordId, const char* day) {
+            by.scoreRead(makeRead("photo editor", "us", *DayKey::date(day), {5, 1, 6}), keywordId, "photo editor",
+                         "us", day);
+        };
+        scoreDay(scoring(), photo[0], "2024-03-05");
+        scoreDay(scoring(constantEstimate(30, 7)), photo[0], "2024-03-04");
+        run("UPDATE searchRead SET rankedIds = 'not json' WHERE keywordId = " + std::to_string(photo[1]) +
+            " AND day = '2024-03-05'");
+    }
+
+    std::int64_t rescoreOneByOne(const ScoringService& by) const {
+        const SearchReadRepository reads(db);
+        std::int64_t rescored = 0;
+        for (const auto& [keywordId, market] : reads.allKeywordCountryPairs()) {
+            for (const auto& day : reads.days(keywordId, market)) {
+                const auto stored = ScoreRepository(db).score(keywordId, market, day);
+                if (stored && stored->formulaVersion == by.formulaVersion()) continue;
+                std::optional<RankedSearch> read;
+                try {
+                    read = reads.read(keywordId, market, day);
+                } catch (const std::exception&) {
+                }
+                if (!read) continue;
+                by.scoreRead(*read, keywordId, read->term(), market, DayKey::from(read->fetchedAt()));
+                ++rescored;
+            }
+        }
+        return rescored;
+    }
+
+    std::vector<std::string> stored() const {
+        auto rows = db.read([](sql::Connection& c) {
+            return c.fetchColumn<std::string>(
+                "SELECT keywordId || '|' || country || '|' || day || '|' || ifnull(popularity, '-') || '|' ||"
+                " popSource || '|' || difficulty || '|' || CAST(difficultySubScores AS TEXT) || '|' ||"
+                " CAST(flags AS TEXT) || '|' || formulaVersion FROM keywordScore "
+                "UNION ALL SELECT appId || '|' || keywordId || '|' || country || '|' || day || '|' || expectedRank ||"
+                " '|' || rankSource || '|' || downloadsHigh || '|' || opportunity || '|' || classification"
+                " FROM appKeywordInsight ORDER BY 1");
+        });
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(Rescoring, BatchesStoreWhatOneReadAtATimeStoredAlsoAfterAFormulaChange) {
+    seed();
+    const std::int64_t expectedFirst = rescoreOneByOne(scoring());
+    const auto expectedAfterFirst = stored();
+    const std::int64_t expectedSecond = rescoreOneByOne(scoring(constantEstimate(10, 3)));
+    const auto expectedAfterSecond = stored();
+    EXPECT_EQ(expectedFirst, 10); // of twelve reads, one has a current score and one does not decode
+    EXPECT_EQ(expectedSecond, 11);
+
+    for (const std::size_t batch : {std::size_t{2}, std::size_t{5}, ScoringService::kRescoreBatch}) {
+        db = AppDatabase::inMemory();
+        seed();
+        EXPECT_EQ(scoring().rescoreOutdated(batch), expectedFirst) << batch;
+        EXPECT_EQ(stored(), expectedAfterFirst) << batch;
+        EXPECT_EQ(scoring(constantEstimate(10, 3)).rescoreOutdated(batch), expectedSecond) << batch;
+        EXPECT_EQ(stored(), expectedAfterSecond) << batch;
+        EXPECT_EQ(scoring(constantEstimate(10, 3)).rescoreOutdated(batch), 0) << batch;
+    }
+}

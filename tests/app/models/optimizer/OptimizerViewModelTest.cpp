@@ -127,7 +127,7 @@ TEST_F(OptimizerViewModelTest, FollowsTheSelectedAppsRowsInTheSelectedMarketOnly
     track(other, "storm alerts", 10, 10);
     track(lumo, "photo grid", 20, 20);
     ASSERT_TRUE(waitUntil([&] { return model.candidates().size() == 4 && model.brand() == "Lumo"; }));
-    EXPECT_EQ(model.rows().size(), 4u);
+    EXPECT_EQ(model.rowCount(), 4u);
 
     // Another app: its own rows, its own metadata; the edited draft stays.
     model.setDraft({"My draft", "", ""});
@@ -192,27 +192,44 @@ TEST_F(OptimizerViewModelTest, GeneratesFromTheTickedCandidatesAndAnalysesEveryD
     EXPECT_EQ(model.status(), std::nullopt);
 }
 
-TEST_F(OptimizerViewModelTest, AnUnwatchedAnalysisWaitsUntilAScreenWatchesIt) {
-    model.setAnalysesUnwatched(false);
-    select(lumo, 3);
+TEST_F(OptimizerViewModelTest, UnwatchedItReadsAndAnalysesNothingUntilAScreenWatches) {
+    model.setWorksUnwatched(false);
+    model.setSelection(lumo, "us");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.isObservingRows());
+    EXPECT_TRUE(model.candidates().empty());
+
+    model.watch(true);
+    EXPECT_TRUE(model.isObservingRows());
+    ASSERT_TRUE(waitUntil([&] { return model.candidates().size() == 3 && model.brand() == "Lumo"; }));
+    // Hidden again: the reading stops, what was read stays.
+    model.watch(false);
+    EXPECT_FALSE(model.isObservingRows());
+    EXPECT_EQ(model.candidates().size(), 3u);
+
     QSignalSpy analysed(&model, &OptimizerViewModel::analysisChanged);
+    const MetadataAnalysis before = model.analysis();
     model.setDraft({"Photo Editor", "", "collage"});
     model.setIncluded("selfie camera", false);
     EXPECT_EQ(analysed.count(), 0);
-    EXPECT_TRUE(model.analysis().coverage.empty());
+    EXPECT_EQ(model.analysis(), before);
 
-    model.watchAnalysis(true);
+    // A keyword tracked while hidden is there once the screen watches again.
+    track(lumo, "photo grid", 20, 20);
+    model.watch(true);
     EXPECT_EQ(analysed.count(), 1);
     ASSERT_EQ(model.analysis().coverage.size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return model.candidates().size() == 4; }));
     model.setDraft({"Photo Editor Pro", "", "collage"});
     EXPECT_EQ(model.analysis().characterCounts.at(MetadataField::title), 16);
 
     // Once nobody watches, changes wait again.
-    model.watchAnalysis(false);
+    model.watch(false);
     model.setDraft({"Photo", "", ""});
     EXPECT_EQ(model.analysis().characterCounts.at(MetadataField::title), 16);
-    model.setAnalysesUnwatched(true);
+    model.setWorksUnwatched(true);
     EXPECT_EQ(model.analysis().characterCounts.at(MetadataField::title), 5);
+    EXPECT_TRUE(model.isObservingRows());
 }
 
 TEST_F(OptimizerViewModelTest, TagsTheSelectionsRowsByTheFirstFieldThatCoversThem) {

@@ -75,7 +75,7 @@ TEST_F(AppEnvironmentLibraryTest, AMigrationRequestIsAnnouncedOnlyWhenItChanges)
     EXPECT_EQ(changed.count(), 2);
 }
 
-// The optimizer works on the selected app in the selected market, whatever the screen shows.
+// The optimizer works on the selected app in the selected market while its screen watches.
 TEST_F(AppEnvironmentLibraryTest, TheOptimizerFollowsTheSelectedAppAndMarket) {
     harness.container().tracking().track(AppID{1}, {"photo editor"}, "gb~ipad", harness.net.clock->now());
     harness.container().tracking().track(AppID{2}, {"other app"}, "gb~mac", harness.net.clock->now());
@@ -84,6 +84,8 @@ TEST_F(AppEnvironmentLibraryTest, TheOptimizerFollowsTheSelectedAppAndMarket) {
     env->setSelectedCountry("gb");
     env->setSelectedAppID(AppID{1});
     auto& optimizer = env->optimizer();
+    // As its screen does when shown.
+    optimizer.watch(true);
     EXPECT_EQ(optimizer.selectedApp()->id, AppID{1});
     EXPECT_EQ(optimizer.marketKey(), "gb~ipad");
     ASSERT_TRUE(waitUntil([&] { return optimizer.candidates().size() == 1; }));

@@ -7,8 +7,16 @@
 
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
+#include "app/keywords/DiscoveryViewModel.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
+#include "app/library/SidebarViewModel.hpp"
+#include "app/optimizer/OptimizerViewModel.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
+#include "models/DayKey.hpp"
 #include "store/CorpusRepository.hpp"
+#include "store/KeywordRepository.hpp"
+#include "store/ScoreRepository.hpp"
+#include "store/SearchReadRepository.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -53,6 +61,53 @@ TEST_F(AppEnvironmentTest, ApplesWeeklyPopularityFollowsConnectingAndDisconnecti
     EXPECT_TRUE(testing::waitUntil([&] { return history.hasAppleData(); })) << "without another selection";
     settings.disconnect();
     EXPECT_TRUE(testing::waitUntil([&] { return !history.hasAppleData(); }));
+}
+
+TEST_F(AppEnvironmentTest, StartUpReadsTheKeywordRowsFirstAndTheRestWhenTheyAreNeeded) {
+    // App 1 tracks one keyword, whose stored score is of an older formula, and ranks for another.
+    const auto container = harness.container();
+    const Date now = harness.net.clock->now();
+    StoreApp app;
+    app.id = AppID{1};
+    app.name = "Lumo";
+    container.apps().upsert(app, true, now);
+    const auto tracked = container.tracking().track(app.id, {"photo editor"}, "us", now).at(0);
+    const auto untracked = KeywordRepository(harness.database).findOrCreate("photo filter", now);
+    const SearchReadRepository reads(harness.database);
+    for (const auto& [term, id] : {std::pair{"photo editor", tracked}, {"photo filter", untracked}}) {
+        reads.upsert(RankedSearch(term, "us", now, {AppID{9}, app.id}, {}, 2, SearchSource::itunes), id);
+    }
+    KeywordScore outdated;
+    outdated.keywordId = tracked;
+    outdated.country = "us";
+    outdated.day = DayKey::from(now);
+    outdated.formulaVersion = "an older formula";
+    ScoreRepository(harness.database).upsert(outdated);
+    harness.defaults.set(AppEnvironment::kSelectedAppKey, QStringLiteral("1"));
+
+    const auto env = harness.make();
+    const auto jobsBefore = env->jobs().unfinished();
+    env->startBackgroundWork();
+    // Before the keyword table's rows, nothing else reads.
+    ASSERT_FALSE(env->keywords().isLoaded());
+    EXPECT_FALSE(env->discovery().isReading());
+    EXPECT_FALSE(env->optimizer().isObservingRows());
+    EXPECT_EQ(env->jobs().unfinished(), jobsBefore) << "the maintenance waits for the rows";
+
+    ASSERT_TRUE(testing::waitUntil([&] { return env->keywords().isLoaded(); }));
+    // Then the suggestions and the maintenance; the optimizer only once its screen watches.
+    EXPECT_TRUE(testing::waitUntil([&] { return env->discovery().found().size() == 1; }));
+    EXPECT_TRUE(testing::waitUntil([&] {
+        const auto score = container.scores().score(tracked, "us", DayKey::from(now));
+        return score && score->formulaVersion == container.scoring().formulaVersion();
+    }));
+    bool listed = false;
+    env->sidebar().load([&] { listed = true; });
+    ASSERT_TRUE(testing::waitUntil([&] { return listed && env->optimizer().selectedApp(); }));
+    EXPECT_FALSE(env->optimizer().isObservingRows());
+    env->optimizer().watch(true);
+    EXPECT_TRUE(testing::waitUntil([&] { return env->optimizer().candidates().size() == 1; }));
+    env->optimizer().watch(false);
 }
 
 TEST(AppEnvironmentStoredAppTest, ReadsOnlyASignedDecimalInRange) {

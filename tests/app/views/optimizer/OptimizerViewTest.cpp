@@ -87,5 +87,21 @@ TEST_F(OptimizerViewTest, TypingUpdatesTheDraftItsCountsAndItsCoverage) {
     EXPECT_FALSE(find<QLabel>("optimizerStatus")->isVisible());
 }
 
+TEST_F(OptimizerViewTest, AsInTheApplicationTheRowsAreReadOnlyWhileTheScreenIsShown) {
+    view.hide();
+    model.setWorksUnwatched(false);
+    model.setSelection(app, "us");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model.isObservingRows());
+    EXPECT_TRUE(model.candidates().empty());
+
+    view.show();
+    EXPECT_TRUE(model.isObservingRows());
+    ASSERT_TRUE(waitUntil([&] { return !showsEmptyState(); }));
+    EXPECT_EQ(find<QListView>("optimizerCandidateList")->model()->rowCount(), 2);
+    view.hide();
+    EXPECT_FALSE(model.isObservingRows());
+}
+
 }
 }
