@@ -119,9 +119,8 @@ TEST_F(KeywordsViewModelTest, TheSearchMatchesTheSameRowsWhileAndAfterItsTermsAr
         std::string query;
         std::vector<std::size_t> expected;
     };
-    const std::vector<Case> cases{{"", {0, 1, 2, 3, 4}},        {"café", {0, 1}},        {"CAFE", {0, 1, 4}},
-                                  {"photo", {0, 2}},         {"\"café photo\"", {0}}, {"\"cafe\"", {4}},
-                                  {"photo editor", {2}},        {"x", {}}};
+    const std::vector<Case> cases{{"", {0, 1, 2, 3, 4}},   {"café", {0, 1}},  {"CAFE", {0, 1, 4}},   {"photo", {0, 2}},
+                                  {"\"café photo\"", {0}}, {"\"cafe\"", {4}}, {"photo editor", {2}}, {"x", {}}};
     const auto check = [&](const char* when) {
         for (const auto& c : cases) {
             model.setQuery(c.query);
