@@ -381,7 +381,8 @@ void BM_WindowOverLibrary(benchmark::State& state) {
 
         auto* table = window.findChild<QTableView*>(QStringLiteral("keywordTable"));
         StallProbe sorting;
-        table->sortByColumn(int(KeywordColumn::popularity), Qt::DescendingOrder);
+        // Not the order the table opens in (popularity, highest first), which would sort nothing.
+        table->sortByColumn(int(KeywordColumn::keyword), Qt::AscendingOrder);
         paints.waitForTablePaint();
         idle(200ms);
         sorting.report(state, "sort");

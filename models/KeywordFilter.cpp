@@ -25,11 +25,14 @@ Query prepare(std::string_view query) {
     return {false, false, text::lowercase(query)};
 }
 
-bool test(const Query& query, std::string_view term) {
+bool testForm(const Query& query, std::string_view form) {
     if (query.blank) return true;
-    const std::string normalized = KeywordNormalizer::normalize(term);
-    if (query.exact) return text::canonicallyEqual(normalized, query.needle);
-    return text::containsCanonically(normalized, query.needle);
+    if (query.exact) return text::canonicallyEqual(form, query.needle);
+    return text::containsCanonically(form, query.needle);
+}
+
+bool test(const Query& query, std::string_view term) {
+    return query.blank || testForm(query, KeywordNormalizer::normalize(term));
 }
 
 } // namespace
@@ -52,5 +55,17 @@ std::vector<std::size_t> matchingIndices(std::string_view query, const std::vect
 }
 
 bool matches(std::string_view term, std::string_view query) { return test(prepare(query), term); }
+
+std::string searchForm(std::string_view term) { return KeywordNormalizer::normalize(term); }
+
+std::vector<std::size_t> matchingForms(std::string_view query, const std::vector<std::string>& forms) {
+    const Query prepared = prepare(query);
+    std::vector<std::size_t> matching;
+    matching.reserve(forms.size());
+    for (std::size_t index = 0; index < forms.size(); ++index) {
+        if (testForm(prepared, forms[index])) matching.push_back(index);
+    }
+    return matching;
+}
 
 }

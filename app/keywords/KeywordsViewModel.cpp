@@ -1,6 +1,7 @@
 #include "app/keywords/KeywordsViewModel.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "models/KeywordFilter.hpp"
 
@@ -54,11 +55,35 @@ const TrackedKeywordRow* KeywordsViewModel::row(std::int64_t keywordId) const {
 void KeywordsViewModel::setRows(Rows rows) {
     // A delivery equal to what is shown redraws nothing.
     if (rows == *rows_) return;
-    rows_ = std::make_shared<Rows>(std::move(rows));
+    auto previous = std::exchange(rows_, std::make_shared<Rows>(std::move(rows)));
     indexById_.clear();
     indexById_.reserve(rows_->size());
     for (std::size_t index = 0; index < rows_->size(); ++index) indexById_.emplace((*rows_)[index].keywordId, index);
+    prepareSearch();
     Q_EMIT rowsChanged();
+    // The views hold the new list now; a long list before it is freed off the GUI thread.
+    jobs_.run([previous = std::move(previous)]() mutable { previous.reset(); });
+}
+
+void KeywordsViewModel::prepareSearch() {
+    searchForms_.clear();
+    if (rows_->empty()) {
+        searchFormsMaking_.cancel();
+        return;
+    }
+    std::vector<std::string> terms;
+    terms.reserve(rows_->size());
+    for (const auto& row : *rows_) terms.push_back(row.term);
+    searchFormsMaking_.start(
+        [terms = std::move(terms)] {
+            std::vector<std::string> forms;
+            forms.reserve(terms.size());
+            for (const auto& term : terms) forms.push_back(KeywordFilter::searchForm(term));
+            return forms;
+        },
+        [this](std::vector<std::string> forms) { searchForms_ = std::move(forms); },
+        // A search works the forms out as it goes.
+        [](const std::exception_ptr&) {});
 }
 
 void KeywordsViewModel::setLoaded() {
@@ -156,7 +181,9 @@ void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) 
 }
 
 std::vector<std::size_t> KeywordsViewModel::filteredIndices() const {
-    std::vector<std::size_t> kept = KeywordFilter::matchingIndices(query_, *rows_);
+    std::vector<std::size_t> kept = searchForms_.size() == rows_->size()
+                                        ? KeywordFilter::matchingForms(query_, searchForms_)
+                                        : KeywordFilter::matchingIndices(query_, *rows_);
     if (filters_.isDefault()) return kept;
     std::erase_if(kept, [this](std::size_t index) { return !filters_.keeps((*rows_)[index]); });
     return kept;

@@ -100,6 +100,9 @@ public:
     // Whether the row is one to display.
     bool shows(const TrackedKeywordRow& row) const;
     Rows filteredRows() const;
+    // The terms of a new list are being worked out for the search in the background; until they
+    // are, a search works them out as it goes, to the same result.
+    bool isPreparingSearch() const { return searchFormsMaking_.isRunning(); }
 
     // Tracks the terms of the comma- or line-separated text, then runs a refresh pass that reads
     // the new keywords; a failure to track lands in errorMessage and runs no pass. `done` runs on
@@ -132,12 +135,16 @@ private:
     void setIsAdding(bool adding);
     void setRefreshing(std::int64_t keywordId, bool refreshing);
     void refreshNext(std::shared_ptr<const Rows> rows, std::size_t index, std::string market);
+    void prepareSearch();
 
     EngineContainer container_;
     RefreshScheduler& scheduler_;
     BackgroundJobs& jobs_;
     std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
     std::unordered_map<std::int64_t, std::size_t> indexById_;
+    // The search forms of the rows' terms, by position; empty until they are made. Rows updated in
+    // place keep their terms, so only a new list makes them anew.
+    std::vector<std::string> searchForms_;
     std::string query_;
     bool isAdding_ = false;
     std::optional<std::string> errorMessage_;
@@ -148,6 +155,7 @@ private:
     // Last, so that they end before the state their values go to.
     LiveQuery<TrackedRowsChange> rowsQuery_{&TrackedRowsChange::combined};
     BackgroundSlot tagsLoad_;
+    BackgroundSlot searchFormsMaking_;
 };
 
 }

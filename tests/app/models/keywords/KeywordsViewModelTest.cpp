@@ -4,6 +4,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <limits>
 
 #include "KeywordRows.hpp"
@@ -107,6 +108,42 @@ TEST_F(KeywordsViewModelTest, ACommitThatChangesOneKeywordUpdatesOnlyItsRowInPla
     ASSERT_TRUE(waitUntil([&] { return changed.size() == 1; }));
     EXPECT_EQ(terms(model.rows()), (std::vector<std::string>{"aurora", "collage", "photo editor", "vintage"}));
     EXPECT_EQ(model.rows()[2].position, 4);
+}
+
+TEST_F(KeywordsViewModelTest, TheSearchMatchesTheSameRowsWhileAndAfterItsTermsArePrepared) {
+    // Terms the search folds or keeps apart: case, accents composed or not, full width, spacing.
+    const std::vector<TrackedKeywordRow> rows{keywordRow(1, "Café Photo"), keywordRow(2, "cafe\u0301 app"),
+                                              keywordRow(3, "PHOTO  editor"), keywordRow(4, "ｐｈｏｔｏ"),
+                                              keywordRow(5, "cafe")};
+    struct Case {
+        std::string query;
+        std::vector<std::size_t> expected;
+    };
+    const std::vector<Case> cases{{"", {0, 1, 2, 3, 4}},   {"café", {0, 1}},  {"CAFE", {0, 1, 4}},   {"photo", {0, 2}},
+                                  {"\"café photo\"", {0}}, {"\"cafe\"", {4}}, {"photo editor", {2}}, {"x", {}}};
+    const auto check = [&](const char* when) {
+        for (const auto& c : cases) {
+            model.setQuery(c.query);
+            EXPECT_EQ(model.filteredIndices(), c.expected) << c.query << " " << when;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const bool expected = std::find(c.expected.begin(), c.expected.end(), i) != c.expected.end();
+                EXPECT_EQ(model.shows(model.rows()[i]), expected) << c.query << " " << when;
+            }
+        }
+    };
+    model.setRows(rows);
+    check("at once");
+    ASSERT_TRUE(waitUntil([&] { return !model.isPreparingSearch(); }));
+    check("when prepared");
+
+    // A new list is searched by its own terms, never by those of the list before.
+    std::vector<TrackedKeywordRow> reordered(rows.rbegin(), rows.rend());
+    reordered.push_back(keywordRow(6, "photo"));
+    model.setRows(reordered);
+    model.setQuery("photo");
+    EXPECT_EQ(model.filteredIndices(), (std::vector<std::size_t>{2, 4, 5}));
+    ASSERT_TRUE(waitUntil([&] { return !model.isPreparingSearch(); }));
+    EXPECT_EQ(model.filteredIndices(), (std::vector<std::size_t>{2, 4, 5}));
 }
 
 TEST_F(KeywordsViewModelTest, AddingTracksTheTermsAndItsRefreshPassReadsThem) {
