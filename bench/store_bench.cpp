@@ -393,7 +393,8 @@ const AppDatabase& scratch(int keywords) {
 // A pass of jobs over the first `jobs` keywords, one every `spacing` (back to back when zero),
 // while the own app's keyword table is observed as changes (form 0) or as whole lists (form 1).
 // Latency: from a job's last commit to the first delivery that shows it. Observer share: the
-// observation thread's CPU time from its first delivery to its last over that wall time.
+// observation thread's CPU time from its first delivery to its last over that wall time; as
+// the writer's pace varies with the machine, also that CPU time per job.
 void BM_ObservationDuringPass(benchmark::State& state) {
     const auto keywords = static_cast<int>(state.range(0));
     const auto spacing = std::chrono::milliseconds(state.range(1));
@@ -417,7 +418,8 @@ void BM_ObservationDuringPass(benchmark::State& state) {
         const auto observer =
             wholeLists
                 ? tracking.observeTrackedRows(
-                      kOwnApp, kCountry, [&](std::vector<TrackedKeywordRow> rows) { deliveries.saw(rows, mark); },
+                      kOwnApp, kCountry,
+                      [&](const std::vector<TrackedKeywordRow>& rows) { deliveries.saw(rows, mark); },
                       onError)
                 : tracking.observeTrackedRowChanges(
                       kOwnApp, kCountry, [&](TrackedRowsChange change) { deliveries.saw(change.rows, mark); }, onError);
@@ -447,6 +449,8 @@ void BM_ObservationDuringPass(benchmark::State& state) {
         state.counters["latencyP50Ms"] = percentile(latencies, 0.5);
         state.counters["latencyP95Ms"] = percentile(latencies, 0.95);
         state.counters["observerCoreShare"] = (deliveries.threadCpu - cpuAtStart) / wall;
+        // The same cost whatever pace the writer keeps.
+        state.counters["observerMsPerJob"] = (deliveries.threadCpu - cpuAtStart) * 1e3 / jobs;
     }
 }
 BENCHMARK(BM_ObservationDuringPass)

@@ -1,6 +1,7 @@
 #include "store/TrackingRepository.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "models/Integer.hpp"
 #include "models/Text.hpp"
@@ -165,14 +166,19 @@ std::vector<TrackedKeywordRow> fetchTrackedRows(Connection& connection, AppID ap
     return rows;
 }
 
-// The row statement for one keyword: the same columns, narrowed to the keyword.
-const std::string& keywordRowQuery() {
+// The row statement narrowed to the keywords of a JSON array: one statement whatever their number.
+const std::string& keywordRowsQuery() {
     static const std::string query = [] {
         std::string text(TrackingRepository::kTrackedRowsQuery);
-        text.erase(text.rfind("\nORDER BY"));
-        return text + " AND t.keywordId = ?";
+        return text.insert(text.rfind("\nORDER BY"), " AND t.keywordId IN (SELECT value FROM json_each(?))");
     }();
     return query;
+}
+
+std::string jsonArray(const sql::KeySet& keys) {
+    std::string text = "[";
+    for (const auto key : keys) text += (text.size() > 1 ? "," : "") + std::to_string(key);
+    return text + "]";
 }
 
 // The day SQLite takes as today, which the trend's 90-day window counts from.
@@ -199,13 +205,13 @@ public:
         if (keywordIds.size() > std::max(rowCount_, kNarrowedReadsAtLeast) || sqliteToday(connection) != day_)
             return fetchAll(connection);
         TrackedRowsChange change;
-        for (const auto keywordId : keywordIds) {
-            const auto before = change.rows.size();
-            appendRows(connection, keywordRowQuery(), {appId_.rawValue, country_, keywordId}, change.rows);
-            if (change.rows.size() == before) change.removedKeywordIds.push_back(keywordId);
-        }
-        std::sort(change.rows.begin(), change.rows.end(),
-                  [](const TrackedKeywordRow& a, const TrackedKeywordRow& b) { return a.term < b.term; });
+        appendRows(connection, keywordRowsQuery(), {appId_.rawValue, country_, jsonArray(keywordIds)}, change.rows);
+        std::vector<std::int64_t> found;
+        found.reserve(change.rows.size());
+        for (const auto& row : change.rows) found.push_back(row.keywordId);
+        std::sort(found.begin(), found.end());
+        std::set_difference(keywordIds.begin(), keywordIds.end(), found.begin(), found.end(),
+                            std::back_inserter(change.removedKeywordIds));
         return change;
     }
 

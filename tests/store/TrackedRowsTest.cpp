@@ -216,6 +216,36 @@ TEST(TrackedRowsChangeTest, TwoChangesCombinedDoWhatTheyDoOneAfterTheOther) {
     EXPECT_FALSE(TrackedRowsChange::combined(changeB, addD).complete);
 }
 
+// Each keyword keeps one row, in term order: rows changed in place, moved by a new term, added
+// and removed in one change.
+TEST(TrackedRowsChangeTest, AChangeLeavesOneRowPerKeywordInTermOrder) {
+    const std::vector<TrackedKeywordRow> table{row(1, "a"), row(2, "b"), row(3, "c")};
+    const auto keys = [](const std::vector<TrackedKeywordRow>& rows) {
+        std::vector<std::pair<std::int64_t, std::optional<std::int64_t>>> result;
+        for (const auto& r : rows) result.emplace_back(r.keywordId, r.position);
+        return result;
+    };
+    using Keys = std::vector<std::pair<std::int64_t, std::optional<std::int64_t>>>;
+    struct Case {
+        const char* name;
+        TrackedRowsChange change;
+        Keys expected;
+    };
+    const Case cases[] = {
+        {"a row changed", {false, {row(2, "b", 5)}, {}}, {{1, {}}, {2, 5}, {3, {}}}},
+        {"a row under a new term", {false, {row(1, "d", 6)}, {}}, {{2, {}}, {3, {}}, {1, 6}}},
+        {"rows changed, added and removed", {false, {row(4, "bb", 1), row(3, "c", 2)}, {1}},
+         {{2, {}}, {4, 1}, {3, 2}}},
+        {"a row named removed and changed", {false, {row(2, "b", 8)}, {2}}, {{1, {}}, {2, 8}, {3, {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto applied = table;
+        c.change.applyTo(applied);
+        EXPECT_EQ(keys(applied), c.expected);
+    }
+}
+
 // A change given up hands its rows to the table, and a combined change the rows of both: the
 // rows' trends keep their storage instead of being copied.
 TEST(TrackedRowsChangeTest, AChangeGivenUpMovesItsRowsIntoTheTable) {
