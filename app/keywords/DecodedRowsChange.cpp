@@ -2,12 +2,16 @@
 
 #include <utility>
 
+#include "models/Task.hpp"
+
 namespace kestravo {
 
 DecodedRowsChange DecodedRowsChange::decoded(TrackedRowsChange change) {
     Trends trends;
     trends.reserve(change.rows.size());
     for (auto& row : change.rows) {
+        // An observation that is stopped waits for its delivery: a long list stops between rows.
+        checkCancellation();
         trends.insert_or_assign(row.keywordId, trendPairs(row.trend));
         row.trend = {};
     }

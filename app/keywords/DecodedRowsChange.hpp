@@ -20,6 +20,7 @@ struct DecodedRowsChange {
     // The trend of each row of the change, by keyword.
     Trends trends;
 
+    // Throws CancellationError when the task it runs on is asked to stop.
     static DecodedRowsChange decoded(TrackedRowsChange change);
     // The one change that does what `earlier` followed by `later` does.
     static DecodedRowsChange combined(DecodedRowsChange earlier, DecodedRowsChange later);
