@@ -13,13 +13,13 @@ namespace kestravo {
 KeywordTableModel::KeywordTableModel(KeywordsViewModel& keywords, std::shared_ptr<const NowProvider> now,
                                      QObject* parent)
     : QAbstractTableModel(parent), keywords_(keywords), now_(std::move(now)) {
-    connect(&keywords_, &KeywordsViewModel::rowsChanged, this, &KeywordTableModel::takeRows);
-    for (auto signal : {&KeywordsViewModel::queryChanged, &KeywordsViewModel::filtersChanged}) {
+    for (auto signal :
+         {&KeywordsViewModel::rowsChanged, &KeywordsViewModel::queryChanged, &KeywordsViewModel::filtersChanged}) {
         connect(&keywords_, signal, this, &KeywordTableModel::rebuild);
     }
     connect(&keywords_, &KeywordsViewModel::rowsUpdated, this, &KeywordTableModel::updateRows);
     connect(&keywords_, &KeywordsViewModel::refreshingChanged, this, &KeywordTableModel::refreshKeywordColumn);
-    takeRows();
+    rebuild();
 }
 
 int KeywordTableModel::rowCount(const QModelIndex& parent) const {
@@ -84,24 +84,12 @@ std::vector<TrackedKeywordRow> KeywordTableModel::rowsFor(const std::set<std::in
 }
 
 const std::vector<TrendPair>& KeywordTableModel::trendAt(int row) const {
-    return trends_.at(rowAt(row).keywordId);
+    return keywords_.trend(rowAt(row).keywordId);
 }
 
 int KeywordTableModel::rowOf(std::int64_t keywordId) const {
     const auto found = rowById_.find(keywordId);
     return found == rowById_.end() ? -1 : found->second;
-}
-
-void KeywordTableModel::takeRows() {
-    // A new list mostly holds the keywords of the one before: their trends keep their storage.
-    std::unordered_map<std::int64_t, std::vector<TrendPair>> trends;
-    trends.reserve(keywords_.rows().size());
-    for (const auto& row : keywords_.rows()) {
-        auto kept = trends_.extract(row.keywordId);
-        readTrendPairs(row.trend, kept ? trends.insert(std::move(kept)).position->second : trends[row.keywordId]);
-    }
-    trends_ = std::move(trends);
-    rebuild();
 }
 
 void KeywordTableModel::rebuild() {
@@ -124,7 +112,6 @@ void KeywordTableModel::updateRows(const std::vector<std::int64_t>& keywordIds) 
     for (const std::int64_t keywordId : keywordIds) {
         const int row = rowOf(keywordId);
         const TrackedKeywordRow* values = keywords_.row(keywordId);
-        if (values) readTrendPairs(values->trend, trends_[keywordId]);
         const bool shown = values && keywords_.shows(*values);
         if (row >= 0 && !shown) leaving.push_back(row);
         if (row >= 0 && shown) unsettled.push_back(visible_[std::size_t(row)]);

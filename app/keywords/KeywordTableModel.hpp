@@ -50,7 +50,7 @@ public:
 
     // The row shown at a table row; valid until the next update.
     const TrackedKeywordRow& rowAt(int row) const { return *visible_[static_cast<std::size_t>(row)]; }
-    // The trend of the row shown at a table row, read when its values came.
+    // The trend of the row shown at a table row, read when its values were read.
     const std::vector<TrendPair>& trendAt(int row) const;
     // The shown rows in table order (the screen's visible rows).
     std::vector<TrackedKeywordRow> visibleRows() const;
@@ -64,7 +64,6 @@ Q_SIGNALS:
     void sortOrderChanged();
 
 private:
-    void takeRows();
     void rebuild();
     void updateRows(const std::vector<std::int64_t>& keywordIds);
     // The strict order of the shown rows.
@@ -85,8 +84,6 @@ private:
     std::shared_ptr<const std::vector<TrackedKeywordRow>> rows_;
     std::vector<const TrackedKeywordRow*> visible_;
     std::unordered_map<std::int64_t, int> rowById_;
-    // Every row's trend by keyword, shown or not, so that a search or filter reads no day again.
-    std::unordered_map<std::int64_t, std::vector<TrendPair>> trends_;
 };
 
 }

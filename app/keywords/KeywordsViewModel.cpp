@@ -52,17 +52,32 @@ const TrackedKeywordRow* KeywordsViewModel::row(std::int64_t keywordId) const {
     return found == indexById_.end() ? nullptr : &(*rows_)[found->second];
 }
 
+const std::vector<TrendPair>& KeywordsViewModel::trend(std::int64_t keywordId) const {
+    static const std::vector<TrendPair> none;
+    const auto found = trends_.find(keywordId);
+    return found == trends_.end() ? none : found->second;
+}
+
 void KeywordsViewModel::setRows(Rows rows) {
+    auto decoded = DecodedRowsChange::decoded({true, std::move(rows), {}});
+    replaceRows(std::move(decoded.change.rows), std::move(decoded.trends));
+}
+
+void KeywordsViewModel::replaceRows(Rows rows, Trends trends) {
     // A delivery equal to what is shown redraws nothing.
-    if (rows == *rows_) return;
+    if (rows == *rows_ && trends == trends_) return;
     auto previous = std::exchange(rows_, std::make_shared<Rows>(std::move(rows)));
+    auto previousTrends = std::make_shared<Trends>(std::exchange(trends_, std::move(trends)));
     indexById_.clear();
     indexById_.reserve(rows_->size());
     for (std::size_t index = 0; index < rows_->size(); ++index) indexById_.emplace((*rows_)[index].keywordId, index);
     prepareSearch();
     Q_EMIT rowsChanged();
     // The views hold the new list now; a long list before it is freed off the GUI thread.
-    jobs_.run([previous = std::move(previous)]() mutable { previous.reset(); });
+    jobs_.run([previous = std::move(previous), previousTrends = std::move(previousTrends)]() mutable {
+        previous.reset();
+        previousTrends.reset();
+    });
 }
 
 void KeywordsViewModel::prepareSearch() {
@@ -93,8 +108,13 @@ void KeywordsViewModel::setLoaded() {
 }
 
 void KeywordsViewModel::applyChange(TrackedRowsChange change) {
+    applyDecodedChange(DecodedRowsChange::decoded(std::move(change)));
+}
+
+void KeywordsViewModel::applyDecodedChange(DecodedRowsChange decoded) {
+    auto& change = decoded.change;
     if (change.complete) {
-        setRows(std::move(change.rows));
+        replaceRows(std::move(change.rows), std::move(decoded.trends));
         setLoaded();
         return;
     }
@@ -107,15 +127,20 @@ void KeywordsViewModel::applyChange(TrackedRowsChange change) {
     }
     if (!change.removedKeywordIds.empty() || places.size() != change.rows.size()) {
         Rows next = *rows_;
+        Trends trends = trends_;
+        for (const std::int64_t keywordId : change.removedKeywordIds) trends.erase(keywordId);
+        for (auto& [keywordId, trend] : decoded.trends) trends.insert_or_assign(keywordId, std::move(trend));
         std::move(change).applyTo(next);
-        setRows(std::move(next));
+        replaceRows(std::move(next), std::move(trends));
         return;
     }
     std::vector<std::int64_t> updated;
     for (std::size_t i = 0; i < places.size(); ++i) {
         TrackedKeywordRow& row = (*rows_)[places[i]];
-        if (row == change.rows[i]) continue;
+        auto& pairs = decoded.trends[row.keywordId];
+        if (row == change.rows[i] && pairs == trend(row.keywordId)) continue;
         row = std::move(change.rows[i]);
+        trends_.insert_or_assign(row.keywordId, std::move(pairs));
         updated.push_back(row.keywordId);
     }
     if (!updated.empty()) Q_EMIT rowsUpdated(updated);
@@ -166,9 +191,14 @@ void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) 
     if (appId) {
         rowsQuery_.start(
             [tracking = container_.tracking(), app = *appId, market](auto onChange, auto onError) {
-                return tracking.observeTrackedRowChanges(app, market, std::move(onChange), std::move(onError));
+                return tracking.observeTrackedRowChanges(
+                    app, market,
+                    [onChange = std::move(onChange)](TrackedRowsChange change) {
+                        onChange(DecodedRowsChange::decoded(std::move(change)));
+                    },
+                    std::move(onError));
             },
-            [this](TrackedRowsChange change) { applyChange(std::move(change)); },
+            [this](DecodedRowsChange change) { applyDecodedChange(std::move(change)); },
             [this](const std::exception_ptr& error) {
                 // Nothing retries: the next observe starts anew.
                 rowsQuery_.stop();

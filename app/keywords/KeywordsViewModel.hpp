@@ -19,6 +19,7 @@
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/bridge/BackgroundSlot.hpp"
 #include "app/bridge/LiveQuery.hpp"
+#include "app/keywords/DecodedRowsChange.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshScheduler.hpp"
 #include "models/TrackedKeyword.hpp"
@@ -31,6 +32,7 @@ class KeywordsViewModel : public QObject {
 
 public:
     using Rows = std::vector<TrackedKeywordRow>;
+    using Trends = DecodedRowsChange::Trends;
 
     // What the filter panel narrows the table to; the default filters nothing out.
     struct Filters {
@@ -64,17 +66,22 @@ public:
 
     const EngineContainer& container() const { return container_; }
 
+    // The rows hold no trend points: their trends are trend().
     const Rows& rows() const { return *rows_; }
     // The rows as one shared value. A new list makes a new value (rowsChanged); rows that only take
     // new values change in it, at their places (rowsUpdated), on the GUI thread.
     std::shared_ptr<const Rows> rowsSnapshot() const { return rows_; }
     // The row of the keyword, null when there is none; valid until the next rowsChanged.
     const TrackedKeywordRow* row(std::int64_t keywordId) const;
+    // The trend of the keyword's row, empty when there is none; valid until the next rowsChanged
+    // or rowsUpdated naming the keyword.
+    const std::vector<TrendPair>& trend(std::int64_t keywordId) const;
     // Replaces the rows; an equal list changes nothing.
     void setRows(Rows rows);
-    // Where each change of the observation lands. Rows that take new values are updated in place,
-    // so a pass's commits cost the rows they change; the whole table, or rows that come or go,
-    // make a new list.
+    // Where each change of the observation lands, its trends read already. Rows that take new
+    // values are updated in place, so a pass's commits cost the rows they change; the whole table,
+    // or rows that come or go, make a new list.
+    void applyDecodedChange(DecodedRowsChange decoded);
     void applyChange(TrackedRowsChange change);
     bool isObserving() const { return rowsQuery_.isActive(); }
     // Whether the observation's first rows have come (or it failed); true with nothing observed.
@@ -132,6 +139,7 @@ Q_SIGNALS:
 
 private:
     void setLoaded();
+    void replaceRows(Rows rows, Trends trends);
     void setIsAdding(bool adding);
     void setRefreshing(std::int64_t keywordId, bool refreshing);
     void refreshNext(std::shared_ptr<const Rows> rows, std::size_t index, std::string market);
@@ -142,6 +150,7 @@ private:
     BackgroundJobs& jobs_;
     std::shared_ptr<Rows> rows_ = std::make_shared<Rows>();
     std::unordered_map<std::int64_t, std::size_t> indexById_;
+    Trends trends_;
     // The search forms of the rows' terms, by position; empty until they are made. Rows updated in
     // place keep their terms, so only a new list makes them anew.
     std::vector<std::string> searchForms_;
@@ -153,7 +162,7 @@ private:
     std::set<std::int64_t> refreshing_;
     bool isLoaded_ = true;
     // Last, so that they end before the state their values go to.
-    LiveQuery<TrackedRowsChange> rowsQuery_{&TrackedRowsChange::combined};
+    LiveQuery<DecodedRowsChange> rowsQuery_{&DecodedRowsChange::combined};
     BackgroundSlot tagsLoad_;
     BackgroundSlot searchFormsMaking_;
 };

@@ -302,6 +302,17 @@ TEST_F(KeywordTableModelTest, TheTrendOfARowFollowsItsValues) {
     EXPECT_EQ(positions(1), (std::vector<std::int64_t>{5, 3}));
     EXPECT_EQ(positions(2), (std::vector<std::int64_t>{8}));
 
+    // A change that arrives decoded shows the same trend; a change of the trend alone redraws its row.
+    QSignalSpy updated(&keywords, &KeywordsViewModel::rowsUpdated);
+    keywords.applyDecodedChange(
+        DecodedRowsChange::decoded({false, {withTrend(1, "alpha", {{"2025-03-01", 5}, {"2025-03-03", 2}})}, {}}));
+    EXPECT_EQ(positions(1), (std::vector<std::int64_t>{5, 2}));
+    EXPECT_EQ(updated.count(), 1);
+    QSignalSpy replaced(&keywords, &KeywordsViewModel::rowsChanged);
+    keywords.setRows({withTrend(1, "alpha", {{"2025-03-01", 5}, {"2025-03-03", 2}}), withTrend(2, "beta", {})});
+    EXPECT_EQ(replaced.count(), 1);
+    EXPECT_EQ(positions(2), (std::vector<std::int64_t>{}));
+
     // A row hidden by the search when its values came has them when it shows again.
     keywords.setQuery("alpha");
     keywords.setRows({withTrend(1, "alpha", {}), withTrend(2, "beta", {{"2025-03-02", 1}})});
