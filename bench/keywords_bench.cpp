@@ -1,17 +1,23 @@
 // The keyword table on the GUI thread: filtering and sorting 10,000 rows, applying one live
 // update of 5,000 rows to a shown table while a selection and a scroll position must survive, and
 // one commit of a refresh pass (one keyword's new rank) over 10,000 rows, handed over as the whole
-// list or as the change alone.
+// list or as the change alone; and painting a screen of the table's rows, as each keystroke in its
+// search field does.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDate>
+#include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 
 #include <memory>
 
+#include "app/keywords/KeywordTableDelegate.hpp"
 #include "app/keywords/KeywordTableModel.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "sources/CurlTransport.hpp"
@@ -156,6 +162,38 @@ void BM_OneKeywordReadAmong10000Rows(benchmark::State& state) {
     state.SetLabel(asChange ? "change" : "whole list");
 }
 BENCHMARK(BM_OneKeywordReadAmong10000Rows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintScreenOfRows(benchmark::State& state) {
+    application();
+    Table fixture;
+    // The day after the rows' trends end, so that the trend column draws every point.
+    fixture.clock->set(Date(std::chrono::sys_days(std::chrono::year{2026} / 11 / 30)));
+    auto rows = makeRows(1'000, 0);
+    // Ranks that move from day to day, as real trends do.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t day = 0; day < rows[i].trend.size(); ++day) {
+            rows[i].trend[day].day = QDate(2026, 11, int(day) + 1).toString(Qt::ISODate).toStdString();
+            if (rows[i].position) rows[i].trend[day].position = 1 + (*rows[i].position + (i + 3) * day * day) % 200;
+        }
+    }
+    fixture.keywords.setRows(std::move(rows));
+    QTableView view;
+    view.setModel(&fixture.table);
+    view.setItemDelegate(new KeywordTableDelegate({[] { return 30; }, [] { return std::optional<AppID>(); }},
+                                                  nullptr, &view));
+    view.setAlternatingRowColors(true);
+    view.horizontalHeader()->resizeSection(int(KeywordColumn::keyword), 240);
+    view.horizontalHeader()->resizeSection(int(KeywordColumn::appsInRanking), 160);
+    view.resize(1280, 800);
+    view.show();
+    QCoreApplication::processEvents();
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        view.viewport()->render(&painter);
+    }
+}
+BENCHMARK(BM_PaintScreenOfRows)->Unit(benchmark::kMillisecond);
 
 }
 }
