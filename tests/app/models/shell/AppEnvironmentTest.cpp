@@ -92,7 +92,8 @@ TEST_F(AppEnvironmentTest, StartUpReadsTheKeywordRowsFirstAndTheRestWhenTheyAreN
     ASSERT_FALSE(env->keywords().isLoaded());
     EXPECT_FALSE(env->discovery().isReading());
     EXPECT_FALSE(env->optimizer().isObservingRows());
-    EXPECT_EQ(env->jobs().unfinished(), jobsBefore) << "the maintenance waits for the rows";
+    // A job started with the environment may have finished meanwhile; the maintenance's two add to it.
+    EXPECT_LE(env->jobs().unfinished(), jobsBefore) << "the maintenance waits for the rows";
 
     ASSERT_TRUE(testing::waitUntil([&] { return env->keywords().isLoaded(); }));
     // Then the suggestions and the maintenance; the optimizer only once its screen watches.
