@@ -20,13 +20,13 @@ public:
          QWidget* parent = nullptr);
 
     QLabel* titleLabel() const { return title_; }
-    bool accessoryBesideTitle() const;
     QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool accessoryBesideTitle() const;
     int titleWidth() const;
     void placeAccessory();
 

@@ -128,6 +128,13 @@ TEST_P(ObservationTest, AFailingFetchEndsTheObservationWithItsError) {
     EXPECT_EQ(fetches, 2);
 }
 
+// The keys a narrowed fetch was given, as "3,5".
+std::string keysText(Connection&, const KeySet& keys) {
+    std::string text;
+    for (const auto key : keys) text += (text.empty() ? "" : ",") + std::to_string(key);
+    return text;
+}
+
 // "all" for a full fetch, else the keys the narrowed fetch was given.
 Observer observeKeys(Database& database, Recorder<std::string>& recorder) {
     return database.observe<std::string>(
@@ -135,11 +142,7 @@ Observer observeKeys(Database& database, Recorder<std::string>& recorder) {
             c.fetchOne<std::int64_t>("SELECT COUNT(*) FROM child");
             return std::string("all");
         },
-        [](Connection&, const KeySet& keys) {
-            std::string text;
-            for (const auto key : keys) text += (text.empty() ? "" : ",") + std::to_string(key);
-            return text;
-        },
+        keysText,
         recorder.valueHandler(), recorder.errorHandler());
 }
 
@@ -210,11 +213,7 @@ TEST_P(ObservationTest, CommitsDuringTheFirstFetchAreJudgedByWhatItRead) {
                 }
                 return std::string("all");
             },
-            [](Connection&, const KeySet& keys) {
-                std::string text;
-                for (const auto key : keys) text += (text.empty() ? "" : ",") + std::to_string(key);
-                return text;
-            },
+            keysText,
             recorder.valueHandler(), recorder.errorHandler());
         started.get_future().wait();
         write(unkeyedWrite);
