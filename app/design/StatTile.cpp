@@ -31,20 +31,32 @@ double FittedValue::scaleFor(double width) const {
     return std::max(kMinimumScale, width / natural);
 }
 
+QFont FittedValue::fontFor(double width) const {
+    QFont font = font_;
+    for (double scale = scaleFor(width);;) {
+        font.setPointSizeF(font_.pointSizeF() * scale);
+        // Glyphs don't scale exactly with the point size: shrink on until the text fits.
+        const double advance = QFontMetricsF(font).horizontalAdvance(text_);
+        if (advance <= width || scale <= kMinimumScale) return font;
+        scale = std::max(kMinimumScale, std::min(scale - 0.01, scale * width / advance));
+    }
+}
+
 QSize FittedValue::sizeHint() const {
     const QFontMetricsF metrics(font_);
     return {int(std::ceil(metrics.horizontalAdvance(text_))), int(std::ceil(metrics.height()))};
 }
 
 QSize FittedValue::minimumSizeHint() const {
-    return {int(std::ceil(sizeHint().width() * kMinimumScale)), sizeHint().height()};
+    QFont smallest = font_;
+    smallest.setPointSizeF(font_.pointSizeF() * kMinimumScale);
+    return {int(std::ceil(QFontMetricsF(smallest).horizontalAdvance(text_))), sizeHint().height()};
 }
 
 void FittedValue::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    QFont font = font_;
-    font.setPointSizeF(font_.pointSizeF() * scaleFor(width()));
+    const QFont font = fontFor(width());
     painter.setFont(font);
     painter.setPen(color_.resolve(KitEnvironment::of(this)));
     const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());

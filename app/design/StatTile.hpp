@@ -20,6 +20,8 @@ public:
     const QString& text() const { return text_; }
     // The scale the text is drawn at in a given width: 1 when it fits, never below 0.7.
     double scaleFor(double width) const;
+    // The font the text is drawn with in a given width.
+    QFont fontFor(double width) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
