@@ -31,6 +31,14 @@ double FittedValue::scaleFor(double width) const {
     return std::max(kMinimumScale, width / natural);
 }
 
+void FittedValue::setText(const QString& text, Paint color) {
+    text_ = text;
+    color_ = std::move(color);
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 QFont FittedValue::fontFor(double width) const {
     QFont font = font_;
     for (double scale = scaleFor(width);;) {
@@ -70,18 +78,26 @@ StatTile::StatTile(const QString& title, const QString& value, std::optional<QSt
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(4);
     const Paint secondary = Paint::system(SystemColor::secondaryLabel);
-    column->addWidget(new KitLabel(title, rampFont(PalvenorType::Style::footnote), secondary, this));
+    title_ = new KitLabel(title, rampFont(PalvenorType::Style::footnote), secondary, this);
+    column->addWidget(title_);
     value_ = new FittedValue(value, rampFont(PalvenorType::Style::title2, true), tint.asText(), this);
     column->addWidget(value_);
-    if (detail) {
-        // A tile short of room wraps its detail rather than cut it.
-        auto* line = new KitLabel(*detail, rampFont(PalvenorType::Style::footnote), secondary, this);
-        line->setWordWrap(true);
-        column->addWidget(line);
-    }
+    // A tile short of room wraps its detail rather than cut it.
+    detail_ = new KitLabel(detail.value_or(QString()), rampFont(PalvenorType::Style::footnote), secondary, this);
+    detail_->setWordWrap(true);
+    detail_->setVisible(detail.has_value());
+    column->addWidget(detail_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(title + QStringLiteral(": ") + value);
     applyCardSurface(this);
+}
+
+void StatTile::set(const QString& title, const QString& value, const std::optional<QString>& detail, Paint tint) {
+    title_->setText(title);
+    value_->setText(value, tint.asText());
+    detail_->setText(detail.value_or(QString()));
+    detail_->setVisible(detail.has_value());
+    setAccessibleName(title + QStringLiteral(": ") + value);
 }
 
 }

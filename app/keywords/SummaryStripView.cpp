@@ -15,36 +15,34 @@ SummaryStripView::SummaryStripView(QWidget* parent) : QWidget(parent), row_(new 
     row_->setSpacing(12);
 }
 
-void SummaryStripView::setRows(const std::vector<TrackedKeywordRow>& rows) {
-    // A refresh pass sets the rows on every commit: only the tiles whose figures changed are made
-    // anew.
-    auto tiles = summaryTiles(rows);
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        if (i < tiles_.size() && tiles[i] == tiles_[i]) continue;
-        auto* view = makeTile(tiles[i]);
-        if (i < tiles_.size()) {
-            QWidget* old = row_->itemAt(int(i))->widget();
-            delete row_->replaceWidget(old, view);
-            delete old;
-        } else {
-            row_->addWidget(view, 1);
-        }
+namespace {
+
+Paint paintOf(SummaryTile::Tint tint) {
+    switch (tint) {
+    case SummaryTile::Tint::green: return Paint::system(SystemColor::green);
+    case SummaryTile::Tint::red: return Paint::system(SystemColor::red);
+    case SummaryTile::Tint::primary: break;
     }
-    while (row_->count() > int(tiles.size())) {
-        QLayoutItem* item = row_->takeAt(row_->count() - 1);
-        delete item->widget();
-        delete item;
-    }
-    tiles_ = std::move(tiles);
+    return Paint::system(SystemColor::label);
 }
 
-QWidget* SummaryStripView::makeTile(const SummaryTile& tile) {
-    const Paint tint = tile.tint == SummaryTile::Tint::green ? Paint::system(SystemColor::green)
-                       : tile.tint == SummaryTile::Tint::red ? Paint::system(SystemColor::red)
-                                                             : Paint::system(SystemColor::label);
-    auto* view = new StatTile(tile.title, tile.value, tile.detail, tint, this);
-    view->setAccessibleName(tile.title + QStringLiteral(": ") + tile.value);
-    return view;
+}
+
+void SummaryStripView::setRows(const std::vector<TrackedKeywordRow>& rows) {
+    // A refresh pass sets the rows on every commit: only the tiles whose figures changed are
+    // touched, and in place.
+    auto tiles = summaryTiles(rows);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const SummaryTile& tile = tiles[i];
+        if (i < tiles_.size() && tile == tiles_[i]) continue;
+        if (i < views_.size()) {
+            views_[i]->set(tile.title, tile.value, tile.detail, paintOf(tile.tint));
+        } else {
+            views_.push_back(new StatTile(tile.title, tile.value, tile.detail, paintOf(tile.tint), this));
+            row_->addWidget(views_.back(), 1);
+        }
+    }
+    tiles_ = std::move(tiles);
 }
 
 }

@@ -11,6 +11,8 @@ class QHBoxLayout;
 
 namespace kestravo {
 
+class StatTile;
+
 // The five summary tiles above the keyword table, over all the rows of the app in the market.
 class SummaryStripView : public QWidget {
     Q_OBJECT
@@ -21,9 +23,8 @@ public:
     void setRows(const std::vector<TrackedKeywordRow>& rows);
 
 private:
-    QWidget* makeTile(const SummaryTile& tile);
-
     QHBoxLayout* row_;
+    std::vector<StatTile*> views_;
     // What the tiles show.
     std::vector<SummaryTile> tiles_;
 };
