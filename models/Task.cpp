@@ -45,6 +45,10 @@ Task::~Task() {
 
 void Task::cancel() { thread_.request_stop(); }
 
+void Task::detach() {
+    if (thread_.joinable()) thread_.detach();
+}
+
 void Task::join() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }

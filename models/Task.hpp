@@ -46,6 +46,8 @@ public:
 
     void cancel();
     void join();
+    // Lets the thread end on its own: for a task whose body has returned and holds nothing.
+    void detach();
     bool joinable() const { return thread_.joinable(); }
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
 
 // The Tasks of one owner on the GUI thread. A task that is cancelled is not waited for there:
-// it is joined once its body has returned, or when the group goes.
+// once its body has returned and let go of what it held it is left to end on its own, and when
+// the group goes it waits for the rest.
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +39,7 @@ private:
         Task task;
     };
 
-    void joinFinished();
+    void letFinishedGo();
 
     Key next_ = 0;
     std::vector<Entry> entries_;
