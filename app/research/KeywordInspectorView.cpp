@@ -162,7 +162,7 @@ QLayout* KeywordInspectorView::makeHeader(QWidget* content) {
     title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     title_->setWordWrap(true);
     header->addWidget(title_);
-    subtitle_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout),
+    subtitle_ = new KitLabel(QString(), withFlagGlyphs(rampFont(PalvenorType::Style::callout)),
                              Paint::system(SystemColor::secondaryLabel), content);
     subtitle_->setObjectName(QStringLiteral("inspectorMarket"));
     header->addWidget(subtitle_);
