@@ -141,7 +141,6 @@ void BM_InspectorLoadToFirstPaint(benchmark::State& state) {
     // The inspector column of a window on a laptop screen.
     view.resize(380, 900);
     view.show();
-    auto* chart = view.findChild<QWidget*>(QStringLiteral("positionChart"));
     std::size_t turn = 0;
     for (auto _ : state) {
         ResearchSelection selection;
@@ -149,7 +148,8 @@ void BM_InspectorLoadToFirstPaint(benchmark::State& state) {
         selection.keywordId = world.keywords[turn++ % world.keywords.size()];
         view.setSelection(selection);
         spinUntil([&] { return !model.isLoading(); });
-        // The first paint after the load, with the rank chart in it.
+        // The first paint after the load, with the rank chart in it (made with the first keyword).
+        auto* chart = view.findChild<QWidget*>(QStringLiteral("positionChart"));
         PaintWatch watch(chart->findChild<QGraphicsView*>()->viewport());
         spinUntil([&] { return watch.painted; });
     }

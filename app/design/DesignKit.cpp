@@ -89,6 +89,13 @@ QFont rampFont(PalvenorType::Style style, bool tabular) {
     return spec.font();
 }
 
+QFont withFlagGlyphs(QFont font) {
+    QStringList families = font.families();
+    families.append(QStringLiteral("Noto Color Emoji"));
+    font.setFamilies(families);
+    return font;
+}
+
 QString plainToolTip(const QString& text) {
     if (text.isEmpty()) return text;
     // Marked as rich text, so that the escaped characters are shown as the characters they stand for.

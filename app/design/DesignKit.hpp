@@ -38,6 +38,10 @@ void paintInnerBorder(QPainter& painter, const QRectF& shape, double radius, con
 
 // A ramp style's font at scale 1, with tabular digits when asked.
 QFont rampFont(palvenor::PalvenorType::Style style, bool tabular = false);
+// The font for a text that shows a storefront's flag: the colour emoji family follows its own, so
+// the flag's glyphs are found at once. The desktop's fallback lists that family last of all, and
+// looking for it there costs each new font some 15 ms; the flag is drawn from the same family.
+QFont withFlagGlyphs(QFont font);
 
 // A tooltip that shows the text as written, whatever characters it holds (outside text such as
 // app names and terms must never be read as markup).

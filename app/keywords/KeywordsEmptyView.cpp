@@ -25,7 +25,8 @@ KeywordsEmptyView::KeywordsEmptyView(KeywordScreenModel& screen, bool offersSugg
                                Paint::system(SystemColor::label), this);
     column->addWidget(title, 0, Qt::AlignHCenter);
     description_ =
-        new KitLabel(QString(), rampFont(PalvenorType::Style::body), Paint::system(SystemColor::secondaryLabel), this);
+        new KitLabel(QString(), withFlagGlyphs(rampFont(PalvenorType::Style::body)),
+                     Paint::system(SystemColor::secondaryLabel), this);
     description_->setObjectName(QStringLiteral("keywordsEmptyDescription"));
     description_->setWordWrap(true);
     description_->setAlignment(Qt::AlignHCenter);

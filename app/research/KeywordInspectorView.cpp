@@ -90,16 +90,24 @@ KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, App
         QStringLiteral("Select a keyword to see its ranking history, scores and competitors."), nullptr, pages_);
     placeholder->setObjectName(QStringLiteral("inspectorEmpty"));
     pages_->addWidget(placeholder);
-    pages_->addWidget(makeContent());
     connectModel();
-
-    refreshHeader();
     refreshContent();
+}
+
+void KeywordInspectorView::ensureContent() {
+    if (content_) return;
+    content_ = makeContent();
+    // Its controls join the end of the window's tab order, after the keyword screen's, as the
+    // parts it rebuilds for each keyword always have.
+    pages_->addWidget(content_);
+    refreshHeader();
+    refreshNotes();
     refreshTiles();
     refreshHistory();
     refreshOpportunity();
     refreshScoreCards();
     popularityChart_->setScores(model_.scoreHistory());
+    refreshTopApps();
 }
 
 // The header, the notes, the tiles and the cards, scrolled.
@@ -154,7 +162,7 @@ QLayout* KeywordInspectorView::makeHeader(QWidget* content) {
     title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     title_->setWordWrap(true);
     header->addWidget(title_);
-    subtitle_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout),
+    subtitle_ = new KitLabel(QString(), withFlagGlyphs(rampFont(PalvenorType::Style::callout)),
                              Paint::system(SystemColor::secondaryLabel), content);
     subtitle_->setObjectName(QStringLiteral("inspectorMarket"));
     header->addWidget(subtitle_);
@@ -218,8 +226,9 @@ void KeywordInspectorView::connectModel() {
     });
     connect(&model_, &KeywordInspectorViewModel::appleActiveWeekChanged, this,
             [this] { schedule({Part::scoreCards}); });
-    connect(&model_, &KeywordInspectorViewModel::scoreHistoryChanged, this,
-            [this] { popularityChart_->setScores(model_.scoreHistory()); });
+    connect(&model_, &KeywordInspectorViewModel::scoreHistoryChanged, this, [this] {
+        if (content_) popularityChart_->setScores(model_.scoreHistory());
+    });
     connect(&model_, &KeywordInspectorViewModel::competitorsChanged, this, [this] { schedule({Part::topApps}); });
     connect(&model_, &KeywordInspectorViewModel::highlightAppIdChanged, this, [this] { schedule({Part::topApps}); });
 }
@@ -227,6 +236,7 @@ void KeywordInspectorView::connectModel() {
 void KeywordInspectorView::setSelection(const ResearchSelection& selection) {
     const bool marketChanged = selection.marketKey() != selection_.marketKey();
     selection_ = selection;
+    if (selection_.keywordId) ensureContent();
     if (marketChanged) {
         refreshHeader();
         refreshApple();
@@ -262,19 +272,23 @@ void KeywordInspectorView::load() {
 }
 
 void KeywordInspectorView::refreshContent() {
+    refreshApple();
+    if (!model_.term() && !content_) return;
+    ensureContent();
     pages_->setCurrentIndex(model_.term() ? 1 : 0);
     title_->setText(QString::fromStdString(model_.term().value_or("")));
-    refreshApple();
     schedule({Part::topApps});
 }
 
 void KeywordInspectorView::refreshHeader() {
+    if (!content_) return;
     std::string line = storefrontLabel(selection_.marketKey());
     if (const auto updated = model_.updatedText()) line += "  \u00B7  " + *updated;
     subtitle_->setText(QString::fromStdString(line));
 }
 
 void KeywordInspectorView::refreshNotes() {
+    if (!content_) return;
     std::optional<NotesRow> row;
     if (selection_.appId && row_) row = NotesRow{*selection_.appId, selection_.marketKey(), row_->keywordId};
     notes_->setVisible(row.has_value());
@@ -294,6 +308,7 @@ void KeywordInspectorView::refreshTiles() {
 }
 
 void KeywordInspectorView::refreshHistory() {
+    if (!content_) return;
     range_->setSelection(QVariant::fromValue(int(model_.rangeDays())));
     positionChart_->setPoints(model_.visibleHistory(), kUnrankedY);
 }
@@ -357,6 +372,7 @@ void KeywordInspectorView::schedule(std::initializer_list<Part> parts) {
 
 void KeywordInspectorView::rebuildPending() {
     const auto pending = std::exchange(pending_, {});
+    if (!content_) return;
     if (pending.test(std::size_t(Part::tiles))) refreshTiles();
     if (pending.test(std::size_t(Part::opportunity))) refreshOpportunity();
     if (pending.test(std::size_t(Part::scoreCards))) refreshScoreCards();

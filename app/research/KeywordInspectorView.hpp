@@ -36,7 +36,8 @@ class PositionChartView;
 // market: its title and market, notes, the rank, opportunity, popularity and difficulty tiles,
 // the rank history with its range, the opportunity, popularity and difficulty cards and the apps
 // that rank for it. Without a keyword, a placeholder. It loads its model whenever the selection
-// changes and when it is shown.
+// changes and when it is shown. The details are made when the first keyword is selected: a window
+// opens with none, and they are much of its making.
 class KeywordInspectorView : public QWidget {
     Q_OBJECT
 
@@ -54,6 +55,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Makes the details and fills them from the model and the selection, once.
+    void ensureContent();
     QWidget* makeContent();
     QLayout* makeHeader(QWidget* content);
     QWidget* makeRankCard(QWidget* content);
@@ -85,17 +88,19 @@ private:
     QTimer holdPaint_;
 
     QStackedWidget* pages_;
-    palvenor::KitLabel* title_;
-    palvenor::KitLabel* subtitle_;
-    NotesField* notes_;
-    QGridLayout* tiles_;
-    palvenor::HazelSegmented* range_;
-    PositionChartView* positionChart_;
-    Card* opportunityCard_;
-    Card* popularityCard_;
-    Card* difficultyCard_;
-    Card* topAppsCard_;
-    PopularityHistoryView* popularityChart_;
+    // The details, none until the first keyword is selected; every refresh of them waits for them.
+    QWidget* content_ = nullptr;
+    palvenor::KitLabel* title_ = nullptr;
+    palvenor::KitLabel* subtitle_ = nullptr;
+    NotesField* notes_ = nullptr;
+    QGridLayout* tiles_ = nullptr;
+    palvenor::HazelSegmented* range_ = nullptr;
+    PositionChartView* positionChart_ = nullptr;
+    Card* opportunityCard_ = nullptr;
+    Card* popularityCard_ = nullptr;
+    Card* difficultyCard_ = nullptr;
+    Card* topAppsCard_ = nullptr;
+    PopularityHistoryView* popularityChart_ = nullptr;
 };
 
 }

@@ -66,7 +66,7 @@ MainToolbarView::MainToolbarView(AppEnvironment& env, MainWindowModel& model, QW
 
     market_ = new QToolButton(this);
     market_->setObjectName(QStringLiteral("marketButton"));
-    market_->setFont(rampFont(PalvenorType::Style::body, true));
+    market_->setFont(withFlagGlyphs(rampFont(PalvenorType::Style::body, true)));
     market_->setAutoRaise(true);
     // A shortcut of its own: setText() would replace a button's shortcut with the text's mnemonic.
     clickOnKey(QKeySequence(QStringLiteral("Ctrl+L")), market_);

@@ -88,6 +88,21 @@ TEST_F(KeywordInspectorViewTest, ShowsTheLoadedKeywordWithItsTilesAndCards) {
     EXPECT_TRUE(find<NotesField>(QStringLiteral("inspectorNotes"))->isVisible());
 }
 
+// The details are made with the first keyword; a view made over a model that already holds one
+// shows it from the start, as the one that loaded it does.
+TEST_F(KeywordInspectorViewTest, AViewMadeOverALoadedModelShowsItsKeyword) {
+    showSelected();
+    KeywordInspectorView late{model, apple, nullptr};
+    testing::drainEvents();
+    ASSERT_EQ(late.findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("inspectorContent"));
+    EXPECT_EQ(late.findChild<QLabel*>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
+    for (const char* title : {"Opportunity", "Popularity", "Difficulty"}) {
+        const QString name = QStringLiteral("inspectorTile") + QLatin1String(title);
+        EXPECT_EQ(late.findChild<StatTile*>(name)->valueView()->text(), tileValue(title)) << title;
+    }
+    EXPECT_EQ(late.findChildren<QWidget*>(QStringLiteral("competitorRow")).size(), 3);
+}
+
 TEST_F(KeywordInspectorViewTest, WithoutScoreOrInsightTheirCardsStayAwayAndTheTilesShowDashes) {
     const auto bare = track(1, "bare");
     auto selection = selected();
