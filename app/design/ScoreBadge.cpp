@@ -7,6 +7,7 @@
 
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/TextWidth.hpp"
 #include "app/design/MetricBar.hpp"
 #include "kit/ui/PalvenorColor.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
@@ -81,7 +82,7 @@ void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook
     if (!look.prefix.isEmpty()) {
         painter.setFont(font);
         painter.setPen(cellColor(CellColor::tertiary, environment));
-        const double width = QFontMetricsF(font).horizontalAdvance(look.prefix);
+        const double width = textWidth(font, look.prefix);
         painter.drawText(QRectF(x, rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, look.prefix);
         x += width + 2;
     }
@@ -89,7 +90,7 @@ void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook
     value.setWeight(QFont::Medium);
     painter.setFont(value);
     painter.setPen(cellColor(CellColor::primary, environment));
-    const double valueWidth = QFontMetricsF(value).horizontalAdvance(look.value);
+    const double valueWidth = textWidth(value, look.value);
     painter.drawText(QRectF(x, rect.top(), valueWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, look.value);
     x += valueWidth + 2;
     if (look.seal) {
@@ -148,7 +149,7 @@ void paintOpportunityBadge(QPainter& painter, const QRectF& rect, const Opportun
     value.setWeight(QFont::DemiBold);
     painter.setFont(value);
     painter.setPen(cellColor(CellColor::primary, environment));
-    const double width = std::max(kOpportunityMinimum, QFontMetricsF(value).horizontalAdvance(look.value));
+    const double width = std::max(kOpportunityMinimum, textWidth(value, look.value));
     painter.drawText(QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      look.value);
     // A chip that does not fit whole is left out rather than cut.
