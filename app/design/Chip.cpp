@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/design/DesignKit.hpp"
-#include "app/design/TextWidth.hpp"
+#include "app/design/TextLines.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 
 namespace kestravo {
@@ -51,7 +51,7 @@ void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const
     painter.setFont(font);
     painter.setPen(chipText(tint, environment));
     const QRectF inner = rect.adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
-    painter.drawText(inner, Qt::AlignCenter, elidedText(font, text, inner.width()));
+    drawTextLine(painter, inner, Qt::AlignCenter, elidedText(font, text, inner.width()));
     painter.restore();
 }
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/design/DesignKit.hpp"
-#include "app/design/TextWidth.hpp"
+#include "app/design/TextLines.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 namespace kestravo {
@@ -26,7 +26,7 @@ QFont captionFont(bool semibold = false) {
 void paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color) {
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+    drawTextLine(painter, rect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/design/DesignKit.hpp"
-#include "app/design/TextWidth.hpp"
+#include "app/design/TextLines.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 namespace kestravo {
@@ -69,12 +69,13 @@ void paintRankBadge(QPainter& painter, const QRectF& rect, const RankBadgeLook& 
     } else {
         painter.setFont(font);
         painter.setPen(systemColor(look.glyphColor, dark));
-        painter.drawText(glyphRect, Qt::AlignLeft | Qt::AlignVCenter, kHash);
+        drawTextLine(painter, glyphRect, Qt::AlignLeft | Qt::AlignVCenter, kHash);
     }
     painter.setFont(numberFont(look, font));
     painter.setPen(systemColor(look.numberColor, dark));
-    painter.drawText(QRectF(rect.left() + glyph + kSpacing, rect.top(), rect.width() - glyph - kSpacing, rect.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, look.number);
+    drawTextLine(painter,
+                 QRectF(rect.left() + glyph + kSpacing, rect.top(), rect.width() - glyph - kSpacing, rect.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, look.number);
     painter.restore();
 }
 

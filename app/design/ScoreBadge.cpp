@@ -7,7 +7,7 @@
 
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
-#include "app/design/TextWidth.hpp"
+#include "app/design/TextLines.hpp"
 #include "app/design/MetricBar.hpp"
 #include "kit/ui/PalvenorColor.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
@@ -83,7 +83,8 @@ void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook
         painter.setFont(font);
         painter.setPen(cellColor(CellColor::tertiary, environment));
         const double width = textWidth(font, look.prefix);
-        painter.drawText(QRectF(x, rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, look.prefix);
+        drawTextLine(painter, QRectF(x, rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     look.prefix);
         x += width + 2;
     }
     QFont value = font;
@@ -91,7 +92,8 @@ void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook
     painter.setFont(value);
     painter.setPen(cellColor(CellColor::primary, environment));
     const double valueWidth = textWidth(value, look.value);
-    painter.drawText(QRectF(x, rect.top(), valueWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, look.value);
+    drawTextLine(painter, QRectF(x, rect.top(), valueWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 look.value);
     x += valueWidth + 2;
     if (look.seal) {
         const QFont caption = rampFont(PalvenorType::Style::caption);
@@ -150,8 +152,8 @@ void paintOpportunityBadge(QPainter& painter, const QRectF& rect, const Opportun
     painter.setFont(value);
     painter.setPen(cellColor(CellColor::primary, environment));
     const double width = std::max(kOpportunityMinimum, textWidth(value, look.value));
-    painter.drawText(QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     look.value);
+    drawTextLine(painter, QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 look.value);
     // A chip that does not fit whole is left out rather than cut.
     if (const QSizeF size = look.chip ? chipSize(*look.chip) : QSizeF();
         look.chip && rect.left() + width + 8 + size.width() <= rect.right()) {

@@ -17,7 +17,7 @@
 #include "app/keywords/KeywordTableModel.hpp"
 #include "app/design/PositionCell.hpp"
 #include "app/design/ScoreBadge.hpp"
-#include "app/design/TextWidth.hpp"
+#include "app/design/TextLines.hpp"
 
 namespace kestravo {
 
@@ -54,8 +54,8 @@ void paintKeyword(QPainter& painter, const QRectF& rect, const TrackedKeywordRow
     painter.setPen(cellColor(CellColor::primary, environment));
     const QString text = QString::fromStdString(row.term);
     const double width = std::min(textWidth(term, text), rect.width());
-    painter.drawText(QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     elidedText(term, text, rect.width()));
+    drawTextLine(painter, QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 elidedText(term, text, rect.width()));
     double x = rect.left() + width + 6;
     const QColor accent = appAccentColor().resolve(environment);
     for (const auto& tag : row.tags) {
@@ -104,8 +104,8 @@ void paintApps(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& r
     if (counts.overflow) {
         painter.setFont(font);
         painter.setPen(cellColor(CellColor::secondary, environment));
-        painter.drawText(QRectF(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         overflowText(*counts.overflow));
+        drawTextLine(painter, QRectF(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     overflowText(*counts.overflow));
     }
 }
 
@@ -138,8 +138,8 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             const QFont font = column == KeywordColumn::last ? rampFont(PalvenorType::Style::callout, true) : body;
             painter->setFont(font);
             painter->setPen(cellColor(CellColor::secondary, environment));
-            painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
-                              elidedText(font, index.data().toString(), rect.width()));
+            drawTextLine(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
+                         elidedText(font, index.data().toString(), rect.width()));
             break;
         }
         case KeywordColumn::popularity:
