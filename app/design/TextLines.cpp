@@ -3,7 +3,9 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
-#include <QStaticText>
+#include <QTextLayout>
+
+#include <memory>
 
 namespace kestravo {
 
@@ -45,8 +47,15 @@ namespace kestravo {
 
 namespace {
 
-// What QPainter::drawText lays out as more than one line, or as variants.
-bool isOneLine(const QString& text) {
+// A few screens of rows.
+constexpr qsizetype kLinesRemembered = 2'000;
+
+// What QPainter::drawText lays out in more than one line, or as variants, or decorates.
+bool isPlainLine(const QPainter& painter, const QString& text) {
+    const QFont& font = painter.font();
+    if (painter.layoutDirection() != Qt::LeftToRight || font.underline() || font.overline() || font.strikeOut() ||
+        QFontMetricsF(font).leading() != 0)
+        return false;
     for (const QChar c : text) {
         if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
             c == kVariantSeparator)
@@ -55,41 +64,48 @@ bool isOneLine(const QString& text) {
     return true;
 }
 
-const QStaticText& shaped(const QFont& font, const QString& text) {
-    thread_local QHash<Measured, QStaticText> lines;
+// The line as drawText lays it out for a left-to-right painter.
+const QTextLayout& laidOut(const QFont& font, const QString& text) {
+    thread_local QHash<Measured, std::shared_ptr<QTextLayout>> lines;
     Measured key{font, text};
-    if (const auto found = lines.constFind(key); found != lines.cend()) return *found;
-    if (lines.size() >= kRemembered) lines.clear();
-    QStaticText line(text);
-    line.setTextFormat(Qt::PlainText);
-    line.prepare(QTransform(), font);
-    return *lines.insert(std::move(key), std::move(line));
+    if (const auto found = lines.constFind(key); found != lines.cend()) return **found;
+    if (lines.size() >= kLinesRemembered) lines.clear();
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    return **lines.insert(std::move(key), std::move(layout));
 }
 
 }
 
 void drawTextLine(QPainter& painter, const QRectF& rect, Qt::Alignment alignment, const QString& text) {
     if (text.isEmpty()) return;
-    if (!isOneLine(text)) return painter.drawText(rect, int(alignment), text);
-    const QFont font = painter.font();
-    const QFontMetricsF metrics(font);
-    const double width = textWidth(font, text);
-    const double height = metrics.ascent() + metrics.descent();
+    if (!isPlainLine(painter, text)) return painter.drawText(rect, int(alignment), text);
+    const QTextLine line = laidOut(painter.font(), text).lineAt(0);
+    const double height = line.ascent() + line.descent();
     double x = rect.left();
-    if (alignment & Qt::AlignRight) x = rect.right() - width;
-    if (alignment & Qt::AlignHCenter) x = rect.left() + (rect.width() - width) / 2;
+    if (alignment & Qt::AlignRight) x = rect.right() - line.horizontalAdvance();
+    if (alignment & Qt::AlignHCenter) x = rect.left() + (rect.width() - line.horizontalAdvance()) / 2;
     double y = rect.top();
     if (alignment & Qt::AlignBottom) y = rect.bottom() - height;
     if (alignment & Qt::AlignVCenter) y = rect.top() + (rect.height() - height) / 2;
-    const QStaticText& line = shaped(font, text);
-    // Like drawText, it clips only a line whose layout (with its last glyph's overhang) is larger
-    // than the rectangle.
-    const bool clips = !rect.contains(QRectF(x, y, line.size().width(), height));
+    // Like drawText, it clips only a line that is larger than the rectangle.
+    const bool clips = !rect.contains(QRectF(x, y, line.naturalTextWidth(), height));
     if (clips) {
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
     }
-    painter.drawStaticText(QPointF(x, y), line);
+    line.draw(&painter, QPointF(x, y));
     if (clips) painter.restore();
 }
 
