@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/TextLines.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 
 namespace kestravo {
@@ -37,8 +38,8 @@ QColor chipText(const QColor& tint, const KitEnvironment& environment) {
 }
 
 QSizeF chipSize(const QString& text) {
-    const QFontMetricsF metrics(chipFont());
-    return {metrics.horizontalAdvance(text) + 2 * kHorizontalPadding, metrics.height() + 2 * kVerticalPadding};
+    const QFont font = chipFont();
+    return {textWidth(font, text) + 2 * kHorizontalPadding, QFontMetricsF(font).height() + 2 * kVerticalPadding};
 }
 
 void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const QColor& tint,
@@ -46,10 +47,11 @@ void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(roundedPath(rect, rect.height() / 2), chipBackground(tint, environment));
-    painter.setFont(chipFont());
+    const QFont font = chipFont();
+    painter.setFont(font);
     painter.setPen(chipText(tint, environment));
     const QRectF inner = rect.adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
-    painter.drawText(inner, Qt::AlignCenter, QFontMetricsF(chipFont()).elidedText(text, Qt::ElideRight, inner.width()));
+    drawTextLine(painter, inner, Qt::AlignCenter, elidedText(font, text, inner.width()));
     painter.restore();
 }
 

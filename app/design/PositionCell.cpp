@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/TextLines.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 namespace kestravo {
@@ -25,7 +26,7 @@ QFont captionFont(bool semibold = false) {
 void paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color) {
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+    drawTextLine(painter, rect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 }
@@ -45,8 +46,8 @@ ChangeCellLook ChangeCellLook::of(std::optional<std::int64_t> change) {
 }
 
 double changeCellWidth(const ChangeCellLook& look) {
-    const QFontMetricsF metrics(captionFont());
-    return (look.moved ? metrics.height() + 1 : 0) + metrics.horizontalAdvance(look.text);
+    const QFont font = captionFont();
+    return (look.moved ? QFontMetricsF(font).height() + 1 : 0) + textWidth(font, look.text);
 }
 
 void paintChangeCell(QPainter& painter, const QRectF& rect, const ChangeCellLook& look,
@@ -85,7 +86,7 @@ void paintPositionCell(QPainter& painter, const QRectF& rect, const PositionCell
     painter.save();
     QFont text = font;
     if (look.semibold) text.setWeight(QFont::DemiBold);
-    const double width = std::max(kPositionMinimum, QFontMetricsF(text).horizontalAdvance(look.text));
+    const double width = std::max(kPositionMinimum, textWidth(text, look.text));
     paintText(painter, QRectF(rect.left(), rect.top(), width, rect.height()), look.text, text,
               cellColor(look.color, environment));
     if (look.change) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/TextLines.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
 
 namespace kestravo {
@@ -24,7 +25,7 @@ QFont numberFont(const RankBadgeLook& look, QFont font) {
 double medalSize() { return QFontMetricsF(rampFont(PalvenorType::Style::callout)).height() * 0.85; }
 
 double glyphWidth(const RankBadgeLook& look, const QFont& font) {
-    return look.glyph == RankBadgeLook::Glyph::medal ? medalSize() : QFontMetricsF(font).horizontalAdvance(kHash);
+    return look.glyph == RankBadgeLook::Glyph::medal ? medalSize() : textWidth(font, kHash);
 }
 
 }
@@ -50,7 +51,7 @@ RankBadgeLook RankBadgeLook::of(std::optional<std::int64_t> position) {
 }
 
 double rankBadgeWidth(const RankBadgeLook& look, const QFont& font) {
-    return glyphWidth(look, font) + kSpacing + QFontMetricsF(numberFont(look, font)).horizontalAdvance(look.number);
+    return glyphWidth(look, font) + kSpacing + textWidth(numberFont(look, font), look.number);
 }
 
 void paintRankBadge(QPainter& painter, const QRectF& rect, const RankBadgeLook& look, const QFont& font,
@@ -68,12 +69,13 @@ void paintRankBadge(QPainter& painter, const QRectF& rect, const RankBadgeLook& 
     } else {
         painter.setFont(font);
         painter.setPen(systemColor(look.glyphColor, dark));
-        painter.drawText(glyphRect, Qt::AlignLeft | Qt::AlignVCenter, kHash);
+        drawTextLine(painter, glyphRect, Qt::AlignLeft | Qt::AlignVCenter, kHash);
     }
     painter.setFont(numberFont(look, font));
     painter.setPen(systemColor(look.numberColor, dark));
-    painter.drawText(QRectF(rect.left() + glyph + kSpacing, rect.top(), rect.width() - glyph - kSpacing, rect.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, look.number);
+    drawTextLine(painter,
+                 QRectF(rect.left() + glyph + kSpacing, rect.top(), rect.width() - glyph - kSpacing, rect.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, look.number);
     painter.restore();
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/TextLines.hpp"
 #include "app/design/MetricBar.hpp"
 #include "kit/ui/PalvenorColor.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
@@ -81,16 +82,18 @@ void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook
     if (!look.prefix.isEmpty()) {
         painter.setFont(font);
         painter.setPen(cellColor(CellColor::tertiary, environment));
-        const double width = QFontMetricsF(font).horizontalAdvance(look.prefix);
-        painter.drawText(QRectF(x, rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, look.prefix);
+        const double width = textWidth(font, look.prefix);
+        drawTextLine(painter, QRectF(x, rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     look.prefix);
         x += width + 2;
     }
     QFont value = font;
     value.setWeight(QFont::Medium);
     painter.setFont(value);
     painter.setPen(cellColor(CellColor::primary, environment));
-    const double valueWidth = QFontMetricsF(value).horizontalAdvance(look.value);
-    painter.drawText(QRectF(x, rect.top(), valueWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, look.value);
+    const double valueWidth = textWidth(value, look.value);
+    drawTextLine(painter, QRectF(x, rect.top(), valueWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 look.value);
     x += valueWidth + 2;
     if (look.seal) {
         const QFont caption = rampFont(PalvenorType::Style::caption);
@@ -148,9 +151,9 @@ void paintOpportunityBadge(QPainter& painter, const QRectF& rect, const Opportun
     value.setWeight(QFont::DemiBold);
     painter.setFont(value);
     painter.setPen(cellColor(CellColor::primary, environment));
-    const double width = std::max(kOpportunityMinimum, QFontMetricsF(value).horizontalAdvance(look.value));
-    painter.drawText(QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     look.value);
+    const double width = std::max(kOpportunityMinimum, textWidth(value, look.value));
+    drawTextLine(painter, QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 look.value);
     // A chip that does not fit whole is left out rather than cut.
     if (const QSizeF size = look.chip ? chipSize(*look.chip) : QSizeF();
         look.chip && rect.left() + width + 8 + size.width() <= rect.right()) {

@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -18,6 +17,7 @@
 #include "app/keywords/KeywordTableModel.hpp"
 #include "app/design/PositionCell.hpp"
 #include "app/design/ScoreBadge.hpp"
+#include "app/design/TextLines.hpp"
 
 namespace kestravo {
 
@@ -52,11 +52,10 @@ void paintKeyword(QPainter& painter, const QRectF& rect, const TrackedKeywordRow
     term.setWeight(QFont::Medium);
     painter.setFont(term);
     painter.setPen(cellColor(CellColor::primary, environment));
-    const QFontMetricsF metrics(term);
     const QString text = QString::fromStdString(row.term);
-    const double width = std::min(metrics.horizontalAdvance(text), rect.width());
-    painter.drawText(QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     metrics.elidedText(text, Qt::ElideRight, rect.width()));
+    const double width = std::min(textWidth(term, text), rect.width());
+    drawTextLine(painter, QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 elidedText(term, text, rect.width()));
     double x = rect.left() + width + 6;
     const QColor accent = appAccentColor().resolve(environment);
     for (const auto& tag : row.tags) {
@@ -79,10 +78,9 @@ QString overflowText(std::int64_t overflow) { return QStringLiteral("+%1").arg(o
 AppIconStripCounts fittedCounts(const TrackedKeywordRow& row, double width, const QFont& font) {
     auto counts = AppIconStripCounts::of(row.topApps.size(), row.appsCount);
     const auto total = std::max(row.appsCount.value_or(0), static_cast<std::int64_t>(row.topApps.size()));
-    const QFontMetricsF metrics(font);
-    const auto needed = [&metrics](const AppIconStripCounts& shown) {
+    const auto needed = [&font](const AppIconStripCounts& shown) {
         return double(shown.shown) * (kIconSize + 5) +
-               (shown.overflow ? metrics.horizontalAdvance(overflowText(*shown.overflow)) : 0);
+               (shown.overflow ? textWidth(font, overflowText(*shown.overflow)) : 0);
     };
     while (counts.shown > 0 && needed(counts) > width) counts = AppIconStripCounts::of(counts.shown - 1, total);
     return counts;
@@ -106,8 +104,8 @@ void paintApps(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& r
     if (counts.overflow) {
         painter.setFont(font);
         painter.setPen(cellColor(CellColor::secondary, environment));
-        painter.drawText(QRectF(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         overflowText(*counts.overflow));
+        drawTextLine(painter, QRectF(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     overflowText(*counts.overflow));
     }
 }
 
@@ -140,8 +138,8 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             const QFont font = column == KeywordColumn::last ? rampFont(PalvenorType::Style::callout, true) : body;
             painter->setFont(font);
             painter->setPen(cellColor(CellColor::secondary, environment));
-            painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter,
-                              QFontMetricsF(font).elidedText(index.data().toString(), Qt::ElideRight, rect.width()));
+            drawTextLine(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
+                         elidedText(font, index.data().toString(), rect.width()));
             break;
         }
         case KeywordColumn::popularity:

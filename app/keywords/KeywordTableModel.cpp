@@ -64,6 +64,7 @@ void KeywordTableModel::sort(int column, Qt::SortOrder order) {
 void KeywordTableModel::setSortOrder(KeywordSortOrder order) {
     if (order == sortOrder_) return;
     sortOrder_ = std::move(order);
+    sorted_.clear();
     rebuild();
     Q_EMIT sortOrderChanged();
 }
@@ -94,18 +95,41 @@ int KeywordTableModel::rowOf(std::int64_t keywordId) const {
 
 void KeywordTableModel::rebuild() {
     auto rows = keywords_.rowsSnapshot();
-    std::vector<const TrackedKeywordRow*> next;
+    const auto& sorted = sortedRows(rows);
     const auto kept = keywords_.filteredIndices();
-    next.reserve(kept.size());
-    for (const std::size_t index : kept) next.push_back(&(*rows)[index]);
-    sortRows(next, sortOrder_);
+    std::vector<const TrackedKeywordRow*> next;
+    if (kept.size() == rows->size()) {
+        next = sorted;
+    } else {
+        // The stable sort of all rows, narrowed, is the stable sort of the rows kept.
+        std::vector<bool> keeps(rows->size());
+        for (const std::size_t index : kept) keeps[index] = true;
+        next.reserve(kept.size());
+        for (const auto* row : sorted) {
+            if (keeps[std::size_t(row - rows->data())]) next.push_back(row);
+        }
+    }
     apply(std::move(next), std::move(rows));
+}
+
+const std::vector<const TrackedKeywordRow*>& KeywordTableModel::sortedRows(
+    const std::shared_ptr<const std::vector<TrackedKeywordRow>>& rows) {
+    if (rows != rows_) sorted_.clear();
+    if (sorted_.size() != rows->size()) {
+        sorted_.clear();
+        sorted_.reserve(rows->size());
+        for (const auto& row : *rows) sorted_.push_back(&row);
+        sortRows(sorted_, sortOrder_);
+    }
+    return sorted_;
 }
 
 void KeywordTableModel::updateRows(const std::vector<std::int64_t>& keywordIds) {
     // The shown rows point at the new values already. Rows that leave the search and filters go,
     // rows that sort elsewhere move one by one, and rows that come in are inserted at their place,
     // so the views keep their selection and scroll position and redraw only what changed.
+    // Their values changed in place, so their places among all rows may have.
+    sorted_.clear();
     std::vector<int> leaving;
     std::vector<const TrackedKeywordRow*> unsettled;
     std::vector<const TrackedKeywordRow*> entering;

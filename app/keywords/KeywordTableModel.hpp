@@ -65,6 +65,10 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    // All rows in the table's order, sorted again only when the rows or the order change, so that
+    // a search or a filter keeps its rows without sorting them.
+    const std::vector<const TrackedKeywordRow*>& sortedRows(
+        const std::shared_ptr<const std::vector<TrackedKeywordRow>>& rows);
     void updateRows(const std::vector<std::int64_t>& keywordIds);
     // The strict order of the shown rows.
     bool before(const TrackedKeywordRow* a, const TrackedKeywordRow* b) const;
@@ -83,6 +87,8 @@ private:
     // The rows the pointers point into.
     std::shared_ptr<const std::vector<TrackedKeywordRow>> rows_;
     std::vector<const TrackedKeywordRow*> visible_;
+    // Every row of rows_ in the table's order; empty when it has to be sorted again.
+    std::vector<const TrackedKeywordRow*> sorted_;
     std::unordered_map<std::int64_t, int> rowById_;
 };
 
