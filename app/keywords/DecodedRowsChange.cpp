@@ -1,7 +1,9 @@
 #include "app/keywords/DecodedRowsChange.hpp"
 
+#include <algorithm>
 #include <utility>
 
+#include "models/KeywordFilter.hpp"
 #include "models/Task.hpp"
 
 namespace kestravo {
@@ -15,7 +17,28 @@ DecodedRowsChange DecodedRowsChange::decoded(TrackedRowsChange change) {
         trends.insert_or_assign(row.keywordId, trendPairs(row.trend));
         row.trend = {};
     }
-    return {std::move(change), std::move(trends)};
+    return {std::move(change), std::move(trends), std::nullopt};
+}
+
+DecodedRowsChange DecodedRowsChange::decodedAndPrepared(TrackedRowsChange change, const KeywordSortOrder& order) {
+    auto decoded = DecodedRowsChange::decoded(std::move(change));
+    if (!decoded.change.complete) return decoded;
+    const auto& rows = decoded.change.rows;
+    Prepared prepared{{}, {}, order, {}};
+    prepared.indexById.reserve(rows.size());
+    prepared.searchForms.reserve(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        checkCancellation();
+        prepared.indexById.emplace(rows[index].keywordId, index);
+        prepared.searchForms.push_back(KeywordFilter::searchForm(rows[index].term));
+    }
+    std::vector<const TrackedKeywordRow*> sorted(rows.size());
+    std::transform(rows.begin(), rows.end(), sorted.begin(), [](const TrackedKeywordRow& row) { return &row; });
+    sortRows(sorted, order);
+    prepared.sorted.reserve(rows.size());
+    for (const auto* row : sorted) prepared.sorted.push_back(std::size_t(row - rows.data()));
+    decoded.prepared = std::move(prepared);
+    return decoded;
 }
 
 DecodedRowsChange DecodedRowsChange::combined(DecodedRowsChange earlier, DecodedRowsChange later) {
@@ -23,6 +46,8 @@ DecodedRowsChange DecodedRowsChange::combined(DecodedRowsChange earlier, Decoded
     for (const std::int64_t keywordId : later.change.removedKeywordIds) earlier.trends.erase(keywordId);
     for (auto& [keywordId, trend] : later.trends) earlier.trends.insert_or_assign(keywordId, std::move(trend));
     earlier.change = TrackedRowsChange::combined(std::move(earlier.change), std::move(later.change));
+    // Built from rows that have changed since.
+    earlier.prepared.reset();
     return earlier;
 }
 

@@ -19,6 +19,7 @@ KeywordTableModel::KeywordTableModel(KeywordsViewModel& keywords, std::shared_pt
     }
     connect(&keywords_, &KeywordsViewModel::rowsUpdated, this, &KeywordTableModel::updateRows);
     connect(&keywords_, &KeywordsViewModel::refreshingChanged, this, &KeywordTableModel::refreshKeywordColumn);
+    keywords_.setRowOrder(sortOrder_);
     rebuild();
 }
 
@@ -64,6 +65,7 @@ void KeywordTableModel::sort(int column, Qt::SortOrder order) {
 void KeywordTableModel::setSortOrder(KeywordSortOrder order) {
     if (order == sortOrder_) return;
     sortOrder_ = std::move(order);
+    keywords_.setRowOrder(sortOrder_);
     sorted_.clear();
     rebuild();
     Q_EMIT sortOrderChanged();
@@ -118,8 +120,12 @@ const std::vector<const TrackedKeywordRow*>& KeywordTableModel::sortedRows(
     if (sorted_.size() != rows->size()) {
         sorted_.clear();
         sorted_.reserve(rows->size());
-        for (const auto& row : *rows) sorted_.push_back(&row);
-        sortRows(sorted_, sortOrder_);
+        if (const auto* positions = keywords_.sortedPositions(sortOrder_)) {
+            for (const std::size_t position : *positions) sorted_.push_back(&(*rows)[position]);
+        } else {
+            for (const auto& row : *rows) sorted_.push_back(&row);
+            sortRows(sorted_, sortOrder_);
+        }
     }
     return sorted_;
 }
@@ -222,6 +228,15 @@ void KeywordTableModel::addRow(const TrackedKeywordRow* row) {
 
 void KeywordTableModel::apply(std::vector<const TrackedKeywordRow*> next,
                               std::shared_ptr<const std::vector<TrackedKeywordRow>> rows) {
+    if (visible_.empty() && !next.empty()) {
+        // Nothing shown to keep: the first rows come in whole.
+        beginResetModel();
+        visible_ = std::move(next);
+        rows_ = std::move(rows);
+        indexRows();
+        endResetModel();
+        return;
+    }
     std::unordered_map<std::int64_t, const TrackedKeywordRow*> nextById;
     nextById.reserve(next.size());
     for (const auto* row : next) nextById.emplace(row->keywordId, row);

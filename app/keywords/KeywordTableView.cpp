@@ -81,6 +81,7 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     // The overlay follows the number of rows.
     connect(&screen_.table(), &QAbstractItemModel::rowsRemoved, viewport(), qOverload<>(&QWidget::update));
     connect(&screen_.table(), &QAbstractItemModel::rowsInserted, viewport(), qOverload<>(&QWidget::update));
+    connect(&screen_.table(), &QAbstractItemModel::modelReset, viewport(), qOverload<>(&QWidget::update));
 }
 
 int KeywordTableView::minimumColumnWidth(KeywordColumn column) const {

@@ -253,8 +253,10 @@ void KeywordsView::reloadIfKeyChanged() {
 
 void KeywordsView::showRows() {
     const auto& rows = screen_->keywords().rows();
-    stack_->setCurrentIndex(rows.empty() ? 1 : 0);
+    // The tiles first: while their page is still hidden, a change of theirs lays nothing out, and
+    // showing the page lays it out once.
     summary_->setRows(rows);
+    stack_->setCurrentIndex(rows.empty() ? 1 : 0);
     const bool active = screen_->filtersActive();
     statusBar_->setVisible(active);
     statusText_->setText(screen_->filterStatusText());

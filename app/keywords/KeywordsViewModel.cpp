@@ -63,21 +63,42 @@ void KeywordsViewModel::setRows(Rows rows) {
     replaceRows(std::move(decoded.change.rows), std::move(decoded.trends));
 }
 
-void KeywordsViewModel::replaceRows(Rows rows, Trends trends) {
+void KeywordsViewModel::replaceRows(Rows rows, Trends trends, std::optional<DecodedRowsChange::Prepared> prepared) {
     // A delivery equal to what is shown redraws nothing.
     if (rows == *rows_ && trends == trends_) return;
     auto previous = std::exchange(rows_, std::make_shared<Rows>(std::move(rows)));
     auto previousTrends = std::make_shared<Trends>(std::exchange(trends_, std::move(trends)));
-    indexById_.clear();
-    indexById_.reserve(rows_->size());
-    for (std::size_t index = 0; index < rows_->size(); ++index) indexById_.emplace((*rows_)[index].keywordId, index);
-    prepareSearch();
+    auto previousIndex = std::make_shared<std::unordered_map<std::int64_t, std::size_t>>(std::move(indexById_));
+    if (prepared) {
+        indexById_ = std::move(prepared->indexById);
+        searchFormsMaking_.cancel();
+        searchForms_ = std::move(prepared->searchForms);
+        sortedOrder_ = std::move(prepared->order);
+        sorted_ = std::move(prepared->sorted);
+    } else {
+        indexById_.clear();
+        indexById_.reserve(rows_->size());
+        for (std::size_t index = 0; index < rows_->size(); ++index) indexById_.emplace((*rows_)[index].keywordId, index);
+        sorted_.clear();
+        prepareSearch();
+    }
     Q_EMIT rowsChanged();
     // The views hold the new list now; a long list before it is freed off the GUI thread.
-    jobs_.run([previous = std::move(previous), previousTrends = std::move(previousTrends)]() mutable {
+    jobs_.run([previous = std::move(previous), previousTrends = std::move(previousTrends),
+               previousIndex = std::move(previousIndex)]() mutable {
         previous.reset();
         previousTrends.reset();
+        previousIndex.reset();
     });
+}
+
+void KeywordsViewModel::setRowOrder(const KeywordSortOrder& order) {
+    const std::lock_guard lock(rowOrder_->mutex);
+    rowOrder_->order = order;
+}
+
+const std::vector<std::size_t>* KeywordsViewModel::sortedPositions(const KeywordSortOrder& order) const {
+    return !sorted_.empty() && sorted_.size() == rows_->size() && order == sortedOrder_ ? &sorted_ : nullptr;
 }
 
 void KeywordsViewModel::prepareSearch() {
@@ -114,7 +135,7 @@ void KeywordsViewModel::applyChange(TrackedRowsChange change) {
 void KeywordsViewModel::applyDecodedChange(DecodedRowsChange decoded) {
     auto& change = decoded.change;
     if (change.complete) {
-        replaceRows(std::move(change.rows), std::move(decoded.trends));
+        replaceRows(std::move(change.rows), std::move(decoded.trends), std::move(decoded.prepared));
         setLoaded();
         return;
     }
@@ -143,7 +164,10 @@ void KeywordsViewModel::applyDecodedChange(DecodedRowsChange decoded) {
         trends_.insert_or_assign(row.keywordId, std::move(pairs));
         updated.push_back(row.keywordId);
     }
-    if (!updated.empty()) Q_EMIT rowsUpdated(updated);
+    if (updated.empty()) return;
+    // Their values may sort elsewhere now.
+    sorted_.clear();
+    Q_EMIT rowsUpdated(updated);
 }
 
 void KeywordsViewModel::setQuery(std::string query) {
@@ -190,11 +214,17 @@ void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) 
     isLoaded_ = !appId;
     if (appId) {
         rowsQuery_.start(
-            [tracking = container_.tracking(), app = *appId, market](auto onChange, auto onError) {
+            [tracking = container_.tracking(), app = *appId, market, rowOrder = rowOrder_](auto onChange,
+                                                                                           auto onError) {
                 return tracking.observeTrackedRowChanges(
                     app, market,
-                    [onChange = std::move(onChange)](TrackedRowsChange change) {
-                        onChange(DecodedRowsChange::decoded(std::move(change)));
+                    [onChange = std::move(onChange), rowOrder](TrackedRowsChange change) {
+                        KeywordSortOrder order;
+                        {
+                            const std::lock_guard lock(rowOrder->mutex);
+                            order = rowOrder->order;
+                        }
+                        onChange(DecodedRowsChange::decodedAndPrepared(std::move(change), order));
                     },
                     std::move(onError));
             },

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -83,6 +84,12 @@ public:
     // or rows that come or go, make a new list.
     void applyDecodedChange(DecodedRowsChange decoded);
     void applyChange(TrackedRowsChange change);
+    // The order a table shows the rows in: a whole list that is read is sorted in it where it is
+    // read, so that the GUI thread need not.
+    void setRowOrder(const KeywordSortOrder& order);
+    // The positions in rows() of every row in `order`, when they were sorted ahead for the rows as
+    // they are; null otherwise.
+    const std::vector<std::size_t>* sortedPositions(const KeywordSortOrder& order) const;
     bool isObserving() const { return rowsQuery_.isActive(); }
     // Whether the observation's first rows have come (or it failed); true with nothing observed.
     // Work the table does not show waits for this (`loaded`).
@@ -139,7 +146,7 @@ Q_SIGNALS:
 
 private:
     void setLoaded();
-    void replaceRows(Rows rows, Trends trends);
+    void replaceRows(Rows rows, Trends trends, std::optional<DecodedRowsChange::Prepared> prepared = std::nullopt);
     void setIsAdding(bool adding);
     void setRefreshing(std::int64_t keywordId, bool refreshing);
     void refreshNext(std::shared_ptr<const Rows> rows, std::size_t index, std::string market);
@@ -154,6 +161,15 @@ private:
     // The search forms of the rows' terms, by position; empty until they are made. Rows updated in
     // place keep their terms, so only a new list makes them anew.
     std::vector<std::string> searchForms_;
+    // The rows sorted ahead, in the order given with them; empty when there are none.
+    KeywordSortOrder sortedOrder_;
+    std::vector<std::size_t> sorted_;
+    // Shared with the thread that reads the rows.
+    struct RowOrder {
+        std::mutex mutex;
+        KeywordSortOrder order = defaultKeywordSortOrder();
+    };
+    std::shared_ptr<RowOrder> rowOrder_ = std::make_shared<RowOrder>();
     std::string query_;
     bool isAdding_ = false;
     std::optional<std::string> errorMessage_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "KeywordRows.hpp"
+#include "models/KeywordFilter.hpp"
 
 namespace kestravo {
 namespace {
@@ -51,6 +52,26 @@ TEST(DecodedRowsChangeTest, CombinedChangesCarryTheTrendsOfTheRowsTheyLeave) {
     const auto changes = DecodedRowsChange::combined(earlier, change);
     EXPECT_EQ(positions(changes, 1), (std::vector<std::int64_t>{2}));
     EXPECT_EQ(positions(changes, 3), (std::vector<std::int64_t>{7}));
+}
+
+TEST(DecodedRowsChangeTest, AWholeListIsPreparedAsTheGuiThreadWouldBuildIt) {
+    const std::vector<TrackedKeywordRow> rows{keywordRow(7, "Éclair", 10), keywordRow(3, "beta", 30),
+                                              keywordRow(5, "alpha", 30)};
+    const KeywordSortOrder order{{KeywordColumn::popularity, false}, {KeywordColumn::keyword, true}};
+    const auto whole = DecodedRowsChange::decodedAndPrepared({true, rows, {}}, order);
+    ASSERT_TRUE(whole.prepared);
+    EXPECT_EQ(whole.prepared->order, order);
+    EXPECT_EQ(whole.prepared->sorted, (std::vector<std::size_t>{2, 1, 0}));
+    EXPECT_EQ(whole.prepared->indexById, (std::unordered_map<std::int64_t, std::size_t>{{7, 0}, {3, 1}, {5, 2}}));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(whole.prepared->searchForms[i], KeywordFilter::searchForm(rows[i].term));
+    }
+
+    // Only a whole list, and not once a change has altered its rows.
+    const auto change = DecodedRowsChange::decodedAndPrepared({false, {keywordRow(3, "beta", 90)}, {}}, order);
+    EXPECT_FALSE(change.prepared);
+    EXPECT_FALSE(DecodedRowsChange::combined(whole, change).prepared);
+    EXPECT_TRUE(DecodedRowsChange::combined(change, whole).prepared);
 }
 
 }

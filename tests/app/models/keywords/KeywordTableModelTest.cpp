@@ -284,6 +284,50 @@ TEST_F(KeywordTableModelTest, RowsThatChangeTogetherMoveIntoOrderAndTheSelection
     EXPECT_EQ(selection.selectedRows().front().data(KeywordTableModel::KeywordIdRole).toLongLong(), 3);
 }
 
+TEST_F(KeywordTableModelTest, AWholeListSortedWhereItIsReadShowsInTheTablesOrderWhileItsValuesHold) {
+    const auto wholeList = [&](std::vector<std::int64_t> popularities) {
+        KeywordsViewModel::Rows rows;
+        for (std::size_t i = 0; i < popularities.size(); ++i) {
+            rows.push_back(keywordRow(std::int64_t(i + 1), "k" + std::to_string(i + 1), popularities[i]));
+        }
+        return DecodedRowsChange::decodedAndPrepared({true, std::move(rows), {}}, table.sortOrder());
+    };
+    QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+    keywords.applyDecodedChange(wholeList({10, 40, 40, 20}));
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{2, 3, 4, 1}));
+    ASSERT_NE(keywords.sortedPositions(table.sortOrder()), nullptr);
+    EXPECT_EQ(reset.size(), 1);
+    EXPECT_EQ(inserted.size(), 0);
+    // The search finds the prepared terms.
+    keywords.setQuery("k3");
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3}));
+    keywords.setQuery("");
+
+    // A later whole list is a diff: the selection and the current row stay on their keyword.
+    QItemSelectionModel selection(&table);
+    selection.select(table.index(table.rowOf(4), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(table.index(table.rowOf(4), 0), QItemSelectionModel::NoUpdate);
+    keywords.applyDecodedChange(wholeList({10, 40, 40, 50}));
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{4, 2, 3, 1}));
+    EXPECT_EQ(reset.size(), 1);
+    ASSERT_EQ(selection.selectedRows().size(), 1);
+    EXPECT_EQ(selection.selectedRows().front().data(KeywordTableModel::KeywordIdRole).toLongLong(), 4);
+    EXPECT_EQ(selection.currentIndex().row(), 0);
+
+    // Values changed in place sort anew: the order read with the list no longer holds.
+    keywords.applyChange({false, {keywordRow(1, "k1", 90)}, {}});
+    EXPECT_EQ(keywords.sortedPositions(table.sortOrder()), nullptr);
+    keywords.setQuery("k");
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1, 4, 2, 3}));
+
+    // A list sorted in another order than the table's is sorted again.
+    keywords.applyDecodedChange(
+        DecodedRowsChange::decodedAndPrepared({true, {keywordRow(5, "k5", 1), keywordRow(6, "k6", 2)}, {}},
+                                              {{KeywordColumn::keyword, true}}));
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{6, 5}));
+}
+
 TEST_F(KeywordTableModelTest, TheTrendOfARowFollowsItsValues) {
     const auto withTrend = [](std::int64_t id, std::string term, std::vector<TrendPoint> trend) {
         auto row = keywordRow(id, std::move(term));
