@@ -41,10 +41,6 @@ QString elidedText(const QFont& font, const QString& text, double width) {
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
 }
 
-}
-
-namespace kestravo {
-
 namespace {
 
 // A few screens of rows.

@@ -24,13 +24,11 @@ DecodedRowsChange DecodedRowsChange::decodedAndPrepared(TrackedRowsChange change
     auto decoded = DecodedRowsChange::decoded(std::move(change));
     if (!decoded.change.complete) return decoded;
     const auto& rows = decoded.change.rows;
-    Prepared prepared{{}, {}, order, {}};
-    prepared.indexById.reserve(rows.size());
+    Prepared prepared{indexById(rows), {}, order, {}};
     prepared.searchForms.reserve(rows.size());
-    for (std::size_t index = 0; index < rows.size(); ++index) {
+    for (const auto& row : rows) {
         checkCancellation();
-        prepared.indexById.emplace(rows[index].keywordId, index);
-        prepared.searchForms.push_back(KeywordFilter::searchForm(rows[index].term));
+        prepared.searchForms.push_back(KeywordFilter::searchForm(row.term));
     }
     std::vector<const TrackedKeywordRow*> sorted(rows.size());
     std::transform(rows.begin(), rows.end(), sorted.begin(), [](const TrackedKeywordRow& row) { return &row; });
@@ -39,6 +37,13 @@ DecodedRowsChange DecodedRowsChange::decodedAndPrepared(TrackedRowsChange change
     for (const auto* row : sorted) prepared.sorted.push_back(std::size_t(row - rows.data()));
     decoded.prepared = std::move(prepared);
     return decoded;
+}
+
+std::unordered_map<std::int64_t, std::size_t> DecodedRowsChange::indexById(const std::vector<TrackedKeywordRow>& rows) {
+    std::unordered_map<std::int64_t, std::size_t> index;
+    index.reserve(rows.size());
+    for (std::size_t position = 0; position < rows.size(); ++position) index.emplace(rows[position].keywordId, position);
+    return index;
 }
 
 DecodedRowsChange DecodedRowsChange::combined(DecodedRowsChange earlier, DecodedRowsChange later) {

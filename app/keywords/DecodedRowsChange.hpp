@@ -41,6 +41,8 @@ struct DecodedRowsChange {
     static DecodedRowsChange decoded(TrackedRowsChange change);
     // Decoded, and a whole list prepared with its rows sorted in `order`.
     static DecodedRowsChange decodedAndPrepared(TrackedRowsChange change, const KeywordSortOrder& order);
+    // Each row's position in `rows`, by keyword.
+    static std::unordered_map<std::int64_t, std::size_t> indexById(const std::vector<TrackedKeywordRow>& rows);
     // The one change that does what `earlier` followed by `later` does.
     static DecodedRowsChange combined(DecodedRowsChange earlier, DecodedRowsChange later);
 };

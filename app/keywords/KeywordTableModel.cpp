@@ -116,8 +116,7 @@ void KeywordTableModel::rebuild() {
 
 const std::vector<const TrackedKeywordRow*>& KeywordTableModel::sortedRows(
     const std::shared_ptr<const std::vector<TrackedKeywordRow>>& rows) {
-    if (rows != rows_) sorted_.clear();
-    if (sorted_.size() != rows->size()) {
+    if (rows != rows_ || sorted_.size() != rows->size()) {
         sorted_.clear();
         sorted_.reserve(rows->size());
         if (const auto* positions = keywords_.sortedPositions(sortOrder_)) {

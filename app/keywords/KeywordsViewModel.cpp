@@ -76,9 +76,7 @@ void KeywordsViewModel::replaceRows(Rows rows, Trends trends, std::optional<Deco
         sortedOrder_ = std::move(prepared->order);
         sorted_ = std::move(prepared->sorted);
     } else {
-        indexById_.clear();
-        indexById_.reserve(rows_->size());
-        for (std::size_t index = 0; index < rows_->size(); ++index) indexById_.emplace((*rows_)[index].keywordId, index);
+        indexById_ = DecodedRowsChange::indexById(*rows_);
         sorted_.clear();
         prepareSearch();
     }
