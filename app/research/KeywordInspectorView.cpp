@@ -114,6 +114,8 @@ void KeywordInspectorView::ensureContent() {
 QWidget* KeywordInspectorView::makeContent() {
     auto* scroll = new QScrollArea(pages_);
     scroll->setObjectName(QStringLiteral("inspectorContent"));
+    // It takes keyboard focus to scroll, so a screen reader names it.
+    scroll->setAccessibleName(QStringLiteral("Keyword details"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     // A column narrower than the cards can still reach all of them.
