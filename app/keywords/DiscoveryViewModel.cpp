@@ -69,12 +69,8 @@ void DiscoveryViewModel::run(AppID appId, std::string marketKey, std::int64_t li
 }
 
 void DiscoveryViewModel::cancel() {
-    stopScan();
-    stored_.cancel();
-}
-
-void DiscoveryViewModel::stopScan() {
     scan_.stop();
+    stored_.cancel();
     setProgress(std::nullopt);
 }
 

@@ -50,8 +50,6 @@ public:
     void run(AppID appId, std::string marketKey, std::int64_t limit);
     // Stops the scan and the reading of the list; the list keeps what it holds.
     void cancel();
-    // Stops the scan alone; a reading of the list goes on.
-    void stopScan();
 
 Q_SIGNALS:
     void foundChanged();

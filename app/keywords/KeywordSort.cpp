@@ -39,21 +39,6 @@ template <typename T> int sign(const T& a, const T& b) {
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-bool lacksValue(const TrackedKeywordRow& row, KeywordColumn column) {
-    switch (column) {
-        case KeywordColumn::last: return !row.lastUpdate;
-        case KeywordColumn::popularity: return !row.popularity;
-        case KeywordColumn::difficulty: return !row.difficulty;
-        case KeywordColumn::position: return !row.position;
-        case KeywordColumn::appsInRanking: return !row.appsCount;
-        case KeywordColumn::opportunity: return !row.opportunity;
-        case KeywordColumn::keyword:
-        case KeywordColumn::notes:
-        case KeywordColumn::trend: return false;
-    }
-    return false;
-}
-
 }
 
 int compareRows(const TrackedKeywordRow& a, const TrackedKeywordRow& b, KeywordColumn column) {
@@ -74,9 +59,6 @@ int compareRows(const TrackedKeywordRow& a, const TrackedKeywordRow& b, KeywordC
 
 bool sortsBefore(const TrackedKeywordRow& a, const TrackedKeywordRow& b, const KeywordSortOrder& order) {
     for (const auto& key : order) {
-        // A row without the value goes after every row with one, whichever way the column runs.
-        const bool aLacks = lacksValue(a, key.column);
-        if (aLacks != lacksValue(b, key.column)) return !aLacks;
         const int compared = compareRows(a, b, key.column);
         if (compared != 0) return key.ascending ? compared < 0 : compared > 0;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The keyword table's columns and its sort: integer keys over optional values, rows without a
-// value after every row with one in either direction, and a list of keys, the first deciding,
-// ties broken by the next, equal rows keeping their order.
+// The keyword table's columns and its sort: integer keys over optional values, where a missing
+// value takes the worst value of its column (so it ends last when the best come first, and first
+// the other way round), and a list of keys, the first deciding, ties broken by the next, equal
+// rows keeping their order.
 
 #include <QString>
 
@@ -56,7 +57,7 @@ KeywordSortOrder defaultKeywordSortOrder();
 // Columns that cannot be sorted leave the order as it is.
 KeywordSortOrder withPrimaryKey(const KeywordSortOrder& order, KeywordColumn column, bool ascending);
 
-// Below 0 when a comes first in ascending order of the column, both rows having a value.
+// Below 0 when a comes first in ascending order of the column.
 int compareRows(const TrackedKeywordRow& a, const TrackedKeywordRow& b, KeywordColumn column);
 // Whether a comes before b under the keys; false for rows equal under every key.
 bool sortsBefore(const TrackedKeywordRow& a, const TrackedKeywordRow& b, const KeywordSortOrder& order);

@@ -15,11 +15,10 @@ QDialog* makeKeywordSuggestionsSheet(KeywordScreenModel& screen, QWidget* parent
         [&screen](std::vector<std::string> terms, std::function<void()> done) {
             screen.addPickedKeywords(terms, std::move(done));
         },
+        // The scan is the discovery model's, not the sheet's: it goes on when the sheet closes,
+        // and a sheet opened again shows it running.
         new ScanControlView(screen), parent);
     sheet->setObjectName(QStringLiteral("keywordSuggestionsSheet"));
-    // The scan is the sheet's work: it ends with the sheet. Adding reads the list again after
-    // the sheet closes, so only the scan stops.
-    QObject::connect(sheet, &QDialog::finished, &discovery, &DiscoveryViewModel::stopScan);
     QObject::connect(&discovery, &DiscoveryViewModel::foundChanged, sheet,
                      [sheet, &screen] { sheet->setSubtitle(screen.suggestionsSubtitle()); });
     return sheet;

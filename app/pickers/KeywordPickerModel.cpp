@@ -89,14 +89,6 @@ std::vector<KeywordEvaluation> KeywordPickerModel::visibleRows() const {
     return visible;
 }
 
-std::vector<std::string> KeywordPickerModel::visibleSelection() const {
-    std::vector<std::string> terms;
-    for (auto& row : visibleRows()) {
-        if (selection_.contains(row.term)) terms.push_back(std::move(row.term));
-    }
-    return terms;
-}
-
 void KeywordPickerModel::selectTop(std::size_t count) {
     auto visible = visibleRows();
     std::ranges::stable_sort(visible, std::greater{}, popularityOrZero);

@@ -43,10 +43,8 @@ public:
     // The rows of another list (another app, storefront or source): the ticks made in the old
     // one go with it.
     void replaceList(std::vector<KeywordEvaluation> rows);
-    // The ticked terms; they need not be among the rows.
+    // The ticked terms, hidden ones included; they need not be among the rows.
     const std::set<std::string>& selection() const { return selection_; }
-    // The ticked terms of the visible rows, in row order: what adding hands on.
-    std::vector<std::string> visibleSelection() const;
     void setSelection(std::set<std::string> selection);
     void setTicked(const std::string& term, bool ticked);
     const std::string& search() const { return search_; }

@@ -216,10 +216,9 @@ void KeywordPickerSheet::refreshProgress() {
 }
 
 void KeywordPickerSheet::refreshFooter() {
-    const auto ticked = model_.visibleSelection().size();
-    count_->setText(selectionText(ticked));
+    count_->setText(selectionText(model_.selection().size()));
     selectTop_->setEnabled(table_->rowCount() > 0);
-    add_->setEnabled(ticked > 0 && !adding_);
+    add_->setEnabled(!model_.selection().empty() && !adding_);
     add_->setText(adding_ ? QStringLiteral(u"Adding\u2026") : QStringLiteral("Add Selected"));
 }
 
@@ -232,10 +231,11 @@ void KeywordPickerSheet::refreshEmptyState() {
 }
 
 void KeywordPickerSheet::addSelected() {
-    auto terms = model_.visibleSelection();
-    if (adding_ || terms.empty()) return;
+    if (adding_ || model_.selection().empty()) return;
     adding_ = true;
     refreshFooter();
+    // Every tick goes, also those the search or the threshold hides now.
+    std::vector<std::string> terms(model_.selection().begin(), model_.selection().end());
     QPointer<KeywordPickerSheet> self(this);
     onAdd_(std::move(terms), [self] {
         if (!self) return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -23,7 +25,7 @@ std::vector<std::int64_t> ids(const std::vector<const TrackedKeywordRow*>& rows)
     return result;
 }
 
-TEST(KeywordSortTest, RowsWithoutAValueSortLastInEitherDirectionOfEveryColumn) {
+TEST(KeywordSortTest, ARowWithoutAValueSortsAsTheWorstValueOfItsColumn) {
     auto low = keywordRow(1, "a", 10, 10, 1);
     low.lastUpdate = Date(std::chrono::seconds(50));
     low.appsCount = 5;
@@ -33,17 +35,29 @@ TEST(KeywordSortTest, RowsWithoutAValueSortLastInEitherDirectionOfEveryColumn) {
     high.appsCount = 90;
     high.opportunity = 80;
     const auto missing = keywordRow(3, "c");
-    // The missing row first in the given order, so that only the sort can move it.
-    const std::vector<TrackedKeywordRow> rows = {missing, low, high};
-    for (const auto column : {KeywordColumn::last, KeywordColumn::popularity, KeywordColumn::difficulty,
-                              KeywordColumn::position, KeywordColumn::appsInRanking, KeywordColumn::opportunity}) {
+    // The missing row in the middle of the given order, so that only the sort can move it.
+    const std::vector<TrackedKeywordRow> rows = {low, missing, high};
+    // Missing counts as the lowest value where higher is better, and as the highest where lower is
+    // better, and a reversed column reverses it with the rest: worst last when sorted best first.
+    const std::vector<std::int64_t> missingLowest = {3, 1, 2};
+    const std::vector<std::int64_t> missingHighest = {1, 2, 3};
+    struct Case {
+        KeywordColumn column;
+        std::vector<std::int64_t> ascending;
+    };
+    const std::vector<Case> cases = {
+        {KeywordColumn::last, missingLowest},          {KeywordColumn::popularity, missingLowest},
+        {KeywordColumn::difficulty, missingHighest},   {KeywordColumn::position, missingHighest},
+        {KeywordColumn::appsInRanking, missingLowest}, {KeywordColumn::opportunity, missingLowest},
+    };
+    for (const auto& c : cases) {
         for (const bool ascending : {true, false}) {
             std::vector<const TrackedKeywordRow*> sorted;
             for (const auto& row : rows) sorted.push_back(&row);
-            sortRows(sorted, {{column, ascending}});
-            const std::vector<std::int64_t> expected = ascending ? std::vector<std::int64_t>{1, 2, 3}
-                                                                 : std::vector<std::int64_t>{2, 1, 3};
-            EXPECT_EQ(ids(sorted), expected) << columnSpec(column).title.toStdString()
+            sortRows(sorted, {{c.column, ascending}});
+            auto expected = c.ascending;
+            if (!ascending) std::ranges::reverse(expected);
+            EXPECT_EQ(ids(sorted), expected) << columnSpec(c.column).title.toStdString()
                                              << (ascending ? " ascending" : " descending");
         }
     }

@@ -86,7 +86,7 @@ TEST_F(KeywordPickerSheetTest, FiltersAndSortsTheRows) {
     EXPECT_EQ(shown().front(), "collage") << "no popularity comes first going up";
 }
 
-TEST_F(KeywordPickerSheetTest, OnlyTicksTheUserCanSeeAreCountedAndHandedOn) {
+TEST_F(KeywordPickerSheetTest, TicksAreCountedAndHandedOnWithTheHiddenOnes) {
     auto* add = find<QAbstractButton>("keywordPickerAdd");
     auto* count = find<QLabel>("keywordPickerCount");
     EXPECT_EQ(count->text(), QStringLiteral("0 keywords selected"));
@@ -97,16 +97,20 @@ TEST_F(KeywordPickerSheetTest, OnlyTicksTheUserCanSeeAreCountedAndHandedOn) {
     tick(1);
     EXPECT_EQ(count->text(), QStringLiteral("2 keywords selected"));
 
-    // Raising the threshold hides a ticked row: it is neither counted nor handed on.
+    // Raising the threshold hides a ticked row, and a search then hides the other: both are
+    // still counted and handed on.
+    auto* threshold = find<QComboBox>("keywordPickerThreshold");
+    threshold->setCurrentIndex(threshold->findText(QStringLiteral("Popularity \u2265 40")));
     model.setMinPopularity(60);
     EXPECT_EQ(shown(), std::vector<std::string>{"editor"});
-    EXPECT_EQ(count->text(), QStringLiteral("1 keyword selected"));
+    EXPECT_EQ(count->text(), QStringLiteral("2 keywords selected"));
     QTest::keyClicks(find<QLineEdit>("keywordPickerSearch"), QStringLiteral("photo"));
-    EXPECT_FALSE(add->isEnabled()) << "every ticked row is hidden";
-    find<QLineEdit>("keywordPickerSearch")->clear();
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(count->text(), QStringLiteral("2 keywords selected"));
+    EXPECT_TRUE(add->isEnabled()) << "every ticked row is hidden, and they are still ticked";
     QTest::keyClick(&sheet, Qt::Key_Return);
     ASSERT_EQ(handedOn.size(), 1u);
-    EXPECT_EQ(handedOn[0], std::vector<std::string>{"editor"});
+    EXPECT_EQ(handedOn[0], (std::vector<std::string>{"editor", "photo editor"}));
     EXPECT_EQ(add->text(), QStringLiteral(u"Adding\u2026"));
     EXPECT_FALSE(add->isEnabled());
     EXPECT_TRUE(sheet.isVisible()) << "open until the presenter has added them";

@@ -243,11 +243,12 @@ TEST_F(MainWindowJourneyTest, AddTrackRefreshReadSwitchFilterSortAndRemove) {
     click("clearFilters");
     EXPECT_EQ(terms().size(), 3);
 
-    // Sort by position, best first, then the other way round; an unranked keyword stays last.
+    // Sort by position, best first, then the other way round; an unranked keyword counts as the
+    // worst position, so it leads when the worst come first.
     sortBy(KeywordColumn::position);
     EXPECT_EQ(terms(), (QStringList{"photo editor", "collage", "selfie"}));
     sortBy(KeywordColumn::position);
-    EXPECT_EQ(terms(), (QStringList{"collage", "photo editor", "selfie"}));
+    EXPECT_EQ(terms(), (QStringList{"selfie", "collage", "photo editor"}));
 
     // Removing the app from its sidebar row menu brings the welcome view back.
     pickFromRowMenu(AppID{kApp}, QStringLiteral("Remove App"));

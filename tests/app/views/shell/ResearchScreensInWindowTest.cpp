@@ -195,21 +195,48 @@ TEST_F(ResearchScreensInWindowTest, TheSuggestionsSheetScansByItselfStopsAndTrac
     EXPECT_EQ(button->text(), QStringLiteral("Suggestions"));
 }
 
-TEST_F(ResearchScreensInWindowTest, TheSuggestionsSheetShowsItsScanAtOnceAndClosingItStopsTheScan) {
+TEST_F(ResearchScreensInWindowTest, TheSuggestionsScanShowsFromItsStartAndOutlivesItsSheet) {
     // The scan gathers its candidates from the store's hints first, and they never come.
-    for (const char* path : {"/search", "/WebObjects/MZSearchHints.woa/wa/hints"}) {
+    const char* hints = "/WebObjects/MZSearchHints.woa/wa/hints";
+    for (const char* path : {"/search", hints}) {
         harness.net.store.respond(path, [](const testing::ReceivedRequest&) { return testing::FakeAnswer::stalled(); });
     }
     selectApp();
-    find<QAbstractButton>("suggestions")->click();
+    auto* button = find<QAbstractButton>("suggestions");
+    button->click();
     testing::drainEvents();
     EXPECT_TRUE(find("suggestionsScanning")->isVisible());
     EXPECT_TRUE(find("suggestionsStop")->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !harness.net.store.received(hints).empty(); }));
+    const auto asked = harness.net.store.received(hints).size();
 
+    // Closed by "Done" or by Escape, the sheet leaves its scan running; reopened, it shows it.
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Done");
+        if (escape) {
+            QTest::keyClick(find<QDialog>("keywordSuggestionsSheet"), Qt::Key_Escape);
+        } else {
+            find<QAbstractButton>("keywordPickerDone")->click();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("keywordSuggestionsSheet"); }));
+        EXPECT_TRUE(env->discovery().isScanning());
+        EXPECT_EQ(button->text(), QStringLiteral(u"Finding Suggestions\u2026"));
+
+        button->click();
+        testing::drainEvents();
+        EXPECT_TRUE(find("suggestionsScanning")->isVisible());
+        EXPECT_TRUE(find("suggestionsStop")->isVisible());
+        EXPECT_FALSE(find("suggestionsFindMore")->isVisible());
+        EXPECT_EQ(harness.net.store.received(hints).size(), asked) << "the running scan, not a new one";
+    }
+
+    // The next load ends it: another storefront's suggestions have no scan.
     find<QAbstractButton>("keywordPickerDone")->click();
     ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("keywordSuggestionsSheet"); }));
+    env->setSelectedCountry("gb");
+    testing::drainEvents();
     EXPECT_FALSE(env->discovery().isScanning());
-    EXPECT_EQ(find<QAbstractButton>("suggestions")->text(), QStringLiteral("Suggestions"));
+    EXPECT_EQ(button->text(), QStringLiteral("Suggestions"));
 }
 
 }
