@@ -124,7 +124,6 @@ AppleAdsSettingsView::AppleAdsSettingsView(AppleAdsSettingsViewModel& model, QWi
     connect(&model_, &AppleAdsSettingsViewModel::statusMessageChanged, this, &AppleAdsSettingsView::showMessages);
     connect(&model_, &AppleAdsSettingsViewModel::errorMessageChanged, this, &AppleAdsSettingsView::showMessages);
     connect(&model_, &AppleAdsSettingsViewModel::busyChanged, this, &AppleAdsSettingsView::showButtons);
-    connect(&model_, &AppleAdsSettingsViewModel::storedCredentialsChanged, this, &AppleAdsSettingsView::showButtons);
     showCredentials();
     showPublicKey();
     showAccounts();
@@ -216,19 +215,19 @@ QWidget* AppleAdsSettingsView::saveSection() {
     buttons->setSpacing(8);
     save_ = button(QStringLiteral("Save credentials"), "appleAdsSave", group);
     sync_ = button(QStringLiteral("Sync now"), "appleAdsSync", group);
-    disconnect_ =
+    auto* disconnect =
         button(QStringLiteral("Disconnect"), "appleAdsDisconnect", group, HazelCapsuleButtonStyle::Prominence::accent);
     // Destructive: the filled capsule in red.
-    setEnvironmentModifier(disconnect_, QStringLiteral("destructive"), [](KitEnvironment& environment) {
+    setEnvironmentModifier(disconnect, QStringLiteral("destructive"), [](KitEnvironment& environment) {
         environment.tint = systemColor(SystemColor::red, environment.dark());
     });
-    for (auto* each : {save_, sync_, disconnect_}) buttons->addWidget(each);
+    for (auto* each : {save_, sync_, disconnect}) buttons->addWidget(each);
     buttons->addStretch();
     rows->addLayout(buttons);
 
     connect(save_, &QAbstractButton::clicked, &model_, &AppleAdsSettingsViewModel::save);
     connect(sync_, &QAbstractButton::clicked, &model_, &AppleAdsSettingsViewModel::sync);
-    connect(disconnect_, &QAbstractButton::clicked, &model_, &AppleAdsSettingsViewModel::disconnect);
+    connect(disconnect, &QAbstractButton::clicked, &model_, &AppleAdsSettingsViewModel::disconnect);
     return group;
 }
 
@@ -265,8 +264,7 @@ void AppleAdsSettingsView::showMessages() {
 void AppleAdsSettingsView::showButtons() {
     test_->setEnabled(model_.canConnect() && !model_.isBusy());
     save_->setEnabled(model_.canConnect());
-    sync_->setEnabled(model_.hasStoredCredentials() && !model_.isBusy());
-    disconnect_->setEnabled(model_.hasStoredCredentials());
+    sync_->setEnabled(!model_.isBusy());
 }
 
 }

@@ -46,7 +46,6 @@ private:
     QComboBox* account_ = nullptr;
     palvenor::HazelCapsuleButton* save_ = nullptr;
     palvenor::HazelCapsuleButton* sync_ = nullptr;
-    palvenor::HazelCapsuleButton* disconnect_ = nullptr;
     palvenor::KitLabel* status_ = nullptr;
     palvenor::KitLabel* error_ = nullptr;
 };

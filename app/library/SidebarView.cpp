@@ -183,8 +183,7 @@ void SidebarView::addFolderMenu(QMenu& menu, const StoreApp& app) {
         item->setEnabled(app.folderId != folder.id);
     }
     if (!library_.folders().empty()) folders->addSeparator();
-    // Not "New Folder": that is the name the folder it makes gets, which the list above then shows.
-    folders->addAction(QStringLiteral("New Folder with App"), this, [this, app] { actions_->moveAppToNewFolder(app); });
+    folders->addAction(QStringLiteral("New Folder"), this, [this, app] { actions_->moveAppToNewFolder(app); });
     if (app.folderId) {
         folders->addAction(QStringLiteral("Remove from Folder"), this,
                            [this, app] { actions_->removeFromFolder(app); });

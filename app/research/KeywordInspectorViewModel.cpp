@@ -12,7 +12,7 @@ namespace kestravo {
 
 KeywordInspectorViewModel::KeywordInspectorViewModel(EngineContainer container, BackgroundJobs& jobs,
                                                      std::shared_ptr<const NowProvider> now, QObject* parent)
-    : QObject(parent), container_(std::move(container)), jobs_(jobs), now_(std::move(now)) {}
+    : QObject(parent), container_(std::move(container)), now_(std::move(now)), notesSaves_(jobs, this) {}
 
 std::optional<std::string> KeywordInspectorViewModel::updatedText() const {
     if (!lastUpdate_) return std::nullopt;
@@ -137,8 +137,7 @@ std::optional<std::optional<std::string>> KeywordInspectorViewModel::notesToSave
 
 void KeywordInspectorViewModel::saveNotes(AppID appId, std::int64_t keywordId, std::string market,
                                           std::optional<std::string> notes) {
-    jobs_.run(
-        this,
+    notesSaves_.run(
         [tracking = container_.tracking(), appId, keywordId, market = std::move(market), notes = std::move(notes)] {
             tracking.setNotes(appId, keywordId, market, notes);
         },

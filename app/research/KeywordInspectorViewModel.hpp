@@ -17,6 +17,7 @@
 
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/bridge/ProgressFollower.hpp"
+#include "app/bridge/SerialJobs.hpp"
 #include "engine/EngineContainer.hpp"
 #include "models/AppKeywordInsight.hpp"
 #include "models/Clock.hpp"
@@ -63,7 +64,8 @@ public:
     void load(std::optional<AppID> appId, std::optional<std::int64_t> keywordId, std::string market);
 
     // Stores the notes of a tracked keyword (none clears them); a failure is announced by
-    // notesSaveFailed. Saves are not cancelled: the last to reach the database wins.
+    // notesSaveFailed. Saves are not cancelled, and each waits for the one before it, so the
+    // text saved last is the text stored.
     void saveNotes(AppID appId, std::int64_t keywordId, std::string market, std::optional<std::string> notes);
     // What saving the edited text would store: none when the text equals the stored notes (none
     // counting as empty), else the text trimmed, an empty result clearing the notes.
@@ -114,7 +116,6 @@ private:
     template <typename T, typename Signal> void assign(T& field, T value, Signal changed);
 
     EngineContainer container_;
-    BackgroundJobs& jobs_;
     std::shared_ptr<const NowProvider> now_;
     Selection selection_;
     std::optional<std::string> term_;
@@ -131,6 +132,7 @@ private:
     std::optional<std::string> errorMessage_;
     // One task reads the steps in turn and hands each on as soon as it is read.
     ProgressFollower<Step> load_;
+    SerialJobs notesSaves_;
 };
 
 }

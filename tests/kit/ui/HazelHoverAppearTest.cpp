@@ -5,6 +5,7 @@
 
 #include "KitTestSupport.hpp"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -149,6 +150,43 @@ TEST_F(SegmentedTest, ChoosingMovesThePillWithTheSelectionSpring) {
     ASSERT_TRUE(hoverOfSelected);
     EXPECT_FALSE(hoverOfSelected->isEnabled());
     EXPECT_TRUE(segments[0]->findChild<HazelHoverModifier*>()->isEnabled());
+}
+
+// A screen reader's press or toggle of a segment is a click: the option is chosen, not just drawn
+// as checked.
+TEST_F(SegmentedTest, AnAccessibilityActionChoosesTheSegment) {
+    QSignalSpy changed(&control_, &HazelSegmented::selectionChanged);
+    const auto act = [&](int index, const QString& action) {
+        QAccessibleInterface* segment = QAccessible::queryAccessibleInterface(control_.segments()[index]);
+        ASSERT_TRUE(segment && segment->actionInterface());
+        EXPECT_TRUE(segment->actionInterface()->actionNames().contains(action));
+        segment->actionInterface()->doAction(action);
+    };
+    const auto checked = [&] {
+        QList<bool> states;
+        for (const QAbstractButton* segment : control_.segments()) states.push_back(segment->isChecked());
+        return states;
+    };
+    act(2, QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(control_.selection().toString(), "Month");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(checked(), (QList<bool>{false, false, true}));
+
+    act(1, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(control_.selection().toString(), "Week");
+    EXPECT_EQ(changed.count(), 2);
+
+    // The chosen segment stays chosen, as a click on it leaves it.
+    act(1, QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(control_.selection().toString(), "Week");
+    EXPECT_EQ(checked(), (QList<bool>{false, true, false}));
+    EXPECT_EQ(changed.count(), 2);
+
+    control_.setEnabled(false);
+    QAccessibleInterface* disabled = QAccessible::queryAccessibleInterface(control_.segments()[0]);
+    disabled->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(control_.selection().toString(), "Week");
+    EXPECT_EQ(checked(), (QList<bool>{false, true, false}));
 }
 
 TEST_F(SegmentedTest, ReducedMotionCrossFadesThePill) {

@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+#include <latch>
+#include <thread>
+
 #include "app/format/RelativeTime.hpp"
 #include "support/ResearchWorld.hpp"
 
@@ -246,6 +249,27 @@ TEST_F(KeywordInspectorViewModelTest, SavingNotesStoresThemAndAFailureIsAnnounce
     model.saveNotes(AppID{1}, photo, "us", std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     EXPECT_TRUE(failed.at(0).at(0).toString().startsWith(QStringLiteral("Could not save notes: ")));
+}
+
+// Return, more typing and leaving the field make two saves; while a refresh holds the database's
+// writer they wait their turn, one at a time, so the older text never lands last.
+TEST_F(KeywordInspectorViewModelTest, NotesSavesLandInTheOrderTheyWereMade) {
+    std::latch writerHeld(1);
+    std::latch release(1);
+    std::jthread pass([&] {
+        container.database().write([&](sql::Connection&) {
+            writerHeld.count_down();
+            release.wait();
+        });
+    });
+    writerHeld.wait();
+    model.saveNotes(AppID{1}, photo, "us", "spring");
+    model.saveNotes(AppID{1}, photo, "us", "spring campaign");
+    // Only the first waits for the writer: the second cannot overtake it.
+    EXPECT_EQ(jobs.unfinished(), 1u);
+    release.count_down();
+    const auto notes = [&] { return container.tracking().trackedKeywords(AppID{1}, "us").front().notes; };
+    EXPECT_TRUE(waitUntil([&] { return jobs.unfinished() == 0 && notes() == "spring campaign"; })) << *notes();
 }
 
 }

@@ -51,9 +51,10 @@ TEST_F(AppleAdsSettingsViewTest, GuidesFromAKeyToATestedConnection) {
     type("appleAdsTeamId", QStringLiteral("team"));
     type("appleAdsKeyId", QStringLiteral("key"));
     EXPECT_EQ(model.teamId(), "team");
-    // Without a private key there is nothing to test or save.
+    // Without a private key there is nothing to test or save; a sync uses what is stored.
     EXPECT_FALSE(enabled("appleAdsTest"));
     EXPECT_FALSE(enabled("appleAdsSave"));
+    EXPECT_TRUE(enabled("appleAdsSync"));
 
     QTest::mouseClick(find<QAbstractButton>("appleAdsGenerateKey"), Qt::LeftButton);
     EXPECT_TRUE(find<QWidget>("appleAdsPublicKeyRows")->isVisible());
@@ -92,32 +93,30 @@ TEST_F(AppleAdsSettingsViewTest, GuidesFromAKeyToATestedConnection) {
     EXPECT_EQ(model.selectedAccountId(), "2");
 }
 
-TEST_F(AppleAdsSettingsViewTest, SyncAndDisconnectWaitForStoredCredentials) {
+TEST_F(AppleAdsSettingsViewTest, SyncAndDisconnectAnswerEvenWithNothingStored) {
     QTest::mouseClick(find<QAbstractButton>("appleAdsGenerateKey"), Qt::LeftButton);
     type("appleAdsClientId", QStringLiteral("client"));
     type("appleAdsTeamId", QStringLiteral("team"));
     type("appleAdsKeyId", QStringLiteral("key"));
     testing::drainEvents();
-    // Filled-in fields are not stored credentials: there is nothing to sync with or remove.
-    EXPECT_FALSE(enabled("appleAdsSync"));
-    EXPECT_FALSE(enabled("appleAdsDisconnect"));
-
-    QTest::mouseClick(find<QAbstractButton>("appleAdsSave"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return enabled("appleAdsSync"); }));
+    // Filled-in fields are not stored credentials, and the sync says so; the previous success
+    // line stays above the failure.
     EXPECT_TRUE(enabled("appleAdsDisconnect"));
-
-    QTest::mouseClick(find<QAbstractButton>("appleAdsDisconnect"), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return model.statusMessage() == "Disconnected."; }));
-    EXPECT_FALSE(enabled("appleAdsSync"));
-    EXPECT_FALSE(enabled("appleAdsDisconnect"));
-}
-
-TEST_F(AppleAdsSettingsViewTest, AFailureShowsBelowTheLastSuccess) {
-    QTest::mouseClick(find<QAbstractButton>("appleAdsGenerateKey"), Qt::LeftButton);
-    model.sync();
+    QTest::mouseClick(find<QAbstractButton>("appleAdsSync"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return find<QLabel>("appleAdsError")->isVisible(); }));
     EXPECT_EQ(find<QLabel>("appleAdsError")->text(), QStringLiteral("Save credentials first."));
     EXPECT_TRUE(find<QLabel>("appleAdsStatus")->isVisible());
+    EXPECT_TRUE(enabled("appleAdsSync"));
+
+    QTest::mouseClick(find<QAbstractButton>("appleAdsDisconnect"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return model.statusMessage() == "Disconnected."; }));
+    EXPECT_EQ(find<QLabel>("appleAdsStatus")->text(), QStringLiteral("Disconnected."));
+    EXPECT_FALSE(find<QLabel>("appleAdsError")->isVisible());
+    EXPECT_FALSE(find<QWidget>("appleAdsAccount")->isVisible());
+    EXPECT_EQ(find<QLineEdit>("appleAdsClientId")->text(), QStringLiteral("client"));
+    EXPECT_TRUE(enabled("appleAdsSync"));
+    EXPECT_TRUE(enabled("appleAdsDisconnect"));
 }
+
 }
 }

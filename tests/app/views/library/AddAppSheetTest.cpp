@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,7 +66,10 @@ TEST_F(AddAppSheetTest, AddingSelectsTheNewAppInTheSheetsStorefrontAndCloses) {
     auto* storefronts = find<QComboBox>("addAppStorefront");
     storefronts->setCurrentIndex(storefronts->findData(QStringLiteral("de")));
     Q_EMIT storefronts->activated(storefronts->currentIndex());
-    find<palvenor::HazelSegmented>("addAppType")->segments()[1]->click(); // competitor
+    // "Competitor", chosen as a screen reader does it.
+    QAccessible::queryAccessibleInterface(find<palvenor::HazelSegmented>("addAppType")->segments()[1])
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::toggleAction());
     QTest::keyClick(&sheet, Qt::Key_Return);
     EXPECT_TRUE(find<QWidget>("addAppBusy")->isVisible());
     EXPECT_FALSE(add()->isEnabled());

@@ -179,13 +179,13 @@ TEST_F(SidebarViewTest, RowMenusOfferWhatFitsTheApp) {
     EXPECT_EQ(titles(*platforms), (QStringList{"iPhone", "iPad", "Mac"}));
     EXPECT_TRUE(platforms->actions()[0]->isChecked()); // no platform counts as iPhone
     const QMenu* folders = action(*menu, QStringLiteral("Move to Folder"))->menu();
-    EXPECT_EQ(titles(*folders), (QStringList{"Work", "|", "New Folder with App"}));
+    EXPECT_EQ(titles(*folders), (QStringList{"Work", "|", "New Folder"}));
 
     StoreApp filed = snap;
     filed.folderId = work.id;
     const auto filedMenu = view.appMenu(filed);
     const QMenu* filedFolders = action(*filedMenu, QStringLiteral("Move to Folder"))->menu();
-    EXPECT_EQ(titles(*filedFolders), (QStringList{"Work", "|", "New Folder with App", "Remove from Folder"}));
+    EXPECT_EQ(titles(*filedFolders), (QStringList{"Work", "|", "New Folder", "Remove from Folder"}));
     EXPECT_FALSE(filedFolders->actions()[0]->isEnabled());
 
     FolderRepository(harness.database).rename(work.id, "R&D");
@@ -203,16 +203,25 @@ TEST_F(SidebarViewTest, RowMenusOfferWhatFitsTheApp) {
               (QStringList{"Rename\u2026", "Move Up", "Move Down", "|", "Delete Folder"}));
 }
 
-TEST_F(SidebarViewTest, AFolderMadeFromTheMenuIsNotMistakenForTheCommandThatMadeIt) {
+TEST_F(SidebarViewTest, NewFolderFromTheMenuMakesAFolderOfThatNameHoldingTheApp) {
     shown();
+    FolderRepository(harness.database).deleteFolder(work.id);
+    bool reloaded = false;
+    env->sidebar().load([&] { reloaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }));
     const auto first = view.appMenu(*env->sidebar().app(AppID{1001}));
-    action(*first, QStringLiteral("Move to Folder"))->menu()->actions().last()->trigger();
+    QMenu* folders = action(*first, QStringLiteral("Move to Folder"))->menu();
+    EXPECT_EQ(titles(*folders), (QStringList{"New Folder"}));
+    folders->actions().front()->trigger();
     ASSERT_TRUE(waitUntil([&] { return env->sidebar().app(AppID{1001})->folderId.has_value(); }));
+    ASSERT_EQ(env->sidebar().folders().size(), 1u);
+    const AppFolder made = env->sidebar().folders().front();
+    EXPECT_EQ(made.name, "New Folder");
+    EXPECT_EQ(env->sidebar().app(AppID{1001})->folderId, made.id);
 
     const auto second = view.appMenu(*env->sidebar().app(AppID{2001}));
-    QStringList folders = titles(*action(*second, QStringLiteral("Move to Folder"))->menu());
-    EXPECT_TRUE(folders.contains(QStringLiteral("New Folder")));
-    EXPECT_EQ(folders.removeDuplicates(), 0) << folders.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(titles(*action(*second, QStringLiteral("Move to Folder"))->menu()),
+              (QStringList{"New Folder", "|", "New Folder"}));
 }
 
 TEST_F(SidebarViewTest, OpensTheAppStorePageOfTheSelectedStorefront) {

@@ -21,6 +21,7 @@
 #include "app/keywords/KeywordSort.hpp"
 #include "app/library/CompetitorTableModel.hpp"
 #include "app/library/SidebarListView.hpp"
+#include "app/library/SidebarViewModel.hpp"
 #include "app/pickers/KeywordPickerTableModel.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/MainWindowModel.hpp"
@@ -221,6 +222,10 @@ TEST_F(FirstHourInWindowTest, ACompetitorsAnalysisFindsThePhrasesOfItsSubtitle) 
     world.searchResults("photo grid maker", placed(30, {{kRival, 2}, {kLumo, 4}}));
     world.searchResults("grid maker", placed(30, {{kRival, 10}, {kLumo, 21}}));
     world.track(kLumo, {"photo"}, "us");
+    // Stored behind the library's back: the start-up read may have been taken before it.
+    bool reloaded = false;
+    env->sidebar().load([&] { reloaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return reloaded; }));
     selectApp(kLumo);
     window.model().setTab(MainTab::competitors);
     QComboBox* competitor = nullptr;
