@@ -102,6 +102,24 @@ void wireFamilyKit() {
     PalvenorUpdater::start(PalvenorUpdateFeed::url(QStringLiteral("kestravo")), info);
 }
 
+void nameApplication() {
+    QApplication::setOrganizationName(UserDefaults::kOrganization);
+    QApplication::setApplicationName(UserDefaults::kApplication);
+    QApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
+    QApplication::setDesktopFileName(DesktopEntry::id);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestravo/kestravo.svg")));
+}
+
+void showMainWindow(MainWindow& window, AppEnvironment& env) {
+    palvenor::palvenorThemed(&window);
+    window.show();
+    // Once the event loop runs, launching has finished.
+    QTimer::singleShot(0, &window, [&env] {
+        applyTheme();
+        env.startBackgroundWork();
+    });
+}
+
 int runKestravo(int argc, char* argv[]) {
     tuneAllocatorForLargeReads();
     // Snapshots never need a display.
@@ -109,11 +127,7 @@ int runKestravo(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(UserDefaults::kOrganization);
-    QApplication::setApplicationName(UserDefaults::kApplication);
-    QApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
-    QApplication::setDesktopFileName(DesktopEntry::id);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestravo/kestravo.svg")));
+    nameApplication();
 
     migrateLegacyDefaults(UserDefaults::standard(), UserDefaults::legacy());
     wireFamilyKit();
@@ -155,19 +169,12 @@ int runKestravo(int argc, char* argv[]) {
         settings->activateWindow();
     };
     MainWindow window(env, openSettings);
-    palvenor::palvenorThemed(&window);
-    window.show();
+    showMainWindow(window, env);
     QObject::connect(&activation, &AppActivation::activationRequested, &window, [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();
         window.raise();
         window.activateWindow();
-    });
-
-    // Once the event loop runs, launching has finished.
-    QTimer::singleShot(0, &window, [&env] {
-        applyTheme();
-        env.startBackgroundWork();
     });
     QObject::connect(&application, &QApplication::aboutToQuit, &env, [&env, &settings] {
         delete settings;
