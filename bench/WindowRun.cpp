@@ -29,7 +29,6 @@
 #include "bench/AppBenchLibrary.hpp"
 #include "bench/StallProbe.hpp"
 #include "kit/ui/PalvenorThemeStore.hpp"
-#include "store/AllocatorTuning.hpp"
 #include "support/WaitUntil.hpp"
 
 extern char** environ;
@@ -195,7 +194,6 @@ double typeAndErase(const Figures& figures, QLineEdit& search) {
 int runWindow(const fs::path& file, int keywords, const Figures& figures, char* program) {
     figures.mark("msToMain");
     // As the program starts.
-    tuneAllocatorForLargeReads();
     int argc = 1;
     char* argv[] = {program, nullptr};
     QApplication application(argc, argv);

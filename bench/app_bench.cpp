@@ -36,7 +36,6 @@
 #include "bench/SqliteShell.hpp"
 #include "bench/StallProbe.hpp"
 #include "bench/WindowRun.hpp"
-#include "store/AllocatorTuning.hpp"
 #include "store/TrackingRepository.hpp"
 #include "support/QtTestApplication.hpp"
 #include "support/StoreFormats.hpp"
@@ -146,8 +145,6 @@ BENCHMARK(BM_GuiStallDuringRefreshOf5kKeywords)->Iterations(1)->Unit(benchmark::
 int main(int argc, char** argv) {
     // A window run is a process of its own: nothing before this line may be added to its start.
     if (const auto code = kestravo::bench::windowProcessMain(argc, argv)) return *code;
-    // As the program does on start-up.
-    kestravo::tuneAllocatorForLargeReads();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     kestravo::testing::QtTestApplication<QApplication> application(argv[0]);
     application.SetUp();

@@ -28,7 +28,6 @@
 #include "kit/ui/PalvenorThemedViews.hpp"
 #include "kit/updates/PalvenorUpdater.hpp"
 #include "kit/updates/UpdaterSetup.hpp"
-#include "store/AllocatorTuning.hpp"
 
 namespace kestravo {
 
@@ -121,7 +120,6 @@ void showMainWindow(MainWindow& window, AppEnvironment& env) {
 }
 
 int runKestravo(int argc, char* argv[]) {
-    tuneAllocatorForLargeReads();
     // Snapshots never need a display.
     if (asksForSnapshots(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
