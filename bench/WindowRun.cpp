@@ -203,7 +203,9 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     QTemporaryDir settings;
     PaintLog paints;
     AppEnvironment env(EngineContainer::open(file, offlineEndpoints()), windowSetup(settings));
+    figures.mark("msToEnvironment");
     MainWindow window(env, [] {});
+    figures.mark("msToWindowBuilt");
     showMainWindow(window, env);
     figures.mark("msToWindowShown");
     waitUntil([&] { return paints.anyPainted(); });

@@ -89,6 +89,11 @@ void RefreshScheduler::start() {
     loopTask_.emplace([this] { runLoop(); });
 }
 
+bool RefreshScheduler::isStarted() const {
+    std::lock_guard lock(mutex_);
+    return loopTask_.has_value();
+}
+
 void RefreshScheduler::stop() {
     std::lock_guard lock(mutex_);
     if (!loopTask_) return;

@@ -50,6 +50,8 @@ public:
     RefreshProgress currentProgress() const;
     // Starts the loop unless one is held (also one that ended by itself, until stop()).
     void start();
+    // Whether a loop is held.
+    bool isStarted() const;
     // Asks the loop to end and forgets it, without waiting.
     void stop();
     // Waits until every loop that stop() let go has ended.

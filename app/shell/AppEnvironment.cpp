@@ -1,5 +1,8 @@
 #include "app/shell/AppEnvironment.hpp"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -43,6 +46,28 @@ CorpusService makeCorpus(const EngineContainer& container, const AppEnvironmentS
                          std::make_shared<SearchHintsAdapter>(container.httpClient(), setup.endpoints),
                          std::move(appleClient), dataService.makeClient(container.httpClient()), setup.now);
 }
+
+// Runs `work` on this thread after the events queued now, paints included: a view's paint is
+// queued with low priority, behind which an ordinary queued call would not wait.
+class AfterPaints : public QObject {
+public:
+    AfterPaints(QObject* context, std::function<void()> work) : QObject(context), work_(std::move(work)) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        deleteLater();
+        work_();
+        return true;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
+void postAfterPaints(QObject* context, std::function<void()> work) { new AfterPaints(context, std::move(work)); }
 
 std::string fallbackReason(const std::exception& error) {
     if (const auto* database = dynamic_cast<const sql::DatabaseError*>(&error)) return sql::plainReason(*database);
@@ -207,8 +232,12 @@ void AppEnvironment::applyProgress(const RefreshProgress& progress) {
 void AppEnvironment::startBackgroundWork() {
     if (backgroundStarted_) return;
     backgroundStarted_ = true;
-    scheduler_->start();
-    afterKeywordRows(maintenanceWaits_, [this] { startMaintenance(); });
+    afterKeywordRows(backgroundWaits_, [this, round = ++backgroundRound_] {
+        // The rows' paint is queued now, with the low priority of paints: this comes after it.
+        postAfterPaints(this, [this, round] {
+            if (backgroundStarted_ && round == backgroundRound_) startLoopAndMaintenance();
+        });
+    });
     progress_.follow(scheduler_->progressStream(), [this](RefreshProgress value) { applyProgress(value); });
     connect(sleepWatcher_.get(), &SleepWatcher::didWake, this, &AppEnvironment::handleWake);
 }
@@ -216,11 +245,17 @@ void AppEnvironment::startBackgroundWork() {
 void AppEnvironment::stopBackgroundWork() {
     if (!backgroundStarted_) return;
     backgroundStarted_ = false;
-    disconnect(maintenanceWaits_);
+    ++backgroundRound_;
+    disconnect(backgroundWaits_);
     progress_.stop();
     disconnect(sleepWatcher_.get(), &SleepWatcher::didWake, this, &AppEnvironment::handleWake);
     // Only asks: the loop is joined before the database goes.
     scheduler_->stop();
+}
+
+void AppEnvironment::startLoopAndMaintenance() {
+    scheduler_->start();
+    startMaintenance();
 }
 
 void AppEnvironment::startMaintenance() {

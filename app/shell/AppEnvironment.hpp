@@ -133,7 +133,9 @@ public:
     void setStorageWarning(std::optional<std::string> warning);
 
     // The refresh loop, the launch maintenance, the progress follower and the wake handler; a
-    // second start does nothing until stopBackgroundWork.
+    // second start does nothing until stopBackgroundWork. The loop and the maintenance wait until
+    // the keyword table's rows are on screen: the first screen needs neither, and the read of the
+    // rows needs the cores.
     void startBackgroundWork();
     void stopBackgroundWork();
     bool isBackgroundWorkStarted() const { return backgroundStarted_; }
@@ -161,7 +163,8 @@ private:
     // Runs `work` once the keyword table's rows are up (at once when they are), in place of the
     // work that waited in `waiting`.
     void afterKeywordRows(QMetaObject::Connection& waiting, std::function<void()> work);
-    // The launch maintenance, behind the screens' work.
+    // The refresh loop and the launch maintenance, behind the screens' work.
+    void startLoopAndMaintenance();
     void startMaintenance();
     void handleWake();
 
@@ -176,7 +179,9 @@ private:
     std::optional<std::string> refreshBanner_;
     std::optional<std::string> storageWarning_;
     bool backgroundStarted_ = false;
-    QMetaObject::Connection maintenanceWaits_;
+    // Counts the starts and stops, so that work a start put off never runs after a later one.
+    std::uint64_t backgroundRound_ = 0;
+    QMetaObject::Connection backgroundWaits_;
 
     // The environment's own work; it goes before the engine.
     std::unique_ptr<DesktopNotifier> notifier_;

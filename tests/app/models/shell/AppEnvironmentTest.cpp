@@ -88,15 +88,17 @@ TEST_F(AppEnvironmentTest, StartUpReadsTheKeywordRowsFirstAndTheRestWhenTheyAreN
     const auto env = harness.make();
     const auto jobsBefore = env->jobs().unfinished();
     env->startBackgroundWork();
-    // Before the keyword table's rows, nothing else reads.
+    // Before the keyword table's rows, nothing else reads, the refresh loop included.
     ASSERT_FALSE(env->keywords().isLoaded());
+    EXPECT_FALSE(env->scheduler().isStarted());
     EXPECT_FALSE(env->discovery().isReading());
     EXPECT_FALSE(env->optimizer().isObservingRows());
     // A job started with the environment may have finished meanwhile; the maintenance's two add to it.
     EXPECT_LE(env->jobs().unfinished(), jobsBefore) << "the maintenance waits for the rows";
 
     ASSERT_TRUE(testing::waitUntil([&] { return env->keywords().isLoaded(); }));
-    // Then the suggestions and the maintenance; the optimizer only once its screen watches.
+    // Then the suggestions, the loop and the maintenance; the optimizer only once its screen watches.
+    EXPECT_TRUE(testing::waitUntil([&] { return env->scheduler().isStarted(); }));
     EXPECT_TRUE(testing::waitUntil([&] { return env->discovery().found().size() == 1; }));
     EXPECT_TRUE(testing::waitUntil([&] {
         const auto score = container.scores().score(tracked, "us", DayKey::from(now));
@@ -237,6 +239,16 @@ TEST_F(AppEnvironmentTest, TheStartedLoopReportsItsFirstPassAndStopsBeforeTheDat
     env->stopBackgroundWork();
     EXPECT_FALSE(env->isBackgroundWorkStarted());
     env.reset(); // joins the loop and every job
+}
+
+TEST_F(AppEnvironmentTest, AStopBeforeTheRowsAreShownKeepsTheLoopFromStartingWhenTheyAre) {
+    harness.defaults.set(AppEnvironment::kSelectedAppKey, QStringLiteral("1"));
+    auto env = harness.make();
+    env->startBackgroundWork();
+    env->stopBackgroundWork();
+    ASSERT_TRUE(testing::waitUntil([&] { return env->keywords().isLoaded(); }));
+    testing::drainEvents();
+    EXPECT_FALSE(env->scheduler().isStarted());
 }
 
 TEST_F(AppEnvironmentTest, AnUnusableDatabaseFileFallsBackToMemoryWithTheReason) {
