@@ -62,8 +62,6 @@ KeywordsView::KeywordsView(AppContext& context, KeywordsViewModel& keywords, Dis
     column->addWidget(message_);
     stack_ = new QStackedWidget(this);
     stack_->addWidget(makeContent());
-    empty_ = new KeywordsEmptyView(*screen_, static_cast<bool>(sheets_.suggestions), this);
-    stack_->addWidget(empty_);
     column->addWidget(stack_, 1);
 
     connect(message_, &InlineBanner::dismissed, this, [&keywords] { keywords.setErrorMessage(std::nullopt); });
@@ -73,6 +71,7 @@ KeywordsView::KeywordsView(AppContext& context, KeywordsViewModel& keywords, Dis
         connect(&keywords, signal, this, &KeywordsView::showRows);
     }
     connect(&keywords, &KeywordsViewModel::rowsUpdated, this, &KeywordsView::showRows);
+    connect(&keywords, &KeywordsViewModel::loaded, this, &KeywordsView::showRows);
     connect(&keywords, &KeywordsViewModel::queryChanged, this, [this, &keywords] {
         const QString query = QString::fromStdString(keywords.query());
         if (search_->text() != query) search_->setText(query);
@@ -248,7 +247,7 @@ void KeywordsView::reloadIfKeyChanged() {
     if (key == loadedKey_) return;
     loadedKey_ = key;
     screen_->load();
-    empty_->refresh();
+    if (empty_) empty_->refresh();
 }
 
 void KeywordsView::showRows() {
@@ -256,7 +255,12 @@ void KeywordsView::showRows() {
     // The tiles first: while their page is still hidden, a change of theirs lays nothing out, and
     // showing the page lays it out once.
     summary_->setRows(rows);
-    stack_->setCurrentIndex(rows.empty() ? 1 : 0);
+    // While the first rows are read, the table stands empty: there may well be keywords.
+    if (rows.empty() && screen_->keywords().isLoaded()) {
+        stack_->setCurrentWidget(emptyView());
+    } else {
+        stack_->setCurrentIndex(0);
+    }
     const bool active = screen_->filtersActive();
     statusBar_->setVisible(active);
     statusText_->setText(screen_->filterStatusText());
@@ -275,7 +279,15 @@ void KeywordsView::showToolbarState() {
     const bool app = context_.selectedAppID().has_value();
     add_->setEnabled(app);
     suggestions_->setEnabled(app && sheets_.suggestions);
-    empty_->refresh();
+    if (empty_) empty_->refresh();
+}
+
+KeywordsEmptyView* KeywordsView::emptyView() {
+    if (!empty_) {
+        empty_ = new KeywordsEmptyView(*screen_, static_cast<bool>(sheets_.suggestions), this);
+        stack_->addWidget(empty_);
+    }
+    return empty_;
 }
 
 void KeywordsView::showSuggestionsTitle() {

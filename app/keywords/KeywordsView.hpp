@@ -70,6 +70,7 @@ private:
     void showRows();
     void showMessage();
     void showToolbarState();
+    KeywordsEmptyView* emptyView();
     // The suggestions button tells what discovery found, or that it is looking.
     void showSuggestionsTitle();
     void presentSheets();
@@ -96,6 +97,7 @@ private:
     QWidget* statusBar_ = nullptr;
     QLabel* statusText_ = nullptr;
     KeywordTableView* table_ = nullptr;
+    // Made when it is first shown.
     KeywordsEmptyView* empty_ = nullptr;
     QPointer<QWidget> filtersPopover_;
     QPointer<QDialog> addSheet_;

@@ -212,8 +212,9 @@ void KeywordsViewModel::setRefreshing(std::int64_t keywordId, bool refreshing) {
 void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) {
     const bool wasObserving = isObserving();
     rowsQuery_.stop();
-    setRows({});
+    // Before the rows empty, so that nobody takes the empty list for the app's.
     isLoaded_ = !appId;
+    setRows({});
     if (appId) {
         rowsQuery_.start(
             [tracking = container_.tracking(), app = *appId, market, rowOrder = rowOrder_](auto onChange,

@@ -107,6 +107,24 @@ TEST_F(KeywordsViewTest, ASearchKeepingScatteredRowsKeepsTheScreensSelectionAndT
     EXPECT_TRUE(rows.viewport()->rect().intersects(rows.visualRect(rows.currentIndex())));
 }
 
+// "No keywords yet" is for an app that has none, not for one whose keywords are still being read.
+TEST_F(KeywordsViewTest, TheEmptyStateWaitsUntilTheRowsHaveBeenRead) {
+    const auto shows = [&](const char* name) {
+        auto* widget = find<QWidget>(&view, name);
+        return widget && widget->isVisible();
+    };
+    StoreApp other;
+    other.id = AppID{100002};
+    other.name = "Other";
+    harness.container().apps().upsert(other, true, harness.net.clock->now());
+    environment->setSelectedAppID(other.id);
+    ASSERT_FALSE(environment->keywords().isLoaded());
+    EXPECT_FALSE(shows("keywordsEmpty"));
+    EXPECT_TRUE(view.table()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return shows("keywordsEmpty"); }));
+    EXPECT_FALSE(view.table()->isVisible());
+}
+
 TEST_F(KeywordsViewTest, AHeaderClickSortsByItsColumn) {
     auto* header = view.table()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
