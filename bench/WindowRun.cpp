@@ -198,12 +198,13 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     char* argv[] = {program, nullptr};
     QApplication application(argc, argv);
     nameApplication();
-    palvenor::PalvenorThemeStore::shared().apply();
     figures.mark("msToApplication");
     QTemporaryDir settings;
     PaintLog paints;
     AppEnvironment env(EngineContainer::open(file, offlineEndpoints()), windowSetup(settings));
     figures.mark("msToEnvironment");
+    // The program then tells the family kit who it is, which starts the updater: left out here.
+    palvenor::PalvenorThemeStore::shared().apply();
     MainWindow window(env, [] {});
     figures.mark("msToWindowBuilt");
     showMainWindow(window, env);

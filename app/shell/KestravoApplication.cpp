@@ -77,6 +77,12 @@ std::optional<OpenedEngine> openEngine() {
 
 void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
 
+// Before any window is made.
+void wireKitAndTheme() {
+    wireFamilyKit();
+    applyTheme();
+}
+
 // The works of others the program bundles, with their licences, for the about box.
 QString thirdPartyNotices() {
     QFile notices(QStringLiteral(":/kestravo/THIRD_PARTY_NOTICES.txt"));
@@ -128,8 +134,7 @@ int runKestravo(int argc, char* argv[]) {
     nameApplication();
 
     migrateLegacyDefaults(UserDefaults::standard(), UserDefaults::legacy());
-    wireFamilyKit();
-    applyTheme();
+    if (asksForSnapshots(argc, argv)) wireKitAndTheme();
     if (const auto snapshots = runSnapshotMode(application)) return *snapshots;
 
     std::optional<InstanceLock> lock;
@@ -140,18 +145,20 @@ int runKestravo(int argc, char* argv[]) {
         return refuse(QStringLiteral("Kestravo is already running."));
     }
     if (lock && lock->state() == InstanceLock::State::failed) return refuse(lock->failure());
-    AppActivation activation;
-    activation.serve();
-    palvenor::PalvenorDesktopAppearance desktopAppearance;
-    palvenor::followDesktopAppearance(desktopAppearance, palvenor::PalvenorThemeStore::shared());
 
     auto opened = openEngine();
     if (!opened) return refuse(QStringLiteral("Kestravo could not open any database"));
+    // The keyword table's rows are read from here on, while the rest of the start-up goes on.
     AppEnvironment env(std::move(opened->container));
     if (opened->fallbackReason) {
         env.setStorageWarning("Kestravo could not open its database, so nothing you change will be saved: " +
                               *opened->fallbackReason + ".");
     }
+    wireKitAndTheme();
+    AppActivation activation;
+    activation.serve();
+    palvenor::PalvenorDesktopAppearance desktopAppearance;
+    palvenor::followDesktopAppearance(desktopAppearance, palvenor::PalvenorThemeStore::shared());
 
     QPointer<SettingsWindow> settings;
     const auto openSettings = [&env, &settings] {
