@@ -149,7 +149,6 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
     connect(&env_, &AppEnvironment::migrationRequestChanged, this, &MainWindow::presentMigration);
 
     refreshTitle();
-    if (env_.selectedAppID()) replaceContent();
     refreshInspector();
     refreshBanners();
 }
@@ -192,7 +191,7 @@ QWidget* MainWindow::buildDetail() {
     refreshBanner_->setObjectName(QStringLiteral("refreshBanner"));
     connect(refreshBanner_, &InlineBanner::dismissed, this, [this] { env_.setRefreshBanner(std::nullopt); });
     detailLayout_->addWidget(refreshBanner_);
-    content_ = new ScreenHost(new WelcomeView(env_), detail);
+    content_ = new ScreenHost(makeContent(detail), detail);
     detailLayout_->addWidget(content_, 1);
     return detail;
 }
@@ -207,11 +206,12 @@ QWidget* MainWindow::content() const { return content_->hosted(); }
 
 QWidget* MainWindow::inspectorColumn() const { return inspector_->hosted(); }
 
-void MainWindow::replaceContent() {
-    const bool showsApp = env_.selectedAppID().has_value();
-    content_->host(showsApp ? HostedScreens::makeSection(model_->tab(), env_, content_)
-                            : static_cast<QWidget*>(new WelcomeView(env_, content_)));
-    contentShowsApp_ = showsApp;
+void MainWindow::replaceContent() { content_->host(makeContent(content_)); }
+
+QWidget* MainWindow::makeContent(QWidget* parent) {
+    contentShowsApp_ = env_.selectedAppID().has_value();
+    return contentShowsApp_ ? HostedScreens::makeSection(model_->tab(), env_, parent)
+                            : static_cast<QWidget*>(new WelcomeView(env_, parent));
 }
 
 void MainWindow::refreshInspector() { inspector_->setVisible(model_->inspectorPresented()); }

@@ -51,6 +51,8 @@ private:
     QWidget* buildDetail();
     void refreshTitle();
     void replaceContent();
+    // The selected app's section, or the welcome view while none is selected.
+    QWidget* makeContent(QWidget* parent);
     void refreshInspector();
     void refreshBanners();
     void presentSheet(const SheetFlag& flag, std::size_t index);
