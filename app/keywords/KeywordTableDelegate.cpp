@@ -28,6 +28,13 @@ namespace {
 constexpr double kIconSize = 24;
 constexpr double kPadding = 6;
 
+QRectF innerRect(const QRect& cell) { return QRectF(cell).adjusted(kPadding, 0, -kPadding, 0); }
+
+QFont lineFont(KeywordColumn column) {
+    return column == KeywordColumn::last ? rampFont(PalvenorType::Style::callout, true)
+                                         : rampFont(PalvenorType::Style::body, true);
+}
+
 const KeywordTableModel* tableOf(const QModelIndex& index) {
     return qobject_cast<const KeywordTableModel*>(index.model());
 }
@@ -124,7 +131,7 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const TrackedKeywordRow& row = table->rowAt(index.row());
     const auto column = static_cast<KeywordColumn>(index.column());
     const KitEnvironment environment = KitEnvironment::of(widget);
-    const QRectF rect = QRectF(option.rect).adjusted(kPadding, 0, -kPadding, 0);
+    const QRectF rect = innerRect(option.rect);
     const QFont body = rampFont(PalvenorType::Style::body, true);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -134,14 +141,11 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             paintKeyword(*painter, rect, row, index.data(KeywordTableModel::RefreshingRole).toBool(), environment);
             break;
         case KeywordColumn::notes:
-        case KeywordColumn::last: {
-            const QFont font = column == KeywordColumn::last ? rampFont(PalvenorType::Style::callout, true) : body;
-            painter->setFont(font);
+        case KeywordColumn::last:
+            painter->setFont(lineFont(column));
             painter->setPen(cellColor(CellColor::secondary, environment));
-            drawTextLine(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
-                         elidedText(font, index.data().toString(), rect.width()));
+            drawTextLine(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter, lineText(index, option.rect));
             break;
-        }
         case KeywordColumn::popularity:
         case KeywordColumn::difficulty:
         case KeywordColumn::opportunity:
@@ -171,6 +175,11 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             break;
     }
     painter->restore();
+}
+
+QString KeywordTableDelegate::lineText(const QModelIndex& index, const QRect& cell) {
+    return elidedText(lineFont(static_cast<KeywordColumn>(index.column())), index.data().toString(),
+                      innerRect(cell).width());
 }
 
 QSize KeywordTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -32,6 +32,10 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
+    // What a cell of one line of text (Notes, Last) draws in its rectangle: its text, elided where
+    // it cannot fit.
+    static QString lineText(const QModelIndex& index, const QRect& cell);
+
 private:
     Context context_;
     AppIconSource* icons_;

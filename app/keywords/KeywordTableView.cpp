@@ -1,6 +1,7 @@
 #include "app/keywords/KeywordTableView.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -82,6 +83,14 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     connect(&screen_.table(), &QAbstractItemModel::rowsRemoved, viewport(), qOverload<>(&QWidget::update));
     connect(&screen_.table(), &QAbstractItemModel::rowsInserted, viewport(), qOverload<>(&QWidget::update));
     connect(&screen_.table(), &QAbstractItemModel::modelReset, viewport(), qOverload<>(&QWidget::update));
+}
+
+int KeywordTableView::idealWidth() {
+    int width = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int column = 0; column < kKeywordColumnCount; ++column) {
+        width += columnSpec(static_cast<KeywordColumn>(column)).idealWidth;
+    }
+    return width;
 }
 
 int KeywordTableView::minimumColumnWidth(KeywordColumn column) const {

@@ -10,6 +10,7 @@
 #include "app/design/Card.hpp"
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/SelectableText.hpp"
 #include "app/design/StatTile.hpp"
 #include "app/design/TonePaint.hpp"
 #include "app/format/DisplayFormat.hpp"
@@ -159,14 +160,14 @@ QWidget* KeywordInspectorView::makeContent() {
 QLayout* KeywordInspectorView::makeHeader(QWidget* content) {
     auto* header = new QVBoxLayout();
     header->setSpacing(4);
-    title_ = new KitLabel(QString(), rampFont(PalvenorType::Style::title2), Paint::system(SystemColor::label), content);
+    title_ = new SelectableText(rampFont(PalvenorType::Style::title2), Paint::system(SystemColor::label), content);
     title_->setObjectName(QStringLiteral("inspectorTerm"));
-    title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    title_->setWordWrap(true);
     header->addWidget(title_);
     subtitle_ = new KitLabel(QString(), withFlagGlyphs(rampFont(PalvenorType::Style::callout)),
                              Paint::system(SystemColor::secondaryLabel), content);
     subtitle_->setObjectName(QStringLiteral("inspectorMarket"));
+    // A storefront with a long name takes a second line rather than the column's width.
+    subtitle_->setWordWrap(true);
     header->addWidget(subtitle_);
     return header;
 }

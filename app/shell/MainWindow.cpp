@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/InlineBanner.hpp"
+#include "app/keywords/KeywordTableView.hpp"
 #include "kit/ui/PalvenorWindowKeys.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MainToolbarView.hpp"
@@ -24,9 +26,6 @@
 namespace kestravo {
 
 namespace {
-
-constexpr int kSidebarMinimum = 210, kSidebarIdeal = 220, kSidebarMaximum = 320;
-constexpr int kInspectorMinimum = 280, kInspectorIdeal = 300, kInspectorMaximum = 560;
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
@@ -99,7 +98,8 @@ struct MainWindow::SheetFlag {
 MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, QWidget* parent)
     : QMainWindow(parent), env_(env), model_(new MainWindowModel(env, this)) {
     setObjectName(QStringLiteral("mainWindow"));
-    resize(kDefaultSize);
+    const QSize first = firstSize(screen()->availableGeometry().size());
+    resize(first);
     setMinimumSize(kMinimumSize);
     applyAppAccent(this);
     buildMenus(std::move(openSettings));
@@ -115,12 +115,16 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
     sidebar->setMaximumWidth(kSidebarMaximum);
     split_->addWidget(sidebar);
     split_->addWidget(buildDetail());
+    // At the window's minimum width the side columns are at theirs: they give way before the
+    // section does.
+    split_->widget(1)->setMinimumWidth(kMinimumSize.width() - kSidebarMinimum - kInspectorMinimum -
+                                       2 * split_->handleWidth());
     inspector_ = new ScreenHost(HostedScreens::makeInspector(env_, nullptr), split_);
     inspector_->setMinimumWidth(kInspectorMinimum);
     inspector_->setMaximumWidth(kInspectorMaximum);
     split_->addWidget(inspector_);
     split_->setStretchFactor(1, 1);
-    split_->setSizes({kSidebarIdeal, kDefaultSize.width() - kSidebarIdeal - kInspectorIdeal, kInspectorIdeal});
+    split_->setSizes({kSidebarIdeal, first.width() - kSidebarIdeal - kInspectorIdeal, kInspectorIdeal});
     setCentralWidget(split_);
 
     connect(model_, &MainWindowModel::headerChanged, this, &MainWindow::refreshTitle);
@@ -155,6 +159,16 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
 }
 
 MainWindow::~MainWindow() = default;
+
+int MainWindow::idealWidth() {
+    const int handle = QApplication::style()->pixelMetric(QStyle::PM_SplitterWidth);
+    return kSidebarIdeal + handle + KeywordTableView::idealWidth() + handle + kInspectorIdeal;
+}
+
+QSize MainWindow::firstSize(const QSize& freeArea) {
+    return QSize(std::min(freeArea.width(), idealWidth()), std::min(freeArea.height(), kFirstHeight))
+        .expandedTo(kMinimumSize);
+}
 
 void MainWindow::buildMenus(std::function<void()> openSettings) {
     QMenu* app = menuBar()->addMenu(QStringLiteral("&Kestravo"));

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/design/Card.hpp"
+#include "app/design/SelectableText.hpp"
 #include "app/design/StatTile.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
 #include "app/research/KeywordInspectorViewModel.hpp"
@@ -74,7 +75,7 @@ TEST_F(KeywordInspectorViewTest, WithoutAKeywordShowsThePlaceholder) {
 TEST_F(KeywordInspectorViewTest, ShowsTheLoadedKeywordWithItsTilesAndCards) {
     showSelected();
     EXPECT_EQ(view.findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("inspectorContent"));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
+    EXPECT_EQ(find<SelectableText>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
     EXPECT_EQ(tileValue("Rank"), QStringLiteral("#5"));
     EXPECT_EQ(tileValue("Opportunity"), QStringLiteral("64"));
     EXPECT_EQ(tileValue("Popularity"), QStringLiteral("\u224842"));
@@ -95,7 +96,7 @@ TEST_F(KeywordInspectorViewTest, AViewMadeOverALoadedModelShowsItsKeyword) {
     KeywordInspectorView late{model, apple, nullptr};
     testing::drainEvents();
     ASSERT_EQ(late.findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("inspectorContent"));
-    EXPECT_EQ(late.findChild<QLabel*>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
+    EXPECT_EQ(late.findChild<SelectableText*>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
     for (const char* title : {"Opportunity", "Popularity", "Difficulty"}) {
         const QString name = QStringLiteral("inspectorTile") + QLatin1String(title);
         EXPECT_EQ(late.findChild<StatTile*>(name)->valueView()->text(), tileValue(title)) << title;
