@@ -120,8 +120,8 @@ EngineContainer::EngineContainer(std::shared_ptr<HttpTransport> session, AppData
 EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateLimiter> hostRateLimiter,
                                  HTTPClient httpClient, std::shared_ptr<const NowProvider> now,
                                  const SourceEndpoints& endpoints)
-    : parts_(std::make_shared<const Parts>(std::move(database), std::move(hostRateLimiter), std::move(httpClient),
-                                           now, endpoints)) {}
+    : parts_(std::make_shared<const Parts>(std::move(database), std::move(hostRateLimiter), std::move(httpClient), now,
+                                           endpoints)) {}
 
 EngineContainer::AppleAdsClientFactory EngineContainer::oneOffAppleAdsClients(SourceEndpoints endpoints,
                                                                               std::shared_ptr<const NowProvider> now,

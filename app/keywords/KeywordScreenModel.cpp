@@ -255,7 +255,8 @@ void KeywordScreenModel::extractCompetitorKeywords(const std::vector<TrackedKeyw
     PickerRequest request{PickerRequest::Kind::competitorsKeywords, {}, 6};
     // The reads carry no subtitles: they come from the store, so the picker gathers them in its job.
     request.gather = [service = keywords_.container().competitors(), apps = std::move(apps),
-                      tracked = std::move(tracked), market = marketKey()](const CompetitorService::AppsProgress& progress) {
+                      tracked = std::move(tracked),
+                      market = marketKey()](const CompetitorService::AppsProgress& progress) {
         std::vector<std::string> candidates;
         std::set<std::string> seen;
         for (auto& phrase : service.rankingAppsPhrases(apps, market, kPhrasesPerApp, kSubtitlePageLimit, progress)) {

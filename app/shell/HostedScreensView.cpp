@@ -90,7 +90,8 @@ QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
         QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size())) + QStringLiteral("Section");
     if (tab == MainTab::keywords) {
         auto* icons = AppIconSource::overHttp(env.container().httpClient(), env.iconCache(), nullptr);
-        auto* view = new KeywordsView(env, env.keywords(), env.discovery(), icons, HostedSheets::keywordSheets(env), parent);
+        auto* view =
+            new KeywordsView(env, env.keywords(), env.discovery(), icons, HostedSheets::keywordSheets(env), parent);
         icons->setParent(view);
         return view;
     }

@@ -12,7 +12,10 @@ class SearchHintsAdapter;
 
 namespace {
 
-template <typename T> concept Complete = requires { sizeof(T); };
+template <typename T>
+concept Complete = requires {
+    sizeof(T);
+};
 
 static_assert(!Complete<kestravo::AppStoreSSRAdapter>);
 static_assert(!Complete<kestravo::CurlTransport>);
