@@ -5,7 +5,8 @@
 set -eu
 binary=$(realpath "$1")
 shift
-tmp=$(mktemp -d)
+# Under /tmp, which every user can reach, whatever the caller's TMPDIR.
+tmp=$(mktemp -d /tmp/kestravo-unprivileged.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 run=""
 if [ "$(id -u)" -eq 0 ]; then
