@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/design/AppIconSource.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/design/InlineBanner.hpp"
@@ -46,12 +45,12 @@ QIcon symbolIcon(const QString& name, const QWidget* widget) {
 }
 
 KeywordsView::KeywordsView(AppContext& context, KeywordsViewModel& keywords, DiscoveryViewModel& discovery,
-                           Sheets sheets, QWidget* parent)
+                           AppIconSource* icons, Sheets sheets, QWidget* parent)
     : QWidget(parent),
       context_(context),
       sheets_(std::move(sheets)),
       screen_(new KeywordScreenModel(context, keywords, discovery, this)),
-      icons_(AppIconSource::overHttp(context.container().httpClient(), context.iconCache(), this)) {
+      icons_(icons) {
     setObjectName(QStringLiteral("keywordsSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -116,7 +116,7 @@ void registerShellSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       auto* layout = new QHBoxLayout(row);
                       layout->setContentsMargins(0, 0, 0, 0);
                       layout->setSpacing(0);
-                      layout->addWidget(new KeywordsView(env, env.keywords(), env.discovery(), {}, row), 1);
+                      layout->addWidget(new KeywordsView(env, env.keywords(), env.discovery(), nullptr, {}, row), 1);
                       layout->addWidget(HostedScreens::makeInspector(env, row));
                       host->host(row);
                       return host;

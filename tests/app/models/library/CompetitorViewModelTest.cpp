@@ -49,7 +49,7 @@ protected:
 
     AppStoreWorld world;
     BackgroundJobs jobs;
-    CompetitorViewModel model{world.container(), jobs, world.harness.net.clock};
+    CompetitorViewModel model{world.container(), jobs};
 };
 
 TEST_F(CompetitorViewModelTest, RowsArriveOneByOneAndTheGapsNarrowThem) {

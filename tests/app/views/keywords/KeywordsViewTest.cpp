@@ -56,7 +56,7 @@ protected:
 
     testing::AppEnvironmentHarness harness;
     std::unique_ptr<AppEnvironment> environment = harness.make();
-    KeywordsView view{*environment, environment->keywords(), environment->discovery()};
+    KeywordsView view{*environment, environment->keywords(), environment->discovery(), nullptr};
 };
 
 TEST_F(KeywordsViewTest, TheSearchFieldAndTheFiltersNarrowTheTable) {
