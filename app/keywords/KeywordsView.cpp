@@ -109,8 +109,9 @@ QWidget* KeywordsView::makeToolbar() {
     search_->setPlaceholderText(QStringLiteral("Search keywords and notes"));
     search_->setAccessibleName(QStringLiteral("Search keywords and notes"));
     search_->setClearButtonEnabled(true);
-    // Never narrower than its placeholder, with the room the clear button and the frame take.
-    search_->setMinimumWidth(search_->fontMetrics().horizontalAdvance(search_->placeholderText()) + 40);
+    // It takes the row's room first, up to its maximum, so its placeholder shows whole wherever the
+    // row has room for it; in the narrowest window the placeholder is elided.
+    search_->setMinimumWidth(120);
     search_->setMaximumWidth(280);
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { screen_->keywords().setQuery(text.toStdString()); });
@@ -118,7 +119,7 @@ QWidget* KeywordsView::makeToolbar() {
         search_->setFocus(Qt::ShortcutFocusReason);
         search_->selectAll();
     });
-    row->addWidget(search_);
+    row->addWidget(search_, 1);
     row->addStretch();
 
     const auto capsule = [bar, row](const QString& title, const QString& name, const QString& help) {

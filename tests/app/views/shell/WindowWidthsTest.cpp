@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/design/SelectableText.hpp"
+#include "app/design/StatTile.hpp"
 #include "app/keywords/KeywordTableDelegate.hpp"
 #include "app/keywords/KeywordTableView.hpp"
 #include "app/shell/AppEnvironment.hpp"
@@ -161,6 +163,35 @@ TEST_F(WindowWidthsTest, AtItsIdealWidthEveryColumnShowsBesideTheInspector) {
     testing::drainEvents();
     ASSERT_TRUE(table()->verticalScrollBar()->isVisible());
     expectNoSidewaysScroll("scrolling");
+}
+
+// Nothing above the table overlaps or is cut, down to the window's minimum size; where the row has
+// room, the search's placeholder shows whole.
+TEST_F(WindowWidthsTest, TheKeywordScreenFitsItsColumnDownToTheMinimumSize) {
+    for (const QSize size : {QSize(1280, 800), MainWindow::kMinimumSize}) {
+        resize(size);
+        const std::string when = std::to_string(size.width());
+        const QWidget* screen = window.content();
+        EXPECT_LE(screen->minimumSizeHint().width(), screen->width()) << when;
+        const auto* search = window.findChild<QLineEdit*>(QStringLiteral("keywordSearch"));
+        QRect previous;
+        for (const QWidget* control : search->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_FALSE(control->geometry().intersects(previous)) << when << ": " << control->objectName().toStdString();
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << when;
+            previous = control->geometry();
+        }
+        const QWidget* summary = window.findChild<QWidget*>(QStringLiteral("keywordSummary"));
+        for (const QLabel* label : summary->findChildren<QLabel*>()) {
+            EXPECT_GE(label->width(), label->minimumSizeHint().width()) << when << ": " << label->text().toStdString();
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << when << ": " << label->text().toStdString();
+        }
+        for (const FittedValue* value : summary->findChildren<FittedValue*>()) {
+            EXPECT_GE(value->width(), value->minimumSizeHint().width()) << when << ": " << value->text().toStdString();
+        }
+    }
+    const auto* search = window.findChild<QLineEdit*>(QStringLiteral("keywordSearch"));
+    resize(QSize(1280, 800));
+    EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(search->placeholderText()) + 24);
 }
 
 // Also for a term that cannot wrap and a storefront with a long name, with the column at its
