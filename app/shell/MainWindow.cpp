@@ -115,10 +115,6 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
     sidebar->setMaximumWidth(kSidebarMaximum);
     split_->addWidget(sidebar);
     split_->addWidget(buildDetail());
-    // At the window's minimum width the side columns are at theirs: they give way before the
-    // section does.
-    split_->widget(1)->setMinimumWidth(kMinimumSize.width() - kSidebarMinimum - kInspectorMinimum -
-                                       2 * split_->handleWidth());
     inspector_ = new ScreenHost(HostedScreens::makeInspector(env_, nullptr), split_);
     inspector_->setMinimumWidth(kInspectorMinimum);
     inspector_->setMaximumWidth(kInspectorMaximum);
@@ -228,7 +224,15 @@ void MainWindow::replaceContent() {
     contentShowsApp_ = showsApp;
 }
 
-void MainWindow::refreshInspector() { inspector_->setVisible(model_->inspectorPresented()); }
+void MainWindow::refreshInspector() {
+    const bool presented = model_->inspectorPresented();
+    inspector_->setVisible(presented);
+    // At the window's minimum width the side columns are at theirs: they give way before the
+    // section does.
+    const int handle = split_->handleWidth();
+    split_->widget(1)->setMinimumWidth(kMinimumSize.width() - kSidebarMinimum - handle -
+                                       (presented ? kInspectorMinimum + handle : 0));
+}
 
 void MainWindow::refreshBanners() {
     const auto& warning = env_.storageWarning();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "app/keywords/KeywordTableView.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MainWindow.hpp"
+#include "kit/ui/HazelSegmented.hpp"
 #include "models/DayKey.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -129,10 +131,18 @@ TEST_F(WindowWidthsTest, TheColumnsKeepTheirRanges) {
     const QWidget* inspector = window.findChild<QSplitter*>(QStringLiteral("mainSplit"))->widget(2);
     EXPECT_EQ(std::pair(inspector->minimumWidth(), inspector->maximumWidth()), std::pair(340, 560));
 
-    // The side columns give way to their minimums before the section is squeezed.
+    // The side columns give way to their minimums before the section is squeezed, also in a
+    // section without the inspector.
     resize(MainWindow::kMinimumSize);
     EXPECT_EQ(columnWidths().front(), 210);
     EXPECT_EQ(columnWidths().back(), 340);
+    resize(MainWindow::firstSize({3840, 2160}));
+    window.findChild<palvenor::HazelSegmented*>(QStringLiteral("sectionPicker"))->segments().at(3)->click();
+    testing::drainEvents();
+    ASSERT_EQ(window.content()->objectName(), QStringLiteral("ratingsSection"));
+    resize(MainWindow::kMinimumSize);
+    EXPECT_EQ(columnWidths().front(), 210);
+    EXPECT_LE(window.content()->minimumSizeHint().width(), window.content()->width());
 }
 
 TEST_F(WindowWidthsTest, TheFirstWindowIsAsWideAsTheScreenAllowsUpToItsIdealWidth) {
