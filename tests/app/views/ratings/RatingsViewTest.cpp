@@ -81,8 +81,11 @@ TEST_F(RatingsViewTest, WhileCollectingItSaysUpdatingBesideAnIndeterminateIndica
     view.setSelectedApp(kNeverCollected);
     auto* update = find<QAbstractButton>("ratingsUpdate");
     auto* indicator = find<QWidget>("ratingsUpdating");
+    // The collection waits on its first storefront until the screen has been looked at.
+    h.store.answer("/lookup", testing::FakeAnswer::stalled());
     view.show();
     ASSERT_TRUE(waitUntil([&] { return model.isSweeping(); }));
+    h.store.waitForRequests(1);
     testing::drainEvents();
     EXPECT_EQ(update->text(), QStringLiteral(u"Updating\u2026"));
     EXPECT_FALSE(update->isEnabled());
@@ -97,6 +100,7 @@ TEST_F(RatingsViewTest, WhileCollectingItSaysUpdatingBesideAnIndeterminateIndica
     const auto* bar = panel->findChild<QProgressBar*>();
     EXPECT_EQ(std::pair(bar->minimum(), bar->maximum()), std::pair(0, 0));
 
+    h.store.release();
     ASSERT_TRUE(waitUntil([&] { return !model.isSweeping(); }, std::chrono::seconds(60)));
     EXPECT_EQ(update->text(), QStringLiteral("Update Ratings"));
     EXPECT_TRUE(update->isEnabled());
