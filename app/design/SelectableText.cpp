@@ -32,6 +32,8 @@ SelectableText::SelectableText(const QFont& font, Paint color, QWidget* parent)
 void SelectableText::setText(const QString& text) {
     if (text == toPlainText()) return;
     setPlainText(text);
+    // Read aloud as a label reads its text.
+    setAccessibleName(text);
     updateGeometry();
 }
 

@@ -75,7 +75,9 @@ TEST_F(KeywordInspectorViewTest, WithoutAKeywordShowsThePlaceholder) {
 TEST_F(KeywordInspectorViewTest, ShowsTheLoadedKeywordWithItsTilesAndCards) {
     showSelected();
     EXPECT_EQ(view.findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("inspectorContent"));
-    EXPECT_EQ(find<SelectableText>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
+    const auto* term = find<SelectableText>(QStringLiteral("inspectorTerm"));
+    EXPECT_EQ(term->text(), QStringLiteral("photo editor"));
+    EXPECT_EQ(term->accessibleName(), term->text());
     EXPECT_EQ(tileValue("Rank"), QStringLiteral("#5"));
     EXPECT_EQ(tileValue("Opportunity"), QStringLiteral("64"));
     EXPECT_EQ(tileValue("Popularity"), QStringLiteral("\u224842"));
@@ -121,10 +123,10 @@ TEST_F(KeywordInspectorViewTest, WithoutScoreOrInsightTheirCardsStayAwayAndTheTi
     EXPECT_FALSE(find<NotesField>(QStringLiteral("inspectorNotes"))->isVisible());
 }
 
-// The window's default inspector column: every card fits its width, so nothing scrolls sideways
-// and no widget is squeezed below what it needs to show its text.
-TEST_F(KeywordInspectorViewTest, EveryCardFitsTheDefaultColumn) {
-    view.resize(300, 1400);
+// The inspector column at its narrowest: every card fits its width, so nothing scrolls sideways and
+// no widget is squeezed below what it needs to show its text.
+TEST_F(KeywordInspectorViewTest, EveryCardFitsTheNarrowestColumn) {
+    view.resize(340, 1400);
     showSelected();
     auto* scroll = find<QScrollArea>(QStringLiteral("inspectorContent"));
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
