@@ -181,6 +181,19 @@ TEST(ThemeSwatch, ShowsSystemColoursOfThePalettesAppearance) {
     EXPECT_TRUE(sameColor(nord.text, 0xECEFF4));
 }
 
+// The grid gives each tile the height it asks for: its name's descenders ("Graphite", "Paper") show.
+TEST_F(ThemedWindowTest, EveryTileHoldsItsWholeName) {
+    auto system = store("system", "system");
+    PalvenorAppearanceSettings pane(*system);
+    for (const int width : {300, 600}) {
+        pane.resize(width, pane.heightForWidth(width));
+        testing::render(&pane);
+        for (ThemeSwatch* swatch : pane.swatches()) {
+            EXPECT_GE(swatch->height(), swatch->sizeHint().height()) << swatch->theme().id().toStdString();
+        }
+    }
+}
+
 TEST(ThemeSwatch, SelectedSwatchHasAnAccentBorderAndItsNameAsAccessibleName) {
     ThemeSwatch swatch(PalvenorTheme::theme("paper"));
     swatch.resize(120, 80);
