@@ -48,14 +48,13 @@ QPainterPath trendPath(const std::vector<TrendPair>& series, const QRectF& rect)
     return monotonePath(points);
 }
 
-void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series,
-                const KitEnvironment& environment) {
+void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series, const CellInk& ink) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = environment.dark();
+    const bool dark = ink.environment().dark();
     if (series.size() < 2) {
         painter.setFont(rampFont(PalvenorType::Style::body));
-        painter.setPen(systemColor(SystemColor::quaternaryLabel, dark));
+        painter.setPen(ink.text(CellColor::quaternary));
         painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(u"\u2014"));
     } else {
         const QColor color = systemColor(trendImproved(series) ? SystemColor::green : SystemColor::red, dark);

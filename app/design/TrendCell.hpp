@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/design/CellInk.hpp"
 #include "app/format/TrendSeries.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 
@@ -24,8 +25,7 @@ bool trendImproved(const std::vector<TrendPair>& series);
 QPainterPath trendPath(const std::vector<TrendPair>& series, const QRectF& rect);
 
 // Draws the cell: the line in green or red, or "—" for fewer than two points (for delegates too).
-void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series,
-                const palvenor::KitEnvironment& environment);
+void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series, const CellInk& ink);
 
 // A keyword's rank movement over a window of days, 80 × 22 points.
 class TrendCell : public QWidget {

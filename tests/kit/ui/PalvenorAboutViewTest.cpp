@@ -4,6 +4,7 @@
 #include "kit/ui/PalvenorAppInfo.hpp"
 #include "kit/ui/PalvenorLinkButton.hpp"
 #include "kit/ui/PalvenorLinks.hpp"
+#include "kit/ui/PalvenorThemedViews.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
 
 #include "KitTestSupport.hpp"
@@ -81,6 +82,29 @@ TEST_F(PalvenorAboutViewTest, WebsiteRowAndFiveHelpLinks) {
     QTest::mouseClick(view.websiteLink(), Qt::LeftButton);
     QTest::mouseClick(view.helpLinks()[0], Qt::LeftButton);
     EXPECT_EQ(opened, (QList<QUrl>{QUrl(PalvenorLinks::siteAddress), PalvenorLinks::docs("palvenor")}));
+}
+
+// The website in the accent, the help links and the acknowledgements in the secondary colour: each
+// reads at 4.5:1 on the window under every theme, light and dark.
+TEST_F(PalvenorAboutViewTest, EveryLinkReadsOnTheWindowUnderEveryTheme) {
+    PalvenorAppInfo::setValues({{PalvenorAppInfo::acknowledgementsKey, "Inter"}});
+    PalvenorAboutView view("Kestravo", "Rank tracking");
+    QList<PalvenorLinkButton*> links = view.helpLinks();
+    links << view.websiteLink() << view.acknowledgementsLink();
+    for (const PalvenorTheme& theme : PalvenorTheme::catalog()) {
+        for (const bool dark : {false, true}) {
+            if (!(dark ? theme.dark() : theme.light())) continue;
+            KitEnvironment environment;
+            environment.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
+            environment.themeID = theme.id();
+            themeAccentModifier(theme)(environment);
+            const QColor window = kitPalette(environment).color(QPalette::Window);
+            for (const PalvenorLinkButton* link : links) {
+                EXPECT_GE(contrastRatio(link->color().resolve(environment), window), kReadableContrast)
+                    << theme.id().toStdString() << (dark ? " dark " : " light ") << link->text().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(PalvenorAboutViewTest, AcknowledgementsOpenAsReadOnlyTextInAWindowOfTheirOwn) {

@@ -69,6 +69,24 @@ TEST(PalvenorThemedViews, OutsideAnyThemedWindowTheDefaultThemeHolds) {
     EXPECT_EQ(KitEnvironment::of(child).palette(), PalvenorTheme::system().palette(false));
 }
 
+// Selected rows and text: white on the accent, the accent darkened in its own hue where white
+// would not read on it (the default blue, Nord's frost, Rosé Pine's iris).
+TEST(PalvenorThemedViews, TheSelectionsTextReadsOnItUnderEveryTheme) {
+    for (const PalvenorTheme& theme : PalvenorTheme::catalog()) {
+        for (const bool dark : {false, true}) {
+            if (!(dark ? theme.dark() : theme.light())) continue;
+            KitEnvironment environment = environmentWith(theme.id(), dark);
+            themeAccentModifier(theme)(environment);
+            const QPalette palette = kitPalette(environment);
+            const QColor selection = palette.color(QPalette::Highlight);
+            const QColor accent = PalvenorThemeColor::accent.resolve(environment);
+            EXPECT_GE(contrastRatio(palette.color(QPalette::HighlightedText), selection), kReadableContrast)
+                << theme.id().toStdString() << dark;
+            EXPECT_NEAR(selection.hslHueF(), accent.hslHueF(), 0.01) << theme.id().toStdString() << dark;
+        }
+    }
+}
+
 class ThemedWindowTest : public ::testing::Test {
 protected:
     void TearDown() override {
