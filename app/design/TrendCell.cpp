@@ -20,12 +20,6 @@ constexpr double kLineWidth = 1.5;
 
 }
 
-QString trendHelp(const std::vector<TrendPair>& series, std::int64_t days) {
-    if (series.empty()) return {};
-    return QStringLiteral(u"#%1 \u2192 #%2 over %3 days")
-        .arg(QString::number(series.front().position), QString::number(series.back().position), QString::number(days));
-}
-
 bool trendImproved(const std::vector<TrendPair>& series) {
     return !series.empty() && series.back().position <= series.front().position;
 }
@@ -67,8 +61,7 @@ void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPa
 TrendCell::TrendCell(const std::vector<TrendPoint>& points, std::int64_t days, Date now, QWidget* parent)
     : QWidget(parent), series_(trendWindow(trendPairs(points), days, now)) {
     setFixedSize(kWidth, kHeight);
-    setHelp(this,
-            series_.size() < 2 ? QStringLiteral("Needs at least two days of rankings") : trendHelp(series_, days));
+    setHelp(this, trendDescription(series_, days));
 }
 
 void TrendCell::paintEvent(QPaintEvent*) {

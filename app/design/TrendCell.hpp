@@ -15,8 +15,6 @@ class QPainter;
 
 namespace kestravo {
 
-// "#3 → #4 over 30 days": the first and last position and the window (not the number of points).
-QString trendHelp(const std::vector<TrendPair>& series, std::int64_t days);
 // Better or unchanged at the end: green; worse: red.
 bool trendImproved(const std::vector<TrendPair>& series);
 

@@ -162,7 +162,7 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             break;
         }
         case KeywordColumn::trend:
-            paintTrend(*painter, rect, trendWindow(table->trendAt(index.row()), context_.trendDays(), table->now()),
+            paintTrend(*painter, rect, trendWindow(table->trendAt(index.row()), table->trendDays(), table->now()),
                        ink);
             break;
         case KeywordColumn::appsInRanking:
@@ -200,8 +200,8 @@ bool KeywordTableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                 help += QStringLiteral(", ") + change.help;
             break;
         case KeywordColumn::trend:
-            help = trendHelp(trendWindow(table->trendAt(index.row()), context_.trendDays(), table->now()),
-                             context_.trendDays());
+            help = trendHelp(trendWindow(table->trendAt(index.row()), table->trendDays(), table->now()),
+                             table->trendDays());
             break;
         default: break;
     }

@@ -10,6 +10,7 @@
 #include "KitTestSupport.hpp"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -131,10 +132,11 @@ TEST_F(PalvenorAboutViewTest, AcknowledgementsOpenAsReadOnlyTextInAWindowOfTheir
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->windowTitle(), "Acknowledgements");
     // As shipped: markup is shown as written, the text cannot be changed, and it scrolls.
-    EXPECT_EQ(shown->toPlainText().toStdString(), text.toStdString());
-    QTest::keyClicks(shown, "x");
-    EXPECT_EQ(shown->toPlainText().toStdString(), text.toStdString());
-    EXPECT_GT(shown->verticalScrollBar()->maximum(), 0);
+    QPlainTextEdit* notices = shown->textView();
+    EXPECT_EQ(notices->toPlainText().toStdString(), text.toStdString());
+    QTest::keyClicks(notices, "x");
+    EXPECT_EQ(notices->toPlainText().toStdString(), text.toStdString());
+    EXPECT_GT(notices->verticalScrollBar()->maximum(), 0);
 
     shown->close();
     QTest::mouseClick(view.acknowledgementsLink(), Qt::LeftButton);
