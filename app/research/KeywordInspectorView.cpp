@@ -275,7 +275,8 @@ void KeywordInspectorView::refreshContent() {
     if (!model_.term() && !content_) return;
     ensureContent();
     pages_->setCurrentIndex(model_.term() ? 1 : 0);
-    title_->setText(QString::fromStdString(model_.term().value_or("")));
+    // Without a term the content is hidden; the title keeps the last one rather than go nameless.
+    if (const auto& term = model_.term()) title_->setText(QString::fromStdString(*term));
     schedule({Part::topApps});
 }
 

@@ -136,7 +136,9 @@ protected:
 
 TEST_F(ScreenReaderTest, EveryFocusableObjectOfTheMainWindowHasANameInEverySection) {
     EXPECT_EQ(unnamedFocusable(&window), "") << "keywords";
-    const QList<QAbstractButton*> sections = find<palvenor::HazelSegmented>("sectionPicker")->segments();
+    QList<QAbstractButton*> sections = find<palvenor::HazelSegmented>("sectionPicker")->segments();
+    // Back to the first section at the end, with nothing selected in it any more.
+    sections << sections.front();
     for (QAbstractButton* section : sections) {
         section->click();
         testing::drainEvents();
