@@ -129,13 +129,8 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     const TrackedKeywordRow& row = table->rowAt(index.row());
     const auto column = static_cast<KeywordColumn>(index.column());
-<<<<<<< HEAD
-    const KitEnvironment environment = KitEnvironment::of(widget);
-    const QRectF rect = innerRect(option.rect);
-=======
     const CellInk ink = CellInk::of(option);
-    const QRectF rect = QRectF(option.rect).adjusted(kPadding, 0, -kPadding, 0);
->>>>>>> i29-a11y
+    const QRectF rect = innerRect(option.rect);
     const QFont body = rampFont(PalvenorType::Style::body, true);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -145,19 +140,10 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             paintKeyword(*painter, rect, row, index.data(KeywordTableModel::RefreshingRole).toBool(), ink);
             break;
         case KeywordColumn::notes:
-<<<<<<< HEAD
         case KeywordColumn::last:
             painter->setFont(lineFont(column));
-            painter->setPen(cellColor(CellColor::secondary, environment));
-            drawTextLine(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter, lineText(index, option.rect));
-=======
-        case KeywordColumn::last: {
-            const QFont font = column == KeywordColumn::last ? rampFont(PalvenorType::Style::callout, true) : body;
-            painter->setFont(font);
             painter->setPen(ink.text(CellColor::secondary));
-            drawTextLine(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
-                         elidedText(font, index.data().toString(), rect.width()));
->>>>>>> i29-a11y
+            drawTextLine(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter, lineText(index, option.rect));
             break;
         case KeywordColumn::popularity:
         case KeywordColumn::difficulty:
