@@ -32,7 +32,7 @@ SelectableText::SelectableText(const QFont& font, Paint color, QWidget* parent)
 void SelectableText::setText(const QString& text) {
     if (text == toPlainText()) return;
     setPlainText(text);
-    // Read aloud as a label reads its text.
+    // It takes focus to be selected from, so a screen reader needs a name for it: the text is it.
     setAccessibleName(text);
     updateGeometry();
 }

@@ -34,7 +34,10 @@ KeywordScreenModel::KeywordScreenModel(AppContext& context, KeywordsViewModel& k
       context_(context),
       keywords_(keywords),
       discovery_(discovery),
-      table_(keywords, context.nowProvider(), this) {}
+      table_(keywords, context.nowProvider(), this) {
+    table_.setTrendDays(context_.trendDays());
+    connect(&context_, &AppContext::trendDaysChanged, this, [this] { table_.setTrendDays(context_.trendDays()); });
+}
 
 std::string KeywordScreenModel::marketKey() const { return context_.selectedMarketKey(); }
 

@@ -19,8 +19,6 @@ class KeywordTableDelegate : public RowDelegate {
 
 public:
     struct Context {
-        // Days the trend column looks back.
-        std::function<int()> trendDays;
         // The app ringed in the apps column.
         std::function<std::optional<AppID>()> highlightedApp;
     };

@@ -27,8 +27,7 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     setObjectName(QStringLiteral("keywordTable"));
     setAccessibleName(QStringLiteral("Keywords"));
     setModel(&screen_.table());
-    KeywordTableDelegate::Context context{[&context = screen_.context()] { return context.trendDays(); },
-                                          [&context = screen_.context()] { return context.selectedAppID(); }};
+    KeywordTableDelegate::Context context{[&context = screen_.context()] { return context.selectedAppID(); }};
     setItemDelegate(new KeywordTableDelegate(std::move(context), icons, this));
     // Rows are drawn before their apps' icons arrive.
     if (icons) connect(icons, &AppIconSource::iconLoaded, viewport(), qOverload<>(&QWidget::update));

@@ -19,6 +19,7 @@
 #include "app/shell/HostedSheetsView.hpp"
 #include "app/shell/WelcomeView.hpp"
 #include "kit/ui/PalvenorAboutView.hpp"
+#include "kit/ui/PalvenorThemedViews.hpp"
 #include "kit/ui/PalvenorAccessibleRole.hpp"
 #include "kit/ui/PalvenorCommands.hpp"
 #include "kit/ui/UpdateCommands.hpp"
@@ -284,6 +285,8 @@ void MainWindow::showAbout() {
         palvenor::setAccessibleRole(about, QAccessible::Dialog);
         palvenor::closeOnEscapeOrCtrlW(about);
         about->setAttribute(Qt::WA_QuitOnClose, false);
+        // A window of its own, so it takes the theme as the main window does.
+        palvenor::palvenorThemedIfAdopted(about);
         about_ = about;
     }
     about_->show();
