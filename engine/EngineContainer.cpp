@@ -86,7 +86,7 @@ EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateL
       keywordReadService_(database, std::make_shared<RankedSearchService>(rankedSearch_), now, scoring_),
       lookup_(database, keywordReadService_, scoring_, now),
       ratings_(database, lookupAdapter_, now),
-      trackingService_(database, lookupAdapter_, now),
+      trackingService_(database, lookupAdapter_, std::make_shared<AppStoreSSRAdapter>(httpClient_, endpoints), now),
       rankingDiscovery_(database, lookup_, hints_, lookupAdapter_, AppStoreSSRAdapter(httpClient_, endpoints)),
       suggestions_(database, keywordReadService_, scoring_, hints_, now) {}
 

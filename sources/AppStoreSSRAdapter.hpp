@@ -29,7 +29,14 @@ struct AppPageInfo {
     friend bool operator==(const AppPageInfo&, const AppPageInfo&) = default;
 };
 
-class AppStoreSSRAdapter {
+// The facts of an app's App Store page in a market (a market key; only its country counts).
+class AppPageReading {
+public:
+    virtual ~AppPageReading() = default;
+    virtual AppPageInfo appPage(AppID id, const std::string& market) const = 0;
+};
+
+class AppStoreSSRAdapter final : public AppPageReading {
 public:
     static constexpr const char* userAgent =
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 "
@@ -40,7 +47,7 @@ public:
     explicit AppStoreSSRAdapter(HTTPClient client, const SourceEndpoints& endpoints = {});
 
     std::vector<AppID> search(const std::string& term, const std::string& market) const;
-    AppPageInfo appPage(AppID id, const std::string& market) const;
+    AppPageInfo appPage(AppID id, const std::string& market) const override;
 
 private:
     Json page(const std::string& url) const;

@@ -55,6 +55,7 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
                 ++pagesRead;
             }
         }
+        bool subtitleRead = subtitleSeen;
 
         const auto history = orNone([&] { return apps_.metaHistory(app.id, marketKey); });
         if (history && !history->empty()) {
@@ -65,18 +66,22 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
                 changes.push_back(
                     change(app.id, marketKey, today, MetadataChange::Field::title, latest.title, record.name));
             }
-            if (subtitleSeen && !sameText(latest.subtitle, record.subtitle)) {
+            // A subtitle never read before cannot have changed.
+            if (subtitleSeen && latest.subtitleRead && !sameText(latest.subtitle, record.subtitle)) {
                 changes.push_back(change(app.id, marketKey, today, MetadataChange::Field::subtitle, latest.subtitle,
                                          record.subtitle));
             }
             // What this run did not see keeps its last known value.
             if (!titleSeen && latest.title) record.name = *latest.title;
-            if (!subtitleSeen) record.subtitle = latest.subtitle;
+            if (!subtitleSeen) {
+                record.subtitle = latest.subtitle;
+                subtitleRead = latest.subtitleRead;
+            }
         } else if (!history && !(titleSeen && subtitleSeen)) {
             // Without the latest snapshot an unseen title or subtitle could only be guessed.
             continue;
         }
-        succeeded([&] { apps_.saveMetaSnap(record, marketKey, today); });
+        succeeded([&] { apps_.saveMetaSnap(record, marketKey, today, subtitleRead); });
     }
     return changes;
 }

@@ -51,9 +51,10 @@ StoreApp AppRecord::toStoreApp() const {
     return app;
 }
 
-AppMetaSnapRecord AppMetaSnapRecord::from(const StoreApp& app, std::string country, std::string day) {
+AppMetaSnapRecord AppMetaSnapRecord::from(const StoreApp& app, std::string country, std::string day,
+                                          bool subtitleRead) {
     return {std::nullopt, app.id.rawValue, std::move(country), std::move(day), app.name,
-            app.subtitle, app.ratingCount, app.averageRating,  app.version};
+            app.subtitle, app.ratingCount, app.averageRating,  app.version,    subtitleRead};
 }
 
 AppMetaSnapRecord AppMetaSnapRecord::fromRow(const sql::Row& row) {
@@ -65,11 +66,12 @@ AppMetaSnapRecord AppMetaSnapRecord::fromRow(const sql::Row& row) {
             row.get<std::optional<std::string>>("subtitle"),
             row.get<std::optional<std::int64_t>>("ratingCount"),
             row.get<std::optional<double>>("averageRating"),
-            row.get<std::optional<std::string>>("version")};
+            row.get<std::optional<std::string>>("version"),
+            row.get<bool>("subtitleRead")};
 }
 
 AppMetaSnapshot AppMetaSnapRecord::toSnapshot() const {
-    return {id, AppID{appId}, country, date, title, subtitle, ratingCount, averageRating, version};
+    return {id, AppID{appId}, country, date, title, subtitle, ratingCount, averageRating, version, subtitleRead};
 }
 
 AppleTopTermRecord AppleTopTermRecord::from(const AppleTopTerm& term) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "store/AppDatabase.hpp"
+#include "store/AppRepository.hpp"
 #include "store/Schema.hpp"
 #include "store/StoreTestSupport.hpp"
 
@@ -23,8 +24,8 @@ using sql::Connection;
 using sql::DatabaseError;
 using testing::TempFolder;
 
-const std::vector<std::string> kAllMigrations{"v1", "v2", "v3",  "v4",  "v5",  "v6",  "v7",
-                                              "v8", "v9", "v10", "v11", "v12", "v13", "v14"};
+const std::vector<std::string> kAllMigrations{"v1", "v2",  "v3",  "v4",  "v5",  "v6",  "v7",  "v8",
+                                              "v9", "v10", "v11", "v12", "v13", "v14", "v15"};
 
 class EnvironmentVariable {
 public:
@@ -128,6 +129,30 @@ TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) 
                       "SELECT COUNT(*) FROM pragma_table_info('refreshJob') WHERE name = 'nextAttemptAt'"),
                   1);
     });
+}
+
+// Snapshots written before it was recorded whether a subtitle was read: one without a subtitle
+// may only have lacked the app's page.
+TEST(AppDatabase, EarlierSnapshotsWithoutASubtitleCountAsNotRead) {
+    TempFolder folder;
+    const auto file = folder / "old.sqlite";
+    {
+        const auto old = sql::Database::openPool(file.string());
+        sql::Migrator migrator;
+        registerMigrations(migrator, "v14");
+        migrator.migrate(*old);
+        old->write([](Connection& c) {
+            c.executeScript(
+                "INSERT INTO app (id, name, createdAt) VALUES (7, 'Old', '2024-01-01 00:00:00.000');"
+                "INSERT INTO appMetaSnap (appId, country, date, title) VALUES (7, 'us', '2024-01-01', 'Old');"
+                "INSERT INTO appMetaSnap (appId, country, date, title, subtitle) "
+                "VALUES (7, 'us', '2024-01-02', 'Old', 'Sub');");
+        });
+    }
+    std::vector<bool> read;
+    for (const auto& snapshot : AppRepository(AppDatabase::onDisk(file)).metaHistory(AppID{7}, "us"))
+        read.push_back(snapshot.subtitleRead);
+    EXPECT_EQ(read, (std::vector<bool>{false, true}));
 }
 
 // A file of a later version, in write-ahead-log mode or back in rollback-journal mode.

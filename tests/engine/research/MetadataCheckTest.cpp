@@ -67,6 +67,45 @@ TEST_F(MetadataCheck, TheFirstRunRecordsAndLaterRunsReportWhatChanged) {
     EXPECT_EQ(asked("/lookup", "id"), (std::vector<std::string>(3, "1001,2001")));
 }
 
+// Adding an app reads its page for the first snapshot; when that read fails, the first check
+// learns the subtitle without calling it a change. Real changes still show the day after.
+TEST_F(MetadataCheck, AnAppJustAddedShowsNoChangeThatDidNotHappen) {
+    constexpr std::int64_t kRead = 300'001;
+    constexpr std::int64_t kUnread = 300'002;
+    storeName(kRead, "Gamma Draw");
+    storeName(kUnread, "Delta Plan");
+    appPage(kRead, "Gamma Draw", "Sketch it");
+    appPageFault(kUnread, FakeAnswer::failure(500, "down"));
+    engine.trackingService().addApp(std::to_string(kRead), "us", false, std::nullopt);
+    engine.trackingService().addApp(std::to_string(kUnread), "us", false, std::nullopt);
+    EXPECT_EQ(std::get<1>(latest(kRead)), "Sketch it");
+
+    appPage(kAlpha, "Alpha Cam", std::nullopt);
+    appPage(kBeta, "Beta Notes", std::nullopt);
+    appPage(kUnread, "Delta Plan", "Plan it");
+    EXPECT_EQ(check(), Changes{});
+    EXPECT_EQ(std::get<1>(latest(kUnread)), "Plan it");
+
+    nextDay();
+    appPage(kRead, "Gamma Draw", "Sketch more");
+    appPage(kUnread, "Delta Plan", std::nullopt);
+    EXPECT_EQ(check(), (Changes{change(kUnread, Field::subtitle, "Plan it", std::nullopt),
+                                change(kRead, Field::subtitle, "Sketch it", "Sketch more")}));
+}
+
+// A subtitle the first check could not read stays unknown until a page is read.
+TEST_F(MetadataCheck, ASubtitleNeverReadIsNotReportedAdded) {
+    appPageFault(kAlpha, FakeAnswer::failure(500, "down"));
+    appPage(kBeta, "Beta Notes", std::nullopt);
+    EXPECT_TRUE(check().empty());
+    nextDay();
+    EXPECT_TRUE(check().empty());
+    nextDay();
+    appPage(kAlpha, "Alpha Cam", "Shoot it");
+    EXPECT_EQ(check(), Changes{});
+    EXPECT_EQ(std::get<1>(latest(kAlpha)), "Shoot it");
+}
+
 TEST_F(MetadataCheck, TextsCompareAsUnicodeAndAMissingTitleIsAChange) {
     snapshot(kAlpha, "Cafe\u0301 Cam", "Shoot it", "2024-03-01");
     snapshot(kBeta, std::nullopt, std::nullopt, "2024-03-01");
