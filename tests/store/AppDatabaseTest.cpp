@@ -110,7 +110,11 @@ TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) 
         registerMigrations(migrator, "v7");
         migrator.migrate(*old);
         old->write([](Connection& c) {
-            c.execute("INSERT INTO app (id, name, createdAt) VALUES (7, 'Old', '2024-01-01 00:00:00.000')");
+            c.executeScript(
+                "INSERT INTO app (id, name, createdAt) VALUES (7, 'Old', '2024-01-01 00:00:00.000');"
+                "INSERT INTO appMetaSnap (appId, country, date, title) VALUES (7, 'us', '2024-01-01', 'Old');"
+                "INSERT INTO appMetaSnap (appId, country, date, title, subtitle) "
+                "VALUES (7, 'us', '2024-01-02', 'Old', 'Sub');");
         });
         EXPECT_EQ(sql::Migrator::appliedIdentifiers(*old).size(), 7u);
     }
@@ -129,30 +133,11 @@ TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) 
                       "SELECT COUNT(*) FROM pragma_table_info('refreshJob') WHERE name = 'nextAttemptAt'"),
                   1);
     });
-}
-
-// Snapshots written before it was recorded whether a subtitle was read: one without a subtitle
-// may only have lacked the app's page.
-TEST(AppDatabase, EarlierSnapshotsWithoutASubtitleCountAsNotRead) {
-    TempFolder folder;
-    const auto file = folder / "old.sqlite";
-    {
-        const auto old = sql::Database::openPool(file.string());
-        sql::Migrator migrator;
-        registerMigrations(migrator, "v14");
-        migrator.migrate(*old);
-        old->write([](Connection& c) {
-            c.executeScript(
-                "INSERT INTO app (id, name, createdAt) VALUES (7, 'Old', '2024-01-01 00:00:00.000');"
-                "INSERT INTO appMetaSnap (appId, country, date, title) VALUES (7, 'us', '2024-01-01', 'Old');"
-                "INSERT INTO appMetaSnap (appId, country, date, title, subtitle) "
-                "VALUES (7, 'us', '2024-01-02', 'Old', 'Sub');");
-        });
-    }
-    std::vector<bool> read;
-    for (const auto& snapshot : AppRepository(AppDatabase::onDisk(file)).metaHistory(AppID{7}, "us"))
-        read.push_back(snapshot.subtitleRead);
-    EXPECT_EQ(read, (std::vector<bool>{false, true}));
+    // A snapshot of then without a subtitle may only have lacked the app's page.
+    std::vector<bool> subtitlesRead;
+    for (const auto& snapshot : AppRepository(database).metaHistory(AppID{7}, "us"))
+        subtitlesRead.push_back(snapshot.subtitleRead);
+    EXPECT_EQ(subtitlesRead, (std::vector<bool>{false, true}));
 }
 
 // A file of a later version, in write-ahead-log mode or back in rollback-journal mode.
