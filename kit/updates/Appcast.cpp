@@ -85,14 +85,15 @@ private:
                 } else if (key == QLatin1String("length")) {
                     enclosure.lengthText = value.trimmed();
                     enclosure.length = parseLength(value);
-                } else if (key == sparkle("os"))
+                } else if (key == sparkle("os")) {
                     enclosure.os = value.trimmed();
-                else if (key == sparkle("edSignature"))
+                } else if (key == sparkle("edSignature")) {
                     enclosure.signature = value.trimmed();
-                else if (key == sparkle("version"))
+                } else if (key == sparkle("version")) {
                     enclosure.version = value.trimmed();
-                else if (key == sparkle("shortVersionString"))
+                } else if (key == sparkle("shortVersionString")) {
                     enclosure.shortVersion = value.trimmed();
+                }
             }
             enclosures_.push_back(std::move(enclosure));
         }
