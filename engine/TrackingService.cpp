@@ -56,7 +56,7 @@ StoreApp TrackingService::addApp(std::string_view reference, std::string_view ma
     apps.upsert(app, isOwn, systemNow());
     const std::string key = StoreMarket(market.country, apps.platform(app.id)).key();
     apps.addCountry(app.id, key);
-    apps.saveMetaSnap(app, key, DayKey::from(now_->now()), page.has_value());
+    apps.saveMetaSnap(app, key, DayKey::from(now_->now()));
     return app;
 }
 

@@ -94,12 +94,9 @@ struct AppMetaSnapshot {
     std::optional<std::int64_t> ratingCount;
     std::optional<double> averageRating;
     std::optional<std::string> version;
-    // False when the subtitle was never read from the app's page: then an absent one says
-    // nothing about the app.
-    bool subtitleRead = true;
 
     auto fields() const {
-        return std::tie(id, appId, country, date, title, subtitle, ratingCount, averageRating, version, subtitleRead);
+        return std::tie(id, appId, country, date, title, subtitle, ratingCount, averageRating, version);
     }
     KESTRAVO_VALUE_EQUALITY(AppMetaSnapshot)
 };

@@ -173,9 +173,8 @@ std::optional<Competitor> AppRepository::competitor(AppID appId, std::string_vie
     });
 }
 
-void AppRepository::saveMetaSnap(const StoreApp& app, std::string_view country, std::string_view day,
-                                 bool subtitleRead) const {
-    const auto record = AppMetaSnapRecord::from(app, std::string(country), std::string(day), subtitleRead);
+void AppRepository::saveMetaSnap(const StoreApp& app, std::string_view country, std::string_view day) const {
+    const auto record = AppMetaSnapRecord::from(app, std::string(country), std::string(day));
     db.write([&](Connection& connection) { sql::insert(connection, record, sql::ConflictPolicy::replace); });
 }
 

@@ -235,13 +235,6 @@ CREATE TABLE appleTermHistoryLookup (
     PRIMARY KEY (country, term, weekStart)
 ) WITHOUT ROWID;
 )"},
-    // A lookup carries no subtitle: a snapshot written without reading the app's page records
-    // that its subtitle is not known. Earlier snapshots without one cannot tell, so none of
-    // them counts as known.
-    {"v15", R"(
-ALTER TABLE appMetaSnap ADD COLUMN subtitleRead BOOLEAN NOT NULL DEFAULT 1;
-UPDATE appMetaSnap SET subtitleRead = 0 WHERE subtitle IS NULL;
-)"},
 };
 
 } // namespace

@@ -6,8 +6,8 @@
 
 namespace kestravo {
 
-// Registers the migrations "v1" to "v15" in order, or only those up to `last` (to make files of
+// Registers the migrations "v1" to "v14" in order, or only those up to `last` (to make files of
 // earlier versions). Existing migrations never change; a schema change is a further migration.
-void registerMigrations(sql::Migrator& migrator, std::string_view last = "v15");
+void registerMigrations(sql::Migrator& migrator, std::string_view last = "v14");
 
 }

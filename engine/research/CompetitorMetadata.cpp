@@ -55,7 +55,6 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
                 ++pagesRead;
             }
         }
-        bool subtitleRead = subtitleSeen;
 
         const auto history = orNone([&] { return apps_.metaHistory(app.id, marketKey); });
         if (history && !history->empty()) {
@@ -66,22 +65,21 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
                 changes.push_back(
                     change(app.id, marketKey, today, MetadataChange::Field::title, latest.title, record.name));
             }
-            // A subtitle never read before cannot have changed.
-            if (subtitleSeen && latest.subtitleRead && !sameText(latest.subtitle, record.subtitle)) {
+            // The first snapshot is written when the app is added, from a page read that may have
+            // failed: a subtitle absent there says nothing about the app.
+            const bool subtitleKnown = history->size() > 1 || latest.subtitle;
+            if (subtitleSeen && subtitleKnown && !sameText(latest.subtitle, record.subtitle)) {
                 changes.push_back(change(app.id, marketKey, today, MetadataChange::Field::subtitle, latest.subtitle,
                                          record.subtitle));
             }
             // What this run did not see keeps its last known value.
             if (!titleSeen && latest.title) record.name = *latest.title;
-            if (!subtitleSeen) {
-                record.subtitle = latest.subtitle;
-                subtitleRead = latest.subtitleRead;
-            }
+            if (!subtitleSeen) record.subtitle = latest.subtitle;
         } else if (!history && !(titleSeen && subtitleSeen)) {
             // Without the latest snapshot an unseen title or subtitle could only be guessed.
             continue;
         }
-        succeeded([&] { apps_.saveMetaSnap(record, marketKey, today, subtitleRead); });
+        succeeded([&] { apps_.saveMetaSnap(record, marketKey, today); });
     }
     return changes;
 }

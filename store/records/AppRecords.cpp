@@ -51,10 +51,9 @@ StoreApp AppRecord::toStoreApp() const {
     return app;
 }
 
-AppMetaSnapRecord AppMetaSnapRecord::from(const StoreApp& app, std::string country, std::string day,
-                                          bool subtitleRead) {
+AppMetaSnapRecord AppMetaSnapRecord::from(const StoreApp& app, std::string country, std::string day) {
     return {std::nullopt, app.id.rawValue, std::move(country), std::move(day), app.name,
-            app.subtitle, app.ratingCount, app.averageRating,  app.version,    subtitleRead};
+            app.subtitle, app.ratingCount, app.averageRating,  app.version};
 }
 
 AppMetaSnapRecord AppMetaSnapRecord::fromRow(const sql::Row& row) {
@@ -66,12 +65,11 @@ AppMetaSnapRecord AppMetaSnapRecord::fromRow(const sql::Row& row) {
             row.get<std::optional<std::string>>("subtitle"),
             row.get<std::optional<std::int64_t>>("ratingCount"),
             row.get<std::optional<double>>("averageRating"),
-            row.get<std::optional<std::string>>("version"),
-            row.get<bool>("subtitleRead")};
+            row.get<std::optional<std::string>>("version")};
 }
 
 AppMetaSnapshot AppMetaSnapRecord::toSnapshot() const {
-    return {id, AppID{appId}, country, date, title, subtitle, ratingCount, averageRating, version, subtitleRead};
+    return {id, AppID{appId}, country, date, title, subtitle, ratingCount, averageRating, version};
 }
 
 AppleTopTermRecord AppleTopTermRecord::from(const AppleTopTerm& term) {

@@ -67,18 +67,16 @@ struct AppMetaSnapRecord {
     std::optional<std::int64_t> ratingCount;
     std::optional<double> averageRating;
     std::optional<std::string> version;
-    bool subtitleRead = true;
 
     static constexpr std::string_view kTable = "appMetaSnap";
-    static constexpr std::array<std::string_view, 10> kColumns{"id",      "appId",       "country",     "date",
-                                                               "title",   "subtitle",    "ratingCount", "averageRating",
-                                                               "version", "subtitleRead"};
+    static constexpr std::array<std::string_view, 9> kColumns{
+        "id", "appId", "country", "date", "title", "subtitle", "ratingCount", "averageRating", "version"};
     static constexpr std::array<std::string_view, 1> kPrimaryKey{"id"};
     sql::Arguments values() const {
-        return {id, appId, country, date, title, subtitle, ratingCount, averageRating, version, subtitleRead};
+        return {id, appId, country, date, title, subtitle, ratingCount, averageRating, version};
     }
 
-    static AppMetaSnapRecord from(const StoreApp& app, std::string country, std::string day, bool subtitleRead);
+    static AppMetaSnapRecord from(const StoreApp& app, std::string country, std::string day);
     static AppMetaSnapRecord fromRow(const sql::Row& row);
     AppMetaSnapshot toSnapshot() const;
 };

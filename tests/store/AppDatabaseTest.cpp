@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "store/AppDatabase.hpp"
-#include "store/AppRepository.hpp"
 #include "store/Schema.hpp"
 #include "store/StoreTestSupport.hpp"
 
@@ -24,8 +23,8 @@ using sql::Connection;
 using sql::DatabaseError;
 using testing::TempFolder;
 
-const std::vector<std::string> kAllMigrations{"v1", "v2",  "v3",  "v4",  "v5",  "v6",  "v7",  "v8",
-                                              "v9", "v10", "v11", "v12", "v13", "v14", "v15"};
+const std::vector<std::string> kAllMigrations{"v1", "v2", "v3",  "v4",  "v5",  "v6",  "v7",
+                                              "v8", "v9", "v10", "v11", "v12", "v13", "v14"};
 
 class EnvironmentVariable {
 public:
@@ -110,11 +109,7 @@ TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) 
         registerMigrations(migrator, "v7");
         migrator.migrate(*old);
         old->write([](Connection& c) {
-            c.executeScript(
-                "INSERT INTO app (id, name, createdAt) VALUES (7, 'Old', '2024-01-01 00:00:00.000');"
-                "INSERT INTO appMetaSnap (appId, country, date, title) VALUES (7, 'us', '2024-01-01', 'Old');"
-                "INSERT INTO appMetaSnap (appId, country, date, title, subtitle) "
-                "VALUES (7, 'us', '2024-01-02', 'Old', 'Sub');");
+            c.execute("INSERT INTO app (id, name, createdAt) VALUES (7, 'Old', '2024-01-01 00:00:00.000')");
         });
         EXPECT_EQ(sql::Migrator::appliedIdentifiers(*old).size(), 7u);
     }
@@ -133,11 +128,6 @@ TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) 
                       "SELECT COUNT(*) FROM pragma_table_info('refreshJob') WHERE name = 'nextAttemptAt'"),
                   1);
     });
-    // A snapshot of then without a subtitle may only have lacked the app's page.
-    std::vector<bool> subtitlesRead;
-    for (const auto& snapshot : AppRepository(database).metaHistory(AppID{7}, "us"))
-        subtitlesRead.push_back(snapshot.subtitleRead);
-    EXPECT_EQ(subtitlesRead, (std::vector<bool>{false, true}));
 }
 
 // A file of a later version, in write-ahead-log mode or back in rollback-journal mode.

@@ -59,12 +59,15 @@ TEST_F(MetadataCheck, TheFirstRunRecordsAndLaterRunsReportWhatChanged) {
     nextDay();
     storeName(kAlpha, "Alpha Camera");
     appPage(kAlpha, "Alpha Camera", std::nullopt);
-    appPage(kBeta, "Beta Notes", "Write fast");
     EXPECT_EQ(check(), (Changes{change(kAlpha, Field::title, "Alpha Cam", "Alpha Camera"),
-                                change(kAlpha, Field::subtitle, "Shoot it", std::nullopt),
-                                change(kBeta, Field::subtitle, std::nullopt, "Write fast")}));
+                                change(kAlpha, Field::subtitle, "Shoot it", std::nullopt)}));
     EXPECT_TRUE(check().empty()) << "a second run the same day";
-    EXPECT_EQ(asked("/lookup", "id"), (std::vector<std::string>(3, "1001,2001")));
+
+    // Beta's first snapshot has no subtitle, so one added shows against a later snapshot.
+    nextDay();
+    appPage(kBeta, "Beta Notes", "Write fast");
+    EXPECT_EQ(check(), (Changes{change(kBeta, Field::subtitle, std::nullopt, "Write fast")}));
+    EXPECT_EQ(asked("/lookup", "id"), (std::vector<std::string>(4, "1001,2001")));
 }
 
 // Adding an app reads its page for the first snapshot; when that read fails, the first check
@@ -93,17 +96,18 @@ TEST_F(MetadataCheck, AnAppJustAddedShowsNoChangeThatDidNotHappen) {
                                 change(kRead, Field::subtitle, "Sketch it", "Sketch more")}));
 }
 
-// A subtitle the first check could not read stays unknown until a page is read.
-TEST_F(MetadataCheck, ASubtitleNeverReadIsNotReportedAdded) {
+// A first snapshot without a subtitle may come from a page that could not be read: a subtitle
+// read against it is learnt, not reported added.
+TEST_F(MetadataCheck, ASubtitleAgainstAFirstSnapshotWithoutOneIsNotReportedAdded) {
     appPageFault(kAlpha, FakeAnswer::failure(500, "down"));
     appPage(kBeta, "Beta Notes", std::nullopt);
     EXPECT_TRUE(check().empty());
     nextDay();
-    EXPECT_TRUE(check().empty());
-    nextDay();
     appPage(kAlpha, "Alpha Cam", "Shoot it");
+    appPage(kBeta, "Beta Notes", "Write fast");
     EXPECT_EQ(check(), Changes{});
     EXPECT_EQ(std::get<1>(latest(kAlpha)), "Shoot it");
+    EXPECT_EQ(std::get<1>(latest(kBeta)), "Write fast");
 }
 
 TEST_F(MetadataCheck, TextsCompareAsUnicodeAndAMissingTitleIsAChange) {
