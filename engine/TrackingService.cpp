@@ -34,8 +34,8 @@ std::string importTarget(const CSVKeyword& row, std::string_view fallbackMarketK
 } // namespace
 
 TrackingService::TrackingService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
-                                 std::shared_ptr<const NowProvider> now)
-    : database_(std::move(database)), lookup_(std::move(lookup)), now_(std::move(now)) {}
+                                 std::shared_ptr<const AppPageReading> pages, std::shared_ptr<const NowProvider> now)
+    : database_(std::move(database)), lookup_(std::move(lookup)), pages_(std::move(pages)), now_(std::move(now)) {}
 
 StoreApp TrackingService::addApp(std::string_view reference, std::string_view marketKey, bool isOwn,
                                  std::optional<StorePlatform> platform) const {
@@ -47,6 +47,10 @@ StoreApp TrackingService::addApp(std::string_view reference, std::string_view ma
     if (entry == found.end()) throw SourceError::notFound();
     StoreApp app = entry->second;
     if (platform) app.platform = platform;
+    // A lookup carries no subtitle; without the page's, the first snapshot cannot tell whether
+    // the app has one, and the metadata check would take any for a change.
+    const auto page = orNone([&] { return pages_->appPage(app.id, market.country); });
+    if (page) app.subtitle = page->subtitle;
 
     const AppRepository apps(database_);
     apps.upsert(app, isOwn, systemNow());

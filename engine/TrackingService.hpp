@@ -16,6 +16,7 @@
 #include "models/KeywordCSV.hpp"
 #include "models/StoreApp.hpp"
 #include "sources/AppSearching.hpp"
+#include "sources/AppPageReading.hpp"
 #include "store/AppDatabase.hpp"
 
 namespace kestravo {
@@ -30,12 +31,13 @@ public:
     };
 
     TrackingService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
-                    std::shared_ptr<const NowProvider> now);
+                    std::shared_ptr<const AppPageReading> pages, std::shared_ptr<const NowProvider> now);
 
     // Looks the app up in the market's country (a country inside a link is not used), stores
     // it, records the market in the app's stored platform and takes the day's metadata
-    // snapshot. Throws SourceError::notFound when the reference names no app or the lookup
-    // does not return it, writing nothing; other lookup and database errors pass unchanged.
+    // snapshot, with the subtitle of the app's page when that page can be read. Throws
+    // SourceError::notFound when the reference names no app or the lookup does not return it,
+    // writing nothing; other lookup and database errors pass unchanged.
     StoreApp addApp(std::string_view reference, std::string_view marketKey, bool isOwn,
                     std::optional<StorePlatform> platform) const;
 
@@ -61,6 +63,7 @@ public:
 private:
     AppDatabase database_;
     std::shared_ptr<const AppLookup> lookup_;
+    std::shared_ptr<const AppPageReading> pages_;
     std::shared_ptr<const NowProvider> now_;
 };
 
