@@ -38,6 +38,29 @@ struct TempFile {
     ~TempFile() { std::filesystem::remove(path); }
 };
 
+// A file's text, with how many keywords it gives and how many rows it skips as too long.
+struct LengthCase {
+    const char* name;
+    std::string text;
+    std::size_t keywords;
+    std::size_t tooLong;
+};
+
+void expectKeptAndSkipped(const std::vector<LengthCase>& cases) {
+    for (const auto& test : cases) {
+        const auto parsed = KeywordCSV::parse(test.text);
+        EXPECT_EQ(parsed.keywords.size(), test.keywords) << test.name;
+        EXPECT_EQ(parsed.count, test.keywords) << test.name;
+        EXPECT_EQ(parsed.tooLong, test.tooLong) << test.name;
+    }
+}
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 KeywordCSV::ImportError importError(const std::filesystem::path& path, std::int64_t limit) {
     try {
         KeywordCSV::readImportFile(path, limit);
@@ -136,19 +159,8 @@ TEST(KeywordCSV, Parses) {
 
 // The cap counts user-perceived characters of the normalised term; a huge cell is never read.
 TEST(KeywordCSV, SkipsAndCountsTermsTooLongToBeKeywords) {
-    const auto repeated = [](std::string_view piece, std::size_t times) {
-        std::string text;
-        for (std::size_t i = 0; i < times; ++i) text += piece;
-        return text;
-    };
     const std::size_t cap = KeywordCSV::maxTermCharacters;
-    struct Case {
-        const char* name;
-        std::string text;
-        std::size_t keywords;
-        std::size_t tooLong;
-    };
-    const Case cases[] = {
+    expectKeptAndSkipped({
         {"at the cap", repeated("a", cap) + "\n", 1, 0},
         {"one past the cap", repeated("a", cap + 1) + "\n", 0, 1},
         {"accented letters at the cap", repeated("\u00e9", cap) + "\n", 1, 0},
@@ -164,56 +176,34 @@ TEST(KeywordCSV, SkipsAndCountsTermsTooLongToBeKeywords) {
         {"a long cell the parser does not read", "term,platform\nshort," + repeated("n", 100000) + "\n", 1, 0},
         {"a file of delimiters", repeated(",", 100000), 0, 0},
         {"undecodable bytes as one line", repeated("\u00ff", 100000), 0, 1},
-    };
-    for (const auto& test : cases) {
-        const auto parsed = KeywordCSV::parse(test.text);
-        EXPECT_EQ(parsed.keywords.size(), test.keywords) << test.name;
-        EXPECT_EQ(parsed.tooLong, test.tooLong) << test.name;
-    }
+    });
 }
 
 // No real store, note or tag list comes near these bounds; a row that passes one is skipped and
 // counted, so that a file cannot write a million tags or freeze the preview with one cell.
 TEST(KeywordCSV, SkipsAndCountsRowsWhoseOtherCellsAreTooLong) {
-    const auto repeated = [](std::string_view piece, std::size_t times) {
-        std::string text;
-        for (std::size_t i = 0; i < times; ++i) text += piece;
-        return text;
-    };
     const auto tags = [](std::size_t count) {
         std::string cell;
         for (std::size_t i = 0; i < count; ++i) cell += "t" + std::to_string(i) + ";";
         return cell;
     };
-    const std::string header = "keyword,store,notes,tags\n";
-    struct Case {
-        const char* name;
-        std::string row;
-        std::size_t keywords;
-        std::size_t tooLong;
-    };
-    const Case cases[] = {
-        {"notes at the cap", "a,," + repeated("n", KeywordCSV::maxNotesCharacters), 1, 0},
-        {"notes past the cap", "a,," + repeated("n", KeywordCSV::maxNotesCharacters + 1), 0, 1},
-        {"notes of accented letters at the cap", "a,,\"" + repeated("e\u0301", KeywordCSV::maxNotesCharacters) + "\"",
-         1, 0},
-        {"one character of a million marks", "a,,e" + repeated("\u0301", 1'000'000), 0, 1},
-        {"tags at the cap", "a,,," + tags(KeywordCSV::maxTags), 1, 0},
-        {"one tag too many", "a,,," + tags(KeywordCSV::maxTags + 1), 0, 1},
-        {"empty pieces are no tags", "a,,," + tags(KeywordCSV::maxTags) + repeated(";", 100), 1, 0},
-        {"a tags cell past the cap", "a,,," + repeated("t", KeywordCSV::maxTagsCharacters + 1), 0, 1},
-        {"a million tags of one letter", "a,,," + repeated("a;", 1'000'000), 0, 1},
-        {"a store at the cap", "a," + repeated("s", KeywordCSV::maxStoreCharacters), 1, 0},
-        {"a store past the cap", "a," + repeated("s", KeywordCSV::maxStoreCharacters + 1), 0, 1},
-        {"a skipped row leaves its keyword to the next", "a,,," + tags(100) + "\na,,,x", 1, 1},
-    };
-    for (const auto& test : cases) {
-        const auto parsed = KeywordCSV::parse(header + test.row + "\n");
-        EXPECT_EQ(parsed.keywords.size(), test.keywords) << test.name;
-        EXPECT_EQ(parsed.count, test.keywords) << test.name;
-        EXPECT_EQ(parsed.tooLong, test.tooLong) << test.name;
-    }
-    const auto next = KeywordCSV::parse(header + "a,,," + tags(100) + "\na,,,x\n");
+    const auto file = [](const std::string& rows) { return "keyword,store,notes,tags\n" + rows + "\n"; };
+    expectKeptAndSkipped({
+        {"notes at the cap", file("a,," + repeated("n", KeywordCSV::maxNotesCharacters)), 1, 0},
+        {"notes past the cap", file("a,," + repeated("n", KeywordCSV::maxNotesCharacters + 1)), 0, 1},
+        {"notes of accented letters at the cap",
+         file("a,,\"" + repeated("e\u0301", KeywordCSV::maxNotesCharacters) + "\""), 1, 0},
+        {"one character of a million marks", file("a,,e" + repeated("\u0301", 1'000'000)), 0, 1},
+        {"tags at the cap", file("a,,," + tags(KeywordCSV::maxTags)), 1, 0},
+        {"one tag too many", file("a,,," + tags(KeywordCSV::maxTags + 1)), 0, 1},
+        {"empty pieces are no tags", file("a,,," + tags(KeywordCSV::maxTags) + repeated(";", 100)), 1, 0},
+        {"a tags cell past the cap", file("a,,," + repeated("t", KeywordCSV::maxTagsCharacters + 1)), 0, 1},
+        {"a million tags of one letter", file("a,,," + repeated("a;", 1'000'000)), 0, 1},
+        {"a store at the cap", file("a," + repeated("s", KeywordCSV::maxStoreCharacters)), 1, 0},
+        {"a store past the cap", file("a," + repeated("s", KeywordCSV::maxStoreCharacters + 1)), 0, 1},
+        {"a skipped row leaves its keyword to the next", file("a,,," + tags(100) + "\na,,,x"), 1, 1},
+    });
+    const auto next = KeywordCSV::parse(file("a,,," + tags(100) + "\na,,,x"));
     ASSERT_EQ(next.keywords.size(), 1u);
     EXPECT_EQ(next.keywords[0].tags, std::vector<std::string>{"x"});
 }
