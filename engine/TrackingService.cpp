@@ -94,8 +94,7 @@ std::vector<std::string> TrackingService::trackTerms(AppID appId, std::string_vi
 TrackingService::ImportResult TrackingService::importKeywords(const std::vector<CSVKeyword>& rows, AppID appId,
                                                               std::string_view fallbackMarketKey,
                                                               const std::optional<std::string>& targetCountry,
-                                                              bool includeNotesAndTags, std::int64_t limit,
-                                                              const StepProgressReport& report) const {
+                                                              bool includeNotesAndTags, std::int64_t limit) const {
     const TrackingRepository tracking(database_);
     const StorePlatform platform = AppRepository(database_).platform(appId);
 
@@ -106,15 +105,12 @@ TrackingService::ImportResult TrackingService::importKeywords(const std::vector<
     }
 
     ImportResult result;
-    const auto total = static_cast<std::int64_t>(taken);
-    if (report) report({0, total});
     // One write per market: a failure leaves the markets before it complete and nothing of its own.
     for (const auto& [market, group] : groups) {
         const std::int64_t added = tracking.importRows(appId, market, group, includeNotesAndTags, now_->now());
         result.added += added;
         result.duplicates += static_cast<std::int64_t>(group.size()) - added;
         if (added > 0) result.markets.push_back(market);
-        if (report) report({result.added + result.duplicates, total});
     }
     return result;
 }

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/StepProgress.hpp"
 #include "models/AppID.hpp"
 #include "models/Clock.hpp"
 #include "models/KeywordCSV.hpp"
@@ -51,11 +50,10 @@ public:
 
     // Tracks the first `limit` rows in their target markets: `targetCountry` when given, else
     // the row's store, else `fallbackMarketKey`; a storefront outside the catalog lands in the
-    // fallback market. Throws the first database error; earlier markets stay stored. `report`
-    // counts the rows taken, a market's rows at once when its write is done.
+    // fallback market. Throws the first database error; earlier markets stay stored.
     ImportResult importKeywords(const std::vector<CSVKeyword>& rows, AppID appId, std::string_view fallbackMarketKey,
                                 const std::optional<std::string>& targetCountry, bool includeNotesAndTags,
-                                std::int64_t limit, const StepProgressReport& report = {}) const;
+                                std::int64_t limit) const;
 
     void setPlatform(StorePlatform platform, AppID appId) const;
     StoreApp createTemporaryApp(StorePlatform platform, std::string_view country) const;

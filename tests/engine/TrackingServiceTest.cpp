@@ -144,15 +144,6 @@ TEST_F(Tracking, ImportStopsAtTheRowLimit) {
     EXPECT_EQ(import(rows, std::nullopt, false, 1000), (TrackingService::ImportResult{1000, 0, {"us"}}));
 }
 
-// Duplicates count as done; rows past the limit are not counted at all.
-TEST_F(Tracking, ImportProgressCountsEachMarketsRowsOnceItIsWritten) {
-    addApp(1);
-    std::vector<StepProgress> reports;
-    service().importKeywords({row("a", "de"), row("b"), row("b"), row("c"), row("d"), row("e")}, AppID{1}, "us",
-                             std::nullopt, false, 5, [&](StepProgress progress) { reports.push_back(progress); });
-    EXPECT_EQ(reports, (std::vector<StepProgress>{{0, 5}, {1, 5}, {5, 5}}));
-}
-
 TEST_F(Tracking, ImportKeepsNotesAndTagsOnlyWhenAsked) {
     addApp(1);
     const std::vector<CSVKeyword> rows{{"foo", std::nullopt, "my note", {"Hot", "  "}},
