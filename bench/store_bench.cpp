@@ -23,7 +23,6 @@
 
 #include "bench/SqliteShell.hpp"
 #include "models/DayKey.hpp"
-#include "store/AllocatorTuning.hpp"
 #include "store/InsightRepository.hpp"
 #include "store/RankRepository.hpp"
 #include "store/ScoreRepository.hpp"
@@ -41,9 +40,6 @@ constexpr const char* kCountry = "us";
 constexpr AppID kOwnApp{1};
 constexpr int kPointDays = 365;
 constexpr int kReadDays = 30;
-
-// Every read here is timed as the program makes it, which tunes the allocator on start-up.
-[[maybe_unused]] const bool kAllocatorTuned = (tuneAllocatorForLargeReads(), true);
 
 const std::string& today() {
     static const std::string key = DayKey::from(SystemNow().now());

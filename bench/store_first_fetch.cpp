@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <exception>
 
-#include "store/AllocatorTuning.hpp"
 #include "store/TrackingRepository.hpp"
 
 int main(int argc, char** argv) {
@@ -16,7 +15,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE APP_ID MARKET\n", argv[0]);
         return 2;
     }
-    kestravo::tuneAllocatorForLargeReads();
     try {
         const kestravo::TrackingRepository tracking(kestravo::AppDatabase::onDisk(argv[1]));
         const auto rows = tracking.trackedRows(kestravo::AppID{std::atoll(argv[2])}, argv[3]);

@@ -62,7 +62,7 @@ struct EngineContainer::Parts {
           keywordReadService(database, std::make_shared<RankedSearchService>(rankedSearch), now, scoring),
           lookup(database, keywordReadService, scoring, now),
           ratings(database, lookupAdapter, now),
-          trackingService(database, lookupAdapter, now),
+          trackingService(database, lookupAdapter, std::make_shared<AppStoreSSRAdapter>(httpClient, endpoints), now),
           rankingDiscovery(database, lookup, hints, lookupAdapter, AppStoreSSRAdapter(httpClient, endpoints)),
           suggestions(database, keywordReadService, scoring, hints, now),
           competitors(database, httpClient, keywordReadService, now, endpoints) {}

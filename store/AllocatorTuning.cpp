@@ -1,15 +1,20 @@
 #include "store/AllocatorTuning.hpp"
 
+// Says which C library this is: without a header of its own first, the call below would be left
+// out without a word.
+#include <cstdlib>
+
 #ifdef __GLIBC__
 #include <malloc.h>
+#elif defined(__linux__)
+#error "Freed memory is handed back through the GNU C library, which this build does not see"
 #endif
 
 namespace kestravo {
 
-void tuneAllocatorForLargeReads() {
+void releaseFreedMemory() {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    malloc_trim(0);
 #endif
 }
 

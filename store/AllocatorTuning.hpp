@@ -1,12 +1,13 @@
 #pragma once
 
-// A large read (the keyword table of a few thousand keywords sorts and decodes some 100 MB) frees
-// memory that glibc hands back to the system at once, so every such read faults all of it in
-// again, which costs more than the read itself where page faults are slow. This keeps freed memory
-// for reuse instead, up to a bound. It changes the allocator of the whole process, so the program
-// calls it once on start-up, and so do benchmarks that time reads as the program makes them.
+// Memory the allocator keeps after it is freed. glibc gives each thread that allocates much an arena
+// of its own and hands back little of what is freed there: a large list decoded on one thread and
+// freed after the next was decoded on another stays in the process for the rest of the run.
 namespace kestravo {
 
-void tuneAllocatorForLargeReads();
+// Hands the free memory of every arena back to the system: after a large list went that is not
+// coming back (the keyword table of another app). Takes a few milliseconds and each arena's lock
+// in turn: for a background thread.
+void releaseFreedMemory();
 
 }

@@ -11,7 +11,8 @@ AppContext::AppContext(EngineContainer container, UserDefaults defaults, std::sh
       container_(std::move(container)),
       defaults_(std::move(defaults)),
       now_(std::move(now)),
-      iconCache_(std::move(iconCache)) {
+      iconCache_(std::move(iconCache)),
+      selectionWriter_(defaults_, jobs_) {
     restoreSelection();
 }
 
@@ -37,13 +38,11 @@ void AppContext::restoreSelection() {
     }
 }
 
-void AppContext::persistSelection() const {
-    if (selectedAppID_) {
-        defaults_.set(kSelectedAppKey, QString::number(selectedAppID_->rawValue));
-    } else {
-        defaults_.remove(kSelectedAppKey);
-    }
-    defaults_.set(kSelectedCountryKey, QString::fromStdString(selectedCountry_));
+void AppContext::persistSelection() {
+    selectionWriter_.write(
+        {{kSelectedAppKey,
+          selectedAppID_ ? std::optional<QVariant>(QString::number(selectedAppID_->rawValue)) : std::nullopt},
+         {kSelectedCountryKey, QString::fromStdString(selectedCountry_)}});
 }
 
 void AppContext::setSelectedAppID(std::optional<AppID> id) {

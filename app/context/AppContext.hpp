@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/bridge/BackgroundJobs.hpp"
+#include "app/context/DefaultsWriter.hpp"
 #include "app/context/MigrationSource.hpp"
 #include "app/platform/IconDiskCache.hpp"
 #include "app/platform/UserDefaults.hpp"
@@ -50,7 +51,7 @@ public:
     Date now() const { return now_->now(); }
 
     // The shared selection. Setting the app or the storefront always stores both in the settings,
-    // also when the value did not change.
+    // also when the value did not change, off the GUI thread.
     const std::optional<AppID>& selectedAppID() const { return selectedAppID_; }
     void setSelectedAppID(std::optional<AppID> id);
     // A storefront code ("us"), lower case.
@@ -116,7 +117,7 @@ Q_SIGNALS:
 
 private:
     void restoreSelection();
-    void persistSelection() const;
+    void persistSelection();
     // Looks the selected app up again; called whenever the id or the library changes.
     void refreshSelectedApp();
 
@@ -138,6 +139,8 @@ private:
     bool showingStorePicker_ = false;
     std::optional<MigrationSource> migrationRequest_;
 
+    // Writes the selection; it goes once the jobs have ended, with what is still waiting.
+    DefaultsWriter selectionWriter_;
     // Last, so that it goes first: the jobs use the engine.
     BackgroundJobs jobs_;
 };

@@ -238,74 +238,106 @@ void KeywordTableModel::addRow(const TrackedKeywordRow* row) {
     endInsertRows();
 }
 
+namespace {
+
+// Beyond this many runs of rows that go or come, the views are told of the new rows at once:
+// each run sets off work in the views over all their rows.
+constexpr std::size_t kFewRuns = 4;
+
+}
+
 void KeywordTableModel::apply(std::vector<const TrackedKeywordRow*> next,
                               std::shared_ptr<const std::vector<TrackedKeywordRow>> rows) {
+    // The old rows stay alive until the pointers into them are gone.
+    const auto previous = std::exchange(rows_, std::move(rows));
+    const bool newValues = rows_ != previous;
     if (visible_.empty() && !next.empty()) {
         // Nothing shown to keep: the first rows come in whole.
         beginResetModel();
         visible_ = std::move(next);
-        rows_ = std::move(rows);
         indexRows();
         endResetModel();
         return;
     }
-    std::unordered_map<std::int64_t, const TrackedKeywordRow*> nextById;
-    nextById.reserve(next.size());
-    for (const auto* row : next) nextById.emplace(row->keywordId, row);
+    const RowChanges changes = changesTo(next);
+    if (changes.reordered || changes.runs.size() > kFewRuns) {
+        replaceInOneLayoutChange(std::move(next));
+        if (!changes.runs.empty()) Q_EMIT shownRowsReplaced();
+    } else {
+        replaceRunByRun(std::move(next), changes.runs);
+    }
+    if (newValues && !visible_.empty()) {
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kKeywordColumnCount - 1));
+    }
+}
 
-    // Rows that went, in runs from the bottom; the old rows stay alive until the end.
-    for (int i = static_cast<int>(visible_.size()) - 1; i >= 0;) {
-        if (nextById.contains(visible_[static_cast<std::size_t>(i)]->keywordId)) {
-            --i;
+KeywordTableModel::RowChanges KeywordTableModel::changesTo(const std::vector<const TrackedKeywordRow*>& next) const {
+    std::unordered_map<std::int64_t, int> nextRow;
+    nextRow.reserve(next.size());
+    for (std::size_t i = 0; i < next.size(); ++i) nextRow.emplace(next[i]->keywordId, static_cast<int>(i));
+    RowChanges changes;
+    // Runs of rows that go, from the bottom, so that each leaves the rows above it where they are.
+    int lastKept = static_cast<int>(next.size());
+    for (int i = static_cast<int>(visible_.size()) - 1; i >= 0; --i) {
+        const auto found = nextRow.find(visible_[std::size_t(i)]->keywordId);
+        if (found != nextRow.end()) {
+            changes.reordered = changes.reordered || found->second > lastKept;
+            lastKept = found->second;
             continue;
         }
-        const int last = i;
-        while (i >= 0 && !nextById.contains(visible_[static_cast<std::size_t>(i)]->keywordId)) --i;
-        beginRemoveRows({}, i + 1, last);
-        visible_.erase(visible_.begin() + i + 1, visible_.begin() + last + 1);
-        endRemoveRows();
-    }
-
-    // The rows that stay take their new values; new rows come in at the end.
-    std::unordered_set<std::int64_t> shown;
-    shown.reserve(visible_.size());
-    for (auto& row : visible_) {
-        shown.insert(row->keywordId);
-        row = nextById.at(row->keywordId);
-    }
-    std::vector<const TrackedKeywordRow*> added;
-    for (const auto* row : next) {
-        if (!shown.contains(row->keywordId)) added.push_back(row);
-    }
-    if (!added.empty()) {
-        const int first = static_cast<int>(visible_.size());
-        beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
-        visible_.insert(visible_.end(), added.begin(), added.end());
-        endInsertRows();
-    }
-    // The old rows stay alive until the pointers into them are gone.
-    [[maybe_unused]] const auto previous = std::exchange(rows_, std::move(rows));
-
-    // One reordering into the sorted order, carrying the selection along by id.
-    if (visible_ != next) {
-        Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        const QModelIndexList before = persistentIndexList();
-        std::vector<std::int64_t> ids;
-        ids.reserve(static_cast<std::size_t>(before.size()));
-        for (const QModelIndex& index : before) ids.push_back(rowAt(index.row()).keywordId);
-        visible_ = std::move(next);
-        indexRows();
-        QModelIndexList after;
-        after.reserve(before.size());
-        for (qsizetype i = 0; i < before.size(); ++i) {
-            after.push_back(index(rowById_.at(ids[static_cast<std::size_t>(i)]), before[i].column()));
+        if (!changes.runs.empty() && !changes.runs.back().comes && changes.runs.back().first == i + 1) {
+            changes.runs.back().first = i;
+        } else {
+            changes.runs.push_back({false, i, i});
         }
-        changePersistentIndexList(before, after);
-        Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    } else {
-        indexRows();
     }
-    if (!visible_.empty()) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kKeywordColumnCount - 1));
+    // Runs of rows that come, from the top, each at its place among the rows above it.
+    for (int i = 0; i < static_cast<int>(next.size()); ++i) {
+        if (rowById_.contains(next[std::size_t(i)]->keywordId)) continue;
+        if (!changes.runs.empty() && changes.runs.back().comes && changes.runs.back().last == i - 1) {
+            changes.runs.back().last = i;
+        } else {
+            changes.runs.push_back({true, i, i});
+        }
+    }
+    return changes;
+}
+
+void KeywordTableModel::replaceRunByRun(std::vector<const TrackedKeywordRow*> next, const std::vector<RowRun>& runs) {
+    for (const RowRun& run : runs) {
+        if (run.comes) {
+            beginInsertRows({}, run.first, run.last);
+            visible_.insert(visible_.begin() + run.first, next.begin() + run.first, next.begin() + run.last + 1);
+            endInsertRows();
+        } else {
+            beginRemoveRows({}, run.first, run.last);
+            visible_.erase(visible_.begin() + run.first, visible_.begin() + run.last + 1);
+            endRemoveRows();
+        }
+    }
+    // The rows that stayed are in their places and take their new values.
+    visible_ = std::move(next);
+    indexRows();
+}
+
+void KeywordTableModel::replaceInOneLayoutChange(std::vector<const TrackedKeywordRow*> next) {
+    // Only the rows change: the columns, with their widths and the sort indicator, stay.
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::int64_t> ids;
+    ids.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before) ids.push_back(rowAt(index.row()).keywordId);
+    visible_ = std::move(next);
+    indexRows();
+    // The selection, the current row and whatever else is held stays on its keyword, or goes with it.
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = rowOf(ids[static_cast<std::size_t>(i)]);
+        after.push_back(row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void KeywordTableModel::indexRows() {

@@ -1,10 +1,12 @@
 #pragma once
 
 // The keyword table as a Qt item model: the view model's filtered rows in the table's sort
-// order, one column per KeywordColumn. A live update is applied as a diff by keyword id (rows
-// gone are removed, new rows inserted, then one reordering), so the selection and the scroll
-// position survive it. Rows that took new values in place redraw alone, moving when they sort
-// elsewhere, and rows that come into the filters or leave them are inserted or removed alone.
+// order, one column per KeywordColumn. New rows, a search or a filter are applied as a diff by
+// keyword id, so the selection and the scroll position survive them: a few runs of rows that go
+// or come are removed and inserted run by run, anything more (a search that keeps every third
+// row, a new order) is one layout change, whose cost does not grow with the number of runs. Rows
+// that took new values in place redraw alone, moving when they sort elsewhere, and rows that come
+// into the filters or leave them are inserted or removed alone.
 
 #include <QAbstractTableModel>
 
@@ -65,6 +67,8 @@ public:
 
 Q_SIGNALS:
     void sortOrderChanged();
+    // Rows came or went in one layout change, which tells the views of no row in particular.
+    void shownRowsReplaced();
 
 private:
     void rebuild();
@@ -80,7 +84,22 @@ private:
     void dropRows(std::vector<int> rows);
     void placeRow(const TrackedKeywordRow* row, const std::unordered_set<const TrackedKeywordRow*>& unplaced);
     void addRow(const TrackedKeywordRow* row);
+    // Rows that go or come together: rows [first, last] of the table as it is when the run is made.
+    struct RowRun {
+        bool comes = false;
+        int first = 0;
+        int last = 0;
+    };
+    struct RowChanges {
+        // Rows that go, from the bottom, then rows that come, from the top.
+        std::vector<RowRun> runs;
+        // Whether rows that stay change their order.
+        bool reordered = false;
+    };
     void apply(std::vector<const TrackedKeywordRow*> next, std::shared_ptr<const std::vector<TrackedKeywordRow>> rows);
+    RowChanges changesTo(const std::vector<const TrackedKeywordRow*>& next) const;
+    void replaceRunByRun(std::vector<const TrackedKeywordRow*> next, const std::vector<RowRun>& runs);
+    void replaceInOneLayoutChange(std::vector<const TrackedKeywordRow*> next);
     void indexRows();
     void refreshKeywordColumn();
 

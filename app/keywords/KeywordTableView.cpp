@@ -82,6 +82,15 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     connect(&screen_.table(), &QAbstractItemModel::rowsRemoved, viewport(), qOverload<>(&QWidget::update));
     connect(&screen_.table(), &QAbstractItemModel::rowsInserted, viewport(), qOverload<>(&QWidget::update));
     connect(&screen_.table(), &QAbstractItemModel::modelReset, viewport(), qOverload<>(&QWidget::update));
+    // Rows that go in a layout change leave the selection without a word: the screen follows it,
+    // and the current row, when it is still shown, stays in view.
+    connect(&screen_.table(), &KeywordTableModel::shownRowsReplaced, this, [this] {
+        followSelection();
+        if (!currentIndex().isValid()) return;
+        // The views learn the new number of rows when they lay the rows out, which is put off.
+        executeDelayedItemsLayout();
+        scrollTo(currentIndex());
+    });
 }
 
 int KeywordTableView::idealWidth() {

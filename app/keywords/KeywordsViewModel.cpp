@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "models/KeywordFilter.hpp"
+#include "store/AllocatorTuning.hpp"
 
 namespace kestravo {
 
@@ -81,12 +82,15 @@ void KeywordsViewModel::replaceRows(Rows rows, Trends trends, std::optional<Deco
         prepareSearch();
     }
     Q_EMIT rowsChanged();
-    // The views hold the new list now; a long list before it is freed off the GUI thread.
+    // The views hold the new list now; a long list before it is freed off the GUI thread, and the
+    // memory it held goes back to the system.
     jobs_.run([previous = std::move(previous), previousTrends = std::move(previousTrends),
                previousIndex = std::move(previousIndex)]() mutable {
+        const bool large = previous->size() >= kLargeList;
         previous.reset();
         previousTrends.reset();
         previousIndex.reset();
+        if (large) releaseFreedMemory();
     });
 }
 

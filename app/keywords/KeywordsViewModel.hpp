@@ -57,6 +57,8 @@ public:
         friend bool operator==(const Filters&, const Filters&) = default;
     };
 
+    // A list this long that goes hands its memory back to the system (some 10 MB).
+    static constexpr std::size_t kLargeList = 1000;
     static inline const std::string kAddFailure = "Could not add keywords: ";
     static inline const std::string kLoadFailure = "Could not load keywords: ";
 

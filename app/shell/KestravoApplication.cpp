@@ -28,7 +28,6 @@
 #include "kit/ui/PalvenorThemedViews.hpp"
 #include "kit/updates/PalvenorUpdater.hpp"
 #include "kit/updates/UpdaterSetup.hpp"
-#include "store/AllocatorTuning.hpp"
 
 namespace kestravo {
 
@@ -102,18 +101,31 @@ void wireFamilyKit() {
     PalvenorUpdater::start(PalvenorUpdateFeed::url(QStringLiteral("kestravo")), info);
 }
 
-int runKestravo(int argc, char* argv[]) {
-    tuneAllocatorForLargeReads();
-    // Snapshots never need a display.
-    if (asksForSnapshots(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
+void nameApplication() {
     QApplication::setOrganizationName(UserDefaults::kOrganization);
     QApplication::setApplicationName(UserDefaults::kApplication);
     QApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
     QApplication::setDesktopFileName(DesktopEntry::id);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestravo/kestravo.svg")));
+}
+
+void showMainWindow(MainWindow& window, AppEnvironment& env) {
+    palvenor::palvenorThemed(&window);
+    window.show();
+    // Once the event loop runs, launching has finished.
+    QTimer::singleShot(0, &window, [&env] {
+        applyTheme();
+        env.startBackgroundWork();
+    });
+}
+
+int runKestravo(int argc, char* argv[]) {
+    // Snapshots never need a display.
+    if (asksForSnapshots(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    nameApplication();
 
     migrateLegacyDefaults(UserDefaults::standard(), UserDefaults::legacy());
     wireFamilyKit();
@@ -155,19 +167,12 @@ int runKestravo(int argc, char* argv[]) {
         settings->activateWindow();
     };
     MainWindow window(env, openSettings);
-    palvenor::palvenorThemed(&window);
-    window.show();
+    showMainWindow(window, env);
     QObject::connect(&activation, &AppActivation::activationRequested, &window, [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
         window.show();
         window.raise();
         window.activateWindow();
-    });
-
-    // Once the event loop runs, launching has finished.
-    QTimer::singleShot(0, &window, [&env] {
-        applyTheme();
-        env.startBackgroundWork();
     });
     QObject::connect(&application, &QApplication::aboutToQuit, &env, [&env, &settings] {
         delete settings;

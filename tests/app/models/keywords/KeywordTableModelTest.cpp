@@ -309,6 +309,60 @@ TEST_F(KeywordTableModelTest, RowsThatChangeTogetherMoveIntoOrderAndTheSelection
     EXPECT_EQ(selection.selectedRows().front().data(KeywordTableModel::KeywordIdRole).toLongLong(), 3);
 }
 
+TEST_F(KeywordTableModelTest, ASearchKeepingScatteredRowsChangesTheLayoutOnceAndTheSelectionStaysOnItsKeywords) {
+    // Most popular first: the rows in id order, every third a photo keyword.
+    KeywordsViewModel::Rows rows;
+    for (std::int64_t id = 1; id <= 30; ++id) {
+        rows.push_back(keywordRow(id, (id % 3 == 0 ? "photo " : "camera ") + std::to_string(id), 100 - id));
+    }
+    keywords.setRows(rows);
+    QItemSelectionModel selection(&table);
+    selection.select(QItemSelection(table.index(5, 0), table.index(6, 0)),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.setCurrentIndex(table.index(5, 0), QItemSelectionModel::NoUpdate);
+    QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+    QSignalSpy layouts(&table, &QAbstractItemModel::layoutChanged);
+    QSignalSpy replaced(&table, &KeywordTableModel::shownRowsReplaced);
+    const auto selectedIds = [&] {
+        std::vector<std::int64_t> result;
+        for (const auto& index : selection.selectedRows()) result.push_back(table.rowAt(index.row()).keywordId);
+        std::ranges::sort(result);
+        return result;
+    };
+
+    // Ten runs of rows go at once; the selected row that goes leaves the selection.
+    keywords.setQuery("photo");
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 6, 9, 12, 15, 18, 21, 24, 27, 30}));
+    EXPECT_EQ(removed.size(), 0);
+    EXPECT_EQ(layouts.size(), 1);
+    EXPECT_EQ(replaced.size(), 1);
+    EXPECT_EQ(selectedIds(), (std::vector<std::int64_t>{6}));
+    EXPECT_EQ(selection.currentIndex().row(), 1);
+    for (int row = 0; row < table.rowCount(); ++row) EXPECT_EQ(table.rowOf(table.rowAt(row).keywordId), row);
+
+    // Widening brings them back at their places, at once too.
+    keywords.setQuery("");
+    EXPECT_EQ(shownIds().size(), 30u);
+    EXPECT_EQ(shownIds().front(), 1);
+    EXPECT_EQ(inserted.size(), 0);
+    EXPECT_EQ(layouts.size(), 2);
+    EXPECT_EQ(selectedIds(), (std::vector<std::int64_t>{6}));
+    EXPECT_EQ(selection.currentIndex().row(), 5);
+
+    // A single run, the ten least popular rows, goes and comes back on its own.
+    KeywordsViewModel::Filters filters;
+    filters.minPopularity = 80;
+    keywords.setFilters(filters);
+    EXPECT_EQ(shownIds().size(), 20u);
+    keywords.setFilters({});
+    EXPECT_EQ(shownIds().size(), 30u);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(layouts.size(), 2);
+    EXPECT_EQ(replaced.size(), 2);
+}
+
 TEST_F(KeywordTableModelTest, AWholeListSortedWhereItIsReadShowsInTheTablesOrderWhileItsValuesHold) {
     const auto wholeList = [&](std::vector<std::int64_t> popularities) {
         KeywordsViewModel::Rows rows;

@@ -62,7 +62,7 @@ TEST_F(AppEnvironmentLibraryTest, RemovingTheSelectedAppClearsTheSelectionAndRem
     env->sidebar().removeApp(*env->sidebar().app(AppID{1}), [&] { done = true; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(env->selectedAppID(), std::nullopt);
-    EXPECT_FALSE(harness.defaults.contains(AppEnvironment::kSelectedAppKey));
+    EXPECT_TRUE(testing::waitUntil([&] { return !harness.defaults.contains(AppEnvironment::kSelectedAppKey); }));
 }
 
 TEST_F(AppEnvironmentLibraryTest, AMigrationRequestIsAnnouncedOnlyWhenItChanges) {

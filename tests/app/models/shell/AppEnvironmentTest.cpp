@@ -141,14 +141,15 @@ TEST_F(AppEnvironmentTest, SelectingStoresBothKeysEveryTimeButNotifiesOnlyOnACha
     const auto env = harness.make();
     QSignalSpy appChanged(env.get(), &AppEnvironment::selectedAppIDChanged);
     QSignalSpy countryChanged(env.get(), &AppEnvironment::selectedCountryChanged);
+    const auto stored = [&](const QString& key) { return harness.defaults.string(key); };
 
     env->setSelectedAppID(AppID{7});
-    EXPECT_EQ(harness.defaults.string(AppEnvironment::kSelectedAppKey), QStringLiteral("7"));
-    EXPECT_EQ(harness.defaults.string(AppEnvironment::kSelectedCountryKey), QStringLiteral("us"));
+    EXPECT_TRUE(testing::waitUntil([&] { return stored(AppEnvironment::kSelectedAppKey) == QStringLiteral("7"); }));
+    EXPECT_EQ(stored(AppEnvironment::kSelectedCountryKey), QStringLiteral("us"));
 
     harness.defaults.remove(AppEnvironment::kSelectedCountryKey);
     env->setSelectedAppID(AppID{7}); // the same app again: written, not announced
-    EXPECT_EQ(harness.defaults.string(AppEnvironment::kSelectedCountryKey), QStringLiteral("us"));
+    EXPECT_TRUE(testing::waitUntil([&] { return stored(AppEnvironment::kSelectedCountryKey) == QStringLiteral("us"); }));
     EXPECT_EQ(appChanged.count(), 1);
 
     env->setSelectedCountry("de");
@@ -156,8 +157,8 @@ TEST_F(AppEnvironmentTest, SelectingStoresBothKeysEveryTimeButNotifiesOnlyOnACha
     EXPECT_EQ(countryChanged.count(), 1);
 
     env->setSelectedAppID(std::nullopt); // clearing removes the app and keeps the storefront
-    EXPECT_FALSE(harness.defaults.contains(AppEnvironment::kSelectedAppKey));
-    EXPECT_EQ(harness.defaults.string(AppEnvironment::kSelectedCountryKey), QStringLiteral("de"));
+    EXPECT_TRUE(testing::waitUntil([&] { return !harness.defaults.contains(AppEnvironment::kSelectedAppKey); }));
+    EXPECT_EQ(stored(AppEnvironment::kSelectedCountryKey), QStringLiteral("de"));
     EXPECT_EQ(appChanged.count(), 2);
 }
 

@@ -85,6 +85,31 @@ TEST_F(KeywordsViewTest, TheSearchFieldAndTheFiltersNarrowTheTable) {
     EXPECT_FALSE(clear->isEnabled());
 }
 
+// A search that keeps every other row tells the table of them at once, which moves the selection
+// without a word: the screen still follows it, and the current row stays in view.
+TEST_F(KeywordsViewTest, ASearchKeepingScatteredRowsKeepsTheScreensSelectionAndTheCurrentRowInView) {
+    std::vector<std::string> terms;
+    for (int i = 10; i < 90; ++i) terms.push_back("k" + std::to_string(i) + (i % 2 == 0 ? " photo" : " camera"));
+    harness.container().tracking().track(kApp, terms, "us", harness.net.clock->now());
+    ASSERT_TRUE(waitUntil([&] { return table().rowCount() == 83; }));
+    table().sort(int(KeywordColumn::keyword), Qt::AscendingOrder);
+    ASSERT_EQ(table().rowAt(3).term, "k10 photo");
+    KeywordTableView& rows = *view.table();
+    rows.selectionModel()->select(QItemSelection(table().index(3, 0), table().index(4, 0)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    rows.selectionModel()->setCurrentIndex(table().index(3, 0), QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(view.screen().selection().size(), 2u);
+    rows.scrollToBottom();
+    ASSERT_FALSE(rows.viewport()->rect().intersects(rows.visualRect(rows.currentIndex())));
+
+    // Pasted: one change of the search.
+    find<QLineEdit>(&view, "keywordSearch")->setText("photo");
+    ASSERT_EQ(table().rowCount(), 40);
+    EXPECT_EQ(view.screen().selection(), (std::set<std::int64_t>{table().rowAt(0).keywordId}));
+    EXPECT_EQ(table().rowAt(rows.currentIndex().row()).term, "k10 photo");
+    EXPECT_TRUE(rows.viewport()->rect().intersects(rows.visualRect(rows.currentIndex())));
+}
+
 TEST_F(KeywordsViewTest, AHeaderClickSortsByItsColumn) {
     auto* header = view.table()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},

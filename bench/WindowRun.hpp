@@ -1,0 +1,31 @@
+#pragma once
+
+// One run of the real main window over a library, in a process of its own started for it, so that
+// the process's start (linking, the application object, the fonts) counts as it does for the
+// program and no memory an earlier run freed counts for this one.
+//
+// The parent starts the process and reads its figures; the process starts as the program does,
+// then meets the window as a user does: the rows shown, memory 10 s later, a switch to a small app
+// and back, a sort by a column, a row selected and read out by a screen reader when one is on the
+// accessibility bus, a word typed into the table's search and erased key by key, and memory 10 s
+// later, with the GUI thread's longest stall in each step.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kestravo::bench {
+
+// The figures of one run, by name, and a label saying how the window was drawn; runs the process
+// and waits for it. Throws std::runtime_error when the process fails.
+struct WindowFigures {
+    std::map<std::string, double> counters;
+    std::string label;
+};
+WindowFigures runWindowProcess(const std::filesystem::path& library, int keywords);
+
+// The process's main, when the arguments ask for a window run; none otherwise.
+std::optional<int> windowProcessMain(int argc, char** argv);
+
+}

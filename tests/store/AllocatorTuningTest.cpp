@@ -1,0 +1,38 @@
+#include "store/AllocatorTuning.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kestravo {
+namespace {
+
+// Resident memory of the process, in megabytes.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// As a list of keyword rows is made: many small blocks, on a thread of their own, then freed on
+// another thread, which leaves them in the first thread's arena.
+TEST(AllocatorTuningTest, MemoryFreedInAnotherThreadsArenaGoesBackToTheSystem) {
+    std::vector<std::unique_ptr<std::string>> blocks;
+    std::thread([&] {
+        for (int i = 0; i < 200'000; ++i) blocks.push_back(std::make_unique<std::string>(500, 'x'));
+    }).join();
+    const double held = residentMegabytes();
+    blocks.clear();
+    blocks.shrink_to_fit();
+    releaseFreedMemory();
+    EXPECT_LT(residentMegabytes(), held - 50);
+}
+
+}
+}
