@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,30 @@ inline std::filesystem::path freshFile(const std::string& benchmark, const std::
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
     return file;
 }
+
+// The most memory the process holds in RAM while one measured step runs, above what it held when
+// the step began. Linux keeps the high-water mark; writing 5 to clear_refs lowers it to now.
+class PeakResident {
+public:
+    PeakResident() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        start_ = field("VmRSS:");
+    }
+    double megabytes() const { return static_cast<double>(field("VmHWM:") - start_) / 1024.0; }
+
+private:
+    static long field(const std::string& name) {
+        std::ifstream status("/proc/self/status");
+        std::string word;
+        long kilobytes = 0;
+        while (status >> word) {
+            if (word == name && status >> kilobytes) break;
+        }
+        return kilobytes;
+    }
+
+    long start_;
+};
 
 inline std::shared_ptr<HostRateLimiter> noSpacing(const std::shared_ptr<testing::FakeClock>& clock,
                                                   const std::shared_ptr<testing::FakeSleeper>& sleeper) {

@@ -8,6 +8,7 @@
 #include "engine/EngineContainer.hpp"
 #include "engine/research/RankingDiscoveryService.hpp"
 #include "models/DayKey.hpp"
+#include "sources/LookupAdapter.hpp"
 #include "sources/SearchHintsAdapter.hpp"
 #include "store/AppleTopTermRepository.hpp"
 #include "store/records/StoredJson.hpp"

@@ -13,6 +13,7 @@
 #include "engine/RefreshScheduler.hpp"
 #include "models/DayKey.hpp"
 #include "sources/CurlTransport.hpp"
+#include "sources/HTTPClient.hpp"
 #include "store/records/StoredJson.hpp"
 #include "support/FakeStore.hpp"
 #include "support/FakeTime.hpp"

@@ -1,6 +1,8 @@
 // Benchmarks of the keyword files and the App Store search panel, drawn off screen: a 1,000-row
-// file read, resolved and shown in the import preview; importing it into three stores; exporting
-// 10,000 tracked keywords of all stores; and one keystroke in the search panel over 100 results.
+// file read, resolved and shown in the import preview; importing it into three stores; files at
+// the size limit built to cost the most, from the file to the sheet and through the import, with
+// their time and peak memory; exporting 10,000 tracked keywords of all stores; and one keystroke
+// in the search panel over 100 results.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <chrono>
 #include <fstream>
 
 #include "app/keywords/ImportPreviewModel.hpp"
@@ -75,7 +78,7 @@ void BM_ImportPreviewOfAThousandRows(benchmark::State& state) {
 BENCHMARK(BM_ImportPreviewOfAThousandRows)->Unit(benchmark::kMillisecond);
 
 void BM_ImportAThousandRows(benchmark::State& state) {
-    const auto rows = KeywordFileReader::read(thousandRows()).keywords.keywords;
+    const auto rows = KeywordFileReader::read(thousandRows()).keywords->keywords;
     for (auto _ : state) {
         state.PauseTiming();
         const auto engine = engineOver(bench::freshFile("keywords", "import.sqlite"));
@@ -85,6 +88,96 @@ void BM_ImportAThousandRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportAThousandRows)->Unit(benchmark::kMillisecond);
+
+// A file at the import limit: `header`, then `piece` over and over, each copy given its number
+// in place of a '#'.
+std::filesystem::path limitFile(const std::string& name, std::string_view header, std::string_view piece) {
+    const auto path = bench::freshFile("keywords", name + ".csv");
+    std::string text(header);
+    for (std::size_t i = 0;; ++i) {
+        std::string next(piece);
+        if (const auto at = next.find('#'); at != std::string::npos) next.replace(at, 1, std::to_string(i));
+        if (text.size() + next.size() > static_cast<std::size_t>(KeywordCSV::maxImportBytes)) break;
+        text += next;
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The whole road of a file at the size limit: read and parsed (in the background in the program),
+// shown in the preview sheet (on the GUI thread) and imported. Time is the whole road; `gui_ms`
+// is the part on the GUI thread, `peak_MB` the most memory held above the start.
+void hostileFile(benchmark::State& state, std::string_view header, std::string_view piece) {
+    const auto file = limitFile("hostile-" + std::to_string(std::hash<std::string_view>{}(piece)), header, piece);
+    double toSheet = 0, onGui = 0, toImport = 0, peak = 0;
+    std::size_t keywords = 0, skipped = 0;
+    for (auto _ : state) {
+        const auto database = bench::freshFile("keywords", "hostile.sqlite");
+        const auto engine = engineOver(database);
+        const bench::PeakResident resident;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            KeywordFile read = KeywordFileReader::read(file);
+            keywords = read.keywords->count;
+            skipped = read.keywords->tooLong;
+            const auto shown = std::chrono::steady_clock::now();
+            ImportPreviewModel model({engine, nullptr, nullptr, nullptr, {}}, read.fileName, std::move(read.keywords),
+                                     kApp, "us", StorePlatform::iphone);
+            ImportPreviewSheet sheet(model);
+            sheet.show();
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(sheet.grab());
+            onGui = millisecondsSince(shown);
+            toSheet = millisecondsSince(start);
+            const auto importing = std::chrono::steady_clock::now();
+            engine.trackingService().importKeywords(model.items(), kApp, "us", model.targetCountry(), true,
+                                                    ImportPreviewModel::kImportLimit);
+            toImport = millisecondsSince(importing);
+        }
+        state.SetIterationTime(millisecondsSince(start) / 1000.0);
+        peak = std::max(peak, resident.megabytes());
+    }
+    state.counters["sheet_ms"] = toSheet;
+    state.counters["gui_ms"] = onGui;
+    state.counters["import_ms"] = toImport;
+    state.counters["peak_MB"] = peak;
+    state.counters["keywords"] = static_cast<double>(keywords);
+    state.counters["skipped"] = static_cast<double>(skipped);
+}
+
+// One keyword with a million distinct tags.
+BENCHMARK_CAPTURE(hostileFile, distinct_tags, "Keyword,Tags\nphoto,", "t#;")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// One keyword with five million tags of one letter.
+BENCHMARK_CAPTURE(hostileFile, one_letter_tags, "Keyword,Tags\nphoto,", "a;")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// A million rows, each naming a store of its own.
+BENCHMARK_CAPTURE(hostileFile, distinct_stores, "Keyword,Store\n", "photo,s#\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// A million distinct keywords, one per line.
+BENCHMARK_CAPTURE(hostileFile, distinct_keywords, "", "w#\n")->UseManualTime()->Unit(benchmark::kMillisecond);
+// A million distinct Japanese keywords, and a million that normalising changes.
+BENCHMARK_CAPTURE(hostileFile, distinct_japanese, "", "\u5199\u771f#\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileFile, distinct_capitals, "", "\"Word #!\"\n")->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every row with notes and tags as long as they may be.
+BENCHMARK_CAPTURE(hostileFile, longest_cells, "Keyword,Tags,Notes\n",
+                  "photo #," + std::string(KeywordCSV::maxTagsCharacters - 5, 't') + "," +
+                      std::string(KeywordCSV::maxNotesCharacters, 'n') + "\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// One keyword whose notes fill the file.
+BENCHMARK_CAPTURE(hostileFile, long_notes, "Keyword,Notes\nphoto,", "n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ExportTenThousandKeywordsOfAllStores(benchmark::State& state) {
     const auto engine = engineOver(bench::freshFile("keywords", "export.sqlite"));

@@ -179,7 +179,7 @@ void BM_PaintScreenOfRows(benchmark::State& state) {
     fixture.keywords.setRows(std::move(rows));
     QTableView view;
     view.setModel(&fixture.table);
-    view.setItemDelegate(new KeywordTableDelegate({[] { return 30; }, [] { return std::optional<AppID>(); }},
+    view.setItemDelegate(new KeywordTableDelegate({[] { return std::optional<AppID>(); }},
                                                   nullptr, &view));
     view.setAlternatingRowColors(true);
     view.horizontalHeader()->resizeSection(int(KeywordColumn::keyword), 240);

@@ -1,10 +1,11 @@
-# Refuses an include that points up or sideways between the application's rings, and a feature
-# that wires the network itself. Run with -DROOT=<source folder>; prints every wrong arrow and
-# fails when there is one.
+# Refuses an include that points up or sideways between the application's rings, one that climbs
+# with "..", and a feature that wires the network itself. Run with -DROOT=<source folder>; prints
+# every wrong arrow, one a line, and fails when there is one or when there is no file to read.
 #
 # Rings, top to bottom; a folder may include its own files and any folder of a lower rank:
 #   shell  >  features  >  pickers > design > format  >  context  >  bridge, platform  >  engine
-# The features never include each other, nor do bridge and platform.
+# The features never include each other, nor do bridge and platform. Files right in app/ (main.cpp)
+# sit above every ring. Every file under app/ is read, whatever its name ends in.
 set(rank_shell 9)
 foreach(feature keywords library research ratings optimizer appleads)
   set(rank_${feature} 8)
@@ -18,38 +19,86 @@ set(rank_platform 3)
 
 # Sources below the shell ask the engine for services; building adapters, transports, limiters or
 # endpoints is the composition root's work.
-set(network_wiring "sources/(CurlTransport|HostRateLimiter|SourceEndpoints|[A-Za-z]*Adapter)\\.hpp")
+set(network_wiring "^sources/(.*/)?(CurlTransport|HostRateLimiter|SourceEndpoints|[A-Za-z0-9_]*Adapter)\\.[^/]*$")
 
-file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/app/*.hpp" "${ROOT}/app/*.cpp")
-set(wrong "")
+if(NOT DEFINED ROOT OR NOT IS_DIRECTORY "${ROOT}/app")
+  message(FATAL_ERROR "The ring check has no file to read: \"${ROOT}\" holds no app/ folder.")
+endif()
+
+# The file an include names, relative to ROOT, as the compiler finds it: a quoted name first
+# beside the including file, then from the root (the only include folder the rings use).
+function(included_path file form name out)
+  if(form STREQUAL "\"")
+    get_filename_component(folder "${file}" DIRECTORY)
+    cmake_path(APPEND folder "${name}" OUTPUT_VARIABLE beside)
+    cmake_path(NORMAL_PATH beside)
+    if(EXISTS "${ROOT}/${beside}" AND NOT IS_DIRECTORY "${ROOT}/${beside}")
+      set(${out} "${beside}" PARENT_SCOPE)
+      return()
+    endif()
+  endif()
+  cmake_path(NORMAL_PATH name OUTPUT_VARIABLE normal)
+  set(${out} "${normal}" PARENT_SCOPE)
+endfunction()
+
+# Why `line` of `file` (in folder app/<from>/) breaks the rings; empty when it does not.
+function(wrong_arrow file from line out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT line MATCHES "include(_next)?[ \t]*([<\"])([^>\"]*)[>\"]")
+    set(${out} "an include the check cannot follow" PARENT_SCOPE)
+    return()
+  endif()
+  set(form "${CMAKE_MATCH_2}")
+  set(name "${CMAKE_MATCH_3}")
+  if(name MATCHES "(^|/)\\.\\.(/|$)")
+    set(${out} "an include must not climb with \"..\"" PARENT_SCOPE)
+    return()
+  endif()
+  if(IS_ABSOLUTE "${name}")
+    set(${out} "an include must not name an absolute path" PARENT_SCOPE)
+    return()
+  endif()
+  included_path("${file}" "${form}" "${name}" target)
+  if(target MATCHES "^app/([^/]+)/")
+    set(to "${CMAKE_MATCH_1}")
+    if(NOT to STREQUAL from AND (NOT DEFINED rank_${to} OR NOT rank_${to} LESS rank_${from}))
+      set(${out} "app/${from}/ must not include app/${to}/" PARENT_SCOPE)
+    endif()
+  elseif(target MATCHES "^app/[^/]+$")
+    set(${out} "app/${from}/ must not include ${target}, which sits above every ring" PARENT_SCOPE)
+  elseif(NOT from STREQUAL "shell" AND target MATCHES "${network_wiring}")
+    set(${out} "only the shell wires the network" PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/app/*")
+list(LENGTH files count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "The ring check has no file to read under ${ROOT}/app.")
+endif()
+set(wrong 0)
 foreach(file IN LISTS files)
-  if(NOT file MATCHES "^app/([a-z]+)/")
-    continue() # app/main.cpp sits above every ring
+  if(NOT file MATCHES "^app/([^/]+)/")
+    continue()
   endif()
   set(from "${CMAKE_MATCH_1}")
   if(NOT DEFINED rank_${from})
-    list(APPEND wrong "${file}: the folder app/${from}/ belongs to no ring")
+    message("${file}: the folder app/${from}/ belongs to no ring")
+    math(EXPR wrong "${wrong} + 1")
     continue()
   endif()
-  file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS includes)
-    if(line MATCHES "include[ \t]*[<\"]app/([a-z]+)/")
-      set(to "${CMAKE_MATCH_1}")
-      if(to STREQUAL from)
-        continue()
-      endif()
-      if(NOT DEFINED rank_${to} OR NOT rank_${to} LESS rank_${from})
-        list(APPEND wrong "${file}: app/${from}/ must not include app/${to}/ (${line})")
-      endif()
-    elseif(NOT from STREQUAL "shell" AND line MATCHES "${network_wiring}")
-      list(APPEND wrong "${file}: only the shell wires the network (${line})")
+    string(STRIP "${line}" line)
+    wrong_arrow("${file}" "${from}" "${line}" why)
+    if(why)
+      message("${file}: ${why} (${line})")
+      math(EXPR wrong "${wrong} + 1")
     endif()
   endforeach()
 endforeach()
 
-if(wrong)
-  list(JOIN wrong "\n" text)
-  message(FATAL_ERROR "Includes that break the application's rings:\n${text}")
+if(wrong GREATER 0)
+  message(FATAL_ERROR "${wrong} include(s) break the application's rings.")
 endif()
-list(LENGTH files count)
 message(STATUS "The application's rings hold over ${count} files.")

@@ -1,8 +1,18 @@
 #include "engine/EngineContainer.hpp"
 
+#include "engine/research/CompetitorService.hpp"
+#include "engine/research/RankingDiscoveryService.hpp"
 #include "scoring/PopularityEstimator.hpp"
 #include "sources/AppStoreSSRAdapter.hpp"
+#include "sources/AppleAdsClient.hpp"
 #include "sources/CurlTransport.hpp"
+#include "sources/HTTPClient.hpp"
+#include "sources/HostRateLimiter.hpp"
+#include "sources/ITunesSearchAdapter.hpp"
+#include "sources/LookupAdapter.hpp"
+#include "sources/RankedSearchService.hpp"
+#include "sources/SearchHintsAdapter.hpp"
+#include "sources/SourceEndpoints.hpp"
 #include "store/HintRepository.hpp"
 
 namespace kestravo {
@@ -27,6 +37,67 @@ HTTPClient makeClient(std::shared_ptr<HttpTransport> session, std::shared_ptr<Ho
 
 } // namespace
 
+// Built in this order: each part needs only those above it.
+struct EngineContainer::Parts {
+    Parts(AppDatabase database, std::shared_ptr<HostRateLimiter> limiter, HTTPClient client,
+          const std::shared_ptr<const NowProvider>& now, const SourceEndpoints& endpoints)
+        : endpoints(endpoints),
+          database(database),
+          hostRateLimiter(std::move(limiter)),
+          httpClient(std::move(client)),
+          lookupAdapter(std::make_shared<LookupAdapter>(httpClient, LookupAdapter::defaultMaxBatch, endpoints)),
+          appSearch(std::make_shared<ITunesSearchAdapter>(httpClient, endpoints)),
+          hints(std::make_shared<SearchHintsAdapter>(httpClient, endpoints)),
+          apps(database),
+          keywords(database),
+          tracking(database),
+          reads(database),
+          ranks(database),
+          scores(database),
+          tags(database),
+          rankedSearch(*appSearch, AppStoreSSRAdapter(httpClient, endpoints), *lookupAdapter, now),
+          autocomplete(hints, HintRepository(database), now),
+          scoring(database, autocomplete, PopularityEstimator{EstimatorWeights::loadBundled()}, now,
+                  LandingParameters::loadBundled()),
+          keywordReadService(database, std::make_shared<RankedSearchService>(rankedSearch), now, scoring),
+          lookup(database, keywordReadService, scoring, now),
+          ratings(database, lookupAdapter, now),
+          trackingService(database, lookupAdapter, std::make_shared<AppStoreSSRAdapter>(httpClient, endpoints), now),
+          rankingDiscovery(database, lookup, hints, lookupAdapter, AppStoreSSRAdapter(httpClient, endpoints)),
+          suggestions(database, keywordReadService, scoring, hints, now),
+          competitors(database, httpClient, keywordReadService, now, endpoints) {}
+
+    SourceEndpoints endpoints;
+    AppDatabase database;
+    std::shared_ptr<HostRateLimiter> hostRateLimiter;
+    HTTPClient httpClient;
+    std::shared_ptr<const LookupAdapter> lookupAdapter;
+    std::shared_ptr<const ITunesSearchAdapter> appSearch;
+    std::shared_ptr<const SearchHintsAdapter> hints;
+    AppRepository apps;
+    KeywordRepository keywords;
+    TrackingRepository tracking;
+    SearchReadRepository reads;
+    RankRepository ranks;
+    ScoreRepository scores;
+    TagRepository tags;
+    RankedSearchService rankedSearch;
+    AutocompleteService autocomplete;
+    ScoringService scoring;
+    KeywordReadService keywordReadService;
+    KeywordLookupService lookup;
+    RatingsService ratings;
+    TrackingService trackingService;
+    RankingDiscoveryService rankingDiscovery;
+    SuggestionService suggestions;
+    CompetitorService competitors;
+};
+
+const SourceEndpoints& EngineContainer::realServices() {
+    static const SourceEndpoints real;
+    return real;
+}
+
 EngineContainer EngineContainer::open(const std::filesystem::path& databaseURL, const SourceEndpoints& endpoints) {
     AppDatabase database = AppDatabase::onDisk(databaseURL);
     return EngineContainer(std::make_shared<CurlTransport>(), std::move(database), std::make_shared<SystemNow>(),
@@ -40,15 +111,17 @@ EngineContainer EngineContainer::inMemory(std::shared_ptr<const NowProvider> now
 
 EngineContainer::EngineContainer(std::shared_ptr<HttpTransport> session, AppDatabase database,
                                  std::shared_ptr<const NowProvider> now, std::shared_ptr<const Sleeper> sleeper,
-                                 const SourceEndpoints& endpoints)
-    : EngineContainer(std::move(database), makeLimiter(now, sleeper, endpoints), std::move(session), sleeper, now,
-                      endpoints) {}
+                                 const SourceEndpoints& endpoints) {
+    auto limiter = makeLimiter(now, sleeper, endpoints);
+    HTTPClient client = makeClient(std::move(session), limiter, std::move(sleeper), now);
+    parts_ = std::make_shared<const Parts>(std::move(database), std::move(limiter), std::move(client), now, endpoints);
+}
 
-EngineContainer::EngineContainer(AppDatabase database, const std::shared_ptr<HostRateLimiter>& hostRateLimiter,
-                                 std::shared_ptr<HttpTransport> session, std::shared_ptr<const Sleeper> sleeper,
-                                 std::shared_ptr<const NowProvider> now, const SourceEndpoints& endpoints)
-    : EngineContainer(std::move(database), hostRateLimiter,
-                      makeClient(std::move(session), hostRateLimiter, std::move(sleeper), now), now, endpoints) {}
+EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateLimiter> hostRateLimiter,
+                                 HTTPClient httpClient, std::shared_ptr<const NowProvider> now,
+                                 const SourceEndpoints& endpoints)
+    : parts_(std::make_shared<const Parts>(std::move(database), std::move(hostRateLimiter), std::move(httpClient), now,
+                                           endpoints)) {}
 
 EngineContainer::AppleAdsClientFactory EngineContainer::oneOffAppleAdsClients(SourceEndpoints endpoints,
                                                                               std::shared_ptr<const NowProvider> now,
@@ -62,32 +135,28 @@ EngineContainer::AppleAdsClientFactory EngineContainer::oneOffAppleAdsClients(So
     };
 }
 
-EngineContainer::EngineContainer(AppDatabase database, std::shared_ptr<HostRateLimiter> hostRateLimiter,
-                                 HTTPClient httpClient, std::shared_ptr<const NowProvider> now,
-                                 const SourceEndpoints& endpoints)
-    : endpoints_(endpoints),
-      database_(database),
-      hostRateLimiter_(std::move(hostRateLimiter)),
-      httpClient_(std::move(httpClient)),
-      lookupAdapter_(std::make_shared<LookupAdapter>(httpClient_, LookupAdapter::defaultMaxBatch, endpoints)),
-      appSearch_(std::make_shared<ITunesSearchAdapter>(httpClient_, endpoints)),
-      hints_(std::make_shared<SearchHintsAdapter>(httpClient_, endpoints)),
-      apps_(database),
-      keywords_(database),
-      tracking_(database),
-      reads_(database),
-      ranks_(database),
-      scores_(database),
-      tags_(database),
-      rankedSearch_(*appSearch_, AppStoreSSRAdapter(httpClient_, endpoints), *lookupAdapter_, now),
-      autocomplete_(hints_, HintRepository(database), now),
-      scoring_(database, autocomplete_, PopularityEstimator{EstimatorWeights::loadBundled()}, now,
-               LandingParameters::loadBundled()),
-      keywordReadService_(database, std::make_shared<RankedSearchService>(rankedSearch_), now, scoring_),
-      lookup_(database, keywordReadService_, scoring_, now),
-      ratings_(database, lookupAdapter_, now),
-      trackingService_(database, lookupAdapter_, now),
-      rankingDiscovery_(database, lookup_, hints_, lookupAdapter_, AppStoreSSRAdapter(httpClient_, endpoints)),
-      suggestions_(database, keywordReadService_, scoring_, hints_, now) {}
+const AppDatabase& EngineContainer::database() const { return parts_->database; }
+const std::shared_ptr<HostRateLimiter>& EngineContainer::hostRateLimiter() const { return parts_->hostRateLimiter; }
+const HTTPClient& EngineContainer::httpClient() const { return parts_->httpClient; }
+const AppRepository& EngineContainer::apps() const { return parts_->apps; }
+const KeywordRepository& EngineContainer::keywords() const { return parts_->keywords; }
+const TrackingRepository& EngineContainer::tracking() const { return parts_->tracking; }
+const SearchReadRepository& EngineContainer::reads() const { return parts_->reads; }
+const RankRepository& EngineContainer::ranks() const { return parts_->ranks; }
+const ScoreRepository& EngineContainer::scores() const { return parts_->scores; }
+const TrackingService& EngineContainer::trackingService() const { return parts_->trackingService; }
+const KeywordReadService& EngineContainer::keywordReadService() const { return parts_->keywordReadService; }
+const ScoringService& EngineContainer::scoring() const { return parts_->scoring; }
+const AutocompleteService& EngineContainer::autocomplete() const { return parts_->autocomplete; }
+const KeywordLookupService& EngineContainer::lookup() const { return parts_->lookup; }
+const RankedSearchService& EngineContainer::rankedSearch() const { return parts_->rankedSearch; }
+const TagRepository& EngineContainer::tags() const { return parts_->tags; }
+const RatingsService& EngineContainer::ratings() const { return parts_->ratings; }
+std::shared_ptr<const AppSearching> EngineContainer::appSearch() const { return parts_->appSearch; }
+std::shared_ptr<const AppLookup> EngineContainer::appLookup() const { return parts_->lookupAdapter; }
+const RankingDiscoveryService& EngineContainer::rankingDiscovery() const { return parts_->rankingDiscovery; }
+const SuggestionService& EngineContainer::suggestions() const { return parts_->suggestions; }
+const CompetitorService& EngineContainer::competitors() const { return parts_->competitors; }
+const std::string& EngineContainer::appStoreWeb() const { return parts_->endpoints.appStoreWeb; }
 
 }

@@ -30,7 +30,7 @@ RankedSearch KeywordReadService::read(std::int64_t keywordId, const std::string&
     if (!force) {
         const std::string today = DayKey::from(now_->now());
         if (auto stored = reads.read(keywordId, marketKey, today)) {
-            ranks.insertMissing(pointsFor(*stored, keywordId, marketKey, today));
+            addMissing(*stored, keywordId, marketKey, today);
             return std::move(*stored);
         }
     }
@@ -46,7 +46,14 @@ bool KeywordReadService::applyStoredRead(std::int64_t keywordId, std::string_vie
                                          std::string_view day) const {
     const auto stored = SearchReadRepository(database_).read(keywordId, marketKey, day);
     if (!stored) return false;
-    RankRepository(database_).insertMissing(pointsFor(*stored, keywordId, marketKey, day));
+    addMissing(*stored, keywordId, marketKey, day);
     return true;
+}
+
+void KeywordReadService::addMissing(const RankedSearch& stored, std::int64_t keywordId, std::string_view marketKey,
+                                    std::string_view day) const {
+    RankRepository(database_).insertMissing(pointsFor(stored, keywordId, marketKey, day));
+    // An app that began tracking after the read was scored has no insight of the day yet.
+    if (scoring_) scoring_->completeInsights(stored, keywordId, marketKey, day);
 }
 }

@@ -23,18 +23,22 @@ public:
                        std::shared_ptr<const NowProvider> now, std::optional<ScoringService> scoring);
 
     // The read that stands for today. Unless forced, a read stored today is reused (it only
-    // adds the rank points still missing); otherwise the term is searched, the read and every
-    // tracking app's point are stored under the read's day, and the read is scored. Throws the
-    // search's SourceError or the database's error unchanged; what was stored before stays.
+    // adds the rank points and insights still missing); otherwise the term is searched, the read
+    // and every tracking app's point are stored under the read's day, and the read is scored.
+    // Throws the search's SourceError or the database's error unchanged; what was stored before
+    // stays.
     RankedSearch read(std::int64_t keywordId, const std::string& term, const std::string& marketKey, bool force) const;
 
-    // Adds the missing rank points of the day from its stored read, without any request; false
-    // when no read of that day is stored.
+    // Adds the missing rank points and insights of the day from its stored read, without any
+    // request; false when no read of that day is stored.
     bool applyStoredRead(std::int64_t keywordId, std::string_view marketKey, std::string_view day) const;
 
     const AppDatabase& database() const { return database_; }
 
 private:
+    // The stored read's points for the tracking apps without one, and their insights.
+    void addMissing(const RankedSearch& stored, std::int64_t keywordId, std::string_view marketKey,
+                    std::string_view day) const;
     std::vector<RankPoint> pointsFor(const RankedSearch& read, std::int64_t keywordId, std::string_view marketKey,
                                      std::string_view day) const;
 

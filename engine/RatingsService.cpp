@@ -23,12 +23,9 @@ std::vector<std::string> RatingsService::allStorefronts() {
     return codes;
 }
 
-std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds, const std::vector<std::string>& storefronts,
-                                      const StepProgressReport& report) const {
+std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds,
+                                      const std::vector<std::string>& storefronts) const {
     if (appIds.empty()) return 0;
-    const auto total = static_cast<std::int64_t>(storefronts.size());
-    std::int64_t looked = 0;
-    if (report) report({looked, total});
     const std::string day = DayKey::from(now_->now());
     const RatingsRepository ratings(database_);
     std::int64_t count = 0;
@@ -44,7 +41,6 @@ std::int64_t RatingsService::snapshot(const std::vector<AppID>& appIds, const st
                 succeeded([&] { ratings.save(snapshots); });
                 count += static_cast<std::int64_t>(snapshots.size());
             }
-            if (report) report({++looked, total});
         }
     });
     return count;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/StepProgress.hpp"
 #include "models/AppID.hpp"
 #include "models/Clock.hpp"
 #include "sources/AppSearching.hpp"
@@ -25,10 +24,8 @@ public:
 
     // Looks the apps up in each storefront and stores one snapshot per app found there; the
     // number built. A failed lookup skips its storefront, a failed store is ignored; a
-    // cancelled task stops before the next storefront. Never throws. `report` counts the
-    // storefronts looked at, whether or not they answered.
-    std::int64_t snapshot(const std::vector<AppID>& appIds, const std::vector<std::string>& storefronts,
-                          const StepProgressReport& report = {}) const;
+    // cancelled task stops before the next storefront. Never throws.
+    std::int64_t snapshot(const std::vector<AppID>& appIds, const std::vector<std::string>& storefronts) const;
 
     // Snapshots, in every storefront, the own apps (temporary ones left out) that have no
     // snapshot today. Never throws; a stopped task ends it early.

@@ -108,6 +108,20 @@ ScoringService::Scored ScoringService::evaluate(const RankedSearch& read, std::i
     return scored;
 }
 
+void ScoringService::completeInsights(const RankedSearch& read, std::int64_t keywordId, std::string_view marketKey,
+                                      std::string_view day) const {
+    const auto appIds = orNone([&] { return tracking_.trackedAppIdsWithoutInsight(keywordId, marketKey, day); });
+    if (!appIds || appIds->empty()) return;
+    const auto score = orNone([&] { return scores_.score(keywordId, marketKey, day); });
+    if (!score) return;
+    const bool isBrand = std::ranges::find(score->flags, toString(DifficultyFlag::brand)) != score->flags.end();
+    for (const AppID appId : *appIds) {
+        const auto appInsight =
+            insight(appId, keywordId, read.term(), marketKey, day, read, score->difficulty, score->popularity, isBrand);
+        if (appInsight) succeeded([&] { insights_.upsert(*appInsight); });
+    }
+}
+
 std::optional<AppKeywordInsight> ScoringService::insight(AppID appId, std::int64_t keywordId, std::string_view term,
                                                          std::string_view marketKey, std::string_view day,
                                                          const RankedSearch& read, std::int64_t difficulty,

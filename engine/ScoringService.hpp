@@ -55,6 +55,12 @@ public:
     // task is stopped.
     std::int64_t rescoreOutdated(std::size_t batch = kRescoreBatch) const;
 
+    // Gives each app tracking the keyword in the market that has no insight of `day` one from
+    // the read and the day's stored score, as the scoring of that read would have; nothing when
+    // no score of the day is stored. Failures only skip; a cancellation throws.
+    void completeInsights(const RankedSearch& read, std::int64_t keywordId, std::string_view marketKey,
+                          std::string_view day) const;
+
     // One tracking app's insight; none when the app is not stored or cannot be read. Stores
     // nothing.
     std::optional<AppKeywordInsight> insight(AppID appId, std::int64_t keywordId, std::string_view term,

@@ -34,8 +34,8 @@ std::string importTarget(const CSVKeyword& row, std::string_view fallbackMarketK
 } // namespace
 
 TrackingService::TrackingService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
-                                 std::shared_ptr<const NowProvider> now)
-    : database_(std::move(database)), lookup_(std::move(lookup)), now_(std::move(now)) {}
+                                 std::shared_ptr<const AppPageReading> pages, std::shared_ptr<const NowProvider> now)
+    : database_(std::move(database)), lookup_(std::move(lookup)), pages_(std::move(pages)), now_(std::move(now)) {}
 
 StoreApp TrackingService::addApp(std::string_view reference, std::string_view marketKey, bool isOwn,
                                  std::optional<StorePlatform> platform) const {
@@ -47,6 +47,10 @@ StoreApp TrackingService::addApp(std::string_view reference, std::string_view ma
     if (entry == found.end()) throw SourceError::notFound();
     StoreApp app = entry->second;
     if (platform) app.platform = platform;
+    // A lookup carries no subtitle; without the page's, the first snapshot cannot tell whether
+    // the app has one, and the metadata check would take any for a change.
+    const auto page = orNone([&] { return pages_->appPage(app.id, market.country); });
+    if (page) app.subtitle = page->subtitle;
 
     const AppRepository apps(database_);
     apps.upsert(app, isOwn, systemNow());
@@ -90,8 +94,7 @@ std::vector<std::string> TrackingService::trackTerms(AppID appId, std::string_vi
 TrackingService::ImportResult TrackingService::importKeywords(const std::vector<CSVKeyword>& rows, AppID appId,
                                                               std::string_view fallbackMarketKey,
                                                               const std::optional<std::string>& targetCountry,
-                                                              bool includeNotesAndTags, std::int64_t limit,
-                                                              const StepProgressReport& report) const {
+                                                              bool includeNotesAndTags, std::int64_t limit) const {
     const TrackingRepository tracking(database_);
     const StorePlatform platform = AppRepository(database_).platform(appId);
 
@@ -102,15 +105,12 @@ TrackingService::ImportResult TrackingService::importKeywords(const std::vector<
     }
 
     ImportResult result;
-    const auto total = static_cast<std::int64_t>(taken);
-    if (report) report({0, total});
     // One write per market: a failure leaves the markets before it complete and nothing of its own.
     for (const auto& [market, group] : groups) {
         const std::int64_t added = tracking.importRows(appId, market, group, includeNotesAndTags, now_->now());
         result.added += added;
         result.duplicates += static_cast<std::int64_t>(group.size()) - added;
         if (added > 0) result.markets.push_back(market);
-        if (report) report({result.added + result.duplicates, total});
     }
     return result;
 }

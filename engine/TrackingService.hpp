@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/StepProgress.hpp"
 #include "models/AppID.hpp"
 #include "models/Clock.hpp"
 #include "models/KeywordCSV.hpp"
 #include "models/StoreApp.hpp"
 #include "sources/AppSearching.hpp"
+#include "sources/AppPageReading.hpp"
 #include "store/AppDatabase.hpp"
 
 namespace kestravo {
@@ -30,12 +30,13 @@ public:
     };
 
     TrackingService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
-                    std::shared_ptr<const NowProvider> now);
+                    std::shared_ptr<const AppPageReading> pages, std::shared_ptr<const NowProvider> now);
 
     // Looks the app up in the market's country (a country inside a link is not used), stores
     // it, records the market in the app's stored platform and takes the day's metadata
-    // snapshot. Throws SourceError::notFound when the reference names no app or the lookup
-    // does not return it, writing nothing; other lookup and database errors pass unchanged.
+    // snapshot, with the subtitle of the app's page when that page can be read. Throws
+    // SourceError::notFound when the reference names no app or the lookup does not return it,
+    // writing nothing; other lookup and database errors pass unchanged.
     StoreApp addApp(std::string_view reference, std::string_view marketKey, bool isOwn,
                     std::optional<StorePlatform> platform) const;
 
@@ -49,11 +50,10 @@ public:
 
     // Tracks the first `limit` rows in their target markets: `targetCountry` when given, else
     // the row's store, else `fallbackMarketKey`; a storefront outside the catalog lands in the
-    // fallback market. Throws the first database error; earlier markets stay stored. `report`
-    // counts the rows taken, a market's rows at once when its write is done.
+    // fallback market. Throws the first database error; earlier markets stay stored.
     ImportResult importKeywords(const std::vector<CSVKeyword>& rows, AppID appId, std::string_view fallbackMarketKey,
                                 const std::optional<std::string>& targetCountry, bool includeNotesAndTags,
-                                std::int64_t limit, const StepProgressReport& report = {}) const;
+                                std::int64_t limit) const;
 
     void setPlatform(StorePlatform platform, AppID appId) const;
     StoreApp createTemporaryApp(StorePlatform platform, std::string_view country) const;
@@ -61,6 +61,7 @@ public:
 private:
     AppDatabase database_;
     std::shared_ptr<const AppLookup> lookup_;
+    std::shared_ptr<const AppPageReading> pages_;
     std::shared_ptr<const NowProvider> now_;
 };
 

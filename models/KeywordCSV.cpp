@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "models/DayKey.hpp"
 #include "models/KeywordNormalizer.hpp"
@@ -99,6 +102,41 @@ std::size_t lineBreakAt(std::string_view text, std::size_t at) {
     return text::isLineBreak(c) ? (c < 0x800 ? 2 : 3) : 0;
 }
 
+// Byte-order marks and the controls that are no white space show as nothing, so a file is read as
+// if they were not there: a keyword with one would look like another without it.
+bool isInvisibleControl(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value <= 0x08 || (value >= 0x0E && value <= 0x1F) || value == 0x7F;
+}
+
+std::size_t invisibleAt(std::string_view text, std::size_t at) {
+    if (isInvisibleControl(text[at])) return 1;
+    constexpr std::string_view kByteOrderMark = "\uFEFF";
+    return text[at] == kByteOrderMark[0] && text.substr(at, kByteOrderMark.size()) == kByteOrderMark
+               ? kByteOrderMark.size()
+               : 0;
+}
+
+// The text without its invisible characters, copied into `storage` only when it holds some.
+std::string_view visiblePart(std::string_view text, std::string& storage) {
+    std::size_t at = 0;
+    while (at < text.size() && invisibleAt(text, at) == 0) ++at;
+    if (at == text.size()) return text;
+    storage.reserve(text.size());
+    std::size_t start = 0;
+    while (at < text.size()) {
+        if (const auto length = invisibleAt(text, at)) {
+            storage.append(text.substr(start, at - start));
+            at += length;
+            start = at;
+        } else {
+            ++at;
+        }
+    }
+    storage.append(text.substr(start));
+    return storage;
+}
+
 // The most frequent of comma, semicolon and tab in the first non-empty line; comma on a tie.
 char detectDelimiter(std::string_view text) {
     std::array<std::size_t, 3> counts{};
@@ -125,17 +163,20 @@ struct Columns {
     std::optional<std::size_t> store, notes, tags;
 };
 
-constexpr std::array<std::string_view, 6> kTermAliases{"keyword", "keywords", "term", "search term", "searchterm",
-                                                       "query"};
+constexpr std::array<std::string_view, 6> kTermAliases{"keyword",     "keywords",   "term",
+                                                       "search term", "searchterm", "query"};
 constexpr std::array<std::string_view, 4> kStoreAliases{"store", "country", "storefront", "market"};
 constexpr std::array<std::string_view, 2> kNotesAliases{"notes", "note"};
 constexpr std::array<std::string_view, 2> kTagsAliases{"tags", "tag"};
 // Lower-casing never shrinks a code point below one byte, and no code point takes more than
 // four: a longer cell cannot name a column.
 constexpr std::size_t kLongestHeaderCell = 4 * std::string_view("search term").size();
-// A term cell longer than this is too long without being read: no 200 characters of any
-// script's words take that many bytes.
-constexpr std::size_t kMaxTermCellBytes = 4096;
+// A term cell longer than this is too long without being normalised: far more than 200 characters
+// take, with room for runs of white space that collapse to one space.
+constexpr std::size_t kMaxTermCellBytes = 64 * 1024;
+// No real text takes this many bytes per character on average, not even one of emoji joined into
+// families; it keeps one character of a million combining marks from passing as short.
+constexpr std::size_t kMostBytesPerCharacter = 64;
 
 template <std::size_t N> bool isAlias(const std::array<std::string_view, N>& aliases, std::string_view name) {
     return std::find(aliases.begin(), aliases.end(), name) != aliases.end();
@@ -249,14 +290,28 @@ std::string_view withoutGuard(std::string_view value) {
     return value;
 }
 
-std::vector<std::string> splitTags(std::string_view cell) {
-    std::vector<std::string> tags;
+// The tags of a cell, trimmed, empty ones left out.
+std::vector<std::string_view> tagPieces(std::string_view cell) {
+    std::vector<std::string_view> tags;
+    if (cell.empty()) return tags;
     const auto isSeparator = [](std::string_view character) { return character == ";" || character == "|"; };
     for (auto piece : text::splitAtCharacters(cell, isSeparator)) {
         piece = text::trimBlanks(piece);
-        if (!piece.empty()) tags.emplace_back(piece);
+        if (!piece.empty()) tags.push_back(piece);
     }
     return tags;
+}
+
+// Whether the text holds more than `characters` user-perceived characters, or more bytes than
+// any text of that many characters.
+bool longerThan(std::string_view text, std::size_t characters) {
+    if (text.size() <= characters) return false; // every character takes a byte at least
+    if (text.size() > characters * kMostBytesPerCharacter) return true;
+    text::GraphemeCursor cursor(text);
+    for (std::size_t count = 0; !cursor.next().empty();) {
+        if (++count > characters) return true;
+    }
+    return false;
 }
 
 // Distinct texts, held end to end in one buffer and found through an open-addressed table: a
@@ -265,16 +320,20 @@ std::vector<std::string> splitTags(std::string_view cell) {
 // never hashes a text again.
 class DistinctTexts {
 public:
-    // Room for `count` texts of `bytes` in all, so that they are not copied as they grow. Reserved
-    // memory that is never written costs nothing.
+    // Room for `count` texts of `bytes` in all, so that nothing is copied or hashed again as they
+    // come. Reserved memory that is never written costs nothing, and the table's slots are taken
+    // zeroed from the system, so a table that stays nearly empty costs a few pages.
     void reserve(std::size_t count, std::size_t bytes) {
         bytes_.reserve(bytes);
         ends_.reserve(count);
+        std::size_t slots = 64;
+        while (slots < 2 * (count + 1)) slots *= 2;
+        if (slots > slotCount_) allocate(slots);
     }
 
     // Adds the text; false when it was there already.
     bool insert(std::string_view text) {
-        if (2 * (ends_.size() + 1) > slots_.size()) grow();
+        if (2 * (ends_.size() + 1) > slotCount_) grow();
         const std::size_t hash = std::hash<std::string_view>{}(text);
         const std::size_t slot = find(text, hash);
         if (slots_[slot] != 0) return false;
@@ -284,16 +343,25 @@ public:
         return true;
     }
 
-    std::vector<std::string> sorted() const {
-        std::vector<std::string> texts;
-        texts.reserve(ends_.size());
-        for (std::size_t i = 0; i < ends_.size(); ++i) texts.emplace_back(at(i));
-        std::sort(texts.begin(), texts.end());
-        return texts;
+    std::size_t size() const { return ends_.size(); }
+
+    // The first `count` texts in ascending order.
+    std::vector<std::string> smallest(std::size_t count) const {
+        std::vector<std::string_view> views;
+        views.reserve(ends_.size());
+        for (std::size_t i = 0; i < ends_.size(); ++i) views.push_back(at(i));
+        const auto end = views.begin() + static_cast<std::ptrdiff_t>(std::min(count, views.size()));
+        std::partial_sort(views.begin(), end, views.end());
+        return {views.begin(), end};
     }
 
 private:
     static constexpr std::uint64_t kHashBits = 0xFFFF'FFFF;
+
+    struct Free {
+        void operator()(std::uint64_t* slots) const { std::free(slots); }
+    };
+    using Slots = std::unique_ptr<std::uint64_t[], Free>;
 
     std::string_view at(std::size_t index) const {
         const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
@@ -302,7 +370,7 @@ private:
 
     // The slot that holds the text, else the empty slot where it goes.
     std::size_t find(std::string_view text, std::uint64_t hash) const {
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = slotCount_ - 1;
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const std::uint64_t held = slots_[slot];
             if (held == 0) return slot;
@@ -310,11 +378,17 @@ private:
         }
     }
 
-    void grow() {
-        std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+    void grow() { allocate(std::max<std::size_t>(64, 2 * slotCount_)); }
+
+    // A zeroed table of `count` slots holding what the old one held.
+    void allocate(std::size_t count) {
+        Slots old(static_cast<std::uint64_t*>(std::calloc(count, sizeof(std::uint64_t))));
+        if (!old) throw std::bad_alloc();
         old.swap(slots_);
-        const std::size_t mask = slots_.size() - 1;
-        for (const std::uint64_t held : old) {
+        const std::size_t oldCount = std::exchange(slotCount_, count);
+        const std::size_t mask = count - 1;
+        for (std::size_t i = 0; i < oldCount; ++i) {
+            const std::uint64_t held = old[i];
             if (held == 0) continue;
             std::size_t slot = held & kHashBits & mask;
             while (slots_[slot] != 0) slot = (slot + 1) & mask;
@@ -324,19 +398,50 @@ private:
 
     std::string bytes_;
     std::vector<std::size_t> ends_;
-    std::vector<std::uint64_t> slots_;
+    Slots slots_;
+    std::size_t slotCount_ = 0;
 };
 
 enum class Skip { none, quietly, tooLong };
 
+// The cells of a row besides its term as a keyword holds them: trimmed, without the export's
+// guard, the tags split; empty when the file has no such column or the row no such cell.
+struct OtherCells {
+    std::string_view store, notes;
+    std::vector<std::string_view> tags;
+
+    OtherCells(const Row& row, const Columns& columns) {
+        if (columns.store && row.store) store = text::trimBlanks(*row.store);
+        if (columns.notes && row.notes) notes = withoutGuard(text::trimWhiteSpace(*row.notes));
+        if (columns.tags && row.tags) {
+            const auto cell = withoutGuard(text::trimBlanks(*row.tags));
+            // A cell too long to be read is split no further.
+            if (longerThan(cell, maxTagsCharacters)) {
+                tagsTooLong = true;
+            } else {
+                tags = tagPieces(cell);
+            }
+        }
+    }
+
+    bool tooLong() const {
+        return tagsTooLong || tags.size() > maxTags || longerThan(store, maxStoreCharacters) ||
+               longerThan(notes, maxNotesCharacters);
+    }
+
+private:
+    bool tagsTooLong = false;
+};
+
 // Everything the parser learns of the keywords: the first ones in full, the rest as totals.
 class Collector {
 public:
-    // A row's key is at most its line and a tab, so the text bounds the keys.
-    Collector(std::string_view text, std::size_t kept) : kept_(kept) {
+    // A row's key is at most its line and a tab, so the text bounds the keys, and the stores.
+    Collector(std::string_view text, std::size_t kept, std::size_t keptStores) : kept_(kept), keptStores_(keptStores) {
         const auto lines = static_cast<std::size_t>(
             std::max(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r')));
         keys_.reserve(lines + 1, text.size() + lines + 1);
+        stores_.reserve(lines + 1, text.size());
     }
 
     // Takes the row's keyword unless the row is skipped.
@@ -345,45 +450,36 @@ public:
         if (!row.term) return Skip::quietly;
         NormalizedTerm term = withoutGuard(text::trimBlanks(*row.term));
         if (term.empty()) return Skip::quietly;
-        if (text::graphemeCount(term.text()) > maxTermCharacters) return Skip::tooLong;
+        const OtherCells cells(row, columns);
+        if (longerThan(term.text(), maxTermCharacters) || cells.tooLong()) return Skip::tooLong;
         std::optional<std::string> store;
-        if (columns.store && row.store) {
-            auto lowered = text::lowercase(text::trimBlanks(*row.store));
-            if (!lowered.empty()) store = std::move(lowered);
-        }
+        if (!cells.store.empty()) store = text::lowercase(cells.store);
         key_ = store.value_or("");
         key_ += '\t';
         key_ += term.text();
         if (!keys_.insert(key_)) return Skip::quietly;
         if (store) stores_.insert(*store);
-        CSVKeyword keyword{std::move(term), std::move(store), notes(row, columns), tags(row, columns)};
-        parsed_.hasNotesOrTags = parsed_.hasNotesOrTags || keyword.notes || !keyword.tags.empty();
-        if (parsed_.keywords.size() < kept_) parsed_.keywords.push_back(std::move(keyword));
         ++parsed_.count;
+        parsed_.hasNotesOrTags = parsed_.hasNotesOrTags || !cells.notes.empty() || !cells.tags.empty();
+        if (parsed_.keywords.size() < kept_) {
+            parsed_.keywords.push_back({std::move(term), std::move(store),
+                                        cells.notes.empty() ? std::nullopt : std::optional<std::string>(cells.notes),
+                                        std::vector<std::string>(cells.tags.begin(), cells.tags.end())});
+        }
         return Skip::none;
     }
 
     void countTooLong() { ++parsed_.tooLong; }
 
     Parsed finish() {
-        parsed_.stores = stores_.sorted();
+        parsed_.stores = stores_.smallest(keptStores_);
+        parsed_.storeCount = stores_.size();
         return std::move(parsed_);
     }
 
 private:
-    static std::optional<std::string> notes(const Row& row, const Columns& columns) {
-        if (!columns.notes || !row.notes) return std::nullopt;
-        const auto value = withoutGuard(text::trimWhiteSpace(*row.notes));
-        if (value.empty()) return std::nullopt;
-        return std::string(value);
-    }
-
-    static std::vector<std::string> tags(const Row& row, const Columns& columns) {
-        if (!columns.tags || !row.tags) return {};
-        return splitTags(withoutGuard(text::trimBlanks(*row.tags)));
-    }
-
     std::size_t kept_;
+    std::size_t keptStores_;
     Parsed parsed_;
     DistinctTexts keys_, stores_;
     std::string key_;
@@ -449,12 +545,13 @@ std::string readImportFile(const std::filesystem::path& file, std::int64_t limit
     return decoded(std::move(bytes));
 }
 
-Parsed parse(std::string_view text, std::size_t kept) {
-    if (text.starts_with("\uFEFF")) text.remove_prefix(3);
+Parsed parse(std::string_view text, std::size_t kept, std::size_t keptStores) {
+    std::string visible;
+    text = visiblePart(text, visible);
     Tokenizer tokenizer(text, detectDelimiter(text));
     // Until a row that is not blank comes, the first cell is the term of a file without header.
     std::optional<Columns> columns;
-    Collector collector(text, kept);
+    Collector collector(text, kept, keptStores);
     Row row;
     while (tokenizer.nextRow(row, columns.value_or(Columns{}), !columns)) {
         if (row.blank) continue;

@@ -76,25 +76,37 @@ std::string exportRows(const std::vector<Group>& groups);
 std::string readImportFile(const std::filesystem::path& file, std::int64_t limit);
 
 // No real keyword is this long: the store's keyword field holds 100 characters, and twice that
-// leaves room for any phrase someone searches for. Longer terms are skipped as too long.
+// leaves room for any phrase someone searches for. The term is measured once normalised.
 inline constexpr std::size_t maxTermCharacters = 200;
+// Nor is any real store code, note or list of tags this long, in characters of the cell; the tags
+// cell is measured whole. A row with a longer cell is skipped as too long, so that no file can
+// write a million tags or freeze the preview with one cell.
+inline constexpr std::size_t maxStoreCharacters = 100;
+inline constexpr std::size_t maxNotesCharacters = 5000;
+inline constexpr std::size_t maxTagsCharacters = 1000;
+inline constexpr std::size_t maxTags = 20;
 
 struct Parsed {
     // The first of the file's keywords, in file order, at most one per storefront and term.
     std::vector<CSVKeyword> keywords;
     // Every keyword of the file, the ones kept and those only counted.
     std::size_t count = 0;
-    // The distinct storefronts of every keyword, ascending.
+    // The first of the distinct storefronts of every keyword, ascending.
     std::vector<std::string> stores;
+    // The distinct storefronts of every keyword.
+    std::size_t storeCount = 0;
     // Whether any keyword has notes or tags.
     bool hasNotesOrTags = false;
-    // Rows skipped because their term is longer than maxTermCharacters.
+    // Rows skipped because a cell is longer than its bound.
     std::size_t tooLong = 0;
 };
 
-// The keywords of a file's text, keeping the first `kept` in full; in time and memory linear in
-// its length, and for the keywords beyond `kept` little more than the bytes of their terms.
-Parsed parse(std::string_view text, std::size_t kept = std::numeric_limits<std::size_t>::max());
+// The keywords of a file's text, keeping the first `kept` keywords in full and the first
+// `keptStores` storefronts; in time and memory linear in its length, and for the keywords beyond
+// `kept` little more than the bytes of their terms. Byte-order marks and control characters other
+// than white space are dropped wherever they stand: they show as nothing.
+Parsed parse(std::string_view text, std::size_t kept = std::numeric_limits<std::size_t>::max(),
+             std::size_t keptStores = std::numeric_limits<std::size_t>::max());
 
 } // namespace KeywordCSV
 } // namespace kestravo

@@ -72,6 +72,23 @@ std::string collapseWhiteSpace(std::string_view text) {
     return out;
 }
 
+// Text that normalising gives back as it is, told without building anything: lower-case ASCII
+// and inert characters, single spaces between them, no opening quote first and no trailing
+// punctuation last. Most keywords are such text, so most never reach the costly steps.
+bool isSettled(std::string_view text) {
+    if (text.empty()) return true;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (!text::isAscii(c)) continue;
+        if (c < 0x20 || c == 0x7F || (c >= 'A' && c <= 'Z')) return false;
+        if (c == ' ' && (at == 0 || at + 1 == text.size() || text[at - 1] == ' ')) return false;
+    }
+    const auto opens = [&](const auto& pair) { return text.starts_with(pair.first); };
+    const auto ends = [&](std::string_view mark) { return text.ends_with(mark); };
+    return std::none_of(kQuotePairs.begin(), kQuotePairs.end(), opens) &&
+           std::none_of(kTrailingPunctuation.begin(), kTrailingPunctuation.end(), ends) && text::nonAsciiIsInert(text);
+}
+
 std::string normalizeOnce(std::string_view input) {
     const std::string lowered = text::lowercase(text::nfc(input));
     std::string_view current = text::trimWhiteSpace(lowered);
@@ -92,6 +109,7 @@ std::string normalizeOnce(std::string_view input) {
 // it again gives it back. Each further pass only drops, reorders or replaces characters, so
 // they end. In ASCII text, where no mark can join a space, one pass settles it.
 std::string normalize(std::string_view input) {
+    if (isSettled(input)) return std::string(input);
     std::string current = normalizeOnce(input);
     if (text::isAscii(input)) return current;
     for (std::string next = normalizeOnce(current); next != current; next = normalizeOnce(current))

@@ -289,6 +289,27 @@ bool isCased(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), U
 
 bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
+bool nonAsciiIsInert(std::string_view text) {
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < length;) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0 || u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_LOWERCASED) ||
+            u_getCombiningClass(c) != 0 || u_getIntPropertyValue(c, UCHAR_NFC_QUICK_CHECK) != UNORM_YES) {
+            return false;
+        }
+        // Hangul syllables join only conjoining jamo, which are not inert themselves.
+        const auto breakClass = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+        if (breakClass != U_GCB_OTHER && breakClass != U_GCB_LV && breakClass != U_GCB_LVT) return false;
+    }
+    return true;
+}
+
 bool standsAlone(std::string_view text, std::size_t at) {
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     // Controls break on both sides.

@@ -109,6 +109,10 @@ bool isBlank(char32_t c); // U+0009 or general category Zs
 bool isSeparatorOrControlSpace(char32_t c); // category Z, U+0009–U+000D, U+0085
 bool isAlphabetic(char32_t c); // Unicode Alphabetic
 bool isLineBreak(char32_t c); // LF, VT, FF, CR, NEL, LS, PS
+// Whether every code point of the text beyond ASCII is a user-perceived character by itself
+// beside any other such one or ASCII letter, is no white space, and is left as it is by NFC and
+// by lower-casing. Malformed UTF-8 is not.
+bool nonAsciiIsInert(std::string_view text);
 // Whether the ASCII byte at `at` is a user-perceived character by itself, not joined by a
 // prepended mark before it or an extending mark after it. Asks the character data only when a
 // neighbour is not ASCII, so that scanning text byte by byte stays fast.

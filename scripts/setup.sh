@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream
   fonts-inter fonts-noto-core fonts-noto-color-emoji fonts-droid-fallback fonts-dejavu-core adwaita-icon-theme
   python3-fonttools
+  locales
 )
 
 missing=()
@@ -22,9 +23,15 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+fi
+
+# A locale whose decimal mark is a comma, for the tests that numbers never follow the locale.
+if ! locale -a 2>/dev/null | grep -qx 'de_DE\.utf8'; then
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen
+fi

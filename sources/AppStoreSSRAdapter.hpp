@@ -9,27 +9,13 @@
 #include <vector>
 
 #include "models/AppID.hpp"
-#include "models/Json.hpp"
+#include "sources/AppPageReading.hpp"
 #include "sources/HTTPClient.hpp"
 #include "sources/SourceEndpoints.hpp"
 
 namespace kestravo {
 
-struct AppPageInfo {
-    std::string title; // never empty
-    std::optional<std::string> subtitle;
-    std::int64_t ratingCount = 0;
-    double averageRating = 0;
-    std::optional<std::string> genre;
-    std::optional<std::string> version;
-
-    // Throws SourceError (contractChanged, "appstore.ssr") when the page has no title.
-    static AppPageInfo fromJson(const Json& json);
-
-    friend bool operator==(const AppPageInfo&, const AppPageInfo&) = default;
-};
-
-class AppStoreSSRAdapter {
+class AppStoreSSRAdapter final : public AppPageReading {
 public:
     static constexpr const char* userAgent =
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 "
@@ -40,7 +26,7 @@ public:
     explicit AppStoreSSRAdapter(HTTPClient client, const SourceEndpoints& endpoints = {});
 
     std::vector<AppID> search(const std::string& term, const std::string& market) const;
-    AppPageInfo appPage(AppID id, const std::string& market) const;
+    AppPageInfo appPage(AppID id, const std::string& market) const override;
 
 private:
     Json page(const std::string& url) const;

@@ -29,6 +29,13 @@ std::vector<std::int64_t> trackTerms(Connection& connection, AppID appId, std::s
     return ids;
 }
 
+std::vector<AppID> appIds(const std::vector<std::int64_t>& ids) {
+    std::vector<AppID> apps;
+    apps.reserve(ids.size());
+    for (const auto id : ids) apps.push_back(AppID{id});
+    return apps;
+}
+
 } // namespace
 
 std::vector<std::int64_t> TrackingRepository::track(AppID appId, const std::vector<std::string>& terms,
@@ -137,14 +144,25 @@ std::vector<TrackingRepository::TrackedPair> TrackingRepository::distinctKeyword
 }
 
 std::vector<AppID> TrackingRepository::trackedAppIds(std::int64_t keywordId, std::string_view country) const {
-    const auto ids = db.read([&](Connection& connection) {
+    return appIds(db.read([&](Connection& connection) {
         return connection.fetchColumn<std::int64_t>(
             "SELECT appId FROM tracked WHERE keywordId = ? AND country = ? ORDER BY appId", {keywordId, country});
-    });
-    std::vector<AppID> apps;
-    apps.reserve(ids.size());
-    for (const auto id : ids) apps.push_back(AppID{id});
-    return apps;
+    }));
+}
+
+std::vector<AppID> TrackingRepository::trackedAppIdsWithoutInsight(std::int64_t keywordId, std::string_view country,
+                                                                   std::string_view day) const {
+    return appIds(db.read([&](Connection& connection) {
+        return connection.fetchColumn<std::int64_t>(
+            "SELECT t.appId FROM tracked t\n"
+            "WHERE t.keywordId = ? AND t.country = ?\n"
+            "  AND NOT EXISTS (\n"
+            "      SELECT 1 FROM appKeywordInsight i\n"
+            "      WHERE i.appId = t.appId AND i.keywordId = t.keywordId AND i.country = t.country AND i.day = ?\n"
+            "  )\n"
+            "ORDER BY t.appId",
+            {keywordId, country, day});
+    }));
 }
 
 std::set<std::string> TrackingRepository::trackedTermSet(std::string_view country) const {

@@ -58,6 +58,9 @@ public:
     std::vector<TrackedPair> distinctKeywordCountryPairs() const;
     // Ascending, so temporary apps (negative ids) first.
     std::vector<AppID> trackedAppIds(std::int64_t keywordId, std::string_view country) const;
+    // The same apps, but only those without an insight of the keyword in the market on `day`.
+    std::vector<AppID> trackedAppIdsWithoutInsight(std::int64_t keywordId, std::string_view country,
+                                                   std::string_view day) const;
     std::set<std::string> trackedTermSet(std::string_view country) const;
     std::map<std::string, std::int64_t> keywordCounts(AppID appId) const;
     // Tracks the keywords for the target app and market (with the source's notes and tags when

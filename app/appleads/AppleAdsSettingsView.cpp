@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/ScrollColumn.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/KitLabel.hpp"
@@ -83,10 +83,8 @@ AppleAdsSettingsView::AppleAdsSettingsView(AppleAdsSettingsViewModel& model, QWi
     setFixedSize(kWidth, kHeight);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new ScrollColumn(QStringLiteral("Apple Ads"), this);
     scroll->setObjectName(QStringLiteral("appleAdsScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
 

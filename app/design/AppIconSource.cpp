@@ -56,29 +56,34 @@ AppIconSource* AppIconSource::overHttp(HTTPClient http, std::optional<IconDiskCa
         std::move(cache), parent);
 }
 
-bool AppIconSource::isLoadable(const QString& url) {
+std::optional<QString> AppIconSource::fetchAddress(const QString& url) {
     const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || address.host().isEmpty()) return false;
-    if (address.scheme() == QLatin1String("https")) return true;
-    return address.scheme() == QLatin1String("http") &&
-           (address.host() == QLatin1String("127.0.0.1") || address.host() == QLatin1String("localhost"));
+    if (!address.isValid() || address.host().isEmpty()) return std::nullopt;
+    if (address.scheme() == QLatin1String("https")) return url;
+    if (address.scheme() != QLatin1String("http")) return std::nullopt;
+    if (address.host() == QLatin1String("127.0.0.1") || address.host() == QLatin1String("localhost")) return url;
+    // Older apps' artwork is named over http; the artwork hosts serve the same path over https.
+    return QStringLiteral("https") + url.mid(url.indexOf(u':'));
 }
 
 std::optional<QImage> AppIconSource::icon(const QString& url) {
     if (const auto found = images_.constFind(url); found != images_.constEnd()) return *found;
-    if (requested_.contains(url) || !isLoadable(url)) return std::nullopt;
+    if (requested_.contains(url)) return std::nullopt;
+    const auto address = fetchAddress(url);
+    if (!address) return std::nullopt;
     requested_.insert(url);
-    waiting_.push_back(url);
+    waiting_.push_back({url, *address});
     startWaiting();
     return std::nullopt;
 }
 
 void AppIconSource::startWaiting() {
     while (running_ < kMostRunning && !waiting_.empty()) {
-        const QString url = waiting_.takeFirst();
+        const auto [url, address] = waiting_.takeFirst();
         ++running_;
         jobs_.run(
-            this, [fetch = fetch_, cache = cache_, address = url.toStdString()] { return load(fetch, cache, address); },
+            this,
+            [fetch = fetch_, cache = cache_, address = address.toStdString()] { return load(fetch, cache, address); },
             [this, url](QImage image) {
                 --running_;
                 images_.insert(url, image);

@@ -2,8 +2,9 @@
 
 // App icons by address for the views that show them: each address is read once in the
 // background and kept decoded (at most 128 points square); a failed address stays a placeholder
-// for the rest of the run. Only https addresses (and http on the loopback host) are read. With a
-// disk cache, an icon kept there is read from disk instead, and a fetched one is kept there.
+// for the rest of the run. Only https is read: an http address is read at the same host and path
+// over https (plain http only on the loopback host). With a disk cache, an icon kept there is
+// read from disk instead, and a fetched one is kept there.
 
 #include <QHash>
 #include <QList>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/platform/IconDiskCache.hpp"
@@ -35,7 +37,8 @@ public:
 
     // The icon when it is loaded; otherwise starts loading it (once) and gives none.
     std::optional<QImage> icon(const QString& url);
-    static bool isLoadable(const QString& url);
+    // Where the icon named by `url` is read from; none when it is not read at all.
+    static std::optional<QString> fetchAddress(const QString& url);
 
 Q_SIGNALS:
     void iconLoaded(const QString& url);
@@ -50,7 +53,8 @@ private:
     std::optional<IconDiskCache> cache_;
     QHash<QString, QImage> images_;
     QSet<QString> requested_;
-    QList<QString> waiting_;
+    // Each waiting icon: its address as named, and where it is read from.
+    QList<std::pair<QString, QString>> waiting_;
     int running_ = 0;
     BackgroundJobs jobs_;
 };

@@ -26,15 +26,14 @@ QColor chipBackground(const QColor& tint, const KitEnvironment& environment) {
     return withOpacity(tint, environment.increasedContrast ? 0.24 : 0.14);
 }
 
-namespace {
-
-// The tint's text shade, darker still where the chip's own fill over the window lies under it.
-QColor chipText(const QColor& tint, const KitEnvironment& environment) {
+ChipColors ChipColors::of(const QColor& tint, const CellInk& ink) {
+    if (ink.onSelection()) return {Qt::transparent, ink.text(tint), withOpacity(ink.text(tint), 0.6)};
+    const KitEnvironment& environment = ink.environment();
     const bool dark = environment.dark();
+    const QColor fill = chipBackground(tint, environment);
+    // The tint's text shade, darker still where the chip's own fill over the window lies under it.
     const QColor window = systemColor(SystemColor::windowBackground, dark);
-    return readableOn(textShade(tint, dark), composited(chipBackground(tint, environment), window));
-}
-
+    return {fill, readableOn(textShade(tint, dark), composited(fill, window)), std::nullopt};
 }
 
 QSizeF chipSize(const QString& text) {
@@ -42,14 +41,16 @@ QSizeF chipSize(const QString& text) {
     return {textWidth(font, text) + 2 * kHorizontalPadding, QFontMetricsF(font).height() + 2 * kVerticalPadding};
 }
 
-void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const QColor& tint,
-               const KitEnvironment& environment) {
+void paintChip(QPainter& painter, const QRectF& rect, const QString& text, const QColor& tint, const CellInk& ink) {
+    const ChipColors colors = ChipColors::of(tint, ink);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(roundedPath(rect, rect.height() / 2), chipBackground(tint, environment));
+    const double radius = rect.height() / 2;
+    painter.fillPath(roundedPath(rect, radius), colors.fill);
+    if (colors.outline) paintInnerBorder(painter, rect, radius, *colors.outline, 1);
     const QFont font = chipFont();
     painter.setFont(font);
-    painter.setPen(chipText(tint, environment));
+    painter.setPen(colors.text);
     const QRectF inner = rect.adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
     drawTextLine(painter, inner, Qt::AlignCenter, elidedText(font, text, inner.width()));
     painter.restore();

@@ -50,12 +50,12 @@ double changeCellWidth(const ChangeCellLook& look) {
     return (look.moved ? QFontMetricsF(font).height() + 1 : 0) + textWidth(font, look.text);
 }
 
-void paintChangeCell(QPainter& painter, const QRectF& rect, const ChangeCellLook& look,
-                     const KitEnvironment& environment) {
+void paintChangeCell(QPainter& painter, const QRectF& rect, const ChangeCellLook& look, const CellInk& ink) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // The arrow reads as part of the figure, so both take the text shade.
-    const QColor color = textShade(cellColor(look.color, environment), environment.dark());
+    const KitEnvironment& environment = ink.environment();
+    const QColor color = ink.text(textShade(cellColor(look.color, environment), environment.dark()));
     double x = rect.left();
     if (look.moved) {
         const double size = QFontMetricsF(captionFont(true)).height();
@@ -82,23 +82,22 @@ PositionCellLook PositionCellLook::of(std::optional<std::int64_t> position, std:
 }
 
 void paintPositionCell(QPainter& painter, const QRectF& rect, const PositionCellLook& look, const QFont& font,
-                       const KitEnvironment& environment) {
+                       const CellInk& ink) {
     painter.save();
     QFont text = font;
     if (look.semibold) text.setWeight(QFont::DemiBold);
     const double width = std::max(kPositionMinimum, textWidth(text, look.text));
-    paintText(painter, QRectF(rect.left(), rect.top(), width, rect.height()), look.text, text,
-              cellColor(look.color, environment));
+    paintText(painter, QRectF(rect.left(), rect.top(), width, rect.height()), look.text, text, ink.text(look.color));
     if (look.change) {
         paintChangeCell(painter, QRectF(rect.left() + width + 8, rect.top(), rect.width() - width - 8, rect.height()),
-                        *look.change, environment);
+                        *look.change, ink);
     }
     painter.restore();
 }
 
-void PendingCell::paint(QPainter& painter, const QRectF& rect, const QFont& font, const KitEnvironment& environment) {
+void PendingCell::paint(QPainter& painter, const QRectF& rect, const QFont& font, const CellInk& ink) {
     painter.save();
-    paintText(painter, rect, text, font, cellColor(CellColor::quaternary, environment));
+    paintText(painter, rect, text, font, ink.text(CellColor::quaternary));
     painter.restore();
 }
 

@@ -28,8 +28,7 @@ struct ChangeCellLook {
 };
 
 double changeCellWidth(const ChangeCellLook& look);
-void paintChangeCell(QPainter& painter, const QRectF& rect, const ChangeCellLook& look,
-                     const palvenor::KitEnvironment& environment);
+void paintChangeCell(QPainter& painter, const QRectF& rect, const ChangeCellLook& look, const CellInk& ink);
 
 struct PositionCellLook {
     QString text;
@@ -43,12 +42,12 @@ struct PositionCellLook {
 };
 
 void paintPositionCell(QPainter& painter, const QRectF& rect, const PositionCellLook& look, const QFont& font,
-                       const palvenor::KitEnvironment& environment);
+                       const CellInk& ink);
 
 namespace PendingCell {
 inline const QString text = QStringLiteral("\u2014");
 inline const QString help = QStringLiteral("Appears after the next refresh");
-void paint(QPainter& painter, const QRectF& rect, const QFont& font, const palvenor::KitEnvironment& environment);
+void paint(QPainter& painter, const QRectF& rect, const QFont& font, const CellInk& ink);
 }
 
 }

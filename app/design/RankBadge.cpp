@@ -55,10 +55,10 @@ double rankBadgeWidth(const RankBadgeLook& look, const QFont& font) {
 }
 
 void paintRankBadge(QPainter& painter, const QRectF& rect, const RankBadgeLook& look, const QFont& font,
-                    const KitEnvironment& environment) {
+                    const CellInk& ink) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = environment.dark();
+    const bool dark = ink.environment().dark();
     const double glyph = glyphWidth(look, font);
     const QRectF glyphRect(rect.left(), rect.top(), glyph, rect.height());
     if (look.glyph == RankBadgeLook::Glyph::medal) {
@@ -68,11 +68,11 @@ void paintRankBadge(QPainter& painter, const QRectF& rect, const RankBadgeLook& 
                                systemColor(look.glyphColor, dark));
     } else {
         painter.setFont(font);
-        painter.setPen(systemColor(look.glyphColor, dark));
+        painter.setPen(ink.text(systemColor(look.glyphColor, dark)));
         drawTextLine(painter, glyphRect, Qt::AlignLeft | Qt::AlignVCenter, kHash);
     }
     painter.setFont(numberFont(look, font));
-    painter.setPen(systemColor(look.numberColor, dark));
+    painter.setPen(ink.text(systemColor(look.numberColor, dark)));
     drawTextLine(painter,
                  QRectF(rect.left() + glyph + kSpacing, rect.top(), rect.width() - glyph - kSpacing, rect.height()),
                  Qt::AlignLeft | Qt::AlignVCenter, look.number);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "app/design/CellInk.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 #include "kit/ui/PalvenorColor.hpp"
 
@@ -32,7 +33,7 @@ struct RankBadgeLook {
 double rankBadgeWidth(const RankBadgeLook& look, const QFont& font);
 // Draws the badge left-aligned and vertically centred in the rectangle (for table delegates too).
 void paintRankBadge(QPainter& painter, const QRectF& rect, const RankBadgeLook& look, const QFont& font,
-                    const palvenor::KitEnvironment& environment);
+                    const CellInk& ink);
 
 class RankBadge : public QWidget {
     Q_OBJECT

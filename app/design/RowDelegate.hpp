@@ -10,7 +10,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
 protected:
-    // Draws the cell's background and selection without its text; returns the option it drew.
+    // Draws the cell's background and selection without its text, and the kit's focus ring round the
+    // current cell when the keyboard moved there; returns the option it drew.
     QStyleOptionViewItem paintRowBackground(QPainter* painter, const QStyleOptionViewItem& option,
                                             const QModelIndex& index) const;
 };

@@ -27,24 +27,6 @@ constexpr double kOpportunityMinimum = 24;
 
 }
 
-QColor cellColor(CellColor color, const KitEnvironment& environment) {
-    const bool dark = environment.dark();
-    switch (color) {
-        case CellColor::primary: return systemColor(SystemColor::label, dark);
-        case CellColor::secondary: return systemColor(SystemColor::secondaryLabel, dark);
-        case CellColor::tertiary: return systemColor(SystemColor::tertiaryLabel, dark);
-        case CellColor::quaternary: return systemColor(SystemColor::quaternaryLabel, dark);
-        case CellColor::red: return systemColor(SystemColor::red, dark);
-        case CellColor::yellow: return systemColor(SystemColor::yellow, dark);
-        case CellColor::green: return systemColor(SystemColor::green, dark);
-        case CellColor::orange: return systemColor(SystemColor::orange, dark);
-        // The kit names no blue or purple; these are the platform's standard hues.
-        case CellColor::blue: return colorFromHex(dark ? 0x0A84FF : 0x007AFF);
-        case CellColor::purple: return colorFromHex(dark ? 0xBF5AF2 : 0xAF52DE);
-    }
-    return systemColor(SystemColor::label, dark);
-}
-
 CellColor scoreLevelColor(ScoreBadgeLook::Kind kind, std::int64_t value) {
     if (kind == ScoreBadgeLook::Kind::popularity) {
         return value <= 14 ? CellColor::red : value <= 69 ? CellColor::yellow : CellColor::green;
@@ -74,14 +56,14 @@ ScoreBadgeLook ScoreBadgeLook::of(std::int64_t value, Kind kind, PopularitySourc
 }
 
 void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook& look, const QFont& font,
-                     const KitEnvironment& environment) {
+                     const CellInk& ink) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     double x = rect.left();
     const double start = x;
     if (!look.prefix.isEmpty()) {
         painter.setFont(font);
-        painter.setPen(cellColor(CellColor::tertiary, environment));
+        painter.setPen(ink.text(CellColor::tertiary));
         const double width = textWidth(font, look.prefix);
         drawTextLine(painter, QRectF(x, rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      look.prefix);
@@ -90,7 +72,7 @@ void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook
     QFont value = font;
     value.setWeight(QFont::Medium);
     painter.setFont(value);
-    painter.setPen(cellColor(CellColor::primary, environment));
+    painter.setPen(ink.text(CellColor::primary));
     const double valueWidth = textWidth(value, look.value);
     drawTextLine(painter, QRectF(x, rect.top(), valueWidth, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                  look.value);
@@ -99,8 +81,7 @@ void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook
         const QFont caption = rampFont(PalvenorType::Style::caption);
         const double size = QFontMetricsF(caption).height();
         PalvenorSymbols::paint(painter, QStringLiteral("checkmark.seal.fill"),
-                               QRectF(x, rect.center().y() - size / 2, size, size),
-                               appAccentColor().resolve(environment));
+                               QRectF(x, rect.center().y() - size / 2, size, size), ink.accent());
         x += size;
     }
     if (look.bar) {
@@ -108,7 +89,7 @@ void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook
         const double barWidth = std::min(kBarWidth, rect.right() - barLeft);
         if (barWidth >= kShortestBar) {
             const QRectF bar(barLeft, rect.center().y() - kBarHeight / 2, barWidth, kBarHeight);
-            paintMetricBar(painter, bar, look.barValue, cellColor(*look.bar, environment), environment);
+            paintMetricBar(painter, bar, look.barValue, cellColor(*look.bar, ink.environment()), ink.environment());
         }
     }
     painter.restore();
@@ -145,12 +126,12 @@ OpportunityBadgeLook OpportunityBadgeLook::of(std::int64_t opportunity,
 }
 
 void paintOpportunityBadge(QPainter& painter, const QRectF& rect, const OpportunityBadgeLook& look, const QFont& font,
-                           const KitEnvironment& environment) {
+                           const CellInk& ink) {
     painter.save();
     QFont value = font;
     value.setWeight(QFont::DemiBold);
     painter.setFont(value);
-    painter.setPen(cellColor(CellColor::primary, environment));
+    painter.setPen(ink.text(CellColor::primary));
     const double width = std::max(kOpportunityMinimum, textWidth(value, look.value));
     drawTextLine(painter, QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                  look.value);
@@ -158,7 +139,7 @@ void paintOpportunityBadge(QPainter& painter, const QRectF& rect, const Opportun
     if (const QSizeF size = look.chip ? chipSize(*look.chip) : QSizeF();
         look.chip && rect.left() + width + 8 + size.width() <= rect.right()) {
         paintChip(painter, QRectF(QPointF(rect.left() + width + 8, rect.center().y() - size.height() / 2), size),
-                  *look.chip, cellColor(look.chipColor, environment), environment);
+                  *look.chip, cellColor(look.chipColor, ink.environment()), ink);
     }
     painter.restore();
 }

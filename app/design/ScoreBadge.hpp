@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/design/CellInk.hpp"
 #include "app/format/KeywordCellText.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 #include "models/AppKeywordInsight.hpp"
@@ -21,10 +22,6 @@
 class QPainter;
 
 namespace kestravo {
-
-// The named colours of the keyword cells: the hierarchical text styles and the standard hues.
-enum class CellColor { primary, secondary, tertiary, quaternary, red, yellow, green, blue, orange, purple };
-QColor cellColor(CellColor color, const palvenor::KitEnvironment& environment);
 
 struct ScoreBadgeLook {
     using Kind = ScoreKind;
@@ -48,7 +45,7 @@ struct ScoreBadgeLook {
 // Popularity: red up to 14, yellow to 69, green from 70; difficulty the other way round at 40 and 65.
 CellColor scoreLevelColor(ScoreBadgeLook::Kind kind, std::int64_t value);
 void paintScoreBadge(QPainter& painter, const QRectF& rect, const ScoreBadgeLook& look, const QFont& font,
-                     const palvenor::KitEnvironment& environment);
+                     const CellInk& ink);
 
 struct OpportunityBadgeLook {
     QString value;
@@ -59,7 +56,7 @@ struct OpportunityBadgeLook {
 };
 
 void paintOpportunityBadge(QPainter& painter, const QRectF& rect, const OpportunityBadgeLook& look, const QFont& font,
-                           const palvenor::KitEnvironment& environment);
+                           const CellInk& ink);
 
 // A score badge on its own, one accessibility element named by its label.
 class ScoreBadge : public QWidget {

@@ -78,11 +78,12 @@ StatTile::StatTile(const QString& title, const QString& value, std::optional<QSt
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(4);
     const Paint secondary = Paint::system(SystemColor::secondaryLabel);
+    // A tile short of room wraps its title and its detail rather than cut them.
     title_ = new KitLabel(title, rampFont(PalvenorType::Style::footnote), secondary, this);
+    title_->setWordWrap(true);
     column->addWidget(title_);
     value_ = new FittedValue(value, rampFont(PalvenorType::Style::title2, true), tint.asText(), this);
     column->addWidget(value_);
-    // A tile short of room wraps its detail rather than cut it.
     detail_ = new KitLabel(detail.value_or(QString()), rampFont(PalvenorType::Style::footnote), secondary, this);
     detail_->setWordWrap(true);
     detail_->setVisible(detail.has_value());

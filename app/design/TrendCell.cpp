@@ -20,12 +20,6 @@ constexpr double kLineWidth = 1.5;
 
 }
 
-QString trendHelp(const std::vector<TrendPair>& series, std::int64_t days) {
-    if (series.empty()) return {};
-    return QStringLiteral(u"#%1 \u2192 #%2 over %3 days")
-        .arg(QString::number(series.front().position), QString::number(series.back().position), QString::number(days));
-}
-
 bool trendImproved(const std::vector<TrendPair>& series) {
     return !series.empty() && series.back().position <= series.front().position;
 }
@@ -48,14 +42,13 @@ QPainterPath trendPath(const std::vector<TrendPair>& series, const QRectF& rect)
     return monotonePath(points);
 }
 
-void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series,
-                const KitEnvironment& environment) {
+void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series, const CellInk& ink) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = environment.dark();
+    const bool dark = ink.environment().dark();
     if (series.size() < 2) {
         painter.setFont(rampFont(PalvenorType::Style::body));
-        painter.setPen(systemColor(SystemColor::quaternaryLabel, dark));
+        painter.setPen(ink.text(CellColor::quaternary));
         painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral(u"\u2014"));
     } else {
         const QColor color = systemColor(trendImproved(series) ? SystemColor::green : SystemColor::red, dark);
@@ -68,8 +61,7 @@ void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPa
 TrendCell::TrendCell(const std::vector<TrendPoint>& points, std::int64_t days, Date now, QWidget* parent)
     : QWidget(parent), series_(trendWindow(trendPairs(points), days, now)) {
     setFixedSize(kWidth, kHeight);
-    setHelp(this,
-            series_.size() < 2 ? QStringLiteral("Needs at least two days of rankings") : trendHelp(series_, days));
+    setHelp(this, trendDescription(series_, days));
 }
 
 void TrendCell::paintEvent(QPaintEvent*) {

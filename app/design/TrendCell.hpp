@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/design/CellInk.hpp"
 #include "app/format/TrendSeries.hpp"
 #include "kit/ui/KitEnvironment.hpp"
 
@@ -14,8 +15,6 @@ class QPainter;
 
 namespace kestravo {
 
-// "#3 → #4 over 30 days": the first and last position and the window (not the number of points).
-QString trendHelp(const std::vector<TrendPair>& series, std::int64_t days);
 // Better or unchanged at the end: green; worse: red.
 bool trendImproved(const std::vector<TrendPair>& series);
 
@@ -24,8 +23,7 @@ bool trendImproved(const std::vector<TrendPair>& series);
 QPainterPath trendPath(const std::vector<TrendPair>& series, const QRectF& rect);
 
 // Draws the cell: the line in green or red, or "—" for fewer than two points (for delegates too).
-void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series,
-                const palvenor::KitEnvironment& environment);
+void paintTrend(QPainter& painter, const QRectF& rect, const std::vector<TrendPair>& series, const CellInk& ink);
 
 // A keyword's rank movement over a window of days, 80 × 22 points.
 class TrendCell : public QWidget {

@@ -30,4 +30,14 @@ std::vector<TrendPair> trendWindow(const std::vector<TrendPair>& pairs, std::int
     return window;
 }
 
+QString trendHelp(const std::vector<TrendPair>& series, std::int64_t days) {
+    if (series.empty()) return {};
+    return QStringLiteral(u"#%1 \u2192 #%2 over %3 days")
+        .arg(QString::number(series.front().position), QString::number(series.back().position), QString::number(days));
+}
+
+QString trendDescription(const std::vector<TrendPair>& series, std::int64_t days) {
+    return series.size() < 2 ? QStringLiteral("Needs at least two days of rankings") : trendHelp(series, days);
+}
+
 }

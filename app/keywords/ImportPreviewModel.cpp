@@ -32,7 +32,8 @@ void afterImport(const ImportPreviewModel::Engine& engine) {
 
 }
 
-ImportPreviewModel::ImportPreviewModel(Engine engine, std::string fileName, KeywordCSV::Parsed keywords, AppID appId,
+ImportPreviewModel::ImportPreviewModel(Engine engine, std::string fileName,
+                                       std::shared_ptr<const KeywordCSV::Parsed> keywords, AppID appId,
                                        std::string selectedCountry, StorePlatform platform, QObject* parent)
     : QObject(parent),
       engine_(std::move(engine)),
@@ -41,16 +42,25 @@ ImportPreviewModel::ImportPreviewModel(Engine engine, std::string fileName, Keyw
       appId_(appId),
       selectedCountry_(std::move(selectedCountry)),
       platform_(platform) {
-    if (keywords_.stores.empty()) targetCountry_ = selectedCountry_;
+    if (!hasFileStores()) targetCountry_ = selectedCountry_;
 }
 
 std::vector<CSVKeyword> ImportPreviewModel::previewRows() const {
-    const auto& items = keywords_.keywords;
+    const auto& items = keywords_->keywords;
     return {items.begin(), items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), kPreviewRows))};
 }
 
+std::string ImportPreviewModel::fileStoresTitle() const {
+    std::vector<std::string> codes;
+    for (const auto& store : keywords_->stores) codes.push_back(text::uppercase(store));
+    std::string text = "Use stores from the file (" + joined(codes, ", ");
+    if (keywords_->storeCount > codes.size())
+        text += " and " + std::to_string(keywords_->storeCount - codes.size()) + " more";
+    return text + ")";
+}
+
 std::string ImportPreviewModel::summary() const {
-    const auto count = keywords_.count;
+    const auto count = keywords_->count;
     std::string text = std::to_string(count) + " keyword" + (count == 1 ? "" : "s") + " in " + fileName_;
     if (count > static_cast<std::size_t>(kImportLimit)) {
         text += ". Only the first " + std::to_string(kImportLimit) + " will be imported.";
@@ -59,7 +69,7 @@ std::string ImportPreviewModel::summary() const {
 }
 
 std::optional<std::string> ImportPreviewModel::skippedText() const {
-    const auto rows = keywords_.tooLong;
+    const auto rows = keywords_->tooLong;
     if (rows == 0) return std::nullopt;
     return std::to_string(rows) + (rows == 1 ? " line" : " lines") + " skipped: too long";
 }
@@ -80,7 +90,7 @@ void ImportPreviewModel::setIncludeNotesAndTags(bool include) {
     Q_EMIT changed();
 }
 
-bool ImportPreviewModel::canImport() const { return keywords_.count > 0 && !importing_ && !result_; }
+bool ImportPreviewModel::canImport() const { return keywords_->count > 0 && !importing_ && !result_; }
 
 std::string ImportPreviewModel::resultText(const TrackingService::ImportResult& result) {
     std::string text = "Imported " + std::to_string(result.added) + " keyword" + (result.added == 1 ? "" : "s");
@@ -92,32 +102,18 @@ std::string ImportPreviewModel::resultText(const TrackingService::ImportResult& 
     return text + ". Ranking history isn't imported.";
 }
 
-std::string ImportPreviewModel::progressText(const StepProgress& progress, const QLocale& locale) {
-    return "Importing " + locale.toString(static_cast<qlonglong>(progress.done)).toStdString() + " of " +
-           locale.toString(static_cast<qlonglong>(progress.total)).toStdString() + " keyword" +
-           (progress.total == 1 ? "" : "s") + "\u2026";
-}
-
 void ImportPreviewModel::startImport() {
     if (!canImport()) return;
     importing_ = true;
     errorMessage_.reset();
     Q_EMIT changed();
-    // The import takes only the first rows; the rest never leave the sheet.
-    const auto& items = keywords_.keywords;
-    std::vector<CSVKeyword> rows(
-        items.begin(), items.begin() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(items.size()), kImportLimit));
     const QPointer<ImportPreviewModel> self(this);
-    auto report = progressReports_.reporter([this](StepProgress progress) {
-        progress_ = progress;
-        Q_EMIT changed();
-    });
     engine_.jobs->run(
         engine_.owner,
-        [tracking = engine_.container.trackingService(), rows = std::move(rows), app = appId_,
+        [tracking = engine_.container.trackingService(), keywords = keywords_, app = appId_,
          fallback = StoreMarket(selectedCountry_, platform_).key(), target = targetCountry_,
-         include = includeNotesAndTags_, report = std::move(report)] {
-            return tracking.importKeywords(rows, app, fallback, target, include, kImportLimit, report);
+         include = includeNotesAndTags_] {
+            return tracking.importKeywords(keywords->keywords, app, fallback, target, include, kImportLimit);
         },
         [self, engine = engine_](TrackingService::ImportResult result) {
             if (self) self->finishImport(result, std::nullopt);
@@ -132,8 +128,6 @@ void ImportPreviewModel::startImport() {
 void ImportPreviewModel::finishImport(std::optional<TrackingService::ImportResult> result,
                                       std::optional<std::string> error) {
     importing_ = false;
-    progressReports_.stop();
-    progress_.reset();
     result_ = std::move(result);
     errorMessage_ = std::move(error);
     Q_EMIT changed();

@@ -1,25 +1,22 @@
 #pragma once
 
 // The import preview's state: the parsed rows of a keyword file (the first thousand in full,
-// totals over the rest), where they go (the store chosen
-// here, or each row's own), whether notes and tags come along, and the outcome of importing the
-// first thousand rows for the app.
+// totals over the rest), where they go (the store chosen here, or each row's own), whether notes
+// and tags come along, and the outcome of importing the first thousand rows for the app.
 
-#include <QLocale>
 #include <QObject>
 #include <QPointer>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/bridge/BackgroundJobs.hpp"
-#include "app/bridge/ProgressPost.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshScheduler.hpp"
-#include "engine/StepProgress.hpp"
 #include "models/KeywordCSV.hpp"
 
 namespace kestravo {
@@ -30,6 +27,8 @@ class ImportPreviewModel : public QObject {
 public:
     static constexpr std::size_t kPreviewRows = 200;
     static constexpr std::int64_t kImportLimit = 1000;
+    // The file's stores the store option names; it counts the others.
+    static constexpr std::size_t kShownStores = 10;
 
     // Everything an import needs from outside. The owner outlives the sheet and receives the
     // import's outcome, so that a closed sheet still reloads the tags and asks for the refresh.
@@ -43,22 +42,24 @@ public:
     };
 
     // The window's storefront and the app's platform form the market of rows that name none.
-    // `keywords` keeps at least the first kImportLimit in full.
-    ImportPreviewModel(Engine engine, std::string fileName, KeywordCSV::Parsed keywords, AppID appId,
-                       std::string selectedCountry, StorePlatform platform, QObject* parent = nullptr);
+    // `keywords` keeps at least the first kImportLimit in full and the first kShownStores stores.
+    ImportPreviewModel(Engine engine, std::string fileName, std::shared_ptr<const KeywordCSV::Parsed> keywords,
+                       AppID appId, std::string selectedCountry, StorePlatform platform, QObject* parent = nullptr);
 
     const std::string& fileName() const { return fileName_; }
     // The first keywords of the file, in full.
-    const std::vector<CSVKeyword>& items() const { return keywords_.keywords; }
+    const std::vector<CSVKeyword>& items() const { return keywords_->keywords; }
     // The first 200 rows.
     std::vector<CSVKeyword> previewRows() const;
-    // The distinct stores the file names, ascending.
-    const std::vector<std::string>& fileStores() const { return keywords_.stores; }
-    bool hasNotesOrTags() const { return keywords_.hasNotesOrTags; }
+    // Whether the file names any store.
+    bool hasFileStores() const { return keywords_->storeCount > 0; }
+    // "Use stores from the file (DE, US)", the first kShownStores of them and how many more.
+    std::string fileStoresTitle() const;
+    bool hasNotesOrTags() const { return keywords_->hasNotesOrTags; }
     // "1250 keywords in list.csv. Only the first 1000 will be imported."
     std::string summary() const;
-    // Rows of the file left out because their term is too long to be a keyword.
-    std::size_t tooLong() const { return keywords_.tooLong; }
+    // Rows of the file left out because a cell is too long.
+    std::size_t tooLong() const { return keywords_->tooLong; }
     // "12 lines skipped: too long"; none when nothing was.
     std::optional<std::string> skippedText() const;
     // The store a row goes to as the table shows it, upper-cased.
@@ -71,10 +72,6 @@ public:
     void setIncludeNotesAndTags(bool include);
 
     bool isImporting() const { return importing_; }
-    // Rows of the running import written so far; none before its first report and while none runs.
-    const std::optional<StepProgress>& progress() const { return progress_; }
-    // "Importing 300 of 1,000 keywords…"
-    static std::string progressText(const StepProgress& progress, const QLocale& locale = QLocale());
     const std::optional<TrackingService::ImportResult>& result() const { return result_; }
     // "Imported 12 keywords, skipped 3 already tracked into DE, US. Ranking history isn't imported."
     static std::string resultText(const TrackingService::ImportResult& result);
@@ -93,7 +90,7 @@ private:
 
     Engine engine_;
     std::string fileName_;
-    KeywordCSV::Parsed keywords_;
+    std::shared_ptr<const KeywordCSV::Parsed> keywords_;
     AppID appId_;
     std::string selectedCountry_;
     StorePlatform platform_;
@@ -102,8 +99,6 @@ private:
     bool importing_ = false;
     std::optional<TrackingService::ImportResult> result_;
     std::optional<std::string> errorMessage_;
-    std::optional<StepProgress> progress_;
-    ProgressPost<StepProgress> progressReports_;
 };
 
 }

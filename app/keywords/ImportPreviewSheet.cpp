@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QProgressBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -15,21 +14,10 @@
 #include "app/keywords/ImportPreviewTableModel.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
-#include "models/Text.hpp"
 
 namespace kestravo {
 
 using namespace palvenor;
-
-namespace {
-
-QString fileStoresTitle(const std::vector<std::string>& stores) {
-    QStringList codes;
-    for (const auto& store : stores) codes << QString::fromStdString(text::uppercase(store));
-    return QStringLiteral("Use stores from the file (") + codes.join(QStringLiteral(", ")) + QStringLiteral(")");
-}
-
-}
 
 ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* parent)
     : SheetDialog(parent), model_(model) {
@@ -50,8 +38,8 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     summary->setWordWrap(true);
     header->addWidget(summary);
     if (const auto skipped = model_.skippedText()) {
-        auto* line = textLine(QString::fromStdString(*skipped), PalvenorType::Style::callout,
-                              SystemColor::secondaryLabel, this);
+        auto* line =
+            textLine(QString::fromStdString(*skipped), PalvenorType::Style::callout, SystemColor::secondaryLabel, this);
         line->setObjectName(QStringLiteral("importPreviewSkipped"));
         header->addWidget(line);
     }
@@ -62,8 +50,8 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     store_ = new StorefrontComboBox(this);
     store_->setObjectName(QStringLiteral("importPreviewStore"));
     store_->setAccessibleName(QStringLiteral("Store"));
-    if (!model_.fileStores().empty()) {
-        store_->insertItem(0, fileStoresTitle(model_.fileStores()));
+    if (model_.hasFileStores()) {
+        store_->insertItem(0, QString::fromStdString(model_.fileStoresTitle()));
         store_->insertSeparator(1);
     }
     form->addRow(QStringLiteral("Store"), store_);
@@ -95,15 +83,8 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(18, 18, 18, 18);
     busy_ = new BusySpinner(14, this);
+    busy_->setObjectName(QStringLiteral("importPreviewBusy"));
     buttons->addWidget(busy_);
-    progressBar_ = new QProgressBar(this);
-    progressBar_->setObjectName(QStringLiteral("importPreviewProgress"));
-    progressBar_->setTextVisible(false);
-    progressBar_->setFixedWidth(120);
-    buttons->addWidget(progressBar_);
-    progressText_ = textLine(QString(), PalvenorType::Style::callout, SystemColor::secondaryLabel, this);
-    progressText_->setObjectName(QStringLiteral("importPreviewProgressText"));
-    buttons->addWidget(progressText_);
     buttons->addStretch(1);
     cancel_ = cancelButton(QStringLiteral("Cancel"), "importPreviewCancel", this);
     buttons->addWidget(cancel_);
@@ -134,24 +115,9 @@ void ImportPreviewSheet::refresh() {
     result_->setText(model_.result() ? QString::fromStdString(ImportPreviewModel::resultText(*model_.result()))
                                      : QString());
     error_->setText(QString::fromStdString(model_.errorMessage().value_or("")));
-    showProgress();
+    busy_->setVisible(model_.isImporting());
     cancel_->setText(model_.result() ? QStringLiteral("Close") : QStringLiteral("Cancel"));
     import_->setEnabled(model_.canImport());
-}
-
-// The spinner until the import has counted its rows, then how many are written.
-void ImportPreviewSheet::showProgress() {
-    const auto& progress = model_.progress();
-    const bool counted = model_.isImporting() && progress;
-    busy_->setVisible(model_.isImporting() && !progress);
-    progressBar_->setVisible(counted);
-    progressText_->setVisible(counted);
-    if (!counted) return;
-    const auto text = QString::fromStdString(ImportPreviewModel::progressText(*progress));
-    progressBar_->setRange(0, static_cast<int>(progress->total));
-    progressBar_->setValue(static_cast<int>(progress->done));
-    progressBar_->setAccessibleName(text);
-    progressText_->setText(text);
 }
 
 }

@@ -3,7 +3,6 @@
 #include "app/design/SheetDialog.hpp"
 
 class QCheckBox;
-class QProgressBar;
 class QTableView;
 
 namespace palvenor {
@@ -28,7 +27,6 @@ public:
 
 private:
     void refresh();
-    void showProgress();
 
     ImportPreviewModel& model_;
     StorefrontComboBox* store_;
@@ -37,8 +35,6 @@ private:
     OutcomeLine* result_;
     OutcomeLine* error_;
     QWidget* busy_;
-    QProgressBar* progressBar_;
-    palvenor::KitLabel* progressText_;
     palvenor::HazelCapsuleButton* cancel_;
     palvenor::HazelCapsuleButton* import_;
 };

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -48,6 +49,23 @@ QString number(const std::optional<std::int64_t>& value, const QString& missing)
     return value ? QString::number(*value) : missing;
 }
 
+// The icons the apps cell shows at most.
+constexpr std::size_t kNamedApps = 5;
+
+// "240 apps: Pixel Grid, Canvas Pro, …": the count and the apps whose icons the cell shows.
+QString appsAccessibleText(const TrackedKeywordRow& row) {
+    QStringList names;
+    for (std::size_t i = 0; i < std::min(row.topApps.size(), kNamedApps); ++i) {
+        names.append(QString::fromStdString(row.topApps[i].name));
+    }
+    QString text;
+    if (row.appsCount) {
+        text = QString::number(*row.appsCount) + (*row.appsCount == 1 ? QStringLiteral(" app") : QStringLiteral(" apps"));
+    }
+    if (names.isEmpty()) return text;
+    return (text.isEmpty() ? text : text + QStringLiteral(": ")) + names.join(QStringLiteral(", "));
+}
+
 }
 
 QString cellText(const TrackedKeywordRow& row, KeywordColumn column, Date now) {
@@ -85,6 +103,7 @@ QString cellAccessibleText(const TrackedKeywordRow& row, KeywordColumn column, D
         case KeywordColumn::opportunity:
             if (!row.opportunity || !row.classification) return text;
             return text + QStringLiteral(", ") + QString::fromUtf8(label(*row.classification));
+        case KeywordColumn::appsInRanking: return appsAccessibleText(row);
         default: return text;
     }
 }

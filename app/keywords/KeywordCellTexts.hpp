@@ -25,7 +25,8 @@ std::string notesHelp(const std::optional<std::string>& notes);
 
 QString cellText(const TrackedKeywordRow& row, KeywordColumn column, Date now);
 // What a screen reader reads for a cell: its text with what the delegate draws beside it (the
-// tags and a read in progress, a popularity's origin mark, the rank's move, an opportunity's class).
+// tags and a read in progress, a popularity's origin mark, the rank's move, an opportunity's class,
+// the apps whose icons show). The trend, drawn alone, is the table's to describe.
 QString cellAccessibleText(const TrackedKeywordRow& row, KeywordColumn column, Date now, bool refreshing);
 QVariant sortKey(const TrackedKeywordRow& row, KeywordColumn column);
 

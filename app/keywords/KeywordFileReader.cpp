@@ -5,9 +5,12 @@
 namespace kestravo {
 
 KeywordFile KeywordFileReader::read(const std::filesystem::path& file) {
-    // No more than the import takes is kept in full; a file of a million keywords costs their count.
-    return {file.filename().string(), KeywordCSV::parse(KeywordCSV::readImportFile(file, kSizeLimit),
-                                                        static_cast<std::size_t>(ImportPreviewModel::kImportLimit))};
+    // No more than the preview shows or imports is kept; a file of a million keywords or stores
+    // costs their count.
+    return {file.filename().string(),
+            std::make_shared<const KeywordCSV::Parsed>(KeywordCSV::parse(
+                KeywordCSV::readImportFile(file, kSizeLimit),
+                static_cast<std::size_t>(ImportPreviewModel::kImportLimit), ImportPreviewModel::kShownStores))};
 }
 
 std::string KeywordFileReader::failureMessage(const std::exception_ptr& error) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ namespace kestravo {
 struct KeywordFile {
     // The file's last path component, extension included.
     std::string fileName;
-    // The keywords the preview can show or import in full, and totals over the rest.
-    KeywordCSV::Parsed keywords;
+    // The keywords the preview can show or import in full, and totals over the rest; shared, so
+    // that handing them to the preview copies nothing on the GUI thread.
+    std::shared_ptr<const KeywordCSV::Parsed> keywords;
 };
 
 class KeywordFileReader : public QObject {

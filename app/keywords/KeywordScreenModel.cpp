@@ -34,7 +34,10 @@ KeywordScreenModel::KeywordScreenModel(AppContext& context, KeywordsViewModel& k
       context_(context),
       keywords_(keywords),
       discovery_(discovery),
-      table_(keywords, context.nowProvider(), this) {}
+      table_(keywords, context.nowProvider(), this) {
+    table_.setTrendDays(context_.trendDays());
+    connect(&context_, &AppContext::trendDaysChanged, this, [this] { table_.setTrendDays(context_.trendDays()); });
+}
 
 std::string KeywordScreenModel::marketKey() const { return context_.selectedMarketKey(); }
 
@@ -252,13 +255,10 @@ void KeywordScreenModel::extractCompetitorKeywords(const std::vector<TrackedKeyw
     for (const auto& row : keywords_.rows()) tracked.insert(row.term);
     std::vector<Competitor> apps;
     for (const auto& row : rows) apps.insert(apps.end(), row.topApps.begin(), row.topApps.end());
-    const EngineContainer& container = keywords_.container();
     PickerRequest request{PickerRequest::Kind::competitorsKeywords, {}, 6};
     // The reads carry no subtitles: they come from the store, so the picker gathers them in its job.
-    request.gather = [service = CompetitorService(container.database(), container.httpClient(),
-                                                  container.keywordReadService(), context_.nowProvider(),
-                                                  container.endpoints()),
-                      apps = std::move(apps), tracked = std::move(tracked),
+    request.gather = [service = keywords_.container().competitors(), apps = std::move(apps),
+                      tracked = std::move(tracked),
                       market = marketKey()](const CompetitorService::AppsProgress& progress) {
         std::vector<std::string> candidates;
         std::set<std::string> seen;

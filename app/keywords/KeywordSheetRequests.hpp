@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct CopyRequest {
 struct ImportRequest {
     std::string fileName;
     // The first keywords in full, totals over all of them.
-    KeywordCSV::Parsed keywords;
+    std::shared_ptr<const KeywordCSV::Parsed> keywords;
     AppID appId;
     QUuid id = QUuid::createUuid();
 };

@@ -213,9 +213,9 @@ constexpr const char* kFile =
 
 // The sheet never imports here, so it needs no scheduler or background jobs.
 QWidget* importPreview() {
-    auto* model =
-        new ImportPreviewModel({SnapshotWorld::engine(), nullptr, nullptr, nullptr, {}}, "keywords.csv",
-                               KeywordCSV::parse(kFile), AppID{SnapshotWorld::kOwnApp}, "us", StorePlatform::iphone);
+    auto* model = new ImportPreviewModel({SnapshotWorld::engine(), nullptr, nullptr, nullptr, {}}, "keywords.csv",
+                                         std::make_shared<const KeywordCSV::Parsed>(KeywordCSV::parse(kFile)),
+                                         AppID{SnapshotWorld::kOwnApp}, "us", StorePlatform::iphone);
     auto* sheet = new ImportPreviewSheet(*model);
     model->setParent(sheet);
     sheet->setWindowFlags(Qt::Widget);

@@ -8,15 +8,15 @@ namespace kestravo {
 
 const KeywordColumnSpec& columnSpec(KeywordColumn column) {
     static const std::array<KeywordColumnSpec, kKeywordColumnCount> specs = {{
-        {QStringLiteral("Keyword"), 112, 220, 0, true},
-        {QStringLiteral("Notes"), 40, 120, 0, false},
-        {QStringLiteral("Last"), 72, 84, 110, true},
-        {QStringLiteral("Popularity"), 88, 120, 150, true},
-        {QStringLiteral("Difficulty"), 72, 120, 150, true},
-        {QStringLiteral("Position"), 84, 100, 130, true},
-        {QStringLiteral("Trend"), 42, 90, 110, false},
-        {QStringLiteral("Apps in Ranking"), 96, 190, 0, true},
-        {QStringLiteral("Opportunity"), 116, 140, 180, true},
+        {QStringLiteral("Keyword"), 160, 220, 0, true},
+        {QStringLiteral("Notes"), 60, 120, 0, false},
+        {QStringLiteral("Last"), 60, 80, 110, true},
+        {QStringLiteral("Popularity"), 110, 120, 150, true},
+        {QStringLiteral("Difficulty"), 110, 120, 150, true},
+        {QStringLiteral("Position"), 80, 100, 130, true},
+        {QStringLiteral("Trend"), 80, 90, 110, false},
+        {QStringLiteral("Apps in Ranking"), 150, 190, 0, true},
+        {QStringLiteral("Opportunity"), 120, 140, 180, true},
     }};
     return specs[static_cast<std::size_t>(column)];
 }

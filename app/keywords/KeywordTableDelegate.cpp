@@ -28,6 +28,13 @@ namespace {
 constexpr double kIconSize = 24;
 constexpr double kPadding = 6;
 
+QRectF innerRect(const QRect& cell) { return QRectF(cell).adjusted(kPadding, 0, -kPadding, 0); }
+
+QFont lineFont(KeywordColumn column) {
+    return column == KeywordColumn::last ? rampFont(PalvenorType::Style::callout, true)
+                                         : rampFont(PalvenorType::Style::body, true);
+}
+
 const KeywordTableModel* tableOf(const QModelIndex& index) {
     return qobject_cast<const KeywordTableModel*>(index.model());
 }
@@ -47,27 +54,27 @@ const std::optional<std::int64_t>& scoreOf(const TrackedKeywordRow& row, Keyword
 }
 
 void paintKeyword(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& row, bool refreshing,
-                  const KitEnvironment& environment) {
+                  const CellInk& ink) {
     QFont term = rampFont(PalvenorType::Style::body);
     term.setWeight(QFont::Medium);
     painter.setFont(term);
-    painter.setPen(cellColor(CellColor::primary, environment));
+    painter.setPen(ink.text(CellColor::primary));
     const QString text = QString::fromStdString(row.term);
     const double width = std::min(textWidth(term, text), rect.width());
     drawTextLine(painter, QRectF(rect.left(), rect.top(), width, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                  elidedText(term, text, rect.width()));
     double x = rect.left() + width + 6;
-    const QColor accent = appAccentColor().resolve(environment);
+    const QColor accent = appAccentColor().resolve(ink.environment());
     for (const auto& tag : row.tags) {
         const QString label = QString::fromStdString(tag);
         const QSizeF size = chipSize(label);
         if (x + size.width() > rect.right()) break;
-        paintChip(painter, QRectF(QPointF(x, rect.center().y() - size.height() / 2), size), label, accent, environment);
+        paintChip(painter, QRectF(QPointF(x, rect.center().y() - size.height() / 2), size), label, accent, ink);
         x += size.width() + 6;
     }
     if (refreshing && x + 12 <= rect.right()) {
         // A still ring: the table repaints the row once its read ends.
-        painter.setPen(QPen(cellColor(CellColor::secondary, environment), 1.5));
+        painter.setPen(QPen(ink.text(CellColor::secondary), 1.5));
         painter.drawArc(QRectF(x, rect.center().y() - 6, 12, 12), 90 * 16, 270 * 16);
     }
 }
@@ -87,7 +94,7 @@ AppIconStripCounts fittedCounts(const TrackedKeywordRow& row, double width, cons
 }
 
 void paintApps(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& row,
-               const std::optional<AppID>& highlight, AppIconSource* icons, const KitEnvironment& environment) {
+               const std::optional<AppID>& highlight, AppIconSource* icons, const CellInk& ink) {
     const QFont font = rampFont(PalvenorType::Style::footnote, true);
     const auto counts = fittedCounts(row, rect.width(), font);
     double x = rect.left();
@@ -96,14 +103,14 @@ void paintApps(QPainter& painter, const QRectF& rect, const TrackedKeywordRow& r
         std::optional<QImage> image;
         if (icons && app.iconURL) image = icons->icon(QString::fromStdString(*app.iconURL));
         std::optional<QColor> ring;
-        if (highlight && *highlight == app.id) ring = appAccentColor().resolve(environment);
+        if (highlight && *highlight == app.id) ring = ink.accent();
         paintAppIcon(painter, QRectF(x, rect.center().y() - kIconSize / 2, kIconSize, kIconSize), image, ring,
-                     environment);
+                     ink.environment());
         x += kIconSize + 5;
     }
     if (counts.overflow) {
         painter.setFont(font);
-        painter.setPen(cellColor(CellColor::secondary, environment));
+        painter.setPen(ink.text(CellColor::secondary));
         drawTextLine(painter, QRectF(x, rect.top(), rect.right() - x, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      overflowText(*counts.overflow));
     }
@@ -119,58 +126,59 @@ void KeywordTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const KeywordTableModel* table = tableOf(index);
     if (!table) return QStyledItemDelegate::paint(painter, option, index);
     paintRowBackground(painter, option, index);
-    const QWidget* widget = option.widget;
 
     const TrackedKeywordRow& row = table->rowAt(index.row());
     const auto column = static_cast<KeywordColumn>(index.column());
-    const KitEnvironment environment = KitEnvironment::of(widget);
-    const QRectF rect = QRectF(option.rect).adjusted(kPadding, 0, -kPadding, 0);
+    const CellInk ink = CellInk::of(option);
+    const QRectF rect = innerRect(option.rect);
     const QFont body = rampFont(PalvenorType::Style::body, true);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setClipRect(option.rect);
     switch (column) {
         case KeywordColumn::keyword:
-            paintKeyword(*painter, rect, row, index.data(KeywordTableModel::RefreshingRole).toBool(), environment);
+            paintKeyword(*painter, rect, row, index.data(KeywordTableModel::RefreshingRole).toBool(), ink);
             break;
         case KeywordColumn::notes:
-        case KeywordColumn::last: {
-            const QFont font = column == KeywordColumn::last ? rampFont(PalvenorType::Style::callout, true) : body;
-            painter->setFont(font);
-            painter->setPen(cellColor(CellColor::secondary, environment));
-            drawTextLine(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter,
-                         elidedText(font, index.data().toString(), rect.width()));
+        case KeywordColumn::last:
+            painter->setFont(lineFont(column));
+            painter->setPen(ink.text(CellColor::secondary));
+            drawTextLine(*painter, rect, Qt::AlignLeft | Qt::AlignVCenter, lineText(index, option.rect));
             break;
-        }
         case KeywordColumn::popularity:
         case KeywordColumn::difficulty:
         case KeywordColumn::opportunity:
             if (!scoreOf(row, column)) {
-                PendingCell::paint(*painter, rect, body, environment);
+                PendingCell::paint(*painter, rect, body, ink);
             } else if (column == KeywordColumn::opportunity) {
                 paintOpportunityBadge(*painter, rect, OpportunityBadgeLook::of(*row.opportunity, row.classification),
-                                      body, environment);
+                                      body, ink);
             } else {
-                paintScoreBadge(*painter, rect, scoreLook(row, column), body, environment);
+                paintScoreBadge(*painter, rect, scoreLook(row, column), body, ink);
             }
             break;
         case KeywordColumn::position: {
             const RankBadgeLook rank = RankBadgeLook::of(row.position);
-            paintRankBadge(*painter, rect, rank, body, environment);
+            paintRankBadge(*painter, rect, rank, body, ink);
             const double left = rect.left() + rankBadgeWidth(rank, body) + 6;
             paintChangeCell(*painter, QRectF(left, rect.top(), rect.right() - left, rect.height()),
-                            ChangeCellLook::of(row.change1d), environment);
+                            ChangeCellLook::of(row.change1d), ink);
             break;
         }
         case KeywordColumn::trend:
-            paintTrend(*painter, rect, trendWindow(table->trendAt(index.row()), context_.trendDays(), table->now()),
-                       environment);
+            paintTrend(*painter, rect, trendWindow(table->trendAt(index.row()), table->trendDays(), table->now()),
+                       ink);
             break;
         case KeywordColumn::appsInRanking:
-            paintApps(*painter, rect, row, context_.highlightedApp(), icons_, environment);
+            paintApps(*painter, rect, row, context_.highlightedApp(), icons_, ink);
             break;
     }
     painter->restore();
+}
+
+QString KeywordTableDelegate::lineText(const QModelIndex& index, const QRect& cell) {
+    return elidedText(lineFont(static_cast<KeywordColumn>(index.column())), index.data().toString(),
+                      innerRect(cell).width());
 }
 
 QSize KeywordTableDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -201,8 +209,8 @@ bool KeywordTableDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                 help += QStringLiteral(", ") + change.help;
             break;
         case KeywordColumn::trend:
-            help = trendHelp(trendWindow(table->trendAt(index.row()), context_.trendDays(), table->now()),
-                             context_.trendDays());
+            help = trendHelp(trendWindow(table->trendAt(index.row()), table->trendDays(), table->now()),
+                             table->trendDays());
             break;
         default: break;
     }

@@ -19,8 +19,6 @@ class KeywordTableDelegate : public RowDelegate {
 
 public:
     struct Context {
-        // Days the trend column looks back.
-        std::function<int()> trendDays;
         // The app ringed in the apps column.
         std::function<std::optional<AppID>()> highlightedApp;
     };
@@ -31,6 +29,10 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+
+    // What a cell of one line of text (Notes, Last) draws in its rectangle: its text, elided where
+    // it cannot fit.
+    static QString lineText(const QModelIndex& index, const QRect& cell);
 
 private:
     Context context_;

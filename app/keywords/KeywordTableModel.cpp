@@ -38,6 +38,10 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return cellText(row, column, now());
         case Qt::AccessibleTextRole:
+            // The trend is drawn alone: its text says what the line shows.
+            if (column == KeywordColumn::trend) {
+                return trendDescription(trendWindow(trendAt(index.row()), trendDays_, now()), trendDays_);
+            }
             return cellAccessibleText(row, column, now(), keywords_.refreshing().contains(row.keywordId));
         case Qt::ToolTipRole:
             if (column == KeywordColumn::notes) return QString::fromStdString(notesHelp(row.notes));
@@ -88,6 +92,15 @@ std::vector<TrackedKeywordRow> KeywordTableModel::rowsFor(const std::set<std::in
 
 const std::vector<TrendPair>& KeywordTableModel::trendAt(int row) const {
     return keywords_.trend(rowAt(row).keywordId);
+}
+
+void KeywordTableModel::setTrendDays(int days) {
+    if (days == trendDays_) return;
+    trendDays_ = days;
+    if (rowCount() > 0) {
+        const int column = int(KeywordColumn::trend);
+        Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::AccessibleTextRole});
+    }
 }
 
 int KeywordTableModel::rowOf(std::int64_t keywordId) const {

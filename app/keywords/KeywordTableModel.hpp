@@ -54,6 +54,9 @@ public:
     const TrackedKeywordRow& rowAt(int row) const { return *visible_[static_cast<std::size_t>(row)]; }
     // The trend of the row shown at a table row, read when its values were read.
     const std::vector<TrendPair>& trendAt(int row) const;
+    // The days the trend column looks back.
+    int trendDays() const { return trendDays_; }
+    void setTrendDays(int days);
     // The shown rows in table order (the screen's visible rows).
     std::vector<TrackedKeywordRow> visibleRows() const;
     // The shown rows whose keyword is in the set, in table order.
@@ -103,6 +106,8 @@ private:
     KeywordsViewModel& keywords_;
     std::shared_ptr<const NowProvider> now_;
     KeywordSortOrder sortOrder_ = defaultKeywordSortOrder();
+    // Until the screen says otherwise.
+    int trendDays_ = 30;
     // The rows the pointers point into.
     std::shared_ptr<const std::vector<TrackedKeywordRow>> rows_;
     std::vector<const TrackedKeywordRow*> visible_;

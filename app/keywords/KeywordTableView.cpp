@@ -1,6 +1,7 @@
 #include "app/keywords/KeywordTableView.hpp"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -26,8 +27,7 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     setObjectName(QStringLiteral("keywordTable"));
     setAccessibleName(QStringLiteral("Keywords"));
     setModel(&screen_.table());
-    KeywordTableDelegate::Context context{[&context = screen_.context()] { return context.trendDays(); },
-                                          [&context = screen_.context()] { return context.selectedAppID(); }};
+    KeywordTableDelegate::Context context{[&context = screen_.context()] { return context.selectedAppID(); }};
     setItemDelegate(new KeywordTableDelegate(std::move(context), icons, this));
     // Rows are drawn before their apps' icons arrive.
     if (icons) connect(icons, &AppIconSource::iconLoaded, viewport(), qOverload<>(&QWidget::update));
@@ -91,6 +91,14 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
         executeDelayedItemsLayout();
         scrollTo(currentIndex());
     });
+}
+
+int KeywordTableView::idealWidth() {
+    int width = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int column = 0; column < kKeywordColumnCount; ++column) {
+        width += columnSpec(static_cast<KeywordColumn>(column)).idealWidth;
+    }
+    return width;
 }
 
 int KeywordTableView::minimumColumnWidth(KeywordColumn column) const {

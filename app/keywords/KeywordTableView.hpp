@@ -38,6 +38,8 @@ public:
     std::set<std::int64_t> menuTarget(int row) const;
     // The overlay's text now, empty when there is none.
     QString overlayText() const;
+    // Every column at its ideal width beside the vertical scroll bar.
+    static int idealWidth();
     // The narrowest a column is drawn: its content's minimum, or its header's title if wider.
     int minimumColumnWidth(KeywordColumn column) const;
 

@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/design/AppIconSource.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/design/InlineBanner.hpp"
@@ -46,12 +45,12 @@ QIcon symbolIcon(const QString& name, const QWidget* widget) {
 }
 
 KeywordsView::KeywordsView(AppContext& context, KeywordsViewModel& keywords, DiscoveryViewModel& discovery,
-                           Sheets sheets, QWidget* parent)
+                           AppIconSource* icons, Sheets sheets, QWidget* parent)
     : QWidget(parent),
       context_(context),
       sheets_(std::move(sheets)),
       screen_(new KeywordScreenModel(context, keywords, discovery, this)),
-      icons_(AppIconSource::overHttp(context.container().httpClient(), context.iconCache(), this)) {
+      icons_(icons) {
     setObjectName(QStringLiteral("keywordsSection"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -109,8 +108,9 @@ QWidget* KeywordsView::makeToolbar() {
     search_->setPlaceholderText(QStringLiteral("Search keywords and notes"));
     search_->setAccessibleName(QStringLiteral("Search keywords and notes"));
     search_->setClearButtonEnabled(true);
-    // Never narrower than its placeholder, with the room the clear button and the frame take.
-    search_->setMinimumWidth(search_->fontMetrics().horizontalAdvance(search_->placeholderText()) + 40);
+    // It takes the row's room first, up to its maximum, so its placeholder shows whole wherever the
+    // row has room for it; in the narrowest window the placeholder is elided.
+    search_->setMinimumWidth(120);
     search_->setMaximumWidth(280);
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { screen_->keywords().setQuery(text.toStdString()); });
@@ -118,7 +118,7 @@ QWidget* KeywordsView::makeToolbar() {
         search_->setFocus(Qt::ShortcutFocusReason);
         search_->selectAll();
     });
-    row->addWidget(search_);
+    row->addWidget(search_, 1);
     row->addStretch();
 
     const auto capsule = [bar, row](const QString& title, const QString& name, const QString& help) {

@@ -48,8 +48,10 @@ public:
         std::function<void(KeywordScreenModel&, bool allStores, QWidget*)> exportKeywords;
     };
 
-    KeywordsView(AppContext& context, KeywordsViewModel& keywords, DiscoveryViewModel& discovery, Sheets sheets = {},
-                 QWidget* parent = nullptr);
+    // The table's apps show their icons from `icons`, which outlives the view; without one they
+    // show none.
+    KeywordsView(AppContext& context, KeywordsViewModel& keywords, DiscoveryViewModel& discovery, AppIconSource* icons,
+                 Sheets sheets = {}, QWidget* parent = nullptr);
     ~KeywordsView() override;
 
     KeywordScreenModel& screen() { return *screen_; }

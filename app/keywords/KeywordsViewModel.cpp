@@ -94,10 +94,7 @@ void KeywordsViewModel::replaceRows(Rows rows, Trends trends, std::optional<Deco
     });
 }
 
-void KeywordsViewModel::setRowOrder(const KeywordSortOrder& order) {
-    const std::lock_guard lock(rowOrder_->mutex);
-    rowOrder_->order = order;
-}
+void KeywordsViewModel::setRowOrder(const KeywordSortOrder& order) { rowOrder_.publish(order); }
 
 const std::vector<std::size_t>* KeywordsViewModel::sortedPositions(const KeywordSortOrder& order) const {
     return !sorted_.empty() && sorted_.size() == rows_->size() && order == sortedOrder_ ? &sorted_ : nullptr;
@@ -217,17 +214,12 @@ void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) 
     setRows({});
     if (appId) {
         rowsQuery_.start(
-            [tracking = container_.tracking(), app = *appId, market, rowOrder = rowOrder_](auto onChange,
-                                                                                           auto onError) {
+            [tracking = container_.tracking(), app = *appId, market, rowOrder = rowOrder_.reader()](auto onChange,
+                                                                                                    auto onError) {
                 return tracking.observeTrackedRowChanges(
                     app, market,
                     [onChange = std::move(onChange), rowOrder](TrackedRowsChange change) {
-                        KeywordSortOrder order;
-                        {
-                            const std::lock_guard lock(rowOrder->mutex);
-                            order = rowOrder->order;
-                        }
-                        onChange(DecodedRowsChange::decodedAndPrepared(std::move(change), order));
+                        onChange(DecodedRowsChange::decodedAndPrepared(std::move(change), rowOrder()));
                     },
                     std::move(onError));
             },

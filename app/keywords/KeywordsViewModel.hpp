@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +19,7 @@
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/bridge/BackgroundSlot.hpp"
 #include "app/bridge/LiveQuery.hpp"
+#include "app/bridge/PublishedValue.hpp"
 #include "app/keywords/DecodedRowsChange.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshScheduler.hpp"
@@ -166,12 +166,6 @@ private:
     // The rows sorted ahead, in the order given with them; empty when there are none.
     KeywordSortOrder sortedOrder_;
     std::vector<std::size_t> sorted_;
-    // Shared with the thread that reads the rows.
-    struct RowOrder {
-        std::mutex mutex;
-        KeywordSortOrder order = defaultKeywordSortOrder();
-    };
-    std::shared_ptr<RowOrder> rowOrder_ = std::make_shared<RowOrder>();
     std::string query_;
     bool isAdding_ = false;
     std::optional<std::string> errorMessage_;
@@ -179,6 +173,8 @@ private:
     std::vector<std::string> allTags_;
     std::set<std::int64_t> refreshing_;
     bool isLoaded_ = true;
+    // The order the rows' observation sorts new rows in, on its own thread.
+    PublishedValue<KeywordSortOrder> rowOrder_{defaultKeywordSortOrder()};
     // Last, so that they end before the state their values go to.
     LiveQuery<DecodedRowsChange> rowsQuery_{&DecodedRowsChange::combined};
     BackgroundSlot tagsLoad_;

@@ -102,7 +102,7 @@ void AppSearchViewModel::search() {
 }
 
 std::optional<std::string> AppSearchViewModel::appStoreURL(AppID id) const {
-    QUrl url(QString::fromStdString(container_.endpoints().appStoreWeb));
+    QUrl url(QString::fromStdString(container_.appStoreWeb()));
     url.setPath(QStringLiteral("/") + QString::fromStdString(country_) + QStringLiteral("/app/id") +
                 QString::number(id.rawValue));
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) return std::nullopt;

@@ -4,13 +4,8 @@
 
 namespace kestravo {
 
-CompetitorViewModel::CompetitorViewModel(EngineContainer container, BackgroundJobs& jobs,
-                                         std::shared_ptr<const NowProvider> now, QObject* parent)
-    : QObject(parent),
-      container_(std::move(container)),
-      jobs_(jobs),
-      service_(container_.database(), container_.httpClient(), container_.keywordReadService(), std::move(now),
-               container_.endpoints()) {}
+CompetitorViewModel::CompetitorViewModel(EngineContainer container, BackgroundJobs& jobs, QObject* parent)
+    : QObject(parent), container_(std::move(container)), jobs_(jobs) {}
 
 std::vector<CompetitorKeywordRow> CompetitorViewModel::visibleRows() const {
     if (!gapsOnly_) return rows_;
@@ -54,7 +49,7 @@ void CompetitorViewModel::analyze(AppID competitor, AppID ownApp, const std::str
         Q_EMIT rowsChanged();
     }
     Q_EMIT progressChanged();
-    JobStream<AnalysisStep> steps([service = service_, competitor, ownApp, market](const auto& yield) {
+    JobStream<AnalysisStep> steps([service = container_.competitors(), competitor, ownApp, market](const auto& yield) {
         const auto phrases = service.analysisPhrases(competitor, market, kCandidateLimit);
         yield(AnalysisStep{static_cast<std::int64_t>(phrases.size()), std::nullopt});
         service.analyzePhrases(phrases, competitor, ownApp, market, [&](CompetitorKeywordRow row) {
@@ -108,7 +103,7 @@ void CompetitorViewModel::track(const std::vector<std::string>& terms, AppID app
 
 void CompetitorViewModel::checkMetadata(const std::string& market) {
     jobs_.run(
-        this, [service = service_, market] { return service.refreshMetadata(market, kPageBudget); },
+        this, [service = container_.competitors(), market] { return service.refreshMetadata(market, kPageBudget); },
         [this](std::vector<MetadataChange> changes) {
             if (changes == metadataChanges_) return;
             metadataChanges_ = std::move(changes);

@@ -25,9 +25,7 @@ public:
     static constexpr std::int64_t kPageBudget = 25;
 
     // Tracking and metadata checks run on `jobs`, which outlives the model; nobody cancels them.
-    CompetitorViewModel(EngineContainer container, BackgroundJobs& jobs,
-                        std::shared_ptr<const NowProvider> now = std::make_shared<SystemNow>(),
-                        QObject* parent = nullptr);
+    CompetitorViewModel(EngineContainer container, BackgroundJobs& jobs, QObject* parent = nullptr);
 
     // The rows of the latest analysis, in the order they arrived.
     const std::vector<CompetitorKeywordRow>& rows() const { return rows_; }
@@ -83,7 +81,6 @@ private:
 
     EngineContainer container_;
     BackgroundJobs& jobs_;
-    CompetitorService service_;
     std::vector<CompetitorKeywordRow> rows_;
     bool gapsOnly_ = false;
     bool analyzing_ = false;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/design/CellInk.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/optimizer/OptimizerCandidateListModel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
@@ -28,18 +29,18 @@ QFont scoreFont() {
 
 // A score as the keyword cells show it without a bar: the value, after "≈" for an estimate.
 // Drawn leading-aligned in its rectangle.
-void paintScore(QPainter& painter, const QRectF& rect, const QVariant& value, bool estimate, bool dark) {
+void paintScore(QPainter& painter, const QRectF& rect, const QVariant& value, bool estimate, const CellInk& ink) {
     double left = rect.left();
     if (estimate) {
         const QString approx = QStringLiteral(u"\u2248");
         painter.setFont(termFont());
-        painter.setPen(systemColor(SystemColor::tertiaryLabel, dark));
+        painter.setPen(ink.text(CellColor::tertiary));
         painter.drawText(QRectF(left, rect.top(), rect.width(), rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                          approx);
         left += QFontMetricsF(termFont()).horizontalAdvance(approx) + 2;
     }
     painter.setFont(scoreFont());
-    painter.setPen(systemColor(SystemColor::label, dark));
+    painter.setPen(ink.text(CellColor::primary));
     painter.drawText(QRectF(left, rect.top(), rect.right() - left, rect.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      QString::number(value.toLongLong()));
 }
@@ -56,7 +57,8 @@ void OptimizerCandidateDelegate::paint(QPainter* painter, const QStyleOptionView
     const QStyle* style = option.widget->style();
     const QRectF check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &background, option.widget);
 
-    const bool dark = KitEnvironment::of(option.widget).dark();
+    const CellInk ink = CellInk::of(option);
+    const bool dark = ink.environment().dark();
     const QRectF area = QRectF(option.rect).adjusted(check.right() - option.rect.left() + kSpacing, 0, -kSpacing, 0);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -75,14 +77,14 @@ void OptimizerCandidateDelegate::paint(QPainter* painter, const QStyleOptionView
         const QVariant value = index.data(role);
         if (!value.isValid()) continue;
         trailing -= kScoreWidth;
-        paintScore(*painter, QRectF(trailing, area.top(), kScoreWidth, area.height()), value, estimate, dark);
+        paintScore(*painter, QRectF(trailing, area.top(), kScoreWidth, area.height()), value, estimate, ink);
         trailing -= kSpacing;
     }
 
     const double left = area.left() + mark + kSpacing;
     const QFontMetricsF metrics(termFont());
     painter->setFont(termFont());
-    painter->setPen(systemColor(SystemColor::label, dark));
+    painter->setPen(ink.text(CellColor::primary));
     painter->drawText(QRectF(left, area.top(), std::max(0.0, trailing - left), area.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       metrics.elidedText(index.data().toString(), Qt::ElideRight, std::max(0.0, trailing - left)));

@@ -1,13 +1,13 @@
 #include "app/optimizer/OptimizerView.hpp"
 
 #include <QListView>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
+#include "app/design/ScrollColumn.hpp"
 #include "app/optimizer/OptimizerCandidateDelegate.hpp"
 #include "app/optimizer/OptimizerCandidateListModel.hpp"
 #include "app/optimizer/OptimizerDraftView.hpp"
@@ -36,10 +36,8 @@ OptimizerView::OptimizerView(OptimizerViewModel& model, QWidget* parent) : QWidg
     split->setChildrenCollapsible(false);
     split->addWidget(candidatesPane());
 
-    auto* scroll = new QScrollArea(split);
+    auto* scroll = new ScrollColumn(QStringLiteral("App Store metadata"), split);
     scroll->setObjectName(QStringLiteral("optimizerDraftScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setMinimumWidth(kDraftMinimum);
     scroll->setWidget(new OptimizerDraftView(model_, scroll));

@@ -30,10 +30,8 @@ KeywordCellDelegate::KeywordCellDelegate(Cell cell, QObject* parent) : RowDelega
 
 void KeywordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     paintRowBackground(painter, option, index);
-    const QWidget* widget = option.widget;
-
-    const KitEnvironment environment = KitEnvironment::of(widget);
-    const bool dark = environment.dark();
+    const CellInk ink = CellInk::of(option);
+    const bool dark = ink.environment().dark();
     const QRectF cell = QRectF(option.rect).adjusted(kInset, 0, -kInset, 0);
     const QVariant value = index.data(KeywordCellRole::value);
     const std::optional<std::int64_t> number =
@@ -49,18 +47,17 @@ void KeywordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                 const auto kind =
                     cell_ == Cell::popularity ? ScoreBadgeLook::Kind::popularity : ScoreBadgeLook::Kind::difficulty;
                 const auto source = static_cast<PopularitySource>(index.data(KeywordCellRole::source).toInt());
-                paintScoreBadge(*painter, cell, ScoreBadgeLook::of(*number, kind, source), body, environment);
+                paintScoreBadge(*painter, cell, ScoreBadgeLook::of(*number, kind, source), body, ink);
             } else {
-                paintText(*painter, cell, QString::fromUtf8(kPendingText), body,
-                          systemColor(SystemColor::quaternaryLabel, dark));
+                paintText(*painter, cell, QString::fromUtf8(kPendingText), body, ink.text(CellColor::quaternary));
             }
             break;
-        case Cell::rank: paintRankBadge(*painter, cell, RankBadgeLook::of(number), body, environment); break;
+        case Cell::rank: paintRankBadge(*painter, cell, RankBadgeLook::of(number), body, ink); break;
         case Cell::position: {
             QFont font = body;
             font.setWeight(number && *number <= 10 ? QFont::DemiBold : QFont::Normal);
             paintText(*painter, cell, QString::fromStdString(positionText(number)), font,
-                      systemColor(number ? SystemColor::label : SystemColor::tertiaryLabel, dark));
+                      ink.text(systemColor(number ? SystemColor::label : SystemColor::tertiaryLabel, dark)));
             break;
         }
     }

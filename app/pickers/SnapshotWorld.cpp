@@ -10,6 +10,7 @@
 
 #include "app/context/AppContext.hpp"
 #include "models/Json.hpp"
+#include "sources/HttpTransport.hpp"
 #include "store/AppRepository.hpp"
 #include "store/TagRepository.hpp"
 
@@ -94,15 +95,17 @@ void seed(const EngineContainer& engine, Date now) {
     engine.tracking().track(temporary.id, {"photo filters"}, "de", now);
 }
 
+// Canned answers come at once, so no request waits for its turn or a retry.
+class NoWait final : public Sleeper {
+public:
+    void sleep(double) const override {}
+};
+
 }
 
 EngineContainer emptyEngine(std::shared_ptr<const NowProvider> now) {
-    auto sleeper = std::make_shared<TaskSleeper>();
-    auto limiter = std::make_shared<HostRateLimiter>(now, sleeper, HostRateLimiter::Intervals{}, 0.0, 0.0,
-                                                     [] { return std::uint64_t{0}; });
-    HTTPClient client(std::make_shared<CannedTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{}, now,
-                      [] { return std::uint64_t{0}; });
-    return EngineContainer(AppDatabase::inMemory(), limiter, std::move(client), now);
+    return EngineContainer(std::make_shared<CannedTransport>(), AppDatabase::inMemory(), std::move(now),
+                           std::make_shared<NoWait>());
 }
 
 EngineContainer engine() {

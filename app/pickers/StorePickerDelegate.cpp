@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/design/CellInk.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/pickers/StorePickerListModel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
@@ -30,8 +31,7 @@ QSize StorePickerDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 void StorePickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     paintRowBackground(painter, option, index);
 
-    const KitEnvironment environment = KitEnvironment::of(option.widget);
-    const bool dark = environment.dark();
+    const CellInk ink = CellInk::of(option);
     const QRectF area = QRectF(option.rect).adjusted(kPadding + 4, kPadding, -kPadding - 4, -kPadding);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -41,7 +41,7 @@ void StorePickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (count > 0) {
         const QString text = QString::number(count);
         painter->setFont(countFont());
-        painter->setPen(systemColor(SystemColor::secondaryLabel, dark));
+        painter->setPen(ink.text(CellColor::secondary));
         painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, text);
         trailing -= QFontMetricsF(countFont()).horizontalAdvance(text) + 12;
     }
@@ -54,14 +54,14 @@ void StorePickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QString shownName = nameMetrics.elidedText(name, Qt::ElideRight, textWidth);
     const QRectF nameRect(area.left(), area.top(), textWidth, nameMetrics.height());
     painter->setFont(nameFont());
-    painter->setPen(systemColor(SystemColor::label, dark));
+    painter->setPen(ink.text(CellColor::primary));
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, shownName);
 
     const QFontMetricsF languageMetrics(languagesFont());
     const QString languages = index.data(StorePickerListModel::LanguagesRole).toString();
     const QString shownLanguages = languageMetrics.elidedText(languages, Qt::ElideRight, textWidth);
     painter->setFont(languagesFont());
-    painter->setPen(systemColor(SystemColor::tertiaryLabel, dark));
+    painter->setPen(ink.text(CellColor::tertiary));
     painter->drawText(QRectF(area.left(), nameRect.bottom() + 1, textWidth, languageMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, shownLanguages);
 
@@ -70,7 +70,7 @@ void StorePickerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                                                       languageMetrics.horizontalAdvance(shownLanguages));
         PalvenorSymbols::paint(*painter, QStringLiteral("checkmark"),
                                QRectF(textEnd + 6, area.center().y() - checkSize / 2, checkSize, checkSize),
-                               appAccentColor().resolve(environment));
+                               ink.accent());
     }
     painter->restore();
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "app/design/CellInk.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/ratings/RatingsCountryTableModel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
@@ -26,14 +27,15 @@ void RatingsCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     }
     paintRowBackground(painter, option, index);
 
-    const bool dark = KitEnvironment::of(option.widget).dark();
+    const CellInk ink = CellInk::of(option);
+    const bool dark = ink.environment().dark();
     const QRectF area = QRectF(option.rect).adjusted(kPadding, 0, -kPadding, 0);
     const QFont figures = rampFont(PalvenorType::Style::body, true);
     const QString text = index.data().toString();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setFont(figures);
-    painter->setPen(systemColor(SystemColor::label, dark));
+    painter->setPen(ink.text(CellColor::primary));
     painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, text);
     const double after = area.left() + QFontMetricsF(figures).horizontalAdvance(text);
 
@@ -42,7 +44,7 @@ void RatingsCountryDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         if (!change.isEmpty()) {
             const bool up = index.data(RatingsCountryTableModel::ChangeUpRole).toBool();
             painter->setFont(rampFont(PalvenorType::Style::footnote, true));
-            painter->setPen(textShade(systemColor(up ? SystemColor::green : SystemColor::red, dark), dark));
+            painter->setPen(ink.text(textShade(systemColor(up ? SystemColor::green : SystemColor::red, dark), dark)));
             painter->drawText(QRectF(after + kChangeGap, area.top(), area.right() - after - kChangeGap, area.height()),
                               Qt::AlignLeft | Qt::AlignVCenter, change);
         }

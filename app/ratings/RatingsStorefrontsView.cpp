@@ -80,13 +80,11 @@ RatingsStorefrontsView::RatingsStorefrontsView(RatingsViewModel& model, QWidget*
 
     connect(&model_, &RatingsViewModel::summaryChanged, this, &RatingsStorefrontsView::showSummary);
     connect(&model_, &RatingsViewModel::isSweepingChanged, this, &RatingsStorefrontsView::showEmptyState);
-    connect(&model_, &RatingsViewModel::sweepProgressChanged, this, &RatingsStorefrontsView::showSweepProgress);
     connect(&model_, &RatingsViewModel::chartCountryChanged, this, &RatingsStorefrontsView::selectChartCountry);
     connect(rows_, &QAbstractItemModel::modelReset, this, &RatingsStorefrontsView::selectChartCountry);
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &RatingsStorefrontsView::selectionEdited);
     showSummary();
-    showSweepProgress();
     selectChartCountry();
 }
 
@@ -95,29 +93,18 @@ QWidget* RatingsStorefrontsView::collectingPanel() {
     panel->setObjectName(QStringLiteral("ratingsCollecting"));
     auto* column = new QVBoxLayout(panel);
     column->addStretch();
-    collectingBar_ = new QProgressBar(panel);
-    collectingBar_->setTextVisible(false);
-    collectingBar_->setFixedWidth(160);
-    collectingBar_->setAccessibleName(QStringLiteral("Collecting ratings"));
-    column->addWidget(collectingBar_, 0, Qt::AlignHCenter);
+    auto* progress = new QProgressBar(panel);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(160);
+    progress->setAccessibleName(QStringLiteral("Collecting ratings"));
+    column->addWidget(progress, 0, Qt::AlignHCenter);
     auto* label =
         new KitLabel(QStringLiteral(u"Collecting ratings from every storefront\u2026"),
                      rampFont(PalvenorType::Style::callout), Paint::system(SystemColor::secondaryLabel), panel);
     column->addWidget(label, 0, Qt::AlignHCenter);
-    collectingCount_ = new KitLabel(QString(), rampFont(PalvenorType::Style::footnote),
-                                    Paint::system(SystemColor::secondaryLabel), panel);
-    collectingCount_->setObjectName(QStringLiteral("ratingsCollectingCount"));
-    column->addWidget(collectingCount_, 0, Qt::AlignHCenter);
     column->addStretch();
     return panel;
-}
-
-// Indeterminate until the collection has counted its storefronts.
-void RatingsStorefrontsView::showSweepProgress() {
-    const auto& progress = model_.sweepProgress();
-    collectingBar_->setRange(0, progress ? static_cast<int>(progress->total) : 0);
-    collectingBar_->setValue(progress ? static_cast<int>(progress->done) : 0);
-    collectingCount_->setText(RatingsText::collectingCount(progress));
 }
 
 void RatingsStorefrontsView::showSummary() {

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QProgressBar;
 class QStackedWidget;
 class QTableView;
 
@@ -33,7 +32,6 @@ private:
     void showSummary();
     void showEmptyState();
     QWidget* collectingPanel();
-    void showSweepProgress();
     void selectChartCountry();
     void selectionEdited();
 
@@ -43,8 +41,6 @@ private:
     QStackedWidget* stack_;
     QTableView* table_;
     RatingsCountryTableModel* rows_;
-    QProgressBar* collectingBar_;
-    palvenor::KitLabel* collectingCount_;
     palvenor::PalvenorEmptyState* empty_;
     palvenor::KitLabel* footnote_;
 };

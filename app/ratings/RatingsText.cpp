@@ -78,16 +78,8 @@ QString emptyTableDescription(const RatingsSummary& summary) {
            QStringLiteral(" and this app has no ratings yet. It checks again daily.");
 }
 
-QString updateButton(bool sweeping, const std::optional<StepProgress>& progress) {
-    if (!sweeping) return QStringLiteral("Update Ratings");
-    const QString updating = QStringLiteral(u"Updating\u2026");
-    if (!progress) return updating;
-    return updating + QStringLiteral(" %1/%2").arg(progress->done).arg(progress->total);
-}
-
-QString collectingCount(const std::optional<StepProgress>& progress) {
-    if (!progress) return {};
-    return QStringLiteral("%1 of %2 storefronts checked").arg(progress->done).arg(progress->total);
+QString updateButton(bool sweeping) {
+    return sweeping ? QStringLiteral(u"Updating\u2026") : QStringLiteral("Update Ratings");
 }
 
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/StepProgress.hpp"
 #include "models/Ratings.hpp"
 
 namespace kestravo::RatingsText {
@@ -45,10 +44,7 @@ EmptyTable emptyTable(const RatingsSummary& summary, bool sweeping);
 // The description under "No ratings yet".
 QString emptyTableDescription(const RatingsSummary& summary);
 
-// The update button: "Update Ratings"; while collecting "Updating…", with the storefronts looked at
-// once counted, as the refresh pass counts its keywords: "Updating… 12/175".
-QString updateButton(bool sweeping, const std::optional<StepProgress>& progress);
-// Under the collecting panel's bar: "12 of 175 storefronts checked"; empty before the first count.
-QString collectingCount(const std::optional<StepProgress>& progress);
+// The update button: "Update Ratings"; while collecting "Updating…".
+QString updateButton(bool sweeping);
 
 }

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/FieldBed.hpp"
 #include "app/design/SymbolView.hpp"
@@ -51,7 +52,6 @@ RatingsView::RatingsView(RatingsViewModel& model, QWidget* parent) : QWidget(par
     connect(storefronts, &RatingsStorefrontsView::chartCountryChosen, this, &RatingsView::reload);
     connect(history, &RatingsHistoryView::reloadNeeded, this, &RatingsView::reload);
     connect(&model_, &RatingsViewModel::isSweepingChanged, this, &RatingsView::showUpdateButton);
-    connect(&model_, &RatingsViewModel::sweepProgressChanged, this, &RatingsView::showUpdateButton);
     connect(&model_, &RatingsViewModel::searchChanged, this, [this] {
         const auto text = QString::fromStdString(model_.search());
         if (search_->text() != text) search_->setText(text);
@@ -83,11 +83,18 @@ QWidget* RatingsView::toolbar() {
     bed->setFixedWidth(220);
     row->addWidget(bed);
 
+    // While ratings are collected, a small spinner stands 6 points before "Updating…".
+    auto* update = new QHBoxLayout();
+    update->setSpacing(6);
+    updating_ = new BusySpinner(14, bar);
+    updating_->setObjectName(QStringLiteral("ratingsUpdating"));
+    update->addWidget(updating_, 0, Qt::AlignVCenter);
     update_ = new HazelCapsuleButton(QStringLiteral("Update Ratings"), hazelCapsule(), bar);
     update_->setObjectName(QStringLiteral("ratingsUpdate"));
     update_->setToolTip(
         plainToolTip(QStringLiteral("Collect today's ratings from every storefront (about 2 minutes)")));
-    row->addWidget(update_);
+    update->addWidget(update_);
+    row->addLayout(update);
 
     connect(search_, &QLineEdit::textEdited, this,
             [this](const QString& text) { model_.setSearch(text.toStdString()); });
@@ -117,7 +124,8 @@ void RatingsView::hideEvent(QHideEvent* event) {
 }
 
 void RatingsView::showUpdateButton() {
-    update_->setText(RatingsText::updateButton(model_.isSweeping(), model_.sweepProgress()));
+    updating_->setVisible(model_.isSweeping());
+    update_->setText(RatingsText::updateButton(model_.isSweeping()));
     update_->setAccessibleName(update_->text());
     update_->setEnabled(!model_.isSweeping() && app_.has_value());
     update_->updateGeometry();

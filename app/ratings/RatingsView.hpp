@@ -14,6 +14,7 @@ class HazelCapsuleButton;
 
 namespace kestravo {
 
+class BusySpinner;
 class RatingsViewModel;
 
 // The ratings screen: the selected app's ratings per storefront with totals on the left, the
@@ -42,6 +43,7 @@ private:
     RatingsViewModel& model_;
     std::optional<AppID> app_;
     QLineEdit* search_ = nullptr;
+    BusySpinner* updating_ = nullptr;
     palvenor::HazelCapsuleButton* update_ = nullptr;
 };
 

@@ -159,9 +159,8 @@ void RatingsViewModel::apply(AppID app, Loaded loaded) {
     awaitingFirstLoad_.reset();
     // An app that was never collected gets its first collection without a button press.
     if (summary_.lastUpdate) return;
-    auto report = sweepStarted();
-    firstCollection_.start([ratings = container_.ratings(), app,
-                            report = std::move(report)] { ratings.snapshot({app}, allStorefronts(), report); },
+    sweepStarted();
+    firstCollection_.start([ratings = container_.ratings(), app] { ratings.snapshot({app}, allStorefronts()); },
                            [this, app] {
                                sweepEnded();
                                load(app);
@@ -170,12 +169,9 @@ void RatingsViewModel::apply(AppID app, Loaded loaded) {
 }
 
 void RatingsViewModel::sweep(AppID app) {
-    auto report = sweepStarted();
+    sweepStarted();
     jobs_.run(
-        this,
-        [ratings = container_.ratings(), app, report = std::move(report)] {
-            ratings.snapshot({app}, allStorefronts(), report);
-        },
+        this, [ratings = container_.ratings(), app] { ratings.snapshot({app}, allStorefronts()); },
         [this, app] {
             sweepEnded();
             load(app);
@@ -202,24 +198,12 @@ void RatingsViewModel::cancelFirstCollection() {
     sweepEnded();
 }
 
-StepProgressReport RatingsViewModel::sweepStarted() {
+void RatingsViewModel::sweepStarted() {
     if (sweeps_++ == 0) Q_EMIT isSweepingChanged();
-    // The collection started last is the one counted.
-    setSweepProgress(std::nullopt);
-    return sweepReports_.reporter([this](StepProgress progress) { setSweepProgress(progress); });
 }
 
 void RatingsViewModel::sweepEnded() {
-    if (--sweeps_ > 0) return;
-    sweepReports_.stop();
-    setSweepProgress(std::nullopt);
-    Q_EMIT isSweepingChanged();
-}
-
-void RatingsViewModel::setSweepProgress(std::optional<StepProgress> progress) {
-    if (progress == sweepProgress_) return;
-    sweepProgress_ = progress;
-    Q_EMIT sweepProgressChanged();
+    if (--sweeps_ == 0) Q_EMIT isSweepingChanged();
 }
 
 }

@@ -15,9 +15,7 @@
 
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/bridge/BackgroundSlot.hpp"
-#include "app/bridge/ProgressPost.hpp"
 #include "engine/EngineContainer.hpp"
-#include "engine/StepProgress.hpp"
 #include "models/AppID.hpp"
 #include "models/Clock.hpp"
 #include "models/Ratings.hpp"
@@ -54,9 +52,6 @@ public:
     // Ordered by day ascending.
     const std::vector<RatingsPoint>& chartPoints() const { return chartPoints_; }
     bool isSweeping() const { return sweeps_ > 0; }
-    // Storefronts looked at so far by the running collection; none before its first report and
-    // while none runs.
-    const std::optional<StepProgress>& sweepProgress() const { return sweepProgress_; }
     // A load has not come back yet.
     bool isLoading() const { return loading_.isRunning(); }
     const std::string& search() const { return search_; }
@@ -90,7 +85,6 @@ Q_SIGNALS:
     void chartCountryChanged();
     void chartPointsChanged();
     void isSweepingChanged();
-    void sweepProgressChanged();
     void searchChanged();
 
 private:
@@ -102,9 +96,7 @@ private:
     void apply(AppID app, Loaded loaded);
     void setSummary(RatingsSummary summary);
     void setChartPoints(std::vector<RatingsPoint> points);
-    // Starts a collection's count and gives its work the reporter.
-    StepProgressReport sweepStarted();
-    void setSweepProgress(std::optional<StepProgress> progress);
+    void sweepStarted();
     void sweepEnded();
     void cancelFirstCollection();
 
@@ -120,8 +112,6 @@ private:
     std::string search_;
     // The app the screen opened whose first load has not come back yet.
     std::optional<AppID> awaitingFirstLoad_;
-    std::optional<StepProgress> sweepProgress_;
-    ProgressPost<StepProgress> sweepReports_;
     BackgroundSlot loading_;
     BackgroundSlot firstCollection_;
 };

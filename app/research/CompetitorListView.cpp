@@ -49,6 +49,7 @@ public:
         if (highlighted) nameFont.setWeight(QFont::DemiBold);
         auto* name = new KitLabel(QString::fromStdString(app.name), nameFont, Paint::system(SystemColor::label), this);
         name->setObjectName(QStringLiteral("competitorName"));
+        name->setElideMode(Qt::ElideRight);
         name->setMinimumWidth(40);
         first->addWidget(name, 1);
         if (highlighted) {
@@ -62,6 +63,7 @@ public:
         auto* developer =
             new KitLabel(QString::fromStdString(app.developerName), rampFont(PalvenorType::Style::footnote),
                          Paint::system(SystemColor::secondaryLabel), this);
+        developer->setElideMode(Qt::ElideRight);
         developer->setMinimumWidth(20);
         second->addWidget(developer, 1);
         if (matchesTitle) {

@@ -57,17 +57,15 @@ QSize ExplorerDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 
 void ExplorerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     paintRowBackground(painter, option, index);
-    const QWidget* widget = option.widget;
-
-    const KitEnvironment environment = KitEnvironment::of(widget);
-    const bool dark = environment.dark();
+    const CellInk ink = CellInk::of(option);
+    const bool dark = ink.environment().dark();
     const ExplorerRow& row = model_.row(index.row());
     const QRectF cell = QRectF(option.rect).adjusted(kPadding, 0, -kPadding, 0);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QFont footnote = rampFont(PalvenorType::Style::footnote);
     const QFont body = rampFont(PalvenorType::Style::body, true);
-    const QColor secondary = systemColor(SystemColor::secondaryLabel, dark);
+    const QColor secondary = ink.text(CellColor::secondary);
     switch (ExplorerColumn(index.column())) {
         case ExplorerColumn::keyword: {
             QFont font = rampFont(PalvenorType::Style::body);
@@ -77,35 +75,34 @@ void ExplorerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             const double chip = row.isTracked ? chipSize(tracked).width() + 6 : 0;
             const double width = std::min(QFontMetricsF(font).horizontalAdvance(term), cell.width() - chip);
             paintText(*painter, QRectF(cell.left(), cell.top(), width, cell.height()), term, font,
-                      systemColor(SystemColor::label, dark));
+                      ink.text(CellColor::primary));
             if (row.isTracked) {
                 const QSizeF size = chipSize(tracked);
                 paintChip(*painter,
                           QRectF(QPointF(cell.left() + width + 6, cell.center().y() - size.height() / 2), size),
-                          tracked, systemColor(SystemColor::green, dark), environment);
+                          tracked, systemColor(SystemColor::green, dark), ink);
             }
             break;
         }
         case ExplorerColumn::popularity:
             if (const auto look = popularityLook(row)) {
-                paintScoreBadge(*painter, cell, *look, body, environment);
+                paintScoreBadge(*painter, cell, *look, body, ink);
             } else {
-                paintText(*painter, cell, QStringLiteral("Score to see"), footnote,
-                          systemColor(SystemColor::tertiaryLabel, dark));
+                paintText(*painter, cell, QStringLiteral("Score to see"), footnote, ink.text(CellColor::tertiary));
             }
             break;
         case ExplorerColumn::difficulty:
             if (const auto look = difficultyLook(row)) {
-                paintScoreBadge(*painter, cell, *look, body, environment);
+                paintScoreBadge(*painter, cell, *look, body, ink);
             } else {
-                PendingCell::paint(*painter, cell, body, environment);
+                PendingCell::paint(*painter, cell, body, ink);
             }
             break;
         case ExplorerColumn::rank:
             if (row.evaluation) {
-                paintRankBadge(*painter, cell, RankBadgeLook::of(row.evaluation->position), body, environment);
+                paintRankBadge(*painter, cell, RankBadgeLook::of(row.evaluation->position), body, ink);
             } else {
-                PendingCell::paint(*painter, cell, body, environment);
+                PendingCell::paint(*painter, cell, body, ink);
             }
             break;
         case ExplorerColumn::apps:

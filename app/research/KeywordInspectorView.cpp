@@ -1,7 +1,6 @@
 #include "app/research/KeywordInspectorView.hpp"
 
 #include <QGridLayout>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -10,6 +9,8 @@
 #include "app/design/Card.hpp"
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/ScrollColumn.hpp"
+#include "app/design/SelectableText.hpp"
 #include "app/design/StatTile.hpp"
 #include "app/design/TonePaint.hpp"
 #include "app/format/DisplayFormat.hpp"
@@ -112,12 +113,8 @@ void KeywordInspectorView::ensureContent() {
 
 // The header, the notes, the tiles and the cards, scrolled.
 QWidget* KeywordInspectorView::makeContent() {
-    auto* scroll = new QScrollArea(pages_);
+    auto* scroll = new ScrollColumn(QStringLiteral("Keyword details"), pages_);
     scroll->setObjectName(QStringLiteral("inspectorContent"));
-    // It takes keyboard focus to scroll, so a screen reader names it.
-    scroll->setAccessibleName(QStringLiteral("Keyword details"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     // A column narrower than the cards can still reach all of them.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto* content = new QWidget(scroll);
@@ -159,14 +156,14 @@ QWidget* KeywordInspectorView::makeContent() {
 QLayout* KeywordInspectorView::makeHeader(QWidget* content) {
     auto* header = new QVBoxLayout();
     header->setSpacing(4);
-    title_ = new KitLabel(QString(), rampFont(PalvenorType::Style::title2), Paint::system(SystemColor::label), content);
+    title_ = new SelectableText(rampFont(PalvenorType::Style::title2), Paint::system(SystemColor::label), content);
     title_->setObjectName(QStringLiteral("inspectorTerm"));
-    title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    title_->setWordWrap(true);
     header->addWidget(title_);
     subtitle_ = new KitLabel(QString(), withFlagGlyphs(rampFont(PalvenorType::Style::callout)),
                              Paint::system(SystemColor::secondaryLabel), content);
     subtitle_->setObjectName(QStringLiteral("inspectorMarket"));
+    // A storefront with a long name takes a second line rather than the column's width.
+    subtitle_->setWordWrap(true);
     header->addWidget(subtitle_);
     return header;
 }
@@ -278,7 +275,8 @@ void KeywordInspectorView::refreshContent() {
     if (!model_.term() && !content_) return;
     ensureContent();
     pages_->setCurrentIndex(model_.term() ? 1 : 0);
-    title_->setText(QString::fromStdString(model_.term().value_or("")));
+    // Without a term the content is hidden; the title keeps the last one rather than go nameless.
+    if (const auto& term = model_.term()) title_->setText(QString::fromStdString(*term));
     schedule({Part::topApps});
 }
 

@@ -24,6 +24,7 @@ class KitLabel;
 namespace kestravo {
 
 class AppIconSource;
+class SelectableText;
 class ApplePopularityHistoryModel;
 class Card;
 class KeywordInspectorViewModel;
@@ -90,7 +91,7 @@ private:
     QStackedWidget* pages_;
     // The details, none until the first keyword is selected; every refresh of them waits for them.
     QWidget* content_ = nullptr;
-    palvenor::KitLabel* title_ = nullptr;
+    SelectableText* title_ = nullptr;
     palvenor::KitLabel* subtitle_ = nullptr;
     NotesField* notes_ = nullptr;
     QGridLayout* tiles_ = nullptr;

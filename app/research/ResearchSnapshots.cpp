@@ -220,7 +220,8 @@ private:
 }
 
 void registerResearchSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
-    registry.add({QStringLiteral("KeywordInspector"), [] { return new InspectorSnapshot(); }, 300, 1500});
+    // At the inspector column's ideal width.
+    registry.add({QStringLiteral("KeywordInspector"), [] { return new InspectorSnapshot(); }, 400, 1500});
     registry.add({QStringLiteral("KeywordExplorer"), [] { return new ExplorerSnapshot(); }, 1100, 640});
 }
 

@@ -154,7 +154,7 @@ void AppEnvironment::createScreenModels(const AppEnvironmentSetup& setup) {
         connect(this, changed, this, optimizerFollows);
     }
     ratings_ = std::make_unique<RatingsViewModel>(container(), jobs(), nowProvider());
-    competitor_ = std::make_unique<CompetitorViewModel>(container(), jobs(), nowProvider());
+    competitor_ = std::make_unique<CompetitorViewModel>(container(), jobs());
     appSearch_ = std::make_unique<AppSearchViewModel>(container());
     appleAdsSettings_ = std::make_unique<AppleAdsSettingsViewModel>(
         container(), secrets_, EngineContainer::oneOffAppleAdsClients(setup.endpoints, nowProvider(), setup.sleeper),

@@ -89,7 +89,11 @@ QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
     const QString objectName =
         QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size())) + QStringLiteral("Section");
     if (tab == MainTab::keywords) {
-        return new KeywordsView(env, env.keywords(), env.discovery(), HostedSheets::keywordSheets(env), parent);
+        auto* icons = AppIconSource::overHttp(env.container().httpClient(), env.iconCache(), nullptr);
+        auto* view =
+            new KeywordsView(env, env.keywords(), env.discovery(), icons, HostedSheets::keywordSheets(env), parent);
+        icons->setParent(view);
+        return view;
     }
     QWidget* section = nullptr;
     if (tab == MainTab::optimizer) {

@@ -57,11 +57,6 @@ MainToolbarView::MainToolbarView(AppEnvironment& env, MainWindowModel& model, QW
     appItems_.append(addWidget(sections_));
     connect(sections_, &HazelSegmented::selectionChanged, this,
             [this](const QVariant& tab) { model_.setTab(static_cast<MainTab>(tab.toInt())); });
-    // Ctrl+1 to Ctrl+5 pick the sections in the picker's order.
-    for (std::size_t index = 0; index < kMainTabs.size(); ++index) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(index))), sections_);
-        connect(shortcut, &QShortcut::activated, this, [this, tab = kMainTabs[index]] { model_.setTab(tab); });
-    }
     addSpacer();
 
     market_ = new QToolButton(this);

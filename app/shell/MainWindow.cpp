@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/InlineBanner.hpp"
+#include "app/keywords/KeywordTableView.hpp"
 #include "kit/ui/PalvenorWindowKeys.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MainToolbarView.hpp"
@@ -17,6 +19,7 @@
 #include "app/shell/HostedSheetsView.hpp"
 #include "app/shell/WelcomeView.hpp"
 #include "kit/ui/PalvenorAboutView.hpp"
+#include "kit/ui/PalvenorThemedViews.hpp"
 #include "kit/ui/PalvenorAccessibleRole.hpp"
 #include "kit/ui/PalvenorCommands.hpp"
 #include "kit/ui/UpdateCommands.hpp"
@@ -24,9 +27,6 @@
 namespace kestravo {
 
 namespace {
-
-constexpr int kSidebarMinimum = 210, kSidebarIdeal = 220, kSidebarMaximum = 320;
-constexpr int kInspectorMinimum = 280, kInspectorIdeal = 300, kInspectorMaximum = 560;
 
 QString qtext(const std::string& text) { return QString::fromStdString(text); }
 
@@ -99,7 +99,8 @@ struct MainWindow::SheetFlag {
 MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, QWidget* parent)
     : QMainWindow(parent), env_(env), model_(new MainWindowModel(env, this)) {
     setObjectName(QStringLiteral("mainWindow"));
-    resize(kDefaultSize);
+    const QSize first = firstSize(screen()->availableGeometry().size());
+    resize(first);
     setMinimumSize(kMinimumSize);
     applyAppAccent(this);
     buildMenus(std::move(openSettings));
@@ -120,7 +121,7 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
     inspector_->setMaximumWidth(kInspectorMaximum);
     split_->addWidget(inspector_);
     split_->setStretchFactor(1, 1);
-    split_->setSizes({kSidebarIdeal, kDefaultSize.width() - kSidebarIdeal - kInspectorIdeal, kInspectorIdeal});
+    split_->setSizes({kSidebarIdeal, first.width() - kSidebarIdeal - kInspectorIdeal, kInspectorIdeal});
     setCentralWidget(split_);
 
     connect(model_, &MainWindowModel::headerChanged, this, &MainWindow::refreshTitle);
@@ -154,6 +155,16 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
 }
 
 MainWindow::~MainWindow() = default;
+
+int MainWindow::idealWidth() {
+    const int handle = QApplication::style()->pixelMetric(QStyle::PM_SplitterWidth);
+    return kSidebarIdeal + handle + KeywordTableView::idealWidth() + handle + kInspectorIdeal;
+}
+
+QSize MainWindow::firstSize(const QSize& freeArea) {
+    return QSize(std::min(freeArea.width(), idealWidth()), std::min(freeArea.height(), kFirstHeight))
+        .expandedTo(kMinimumSize);
+}
 
 void MainWindow::buildMenus(std::function<void()> openSettings) {
     QMenu* app = menuBar()->addMenu(QStringLiteral("&Kestravo"));
@@ -214,7 +225,15 @@ QWidget* MainWindow::makeContent(QWidget* parent) {
                             : static_cast<QWidget*>(new WelcomeView(env_, parent));
 }
 
-void MainWindow::refreshInspector() { inspector_->setVisible(model_->inspectorPresented()); }
+void MainWindow::refreshInspector() {
+    const bool presented = model_->inspectorPresented();
+    inspector_->setVisible(presented);
+    // At the window's minimum width the side columns are at theirs: they give way before the
+    // section does.
+    const int handle = split_->handleWidth();
+    split_->widget(1)->setMinimumWidth(kMinimumSize.width() - kSidebarMinimum - handle -
+                                       (presented ? kInspectorMinimum + handle : 0));
+}
 
 void MainWindow::refreshBanners() {
     const auto& warning = env_.storageWarning();
@@ -266,6 +285,8 @@ void MainWindow::showAbout() {
         palvenor::setAccessibleRole(about, QAccessible::Dialog);
         palvenor::closeOnEscapeOrCtrlW(about);
         about->setAttribute(Qt::WA_QuitOnClose, false);
+        // A window of its own, so it takes the theme as the main window does.
+        palvenor::palvenorThemedIfAdopted(about);
         about_ = about;
     }
     about_->show();

@@ -6,18 +6,12 @@
 
 namespace kestravo {
 
-namespace {
-constexpr const char* kOffline = "Offline";
-}
-
 std::string refreshCountText(const RefreshProgress& progress) {
-    if (progress.offline) return kOffline;
     return std::to_string(progress.completed) + "/" + std::to_string(std::max(progress.total, progress.completed));
 }
 
 std::string refreshNoteText(const RefreshProgress& progress) {
-    if (progress.isRunning) return {};
-    if (progress.offline) return kOffline;
+    if (progress.offline) return "Offline";
     if (progress.retrying <= 0) return {};
     return std::to_string(progress.retrying) + " keyword" + (progress.retrying == 1 ? "" : "s") + " waiting to retry";
 }

@@ -11,10 +11,10 @@
 
 namespace kestravo {
 
-// "3/10": the jobs done, of the larger of the total and the done; "Offline" while reads reach no
-// server, since the count would not move.
+// "3/10": the jobs done, of the larger of the total and the done.
 std::string refreshCountText(const RefreshProgress& progress);
-// Once a pass has ended: "Offline", or "2 keywords waiting to retry"; empty when nothing waits.
+// Beside it: "Offline" while reads reach no server, else "2 keywords waiting to retry" once a pass
+// has ended with jobs waiting; empty when nothing holds rankings back.
 std::string refreshNoteText(const RefreshProgress& progress);
 // "Updating rankings…" while a pass runs, else when the last update was and how to refresh.
 std::string refreshHelpText(const RefreshProgress& progress, const std::optional<Date>& lastRefreshAt, Date now,

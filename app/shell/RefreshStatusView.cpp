@@ -37,33 +37,33 @@ protected:
 
 RefreshStatusView::RefreshStatusView(AppEnvironment& env, QWidget* parent) : QWidget(parent), env_(env) {
     setObjectName(QStringLiteral("refreshStatus"));
-    stack_ = new QStackedLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
-
-    idle_ = new QWidget(this);
-    auto* idleRow = new QHBoxLayout(idle_);
-    idleRow->setContentsMargins(0, 0, 0, 0);
-    idleRow->setSpacing(6);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
     note_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout), Paint::system(SystemColor::secondaryLabel),
-                         idle_);
+                         this);
     note_->setObjectName(QStringLiteral("refreshNote"));
     note_->hide();
-    idleRow->addWidget(note_);
-    button_ = new HazelIconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh"), hazelIcon(28), idle_);
-    button_->setObjectName(QStringLiteral("refreshButton"));
-    idleRow->addWidget(button_);
-    stack_->addWidget(idle_);
+    row->addWidget(note_);
+    pages_ = new QWidget(this);
+    stack_ = new QStackedLayout(pages_);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(pages_);
 
-    capsule_ = new CountCapsule(this);
+    button_ = new HazelIconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Refresh"), hazelIcon(28), pages_);
+    button_->setObjectName(QStringLiteral("refreshButton"));
+    stack_->addWidget(button_);
+
+    capsule_ = new CountCapsule(pages_);
     capsule_->setObjectName(QStringLiteral("refreshProgress"));
     capsule_->setFixedHeight(24);
-    auto* row = new QHBoxLayout(capsule_);
-    row->setContentsMargins(10, 0, 10, 0);
-    row->setSpacing(6);
-    row->addWidget(new BusySpinner(14, capsule_));
+    auto* countRow = new QHBoxLayout(capsule_);
+    countRow->setContentsMargins(10, 0, 10, 0);
+    countRow->setSpacing(6);
+    countRow->addWidget(new BusySpinner(14, capsule_));
     count_ = new KitLabel(QString(), rampFont(PalvenorType::Style::callout, true), Paint::system(SystemColor::label),
                           capsule_);
-    row->addWidget(count_);
+    countRow->addWidget(count_);
     stack_->addWidget(capsule_);
 
     shortcut_ = new QShortcut(this);
@@ -103,10 +103,19 @@ QString RefreshStatusView::helpText() const {
     return QString::fromStdString(refreshHelpText(env_.refreshProgress(), env_.lastRefreshAt(), env_.now()));
 }
 
-QSize RefreshStatusView::sizeHint() const {
+QSize RefreshStatusView::pageSize() const {
     // The capsule's height is fixed above what its row asks for.
     const QWidget* shown = stack_->currentWidget();
     return shown->sizeHint().expandedTo(shown->minimumSize());
+}
+
+QSize RefreshStatusView::sizeHint() const {
+    QSize size = pageSize();
+    if (!note_->isHidden()) {
+        const QSize note = note_->sizeHint();
+        size = QSize(note.width() + layout()->spacing() + size.width(), std::max(note.height(), size.height()));
+    }
+    return size;
 }
 
 void RefreshStatusView::refreshState() {
@@ -131,7 +140,8 @@ void RefreshStatusView::refreshState() {
     note_->setText(note);
     note_->setAccessibleName(note);
     note_->setVisible(!note.isEmpty());
-    stack_->setCurrentWidget(running ? capsule_ : idle_);
+    stack_->setCurrentWidget(running ? capsule_ : button_);
+    if (pages_->size() != pageSize()) pages_->setFixedSize(pageSize());
     if (size() != sizeHint()) setFixedSize(sizeHint());
     const QString help = helpText();
     if (help == shownHelp_) return;

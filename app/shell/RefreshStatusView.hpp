@@ -1,7 +1,7 @@
 #pragma once
 
 // The toolbar's refresh button: starts a pass on demand (forced with Alt held, or Ctrl+Alt+R),
-// shows the running pass's count in place of its icon, says beside it what holds rankings back
+// shows the running pass's count in place of its icon, says beside them what holds rankings back
 // (offline, keywords waiting to retry), and tells in its help when rankings were last updated.
 // It keeps no state: all of it is the environment's.
 
@@ -31,19 +31,20 @@ public:
     QAbstractButton* button() const { return button_; }
     QWidget* countCapsule() const { return capsule_; }
     QLabel* countLabel() const { return count_; }
-    // Beside the button, hidden while it has nothing to say.
+    // Beside the button or the count, hidden while it has nothing to say.
     QLabel* noteLabel() const { return note_; }
     QString helpText() const;
-    // As large as what it shows now: the button, or the count.
+    // As large as what it shows now: the note, and the button or the count.
     QSize sizeHint() const override;
 
 private:
     void refreshState();
+    QSize pageSize() const;
 
     AppEnvironment& env_;
-    QStackedLayout* stack_;
-    QWidget* idle_;
     QLabel* note_;
+    QWidget* pages_;
+    QStackedLayout* stack_;
     QAbstractButton* button_;
     QWidget* capsule_;
     QLabel* count_;

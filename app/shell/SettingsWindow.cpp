@@ -1,11 +1,11 @@
 #include "app/shell/SettingsWindow.hpp"
 
 #include <QEvent>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/ScrollColumn.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/GeneralSettingsModel.hpp"
 #include "app/shell/GeneralSettingsView.hpp"
@@ -36,11 +36,11 @@ SettingsWindow::SettingsWindow(AppEnvironment& env, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("settingsTabs"));
+    // It hands the focus to its tab bar; a screen reader still names what holds the tabs.
+    tabs_->setAccessibleName(QStringLiteral("Settings"));
     tabs_->setDocumentMode(true);
     general_ = new GeneralSettingsView(*model_);
-    auto* scroll = new QScrollArea(tabs_);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    auto* scroll = new ScrollColumn(QStringLiteral("General"), tabs_);
     scroll->setWidget(general_);
     tabs_->addTab(scroll, QStringLiteral("General"));
     tabs_->addTab(HostedScreens::makeAppleAdsSettings(env, tabs_), QStringLiteral("Apple Ads"));

@@ -77,9 +77,9 @@ void registerShellSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       host->host(new MainWindow(host->env(), [] {}));
                       return host;
                   },
-                  MainWindow::kDefaultSize.width(), MainWindow::kDefaultSize.height()});
-    // The default window over a scored library with a refresh pass under way: every column of the
-    // table beside the inspector column, and the toolbar's count.
+                  MainWindow::idealWidth(), MainWindow::kFirstHeight});
+    // The window at its ideal width over a scored library with a refresh pass under way: every
+    // column of the table beside the inspector column, and the toolbar's count.
     registry.add({QStringLiteral("MainWindowKeywords"),
                   [] {
                       auto* host = new EnvironmentHost(keywordSnapshotEngine());
@@ -90,14 +90,14 @@ void registerShellSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       host->host(new MainWindow(env, [] {}));
                       return host;
                   },
-                  MainWindow::kDefaultSize.width(), MainWindow::kDefaultSize.height()});
+                  MainWindow::idealWidth(), MainWindow::kFirstHeight});
     registry.add({QStringLiteral("MainWindowWelcome"),
                   [] {
                       auto* host = new EnvironmentHost(sampleEngine(0));
                       host->host(new MainWindow(host->env(), [] {}));
                       return host;
                   },
-                  MainWindow::kDefaultSize.width(), MainWindow::kDefaultSize.height()});
+                  MainWindow::idealWidth(), MainWindow::kFirstHeight});
     registry.add({QStringLiteral("Settings"),
                   [] {
                       auto* host = new EnvironmentHost(sampleEngine(0));
@@ -116,7 +116,7 @@ void registerShellSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       auto* layout = new QHBoxLayout(row);
                       layout->setContentsMargins(0, 0, 0, 0);
                       layout->setSpacing(0);
-                      layout->addWidget(new KeywordsView(env, env.keywords(), env.discovery(), {}, row), 1);
+                      layout->addWidget(new KeywordsView(env, env.keywords(), env.discovery(), nullptr, {}, row), 1);
                       layout->addWidget(HostedScreens::makeInspector(env, row));
                       host->host(row);
                       return host;

@@ -65,7 +65,10 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
                 changes.push_back(
                     change(app.id, marketKey, today, MetadataChange::Field::title, latest.title, record.name));
             }
-            if (subtitleSeen && !sameText(latest.subtitle, record.subtitle)) {
+            // The first snapshot is written when the app is added, from a page read that may have
+            // failed: a subtitle absent there says nothing about the app.
+            const bool subtitleKnown = history->size() > 1 || latest.subtitle;
+            if (subtitleSeen && subtitleKnown && !sameText(latest.subtitle, record.subtitle)) {
                 changes.push_back(change(app.id, marketKey, today, MetadataChange::Field::subtitle, latest.subtitle,
                                          record.subtitle));
             }

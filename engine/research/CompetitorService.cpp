@@ -88,9 +88,8 @@ std::vector<std::string> CompetitorService::keywordCandidates(std::string_view t
 }
 
 std::vector<std::string> CompetitorService::extractKeywords(AppID competitorId, const std::string& marketKey) const {
-    auto app = apps_.competitor(competitorId, marketKey);
+    const auto app = apps_.competitor(competitorId, marketKey);
     if (!app) return {};
-    if (!app->subtitle) app->subtitle = pageSubtitle(competitorId, marketKey);
     return keywordCandidates(app->name, app->subtitle, app->developerName, kPhraseLimit, true);
 }
 

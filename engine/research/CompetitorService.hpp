@@ -46,9 +46,9 @@ public:
                                                       bool excludeBrand,
                                                       const StopWords& stopWords = StopWords::shipped());
 
-    // The phrases of a stored competitor's name and subtitle in the market: its latest stored
-    // subtitle, or, when none is stored, the one on its App Store page (a subtitle is stored only
-    // by the metadata check). None when the app is not stored. Throws the database's error.
+    // The phrases of a stored competitor's name and its latest stored subtitle in the market;
+    // none when the app is not stored or has no stored subtitle (every phrase would hold a title
+    // word). Reads no page. Throws the database's error.
     std::vector<std::string> extractKeywords(AppID competitorId, const std::string& marketKey) const;
 
     // Reads each of the competitor's first `budget` phrases in the market (today's stored read

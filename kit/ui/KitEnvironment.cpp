@@ -137,8 +137,9 @@ QPalette kitPalette(const KitEnvironment& environment) {
     palette.setColor(QPalette::PlaceholderText, role(Token::textTertiary));
     palette.setColor(QPalette::ToolTipBase, role(Token::elevated));
     palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::Highlight, role(Token::accent));
+    // White on the accent, the accent darkened (same hue) where white would not read on it.
     palette.setColor(QPalette::HighlightedText, white(1));
+    palette.setColor(QPalette::Highlight, readableOn(role(Token::accent), white(1)));
     palette.setColor(QPalette::Link, role(Token::accent));
     palette.setColor(QPalette::Mid, role(Token::separator));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, role(Token::textTertiary));
@@ -150,6 +151,15 @@ QPalette kitPalette(const KitEnvironment& environment) {
         palette.setColor(QPalette::Inactive, colorRole, palette.color(QPalette::Active, colorRole));
     }
     return palette;
+}
+
+QColor themeTextShade(const QColor& color, const KitEnvironment& environment) {
+    const QPalette palette = kitPalette(environment);
+    QColor shade = color;
+    for (const auto role : {QPalette::Window, QPalette::AlternateBase, QPalette::Button, QPalette::Base}) {
+        shade = readableOn(shade, palette.color(role));
+    }
+    return shade;
 }
 
 void applyEnvironmentPalette(QWidget* widget) { widget->setPalette(kitPalette(KitEnvironment::of(widget))); }

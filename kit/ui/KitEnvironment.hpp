@@ -72,6 +72,9 @@ void notifyAllEnvironmentsChanged();
 
 // The Qt palette that standard widgets draw with, from the theme in force.
 QPalette kitPalette(const KitEnvironment& environment);
+// The colour's shade (same hue) that reads at 4.5:1 on every surface of the theme in force: the
+// window, the sidebar, controls and text areas.
+QColor themeTextShade(const QColor& color, const KitEnvironment& environment);
 // Gives a widget the Qt palette of its environment, so standard widgets below it follow.
 void applyEnvironmentPalette(QWidget* widget);
 

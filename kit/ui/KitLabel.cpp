@@ -1,6 +1,8 @@
 #include "kit/ui/KitLabel.hpp"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -19,7 +21,34 @@ void KitLabel::setColor(Paint color) {
     refreshColor();
 }
 
+void KitLabel::setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
+    setWordWrap(false);
+    updateGeometry();
+    update();
+}
+
+QString KitLabel::shownText() const {
+    if (elideMode_ == Qt::ElideNone) return text();
+    return fontMetrics().elidedText(text(), elideMode_, contentsRect().width());
+}
+
 int KitLabel::heightForWidth(int width) const { return QLabel::heightForWidth(std::min(width, maximumWidth())); }
+
+QSize KitLabel::minimumSizeHint() const {
+    const QSize whole = QLabel::minimumSizeHint();
+    if (elideMode_ == Qt::ElideNone) return whole;
+    // Room for the ellipsis alone.
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(QChar(0x2026)) + margins.left() + margins.right(), whole.height()};
+}
+
+void KitLabel::paintEvent(QPaintEvent* event) {
+    if (elideMode_ == Qt::ElideNone) return QLabel::paintEvent(event);
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(QStyle::visualAlignment(layoutDirection(), alignment())),
+                          palette(), isEnabled(), shownText(), foregroundRole());
+}
 
 bool KitLabel::event(QEvent* event) {
     if (takesEnvironmentAgain(event)) refreshColor();

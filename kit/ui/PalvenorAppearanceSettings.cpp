@@ -83,10 +83,7 @@ protected:
 
 private:
     static int columns(int width) { return std::max(1, (width + kColumnGap) / (kMinimumColumn + kColumnGap)); }
-
-    int cellHeight() const {
-        return int(std::ceil(kPreviewHeight + kCaptionGap + QFontMetricsF(captionFont()).height()));
-    }
+    static int cellHeight() { return ThemeSwatch::tileHeight(); }
 };
 
 } // namespace
@@ -115,10 +112,11 @@ void ThemeSwatch::setDark(bool dark) {
     update();
 }
 
-QSize ThemeSwatch::sizeHint() const {
-    return {120,
-            int(std::ceil(2 * kRingRoom + kPreviewHeight + kCaptionGap + QFontMetricsF(captionFont()).height()))};
+int ThemeSwatch::tileHeight() {
+    return int(std::ceil(2 * kRingRoom + kPreviewHeight + kCaptionGap + QFontMetricsF(captionFont()).height()));
 }
+
+QSize ThemeSwatch::sizeHint() const { return {120, tileHeight()}; }
 
 void ThemeSwatch::paintEvent(QPaintEvent*) {
     const KitEnvironment environment = KitEnvironment::of(this);

@@ -37,6 +37,8 @@ public:
     bool isDark() const { return dark_; }
     void setDark(bool dark);
 
+    // The height that holds the preview, its focus ring and the whole name below it.
+    static int tileHeight();
     QSize sizeHint() const override;
 
 protected:

@@ -26,7 +26,9 @@ PalvenorLinkButton::PalvenorLinkButton(const QString& title, const QUrl& url, co
 }
 
 PalvenorLinkButton::PalvenorLinkButton(const QString& title, const QFont& font, QWidget* parent)
-    : QAbstractButton(parent) {
+    : QAbstractButton(parent), color_([](const KitEnvironment& environment) {
+          return themeTextShade(environment.accentColor(), environment);
+      }) {
     setText(title);
     setAccessibleName(title);
     setFont(font);

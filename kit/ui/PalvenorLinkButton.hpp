@@ -7,8 +7,8 @@
 
 namespace palvenor {
 
-// A text link: its title drawn in a colour from the environment (the accent unless told
-// otherwise), opening its address through the workspace when clicked. A link without an address
+// A text link: its title drawn in a colour from the environment (unless told otherwise the accent,
+// in the shade that reads on the theme's surfaces), opening its address through the workspace when clicked. A link without an address
 // is an action: a click only emits `clicked`. Disabled, it is drawn faded.
 class PalvenorLinkButton : public QAbstractButton {
     Q_OBJECT
@@ -19,6 +19,7 @@ public:
     PalvenorLinkButton(const QString& title, const QFont& font, QWidget* parent = nullptr);
 
     const QUrl& url() const { return url_; }
+    const Paint& color() const { return color_; }
     void setColor(Paint color);
 
     QSize sizeHint() const override;
@@ -29,7 +30,7 @@ protected:
 
 private:
     QUrl url_;
-    Paint color_ = Paint::accentColor();
+    Paint color_;
 };
 
 } // namespace palvenor

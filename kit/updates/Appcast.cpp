@@ -79,18 +79,21 @@ private:
             for (int i = 0; attributes[i]; i += 2) {
                 const QString key = QString::fromUtf8(attributes[i]);
                 const QString value = QString::fromUtf8(attributes[i + 1]);
-                if (key == QLatin1String("url"))
-                    enclosure.url = QUrl(value.trimmed(), QUrl::StrictMode);
-                else if (key == QLatin1String("length"))
+                if (key == QLatin1String("url")) {
+                    enclosure.urlText = value.trimmed();
+                    enclosure.url = QUrl(enclosure.urlText, QUrl::StrictMode);
+                } else if (key == QLatin1String("length")) {
+                    enclosure.lengthText = value.trimmed();
                     enclosure.length = parseLength(value);
-                else if (key == sparkle("os"))
+                } else if (key == sparkle("os")) {
                     enclosure.os = value.trimmed();
-                else if (key == sparkle("edSignature"))
+                } else if (key == sparkle("edSignature")) {
                     enclosure.signature = value.trimmed();
-                else if (key == sparkle("version"))
+                } else if (key == sparkle("version")) {
                     enclosure.version = value.trimmed();
-                else if (key == sparkle("shortVersionString"))
+                } else if (key == sparkle("shortVersionString")) {
                     enclosure.shortVersion = value.trimmed();
+                }
             }
             enclosures_.push_back(std::move(enclosure));
         }
@@ -123,7 +126,9 @@ private:
         for (AppcastItem& enclosure : enclosures_) {
             AppcastItem entry = item_;
             entry.url = enclosure.url;
+            entry.urlText = enclosure.urlText;
             entry.length = enclosure.length;
+            entry.lengthText = enclosure.lengthText;
             entry.os = enclosure.os.isEmpty() ? QStringLiteral("macos") : enclosure.os;
             entry.signature = enclosure.signature;
             if (entry.version.isEmpty()) entry.version = enclosure.version;

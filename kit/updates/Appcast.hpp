@@ -24,7 +24,11 @@ struct AppcastItem {
     // As the feed writes it, often HTML; show it only through releaseNotesText().
     QString releaseNotes;
     QUrl url;
+    // None when the feed gives no length or one that is not a 64-bit count.
     std::optional<qint64> length;
+    // The enclosure's url and length as the feed writes them, to name what cannot be used.
+    QString urlText;
+    QString lengthText;
     // An enclosure without sparkle:os is for macOS, as in every appcast.
     QString os;
     std::optional<QString> signature;

@@ -9,9 +9,13 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,22 +33,33 @@ bool isHttps(const QUrl& url) {
 
 QString address(const QUrl& url) { return url.toDisplayString(QUrl::RemoveUserInfo); }
 
+bool isDecimalCount(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+UpdateError tooLarge(const QString& version, const QString& bytes) {
+    return UpdateError(QStringLiteral("The download of version %1 is too large: the feed gives it %2 bytes, more "
+                                      "than an update can be (%3 MiB), so it was not downloaded.")
+                           .arg(version, bytes, QString::number(AppcastClient::maximumDownloadSize / (1024 * 1024))));
+}
+
 // Refuses an item that could not be downloaded and checked safely.
 void checkDownloadable(const AppcastItem& item) {
     const QString version = item.displayVersion();
+    if (item.urlText.isEmpty() && item.url.isEmpty()) {
+        throw UpdateError(QStringLiteral("The feed gives no address for the download of version %1.").arg(version));
+    }
     if (!isHttps(item.url)) {
-        throw UpdateError(
-            QStringLiteral("The download of version %1 is not an https address: %2").arg(version, address(item.url)));
+        // An address that does not parse is named as the feed writes it.
+        const QString named = item.url.isValid() ? address(item.url) : item.urlText;
+        throw UpdateError(QStringLiteral("The download of version %1 is not an https address: %2").arg(version, named));
     }
     if (!item.length) {
+        // Digits alone that a 64-bit count cannot hold are a size, only a very large one.
+        if (isDecimalCount(item.lengthText)) throw tooLarge(version, item.lengthText);
         throw UpdateError(QStringLiteral("The feed gives no size for the download of version %1.").arg(version));
     }
-    if (*item.length > AppcastClient::maximumDownloadSize) {
-        throw UpdateError(QStringLiteral("The feed gives the download of version %1 a size of %2 bytes, more than an "
-                                         "update can be (%3 MiB), so it was not downloaded.")
-                              .arg(version, QString::number(*item.length),
-                                   QString::number(AppcastClient::maximumDownloadSize / (1024 * 1024))));
-    }
+    if (*item.length > AppcastClient::maximumDownloadSize) throw tooLarge(version, QString::number(*item.length));
     if (!item.signature || item.signature->isEmpty()) {
         throw UpdateError(QStringLiteral("Version %1 is not signed, so it was not downloaded.").arg(version));
     }
@@ -75,15 +90,58 @@ bool signatureMatches(QFile& file, qint64 size, const QByteArray& signature, con
     return valid;
 }
 
-// Gives the file its new name only where nothing at all holds it, not even a link to nothing;
-// the file keeps its old name otherwise. 0 or the errno.
-int renameWithoutReplacing(const QString& from, const QString& to) {
-    const QByteArray source = QFile::encodeName(from);
+bool isUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// Writes all of the bytes; 0 or the errno.
+int writeAll(int fd, const char* bytes, ssize_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return 0;
+}
+
+// Copies the open file's bytes into a file created under the name, only where nothing at all
+// holds it; 0 or the errno, and no new file then.
+int copyToNewFile(int from, const QByteArray& target) {
+    const int to = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (to < 0) return errno;
+    std::vector<char> buffer(1 << 16);
+    int error = 0;
+    for (off_t offset = 0; error == 0;) {
+        const ssize_t read = ::pread(from, buffer.data(), buffer.size(), offset);
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) {
+            if (read < 0) error = errno;
+            break;
+        }
+        error = writeAll(to, buffer.data(), read);
+        offset += read;
+    }
+    if (::close(to) != 0 && error == 0) error = errno;
+    if (error != 0) ::unlink(target.constData());
+    return error;
+}
+
+// Gives the open file its new name only where nothing at all holds it, not even a link to
+// nothing; the file keeps its old name otherwise. 0 or the errno.
+int renameWithoutReplacing(const QFile& file, const QString& to) {
+    const QByteArray source = QFile::encodeName(file.fileName());
     const QByteArray target = QFile::encodeName(to);
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    if (!isUnsupported(errno)) return errno;
     // A file system without that flag: a new hard link never replaces either.
-    if (::link(source.constData(), target.constData()) != 0) return errno;
+    if (::link(source.constData(), target.constData()) != 0) {
+        // Nor hard links (some FUSE file systems): a file created anew under the name takes a
+        // copy of the verified bytes.
+        if (errno != EPERM && !isUnsupported(errno)) return errno;
+        if (const int error = copyToNewFile(file.handle(), target); error != 0) return error;
+    }
     ::unlink(source.constData());
     return 0;
 }
@@ -131,8 +189,11 @@ QString AppcastClient::download(const AppcastItem& item, std::stop_token stop, c
     const QString version = item.displayVersion();
     const qint64 expected = *item.length;
     QDir folder(settings_.downloadFolder);
-    if (!folder.mkpath(QStringLiteral("."))) {
-        throw UpdateError(QStringLiteral("Could not create the download folder %1.").arg(folder.path()));
+    std::error_code created;
+    std::filesystem::create_directories(QFile::encodeName(folder.path()).toStdString(), created);
+    if (created) {
+        throw UpdateError(QStringLiteral("Could not create the download folder %1: %2")
+                              .arg(folder.path(), QString::fromLocal8Bit(created.message())));
     }
     QTemporaryFile file(folder.filePath(QStringLiteral(".palvenor-update-XXXXXX.part")));
     // Asking for the name gives an unnamed temporary file one, so it can be renamed below.
@@ -174,7 +235,7 @@ QString AppcastClient::download(const AppcastItem& item, std::stop_token stop, c
     const QString name = updateFileName(item.url);
     for (int attempt = 0; attempt < kMaximumNameAttempts; ++attempt) {
         const QString target = folder.filePath(candidateName(name, attempt));
-        const int error = renameWithoutReplacing(file.fileName(), target);
+        const int error = renameWithoutReplacing(file, target);
         if (error == 0) {
             file.setAutoRemove(false);
             return target;

@@ -9,6 +9,7 @@
 #include "EngineFixture.hpp"
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshScheduler.hpp"
+#include "sources/HTTPClient.hpp"
 #include "support/LoopbackOnlyTransport.hpp"
 #include "store/InsightRepository.hpp"
 #include "store/RefreshQueueRepository.hpp"

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/EngineContainer.hpp"
+#include "sources/RankedSearchService.hpp"
 #include "store/StoreTestSupport.hpp"
 #include "support/FakeStore.hpp"
 #include "support/FakeTime.hpp"

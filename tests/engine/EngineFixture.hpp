@@ -22,6 +22,7 @@
 #include "engine/ScoringService.hpp"
 #include "models/DayKey.hpp"
 #include "sources/AppSearching.hpp"
+#include "sources/AppStoreSSRAdapter.hpp"
 #include "store/AppDatabase.hpp"
 #include "store/AppRepository.hpp"
 #include "store/HintRepository.hpp"
@@ -205,6 +206,27 @@ private:
     Handler handler_;
 };
 
+// App pages with the subtitles the test set; any other app's page fails. Records "id@market".
+class StubPages final : public AppPageReading, public CallLog {
+public:
+    AppPageInfo appPage(AppID id, const std::string& market) const override {
+        record(std::to_string(id.rawValue) + "@" + market);
+        std::lock_guard lock(mutex_);
+        const auto found = subtitles_.find(id);
+        if (found == subtitles_.end()) throw std::runtime_error("no page");
+        return AppPageInfo{"App " + std::to_string(id.rawValue), found->second};
+    }
+
+    void page(std::int64_t id, std::optional<std::string> subtitle) {
+        std::lock_guard lock(mutex_);
+        subtitles_[AppID{id}] = std::move(subtitle);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<AppID, std::optional<std::string>> subtitles_;
+};
+
 inline StoreApp storeApp(std::int64_t id, std::string name = {}) {
     StoreApp app;
     app.id = AppID{id};
@@ -290,6 +312,7 @@ protected:
     std::shared_ptr<StubSearch> search = std::make_shared<StubSearch>(clock);
     std::shared_ptr<StubHints> hints = std::make_shared<StubHints>();
     std::shared_ptr<StubLookup> appLookup = std::make_shared<StubLookup>();
+    std::shared_ptr<StubPages> pages = std::make_shared<StubPages>();
 };
 
 }

@@ -3,6 +3,7 @@
 #include "EngineFixture.hpp"
 #include "engine/KeywordReadService.hpp"
 #include "sources/SourceError.hpp"
+#include "store/InsightRepository.hpp"
 #include "store/RankRepository.hpp"
 #include "store/ScoreRepository.hpp"
 #include "store/SearchReadRepository.hpp"
@@ -106,4 +107,34 @@ TEST_F(KeywordRead, ApplyingAStoredReadFillsOnlyMissingPoints) {
     EXPECT_TRUE(readService().applyStoredRead(keywordId, "us", today()));
     EXPECT_EQ(points(), 2);
     EXPECT_EQ(search->calls().size(), 1u);
+}
+
+// An app that begins tracking a keyword after the day's read was scored gets its insight of the
+// day from that read and score, whether a screen reuses the read or the scheduler fills it in;
+// the insights already made stay as they are.
+TEST_F(KeywordRead, AnAppThatBeginsTrackingAfterTheDaysReadGetsItsInsightFromIt) {
+    const auto collage = track(1, {"collage"}).at(0);
+    search->results("collage", {2, 1});
+    readService().read(keywordId, "photo editor", "us", false);
+    readService().read(collage, "collage", "us", false);
+    const auto insightOf = [&](std::int64_t app, std::int64_t keyword) {
+        return InsightRepository(db).latest(AppID{app}, keyword, "us");
+    };
+    const auto firstApps = std::pair(insightOf(1, keywordId), insightOf(1, collage));
+    ASSERT_TRUE(firstApps.first && firstApps.second);
+    track(2, {"photo editor", "collage"});
+
+    readService().read(keywordId, "photo editor", "us", false);
+    EXPECT_TRUE(readService().applyStoredRead(collage, "us", today()));
+
+    for (const auto keyword : {keywordId, collage}) {
+        const auto read = *SearchReadRepository(db).read(keyword, "us", today());
+        const auto score = *ScoreRepository(db).score(keyword, "us", today());
+        const bool brand = std::ranges::find(score.flags, "brand") != score.flags.end();
+        EXPECT_EQ(insightOf(2, keyword), scoring().insight(AppID{2}, keyword, read.term(), "us", today(), read,
+                                                           score.difficulty, score.popularity, brand));
+    }
+    EXPECT_EQ(insightOf(2, collage)->rankSource, RankSource::observed);
+    EXPECT_EQ(std::pair(insightOf(1, keywordId), insightOf(1, collage)), firstApps);
+    EXPECT_EQ(search->calls().size(), 2u);
 }

@@ -56,17 +56,6 @@ TEST_F(Ratings, AFailedStorefrontIsSkippedAndTheOthersAreStored) {
     EXPECT_EQ(snapshots("us"), 2);
 }
 
-TEST_F(Ratings, ProgressCountsEveryStorefrontLookedAtWhetherItAnsweredOrNot) {
-    addApp(1, false);
-    appLookup->handle([](const std::vector<AppID>&, const std::string& market) {
-        if (market == "de") throw SourceError::http(503, std::nullopt);
-        return std::unordered_map<AppID, StoreApp>{{AppID{1}, storeApp(1)}};
-    });
-    std::vector<StepProgress> reports;
-    service().snapshot({AppID{1}}, {"us", "de", "gb"}, [&](StepProgress progress) { reports.push_back(progress); });
-    EXPECT_EQ(reports, (std::vector<StepProgress>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
-}
-
 TEST_F(Ratings, CancellingStopsBeforeTheNextStorefront) {
     addApp(1, false);
     std::stop_source stop;
@@ -75,11 +64,7 @@ TEST_F(Ratings, CancellingStopsBeforeTheNextStorefront) {
         return std::unordered_map<AppID, StoreApp>{{AppID{1}, storeApp(1)}};
     });
     CancellationScope scope(stop.get_token());
-    std::vector<StepProgress> reports;
-    EXPECT_EQ(
-        service().snapshot({AppID{1}}, {"us", "de", "gb"}, [&](StepProgress progress) { reports.push_back(progress); }),
-        1);
-    EXPECT_EQ(reports, (std::vector<StepProgress>{{0, 3}, {1, 3}}));
+    EXPECT_EQ(service().snapshot({AppID{1}}, {"us", "de", "gb"}), 1);
     EXPECT_EQ(appLookup->calls(), std::vector<std::string>{"us"});
     EXPECT_EQ(snapshots("us"), 1);
 }

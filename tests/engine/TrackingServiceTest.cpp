@@ -13,7 +13,7 @@ namespace {
 
 class Tracking : public EngineTest {
 protected:
-    TrackingService service() const { return TrackingService(db, appLookup, clock); }
+    TrackingService service() const { return TrackingService(db, appLookup, pages, clock); }
     std::vector<std::string> countries(std::int64_t appId) const { return AppRepository(db).countries(AppID{appId}); }
     std::vector<std::string> tracked(std::int64_t appId, const std::string& country) const {
         std::vector<std::string> terms;
@@ -39,7 +39,31 @@ TEST_F(Tracking, AReferenceWithoutAnAppIsNotFoundAndWritesNothing) {
                   SourceError::notFound());
     }
     EXPECT_EQ(appLookup->calls(), std::vector<std::string>{"us"}); // only the well-formed link was looked up
+    EXPECT_TRUE(pages->calls().empty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM app"), 0);
+}
+
+// The lookup has no subtitle: the first snapshot takes the page's when the page can be read.
+TEST_F(Tracking, TheFirstSnapshotHoldsTheSubtitleOfTheAppsPage) {
+    const struct {
+        std::int64_t id;
+        std::optional<std::optional<std::string>> page; // none: the page fails
+        std::optional<std::string> subtitle;
+    } cases[] = {
+        {200001, std::optional<std::string>("Sketch it"), "Sketch it"},
+        {200002, std::optional<std::string>(), std::nullopt},
+        {200003, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        appLookup->add(storeApp(c.id));
+        if (c.page) pages->page(c.id, *c.page);
+        EXPECT_EQ(service().addApp(std::to_string(c.id), "de~ipad", false, std::nullopt).subtitle, c.subtitle);
+        EXPECT_EQ(pages->calls().back(), std::to_string(c.id) + "@de");
+        const auto snapshots = AppRepository(db).metaHistory(AppID{c.id}, "de");
+        ASSERT_EQ(snapshots.size(), 1u);
+        EXPECT_EQ(snapshots[0].subtitle, c.subtitle);
+    }
 }
 
 TEST_F(Tracking, AddsAnAppInTheChosenMarketWithItsStoredPlatform) {
@@ -118,15 +142,6 @@ TEST_F(Tracking, ImportStopsAtTheRowLimit) {
     std::vector<CSVKeyword> rows;
     for (int i = 0; i < 1200; ++i) rows.push_back(row("term " + std::to_string(i)));
     EXPECT_EQ(import(rows, std::nullopt, false, 1000), (TrackingService::ImportResult{1000, 0, {"us"}}));
-}
-
-// Duplicates count as done; rows past the limit are not counted at all.
-TEST_F(Tracking, ImportProgressCountsEachMarketsRowsOnceItIsWritten) {
-    addApp(1);
-    std::vector<StepProgress> reports;
-    service().importKeywords({row("a", "de"), row("b"), row("b"), row("c"), row("d"), row("e")}, AppID{1}, "us",
-                             std::nullopt, false, 5, [&](StepProgress progress) { reports.push_back(progress); });
-    EXPECT_EQ(reports, (std::vector<StepProgress>{{0, 5}, {1, 5}, {5, 5}}));
 }
 
 TEST_F(Tracking, ImportKeepsNotesAndTagsOnlyWhenAsked) {

@@ -38,6 +38,29 @@ struct TempFile {
     ~TempFile() { std::filesystem::remove(path); }
 };
 
+// A file's text, with how many keywords it gives and how many rows it skips as too long.
+struct LengthCase {
+    const char* name;
+    std::string text;
+    std::size_t keywords;
+    std::size_t tooLong;
+};
+
+void expectKeptAndSkipped(const std::vector<LengthCase>& cases) {
+    for (const auto& test : cases) {
+        const auto parsed = KeywordCSV::parse(test.text);
+        EXPECT_EQ(parsed.keywords.size(), test.keywords) << test.name;
+        EXPECT_EQ(parsed.count, test.keywords) << test.name;
+        EXPECT_EQ(parsed.tooLong, test.tooLong) << test.name;
+    }
+}
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 KeywordCSV::ImportError importError(const std::filesystem::path& path, std::int64_t limit) {
     try {
         KeywordCSV::readImportFile(path, limit);
@@ -136,48 +159,88 @@ TEST(KeywordCSV, Parses) {
 
 // The cap counts user-perceived characters of the normalised term; a huge cell is never read.
 TEST(KeywordCSV, SkipsAndCountsTermsTooLongToBeKeywords) {
-    const auto repeated = [](std::string_view piece, std::size_t times) {
-        std::string text;
-        for (std::size_t i = 0; i < times; ++i) text += piece;
-        return text;
-    };
     const std::size_t cap = KeywordCSV::maxTermCharacters;
-    struct Case {
-        const char* name;
-        std::string text;
-        std::size_t keywords;
-        std::size_t tooLong;
-    };
-    const Case cases[] = {
+    expectKeptAndSkipped({
         {"at the cap", repeated("a", cap) + "\n", 1, 0},
         {"one past the cap", repeated("a", cap + 1) + "\n", 0, 1},
         {"accented letters at the cap", repeated("\u00e9", cap) + "\n", 1, 0},
         {"decomposed letters at the cap count once each", repeated("e\u0301", cap) + "\n", 1, 0},
         {"blanks around a term at the cap", "  " + repeated("a", cap) + "\t\n", 1, 0},
         {"inner white space collapses first", "a" + repeated(" ", 3 * cap) + "b\n", 1, 0},
+        {"however much of it there is", "a" + repeated(" ", 4100) + "b\n", 1, 0},
+        {"emoji sequences count once each",
+         repeated("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", 170) + "\n", 1, 0},
         {"each long row counts", "ok\n" + repeated("b", cap + 1) + "\n" + repeated("c", 5000) + ",us\n", 1, 2},
         {"a header row's term column", "Notes,Keyword\nfine," + repeated("d", cap + 1) + "\n", 0, 1},
         {"a long cell of blanks is a blank row", repeated(" ", 10000) + "\n", 0, 0},
-        {"a long cell beside the term", "term,notes\nshort," + repeated("n", 10000) + "\n", 1, 0},
+        {"a long cell the parser does not read", "term,platform\nshort," + repeated("n", 100000) + "\n", 1, 0},
         {"a file of delimiters", repeated(",", 100000), 0, 0},
         {"undecodable bytes as one line", repeated("\u00ff", 100000), 0, 1},
+    });
+}
+
+// No real store, note or tag list comes near these bounds; a row that passes one is skipped and
+// counted, so that a file cannot write a million tags or freeze the preview with one cell.
+TEST(KeywordCSV, SkipsAndCountsRowsWhoseOtherCellsAreTooLong) {
+    const auto tags = [](std::size_t count) {
+        std::string cell;
+        for (std::size_t i = 0; i < count; ++i) cell += "t" + std::to_string(i) + ";";
+        return cell;
     };
-    for (const auto& test : cases) {
-        const auto parsed = KeywordCSV::parse(test.text);
-        EXPECT_EQ(parsed.keywords.size(), test.keywords) << test.name;
-        EXPECT_EQ(parsed.tooLong, test.tooLong) << test.name;
-    }
+    const auto file = [](const std::string& rows) { return "keyword,store,notes,tags\n" + rows + "\n"; };
+    expectKeptAndSkipped({
+        {"notes at the cap", file("a,," + repeated("n", KeywordCSV::maxNotesCharacters)), 1, 0},
+        {"notes past the cap", file("a,," + repeated("n", KeywordCSV::maxNotesCharacters + 1)), 0, 1},
+        {"notes of accented letters at the cap",
+         file("a,,\"" + repeated("e\u0301", KeywordCSV::maxNotesCharacters) + "\""), 1, 0},
+        {"one character of a million marks", file("a,,e" + repeated("\u0301", 1'000'000)), 0, 1},
+        {"tags at the cap", file("a,,," + tags(KeywordCSV::maxTags)), 1, 0},
+        {"one tag too many", file("a,,," + tags(KeywordCSV::maxTags + 1)), 0, 1},
+        {"empty pieces are no tags", file("a,,," + tags(KeywordCSV::maxTags) + repeated(";", 100)), 1, 0},
+        {"a tags cell past the cap", file("a,,," + repeated("t", KeywordCSV::maxTagsCharacters + 1)), 0, 1},
+        {"a million tags of one letter", file("a,,," + repeated("a;", 1'000'000)), 0, 1},
+        {"a store at the cap", file("a," + repeated("s", KeywordCSV::maxStoreCharacters)), 1, 0},
+        {"a store past the cap", file("a," + repeated("s", KeywordCSV::maxStoreCharacters + 1)), 0, 1},
+        {"a skipped row leaves its keyword to the next", file("a,,," + tags(100) + "\na,,,x"), 1, 1},
+    });
+    const auto next = KeywordCSV::parse(file("a,,," + tags(100) + "\na,,,x"));
+    ASSERT_EQ(next.keywords.size(), 1u);
+    EXPECT_EQ(next.keywords[0].tags, std::vector<std::string>{"x"});
+}
+
+// A byte-order mark inside the file (files joined end to end) and control characters show as
+// nothing, so they never make a keyword, note or tag that looks like another.
+TEST(KeywordCSV, DropsInvisibleCharactersInsideTheFile) {
+    using namespace std::string_literals;
+    const auto parsed = KeywordCSV::parse(
+        "keyword,notes,tags\n"
+        "photo,,\n"
+        "\uFEFFphoto,,\n"
+        "pho\0to,,\n"
+        "ph\x01oto\x7f,,\n"
+        "\"pho\uFEFFto\",,\n"
+        "grid,a\0 note\uFEFF,\uFEFFCore;Ho\x1bt\n"
+        "\uFEFF,,\n"s);
+    EXPECT_EQ(parsed.keywords,
+              (std::vector<CSVKeyword>{{"photo", nullopt, nullopt, {}}, {"grid", nullopt, "a note", {"Core", "Hot"}}}));
+    EXPECT_EQ(parsed.count, 2u);
+    EXPECT_EQ(KeywordCSV::parse("a\x0b\x0c"
+                                "b\n"s)
+                  .keywords,
+              (std::vector<CSVKeyword>{{"a b", nullopt, nullopt, {}}}))
+        << "vertical tab and form feed are white space, not dropped";
 }
 
 TEST(KeywordCSV, KeepsTheFirstKeywordsAndCountsTheRest) {
-    const auto parsed = KeywordCSV::parse("keyword,store,notes,tags\n"
-                                          "a,US,,\n"
-                                          "a,us,,\n"
-                                          "b,,,\n"
-                                          "c,de,,\n"
-                                          "a,de,,x\n"
-                                          "c,de,a note,\n",
-                                          2);
+    const auto parsed = KeywordCSV::parse(
+        "keyword,store,notes,tags\n"
+        "a,US,,\n"
+        "a,us,,\n"
+        "b,,,\n"
+        "c,de,,\n"
+        "a,de,,x\n"
+        "c,de,a note,\n",
+        2);
     EXPECT_EQ(parsed.keywords, (std::vector<CSVKeyword>{{"a", "us", nullopt, {}}, {"b", nullopt, nullopt, {}}}));
     EXPECT_EQ(parsed.count, 4u) << "duplicates beyond the kept ones are not counted";
     EXPECT_EQ(parsed.stores, (std::vector<std::string>{"de", "us"})) << "stores of every row";

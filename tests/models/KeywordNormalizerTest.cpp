@@ -69,6 +69,23 @@ TEST(KeywordNormalizer, NormalisingTwiceChangesNothing) {
     }
 }
 
+// Most text is normal already and is given back without the costly steps; it must come out as
+// the full steps make it. A leading space always takes the full steps and is trimmed first.
+TEST(KeywordNormalizer, TextAlreadyNormalComesBackAsTheFullStepsMakeIt) {
+    const std::vector<std::string> pieces{
+        "a",      "z",      "Q",      "1",      " ",      "  ",     "\t",     "-",      "\u00e9",     "\u00c9",
+        "\u03c3", "\u03a3", "\u0130", "\u5199", "\u30a2", "\uac00", "\u1100", "\u1161", "\u11a8",     "\u0301",
+        "\u0307", "\u0345", "\u200d", "\u0600", "\u0915", "\u094d", "\u00a0", "\u3000", "\U0001F600", "\U0001F1E9",
+        "\"",     "'",      "\u201c", "\u201d", ".",      "!",      "\u2026", "\u0001", "\x7f",       "\xff"};
+    std::mt19937 random(20250101);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (auto length = random() % 7; length > 0; --length) text += pieces[random() % pieces.size()];
+        EXPECT_EQ(KeywordNormalizer::normalize(text), KeywordNormalizer::normalize(" " + text))
+            << ::testing::PrintToString(text);
+    }
+}
+
 TEST(NormalizedTerm, IsTheNormalisedFormOfItsText) {
     EXPECT_EQ(NormalizedTerm("  \"Photo  Editor\"!").text(), "photo editor");
     EXPECT_TRUE(NormalizedTerm("?!").empty());

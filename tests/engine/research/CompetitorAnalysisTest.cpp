@@ -81,21 +81,26 @@ TEST_F(CompetitorAnalysis, NothingToAnalyse) {
     EXPECT_TRUE(analyze(0).empty()) << "budget 0";
     EXPECT_EQ(keywordCount(), 0);
 
-    snapshot(kRival, "Snap Collage", std::nullopt, "2024-03-02");
-    EXPECT_TRUE(analyze(40).empty()) << "no page to read";
-    appPage(kRival, "Snap Collage", std::nullopt);
-    EXPECT_TRUE(analyze(40).empty()) << "every phrase would hold a title word";
-    EXPECT_TRUE(asked("/search").empty());
-}
-
-TEST_F(CompetitorAnalysis, WithoutAStoredSubtitleThePhrasesComeFromTheAppsPage) {
-    // What adding the app stores: its metadata without a subtitle.
+    // The latest snapshot has no subtitle: every phrase would hold a title word. The page is
+    // not the analysis's to read, even when it has one.
     snapshot(kRival, "Snap Collage", std::nullopt, "2024-03-02");
     appPage(kRival, "Snap Collage", "Photo grid maker");
+    EXPECT_TRUE(analyze(40).empty());
+    EXPECT_TRUE(asked("/search").empty());
+    EXPECT_TRUE(store().received("/us/app/id2001").empty());
+}
+
+TEST_F(CompetitorAnalysis, AFreshlyAddedCompetitorsPhrasesComeFromTheSubtitleStoredWhenItWasAdded) {
+    constexpr std::int64_t kAdded = 300'001;
+    storeName(kAdded, "Tiny Planner");
+    appPage(kAdded, "Tiny Planner", "Habit tracker");
+    engine.trackingService().addApp(std::to_string(kAdded), "us", false, std::nullopt);
+    const auto pageReads = store().received("/us/app/id300001").size();
+
     std::vector<std::string> terms;
-    for (const auto& row : analyze(40)) terms.push_back(row.term);
-    EXPECT_EQ(terms,
-              (std::vector<std::string>{"photo grid maker", "photo grid", "grid maker", "photo", "grid", "maker"}));
+    for (const auto& row : analyze(40, kAdded)) terms.push_back(row.term);
+    EXPECT_EQ(terms, (std::vector<std::string>{"habit tracker", "habit", "tracker"}));
+    EXPECT_EQ(store().received("/us/app/id300001").size(), pageReads) << "the analysis reads no page";
 }
 
 TEST_F(CompetitorAnalysis, RankingAppsPhrasesTakeEachAppsSubtitleFromWhereItCanBeHad) {

@@ -6,6 +6,7 @@
 #include "../EngineFixture.hpp"
 #include "ResearchStore.hpp"
 #include "engine/research/RankingDiscoveryService.hpp"
+#include "sources/LookupAdapter.hpp"
 #include "store/KeywordRepository.hpp"
 #include "store/ScoreRepository.hpp"
 #include "store/SearchReadRepository.hpp"

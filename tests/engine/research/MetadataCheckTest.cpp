@@ -59,12 +59,55 @@ TEST_F(MetadataCheck, TheFirstRunRecordsAndLaterRunsReportWhatChanged) {
     nextDay();
     storeName(kAlpha, "Alpha Camera");
     appPage(kAlpha, "Alpha Camera", std::nullopt);
-    appPage(kBeta, "Beta Notes", "Write fast");
     EXPECT_EQ(check(), (Changes{change(kAlpha, Field::title, "Alpha Cam", "Alpha Camera"),
-                                change(kAlpha, Field::subtitle, "Shoot it", std::nullopt),
-                                change(kBeta, Field::subtitle, std::nullopt, "Write fast")}));
+                                change(kAlpha, Field::subtitle, "Shoot it", std::nullopt)}));
     EXPECT_TRUE(check().empty()) << "a second run the same day";
-    EXPECT_EQ(asked("/lookup", "id"), (std::vector<std::string>(3, "1001,2001")));
+
+    // Beta's first snapshot has no subtitle, so one added shows against a later snapshot.
+    nextDay();
+    appPage(kBeta, "Beta Notes", "Write fast");
+    EXPECT_EQ(check(), (Changes{change(kBeta, Field::subtitle, std::nullopt, "Write fast")}));
+    EXPECT_EQ(asked("/lookup", "id"), (std::vector<std::string>(4, "1001,2001")));
+}
+
+// Adding an app reads its page for the first snapshot; when that read fails, the first check
+// learns the subtitle without calling it a change. Real changes still show the day after.
+TEST_F(MetadataCheck, AnAppJustAddedShowsNoChangeThatDidNotHappen) {
+    constexpr std::int64_t kRead = 300'001;
+    constexpr std::int64_t kUnread = 300'002;
+    storeName(kRead, "Gamma Draw");
+    storeName(kUnread, "Delta Plan");
+    appPage(kRead, "Gamma Draw", "Sketch it");
+    appPageFault(kUnread, FakeAnswer::failure(500, "down"));
+    engine.trackingService().addApp(std::to_string(kRead), "us", false, std::nullopt);
+    engine.trackingService().addApp(std::to_string(kUnread), "us", false, std::nullopt);
+    EXPECT_EQ(std::get<1>(latest(kRead)), "Sketch it");
+
+    appPage(kAlpha, "Alpha Cam", std::nullopt);
+    appPage(kBeta, "Beta Notes", std::nullopt);
+    appPage(kUnread, "Delta Plan", "Plan it");
+    EXPECT_EQ(check(), Changes{});
+    EXPECT_EQ(std::get<1>(latest(kUnread)), "Plan it");
+
+    nextDay();
+    appPage(kRead, "Gamma Draw", "Sketch more");
+    appPage(kUnread, "Delta Plan", std::nullopt);
+    EXPECT_EQ(check(), (Changes{change(kUnread, Field::subtitle, "Plan it", std::nullopt),
+                                change(kRead, Field::subtitle, "Sketch it", "Sketch more")}));
+}
+
+// A first snapshot without a subtitle may come from a page that could not be read: a subtitle
+// read against it is learnt, not reported added.
+TEST_F(MetadataCheck, ASubtitleAgainstAFirstSnapshotWithoutOneIsNotReportedAdded) {
+    appPageFault(kAlpha, FakeAnswer::failure(500, "down"));
+    appPage(kBeta, "Beta Notes", std::nullopt);
+    EXPECT_TRUE(check().empty());
+    nextDay();
+    appPage(kAlpha, "Alpha Cam", "Shoot it");
+    appPage(kBeta, "Beta Notes", "Write fast");
+    EXPECT_EQ(check(), Changes{});
+    EXPECT_EQ(std::get<1>(latest(kAlpha)), "Shoot it");
+    EXPECT_EQ(std::get<1>(latest(kBeta)), "Write fast");
 }
 
 TEST_F(MetadataCheck, TextsCompareAsUnicodeAndAMissingTitleIsAChange) {

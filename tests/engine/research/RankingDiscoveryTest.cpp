@@ -6,6 +6,7 @@
 #include "../EngineFixture.hpp"
 #include "ResearchStore.hpp"
 #include "engine/research/RankingDiscoveryService.hpp"
+#include "sources/LookupAdapter.hpp"
 #include "scoring/KeywordMining.hpp"
 #include "store/AppleTopTermRepository.hpp"
 #include "store/CorpusRepository.hpp"

@@ -4,11 +4,13 @@
 #include "kit/ui/PalvenorAppInfo.hpp"
 #include "kit/ui/PalvenorLinkButton.hpp"
 #include "kit/ui/PalvenorLinks.hpp"
+#include "kit/ui/PalvenorThemedViews.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
 
 #include "KitTestSupport.hpp"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -83,6 +85,29 @@ TEST_F(PalvenorAboutViewTest, WebsiteRowAndFiveHelpLinks) {
     EXPECT_EQ(opened, (QList<QUrl>{QUrl(PalvenorLinks::siteAddress), PalvenorLinks::docs("palvenor")}));
 }
 
+// The website in the accent, the help links and the acknowledgements in the secondary colour: each
+// reads at 4.5:1 on the window under every theme, light and dark.
+TEST_F(PalvenorAboutViewTest, EveryLinkReadsOnTheWindowUnderEveryTheme) {
+    PalvenorAppInfo::setValues({{PalvenorAppInfo::acknowledgementsKey, "Inter"}});
+    PalvenorAboutView view("Kestravo", "Rank tracking");
+    QList<PalvenorLinkButton*> links = view.helpLinks();
+    links << view.websiteLink() << view.acknowledgementsLink();
+    for (const PalvenorTheme& theme : PalvenorTheme::catalog()) {
+        for (const bool dark : {false, true}) {
+            if (!(dark ? theme.dark() : theme.light())) continue;
+            KitEnvironment environment;
+            environment.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
+            environment.themeID = theme.id();
+            themeAccentModifier(theme)(environment);
+            const QColor window = kitPalette(environment).color(QPalette::Window);
+            for (const PalvenorLinkButton* link : links) {
+                EXPECT_GE(contrastRatio(link->color().resolve(environment), window), kReadableContrast)
+                    << theme.id().toStdString() << (dark ? " dark " : " light ") << link->text().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(PalvenorAboutViewTest, AcknowledgementsOpenAsReadOnlyTextInAWindowOfTheirOwn) {
     QList<QUrl> opened;
     PalvenorWorkspace::setOpener([&](const QUrl& url) {
@@ -107,10 +132,11 @@ TEST_F(PalvenorAboutViewTest, AcknowledgementsOpenAsReadOnlyTextInAWindowOfTheir
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->windowTitle(), "Acknowledgements");
     // As shipped: markup is shown as written, the text cannot be changed, and it scrolls.
-    EXPECT_EQ(shown->toPlainText().toStdString(), text.toStdString());
-    QTest::keyClicks(shown, "x");
-    EXPECT_EQ(shown->toPlainText().toStdString(), text.toStdString());
-    EXPECT_GT(shown->verticalScrollBar()->maximum(), 0);
+    QPlainTextEdit* notices = shown->textView();
+    EXPECT_EQ(notices->toPlainText().toStdString(), text.toStdString());
+    QTest::keyClicks(notices, "x");
+    EXPECT_EQ(notices->toPlainText().toStdString(), text.toStdString());
+    EXPECT_GT(notices->verticalScrollBar()->maximum(), 0);
 
     shown->close();
     QTest::mouseClick(view.acknowledgementsLink(), Qt::LeftButton);

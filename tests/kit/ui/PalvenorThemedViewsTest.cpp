@@ -69,6 +69,24 @@ TEST(PalvenorThemedViews, OutsideAnyThemedWindowTheDefaultThemeHolds) {
     EXPECT_EQ(KitEnvironment::of(child).palette(), PalvenorTheme::system().palette(false));
 }
 
+// Selected rows and text: white on the accent, the accent darkened in its own hue where white
+// would not read on it (the default blue, Nord's frost, Rosé Pine's iris).
+TEST(PalvenorThemedViews, TheSelectionsTextReadsOnItUnderEveryTheme) {
+    for (const PalvenorTheme& theme : PalvenorTheme::catalog()) {
+        for (const bool dark : {false, true}) {
+            if (!(dark ? theme.dark() : theme.light())) continue;
+            KitEnvironment environment = environmentWith(theme.id(), dark);
+            themeAccentModifier(theme)(environment);
+            const QPalette palette = kitPalette(environment);
+            const QColor selection = palette.color(QPalette::Highlight);
+            const QColor accent = PalvenorThemeColor::accent.resolve(environment);
+            EXPECT_GE(contrastRatio(palette.color(QPalette::HighlightedText), selection), kReadableContrast)
+                << theme.id().toStdString() << dark;
+            EXPECT_NEAR(selection.hslHueF(), accent.hslHueF(), 0.01) << theme.id().toStdString() << dark;
+        }
+    }
+}
+
 class ThemedWindowTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -179,6 +197,19 @@ TEST(ThemeSwatch, ShowsSystemColoursOfThePalettesAppearance) {
     const ThemeSwatchColors nord = themeSwatchColors(PalvenorTheme::theme("nord"), false);
     EXPECT_TRUE(sameColor(nord.background, 0x2E3440));
     EXPECT_TRUE(sameColor(nord.text, 0xECEFF4));
+}
+
+// The grid gives each tile the height it asks for: its name's descenders ("Graphite", "Paper") show.
+TEST_F(ThemedWindowTest, EveryTileHoldsItsWholeName) {
+    auto system = store("system", "system");
+    PalvenorAppearanceSettings pane(*system);
+    for (const int width : {300, 600}) {
+        pane.resize(width, pane.heightForWidth(width));
+        testing::render(&pane);
+        for (ThemeSwatch* swatch : pane.swatches()) {
+            EXPECT_GE(swatch->height(), swatch->sizeHint().height()) << swatch->theme().id().toStdString();
+        }
+    }
 }
 
 TEST(ThemeSwatch, SelectedSwatchHasAnAccentBorderAndItsNameAsAccessibleName) {

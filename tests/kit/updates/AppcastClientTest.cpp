@@ -1,6 +1,7 @@
 #include "kit/updates/AppcastClient.hpp"
 #include "kit/updates/UpdateError.hpp"
 
+#include "FileSystemWithout.hpp"
 #include "UpdateTestSupport.hpp"
 
 #include <QDir>
@@ -10,12 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 namespace palvenor {
 namespace {
 
 using testing::appcast;
 using testing::FeedEntry;
 using testing::filesIn;
+using testing::FileSystemWithout;
 
 const QString kFeed = QStringLiteral("https://updates.example/app/appcast.xml");
 const QString kArchive = QStringLiteral("https://downloads.example/App-2.0.0.tar.gz");
@@ -127,7 +133,7 @@ TEST_F(AppcastClientTest, RefusesWhatCannotBeTrusted) {
         {"no length", noLength, archive_, key_.publicKey(),
          "The feed gives no size for the download of version 2.0.0."},
         {"a size beyond any release", huge, archive_, key_.publicKey(),
-         "The feed gives the download of version 2.0.0 a size of 536870913 bytes, more than an update can be "
+         "The download of version 2.0.0 is too large: the feed gives it 536870913 bytes, more than an update can be "
          "(512 MiB), so it was not downloaded."},
         {"a placeholder in the version", percent, archive_, key_.publicKey(),
          "The download of version 2.0 %2 beta has a different size than the feed gives (5007 bytes, not 5006), so "
@@ -140,6 +146,48 @@ TEST_F(AppcastClientTest, RefusesWhatCannotBeTrusted) {
         EXPECT_EQ(refusal(client(c.publicKey)), c.message);
         EXPECT_EQ(filesIn(folder_.path()), QStringList());
     }
+}
+
+// What cannot be used is named as the feed writes it.
+TEST_F(AppcastClientTest, RefusalsNameWhatTheFeedGives) {
+    const FeedEntry good = signedEntry(archive_);
+    FeedEntry unparsable = good;
+    unparsable.url = QStringLiteral("https://downloads.example/App 2.0.0.tar.gz");
+    FeedEntry noAddress = good;
+    noAddress.url.clear();
+    const struct {
+        const char* name;
+        QByteArray feed;
+        QString message;
+    } cases[] = {
+        {"an address that does not parse", appcast({unparsable}),
+         "The download of version 2.0.0 is not an https address: https://downloads.example/App 2.0.0.tar.gz"},
+        {"no address", appcast({noAddress}), "The feed gives no address for the download of version 2.0.0."},
+        {"a size no 64-bit count holds",
+         appcast({good}).replace("length=\"5007\"", "length=\" 99999999999999999999 \""),
+         "The download of version 2.0.0 is too large: the feed gives it 99999999999999999999 bytes, more than an "
+         "update can be (512 MiB), so it was not downloaded."},
+        {"a size that is no number", appcast({good}).replace("length=\"5007\"", "length=\"big\""),
+         "The feed gives no size for the download of version 2.0.0."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        transport_.serve(kFeed, c.feed);
+        EXPECT_EQ(refusal(client()), c.message);
+    }
+}
+
+TEST_F(AppcastClientTest, AFolderThatCannotBeMadeSaysWhy) {
+    QFile blocker(folder_.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString downloads = folder_.filePath("not-a-folder/downloads");
+    serveFeed({signedEntry(archive_)});
+    transport_.serve(kArchive, archive_);
+    AppcastClient updater(transport_,
+                          {QUrl(kFeed), key_.publicKey(), *SemanticVersion::parse(QStringLiteral("1.0.0")), downloads});
+    EXPECT_EQ(refusal(updater), QStringLiteral("Could not create the download folder %1: %2")
+                                    .arg(downloads, QString::fromLocal8Bit(std::strerror(ENOTDIR))));
 }
 
 TEST_F(AppcastClientTest, RefusesAnHttpFeedAndOneThatDoesNotParse) {
@@ -169,7 +217,28 @@ TEST_F(AppcastClientTest, CancellingMidDownloadLeavesNoFile) {
     EXPECT_EQ(filesIn(folder_.path()), QStringList());
 }
 
-TEST_F(AppcastClientTest, NeverReplacesOrWritesThroughWhatHoldsTheName) {
+// On every kind of file system: one that refuses to replace in a rename, one that only makes hard
+// links, and one without either (some FUSE ones), where the verified file is copied to its name.
+class AppcastClientOnFileSystem : public AppcastClientTest,
+                                  public ::testing::WithParamInterface<std::optional<FileSystemWithout::Missing>> {
+protected:
+    AppcastClientOnFileSystem() {
+        if (GetParam()) fileSystem_.emplace(*GetParam());
+    }
+
+    std::optional<FileSystemWithout> fileSystem_;
+};
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, AppcastClientOnFileSystem,
+                         ::testing::Values(std::nullopt, FileSystemWithout::Missing::noReplaceRename,
+                                           FileSystemWithout::Missing::noReplaceRenameAndHardLinks),
+                         [](const auto& info) -> std::string {
+                             if (!info.param) return "complete";
+                             return *info.param == FileSystemWithout::Missing::noReplaceRename ? "hardLinksOnly"
+                                                                                               : "noHardLinks";
+                         });
+
+TEST_P(AppcastClientOnFileSystem, NeverReplacesOrWritesThroughWhatHoldsTheName) {
     serveFeed({signedEntry(archive_)});
     transport_.serve(kArchive, archive_);
     QTemporaryDir elsewhere;

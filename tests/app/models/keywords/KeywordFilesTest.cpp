@@ -47,8 +47,8 @@ TEST(KeywordFileReader, ReadsUpToTheLimitAndNothingBeyond) {
     exact.replace(0, line.size(), line);
     const auto atLimit = KeywordFileReader::read(writeBytes(folder, "big.list.csv", exact));
     EXPECT_EQ(atLimit.fileName, "big.list.csv");
-    EXPECT_TRUE(atLimit.keywords.keywords.empty());
-    EXPECT_EQ(atLimit.keywords.tooLong, 1u) << "read, and its one line is no keyword";
+    EXPECT_TRUE(atLimit.keywords->keywords.empty());
+    EXPECT_EQ(atLimit.keywords->tooLong, 1u) << "read, and its one line is no keyword";
 
     const auto tooLarge = writeBytes(folder, "too.csv", exact + "a");
     std::string message;
@@ -75,8 +75,9 @@ TEST(KeywordFileReader, EveryFailureHasAMessage) {
 
 TEST(KeywordFileReader, ReadsLatinOneAndEmptyFiles) {
     QTemporaryDir folder;
-    EXPECT_EQ(KeywordFileReader::read(writeBytes(folder, "latin.txt", "caf\xE9\n")).keywords.keywords[0].term, "caf\u00E9");
-    EXPECT_TRUE(KeywordFileReader::read(writeBytes(folder, "empty.csv", "\n  \n")).keywords.count == 0);
+    EXPECT_EQ(KeywordFileReader::read(writeBytes(folder, "latin.txt", "caf\xE9\n")).keywords->keywords[0].term,
+              "caf\u00E9");
+    EXPECT_TRUE(KeywordFileReader::read(writeBytes(folder, "empty.csv", "\n  \n")).keywords->count == 0);
 }
 
 TEST(KeywordExport, NamesTheFileAfterTheAppAndItsStore) {
@@ -175,7 +176,8 @@ protected:
             for (const auto& tag : row.tags) tags += tag + ";";
             text += row.term.text() + "," + row.store.value_or("") + "," + row.notes.value_or("") + "," + tags + "\n";
         }
-        auto keywords = KeywordCSV::parse(text, static_cast<std::size_t>(ImportPreviewModel::kImportLimit));
+        auto keywords = std::make_shared<const KeywordCSV::Parsed>(
+            KeywordCSV::parse(text, static_cast<std::size_t>(ImportPreviewModel::kImportLimit)));
         return std::make_unique<ImportPreviewModel>(
             ImportPreviewModel::Engine{env->container(), &env->scheduler(), &env->jobs(), env.get(),
                                        [this](std::vector<std::string> names) { tags = std::move(names); }},
@@ -205,7 +207,7 @@ TEST_F(ImportPreviewTest, SummaryStoresAndNotes) {
     EXPECT_EQ(preview({item("a")}, "one.csv")->summary(), "1 keyword in one.csv");
 
     auto stores = preview({item("a", "us~ipad", std::nullopt, {"x"}), item("b", "us"), item("c", "xx"), item("d")});
-    EXPECT_EQ(stores->fileStores(), (std::vector<std::string>{"us", "us~ipad", "xx"}));
+    EXPECT_EQ(stores->fileStoresTitle(), "Use stores from the file (US, US~IPAD, XX)");
     EXPECT_FALSE(stores->targetCountry()) << "the file's stores";
     EXPECT_TRUE(stores->hasNotesOrTags());
     EXPECT_EQ(stores->storeShown(stores->items()[2]), "XX");
@@ -223,28 +225,12 @@ TEST(ImportPreviewModel, ResultTexts) {
               "Imported 0 keywords, skipped 2 already tracked. Ranking history isn't imported.");
 }
 
-TEST(ImportPreviewModel, ProgressTexts) {
-    const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(ImportPreviewModel::progressText({300, 1000}, unitedStates), "Importing 300 of 1,000 keywords\u2026");
-    EXPECT_EQ(ImportPreviewModel::progressText({0, 1}, unitedStates), "Importing 0 of 1 keyword\u2026");
-}
-
 TEST_F(ImportPreviewTest, ImportsTheFirstThousandIntoTheAppsPlatform) {
     std::vector<CSVKeyword> rows{item("photo", "us", "a note", {"Core"}), item("grid", "gb")};
     for (int i = 0; i < 1000; ++i) rows.push_back(item("term " + std::to_string(i)));
     world.track(kOwn, {"grid"}, "gb~ipad");
     auto model = preview(rows);
-    std::vector<StepProgress> shown;
-    QObject::connect(model.get(), &ImportPreviewModel::changed, [&] {
-        if (model->progress() && (shown.empty() || shown.back() != *model->progress()))
-            shown.push_back(*model->progress());
-    });
     importToEnd(*model);
-    // Counted up to every row taken, each market once written; nothing is left once it ends.
-    ASSERT_FALSE(shown.empty());
-    EXPECT_TRUE(std::ranges::is_sorted(shown, {}, &StepProgress::done));
-    EXPECT_EQ(shown.back(), (StepProgress{1000, 1000}));
-    EXPECT_FALSE(model->progress());
     ASSERT_TRUE(model->result());
     EXPECT_EQ(*model->result(), (TrackingService::ImportResult{999, 1, {"us~ipad"}}))
         << "rows past the thousandth are left out";

@@ -121,6 +121,13 @@ TEST(KeywordCellTextsTest, AccessibleTextsNameTheMarksDrawnBesideTheText) {
     auto still = keywordRow(3, "filter", std::nullopt, std::nullopt, 4);
     still.change1d = 0;
     still.opportunity = 20;
+    tagged.appsCount = 240;
+    for (const char* name : {"Pixel Grid", "Canvas Pro", "Sketchbook", "Doodle", "Inkwell", "Palette"}) {
+        Competitor app;
+        app.name = name;
+        tagged.topApps.push_back(app);
+    }
+    apple.appsCount = 1;
     struct Case {
         const TrackedKeywordRow& row;
         KeywordColumn column;
@@ -140,6 +147,10 @@ TEST(KeywordCellTextsTest, AccessibleTextsNameTheMarksDrawnBesideTheText) {
         {still, KeywordColumn::position, false, "#4"},
         {tagged, KeywordColumn::opportunity, false, "74, Sweet spot"},
         {still, KeywordColumn::opportunity, false, "20"},
+        // The count and the apps whose icons the cell shows, five at most.
+        {tagged, KeywordColumn::appsInRanking, false, "240 apps: Pixel Grid, Canvas Pro, Sketchbook, Doodle, Inkwell"},
+        {apple, KeywordColumn::appsInRanking, false, "1 app"},
+        {still, KeywordColumn::appsInRanking, false, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cellAccessibleText(c.row, c.column, now, c.refreshing), c.expected)
@@ -431,6 +442,21 @@ TEST_F(KeywordTableModelTest, TheTrendOfARowFollowsItsValues) {
     keywords.setQuery("");
     EXPECT_EQ(positions(1), (std::vector<std::int64_t>{}));
     EXPECT_EQ(positions(2), (std::vector<std::int64_t>{1}));
+}
+
+// The trend is drawn alone; its cell says what the line shows over the days the column looks back.
+TEST_F(KeywordTableModelTest, TheTrendCellSaysWhatItsLineShows) {
+    auto row = keywordRow(1, "alpha");
+    row.trend = {{"2024-02-20", 12}, {"2024-03-01", 9}, {"2024-03-06", 4}};
+    keywords.setRows({row});
+    const QModelIndex trend = table.index(0, int(KeywordColumn::trend));
+    EXPECT_EQ(trend.data(Qt::AccessibleTextRole).toString(), QStringLiteral(u"#12 \u2192 #4 over 30 days"));
+    QSignalSpy changed(&table, &QAbstractItemModel::dataChanged);
+    table.setTrendDays(7);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(trend.data(Qt::AccessibleTextRole).toString(), QStringLiteral(u"#9 \u2192 #4 over 7 days"));
+    table.setTrendDays(1);
+    EXPECT_EQ(trend.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Needs at least two days of rankings"));
 }
 
 }

@@ -49,7 +49,7 @@ protected:
 
     AppStoreWorld world;
     BackgroundJobs jobs;
-    CompetitorViewModel model{world.container(), jobs, world.harness.net.clock};
+    CompetitorViewModel model{world.container(), jobs};
 };
 
 TEST_F(CompetitorViewModelTest, RowsArriveOneByOneAndTheGapsNarrowThem) {
@@ -71,10 +71,7 @@ TEST_F(CompetitorViewModelTest, RowsArriveOneByOneAndTheGapsNarrowThem) {
     EXPECT_EQ(terms(model.visibleRows()), (std::vector<std::string>{"photo grid", "grid maker"}));
 }
 
-TEST_F(CompetitorViewModelTest, WithoutAStoredSubtitleTheAppsPageGivesThePhrasesAndTheProgressShows) {
-    // Adding an app stores its metadata without a subtitle.
-    snapshot(kRival, "Snap Collage", std::nullopt, "2024-03-02");
-    world.appPage(kRival, "Snap Collage", "Photo grid maker");
+TEST_F(CompetitorViewModelTest, TheProgressShowsThePhrasesBeingChecked) {
     std::vector<std::string> texts;
     QObject::connect(&model, &CompetitorViewModel::progressChanged,
                      [&] { texts.push_back(model.progressText().value_or("")); });
@@ -102,8 +99,9 @@ TEST_F(CompetitorViewModelTest, StoppingKeepsTheRowsSoFar) {
     EXPECT_EQ(terms(model.rows()), std::vector<std::string>{"photo grid maker"});
 }
 
-TEST_F(CompetitorViewModelTest, ACompetitorWithoutPhrasesGivesNoRows) {
+TEST_F(CompetitorViewModelTest, ACompetitorWithoutAStoredSubtitleGivesNoRows) {
     snapshot(kRival, "Snap Collage", std::nullopt, "2024-03-02");
+    world.appPage(kRival, "Snap Collage", "Photo grid maker"); // not the analysis's to read
     analyzeToEnd();
     EXPECT_TRUE(model.rows().empty());
     EXPECT_EQ(model.statusMessage(), "Analyzed 0 candidate(s).");

@@ -52,12 +52,9 @@ TEST(RatingsText, TheEmptyTableSaysWhetherTheAppWasEverCollected) {
     EXPECT_EQ(RatingsText::countryLabel("zz"), QStringLiteral(u"\U0001F1FF\U0001F1FF ZZ"));
 }
 
-TEST(RatingsText, TheUpdateButtonAndTheCollectingPanelCountTheStorefronts) {
-    EXPECT_EQ(RatingsText::updateButton(false, std::nullopt), QStringLiteral("Update Ratings"));
-    EXPECT_EQ(RatingsText::updateButton(true, std::nullopt), QStringLiteral(u"Updating\u2026"));
-    EXPECT_EQ(RatingsText::updateButton(true, StepProgress{12, 175}), QStringLiteral(u"Updating\u2026 12/175"));
-    EXPECT_EQ(RatingsText::collectingCount(std::nullopt), QString());
-    EXPECT_EQ(RatingsText::collectingCount(StepProgress{12, 175}), QStringLiteral("12 of 175 storefronts checked"));
+TEST(RatingsText, TheUpdateButtonSaysUpdatingWhileCollecting) {
+    EXPECT_EQ(RatingsText::updateButton(false), QStringLiteral("Update Ratings"));
+    EXPECT_EQ(RatingsText::updateButton(true), QStringLiteral(u"Updating\u2026"));
 }
 
 }

@@ -171,21 +171,11 @@ TEST_F(RatingsViewModelTest, ACollectionAsksEveryStorefrontAndKeepsWhatAnswered)
         return testing::FakeAnswer::ok(testing::formats::itunesAnswer({app}));
     });
     QSignalSpy sweeping(&model, &RatingsViewModel::isSweepingChanged);
-    std::vector<std::int64_t> counted;
-    QObject::connect(&model, &RatingsViewModel::sweepProgressChanged, [&] {
-        if (model.sweepProgress()) counted.push_back(model.sweepProgress()->done);
-    });
     model.sweep(kNeverCollected);
     EXPECT_TRUE(model.isSweeping());
     ASSERT_TRUE(
         waitUntil([&] { return !model.isSweeping() && !model.summary().countries.empty(); }, std::chrono::seconds(60)));
     EXPECT_EQ(sweeping.count(), 2);
-    // The count climbs to every storefront, failed ones included, and goes with the collection.
-    const auto storefronts = static_cast<std::int64_t>(RatingsViewModel::allStorefronts().size());
-    ASSERT_FALSE(counted.empty());
-    EXPECT_TRUE(std::ranges::is_sorted(counted));
-    EXPECT_EQ(counted.back(), storefronts);
-    EXPECT_FALSE(model.sweepProgress());
 
     std::vector<std::string> asked;
     for (const auto& request : h.store.received("/lookup")) asked.push_back(request.queryValue("country").value_or(""));

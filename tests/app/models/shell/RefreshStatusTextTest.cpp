@@ -14,26 +14,27 @@ TEST(RefreshStatusTextTest, TheCountNeverShowsLessDoneThanTotal) {
     EXPECT_EQ(refreshCountText({2, 5, 0, std::nullopt, true}), "5/5");
 }
 
-TEST(RefreshStatusTextTest, OfflineReadsShowInPlaceOfTheCountAndRetriesOnceThePassEnds) {
+// The count is never replaced; what holds rankings back is said beside it.
+TEST(RefreshStatusTextTest, TheCountStaysAndTheNoteSaysOfflineOrHowManyWaitToRetry) {
     const auto value = [](bool running, std::int64_t retrying, bool offline) {
-        RefreshProgress progress{122, 0, 0, std::nullopt, running};
+        RefreshProgress progress{122, 3, 0, std::nullopt, running};
         progress.retrying = retrying;
         progress.offline = offline;
         return progress;
     };
-    // (progress, count, note)
-    const std::vector<std::tuple<RefreshProgress, std::string, std::string>> cases{
-        {value(true, 0, false), "0/122", ""},
-        {value(true, 0, true), "Offline", ""},
-        {value(false, 0, true), "Offline", "Offline"},
-        {value(false, 2, true), "Offline", "Offline"},
-        {value(false, 2, false), "0/122", "2 keywords waiting to retry"},
-        {value(false, 1, false), "0/122", "1 keyword waiting to retry"},
-        {value(false, 0, false), "0/122", ""},
+    // (progress, note)
+    const std::vector<std::pair<RefreshProgress, std::string>> cases{
+        {value(true, 0, false), ""},
+        {value(true, 0, true), "Offline"},
+        {value(false, 0, true), "Offline"},
+        {value(false, 2, true), "Offline"},
+        {value(false, 2, false), "2 keywords waiting to retry"},
+        {value(false, 1, false), "1 keyword waiting to retry"},
+        {value(false, 0, false), ""},
     };
-    for (const auto& [progress, count, note] : cases) {
-        EXPECT_EQ(refreshCountText(progress), count);
-        EXPECT_EQ(refreshNoteText(progress), note) << count;
+    for (const auto& [progress, note] : cases) {
+        EXPECT_EQ(refreshCountText(progress), "3/122");
+        EXPECT_EQ(refreshNoteText(progress), note) << progress.isRunning << progress.offline << progress.retrying;
     }
 }
 

@@ -12,7 +12,10 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/design/AppIconSource.hpp"
 #include "app/design/AppIconView.hpp"
@@ -93,10 +96,21 @@ std::string pngBytes() {
 }
 
 TEST(Components, IconsLoadOnceFromSafeAddressesAndOtherwiseStayPlaceholders) {
-    auto fetches = std::make_shared<std::atomic<int>>(0);
+    struct Fetched {
+        std::mutex mutex;
+        std::vector<std::string> urls;
+    };
+    auto fetched = std::make_shared<Fetched>();
+    const auto fetchedUrls = [fetched] {
+        std::lock_guard lock(fetched->mutex);
+        return fetched->urls;
+    };
     const std::string png = pngBytes();
-    AppIconSource source([fetches, png](const std::string& url) {
-        ++*fetches;
+    AppIconSource source([fetched, png](const std::string& url) {
+        {
+            std::lock_guard lock(fetched->mutex);
+            fetched->urls.push_back(url);
+        }
         if (url.find("broken") != std::string::npos) throw std::runtime_error("404");
         return png;
     });
@@ -105,15 +119,20 @@ TEST(Components, IconsLoadOnceFromSafeAddressesAndOtherwiseStayPlaceholders) {
     ASSERT_TRUE(waitUntil([&] { return icon.hasImage() && sameAddress.hasImage(); }));
     EXPECT_EQ(source.icon(QStringLiteral("https://icons.example/a.png"))->size(), QSize(128, 85));
 
+    // An older app's http address is read at the same host and path over https.
+    AppIconView olderApp(QStringLiteral("http://icons.example/older/b.png?size=512"), 40, &source);
+    ASSERT_TRUE(waitUntil([&] { return olderApp.hasImage(); }));
+
     AppIconView broken(QStringLiteral("https://icons.example/broken.png"), 40, &source);
     AppIconView local(QStringLiteral("file:///etc/passwd"), 40, &source);
-    AppIconView plainHttp(QStringLiteral("http://icons.example/a.png"), 40, &source);
     AppIconView none(std::nullopt, 40, &source);
-    ASSERT_TRUE(waitUntil([&] { return *fetches == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return fetchedUrls().size() == 3; }));
     testing::drainEvents();
-    for (const AppIconView* view : {&broken, &local, &plainHttp, &none}) EXPECT_FALSE(view->hasImage());
+    for (const AppIconView* view : {&broken, &local, &none}) EXPECT_FALSE(view->hasImage());
     EXPECT_FALSE(source.icon(QStringLiteral("https://icons.example/broken.png")));
-    EXPECT_EQ(*fetches, 2);
+    EXPECT_EQ(fetchedUrls(),
+              (std::vector<std::string>{"https://icons.example/a.png", "https://icons.example/older/b.png?size=512",
+                                        "https://icons.example/broken.png"}));
 }
 
 TEST(Components, FetchedIconsAreReadFromTheDiskCacheByTheNextSource) {

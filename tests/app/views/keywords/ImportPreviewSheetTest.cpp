@@ -5,12 +5,16 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "app/AppStoreWorld.hpp"
+#include "app/design/BusySpinner.hpp"
 #include "app/design/OutcomeLine.hpp"
 #include "app/design/StorefrontComboBox.hpp"
 #include "app/keywords/ImportPreviewModel.hpp"
@@ -108,6 +112,23 @@ TEST_F(ImportPreviewSheetTest, ChoosingAStoreSendsEveryRowThere) {
     EXPECT_FALSE(child<QAbstractButton>(sheet, "importPreviewImport")->isEnabled());
 }
 
+// However many stores a file names, the option shows a few and counts the others.
+TEST_F(ImportPreviewSheetTest, NamesTheFirstStoresOfTheFileAndCountsTheRest) {
+    const auto title = [&](int stores) {
+        std::string text = "keyword,store\n";
+        for (int i = stores; i > 0; --i) text += "photo,s" + std::to_string(10000 + i) + "\n";
+        auto model = preview(file("stores.csv", text));
+        ImportPreviewSheet sheet(*model);
+        return child<StorefrontComboBox>(sheet, "importPreviewStore")->itemText(0).toStdString();
+    };
+    EXPECT_EQ(title(10),
+              "Use stores from the file (S10001, S10002, S10003, S10004, S10005, S10006, S10007, S10008, "
+              "S10009, S10010)");
+    EXPECT_EQ(title(5000),
+              "Use stores from the file (S10001, S10002, S10003, S10004, S10005, S10006, S10007, S10008, "
+              "S10009, S10010 and 4990 more)");
+}
+
 TEST_F(ImportPreviewSheetTest, SaysHowManyLinesWereTooLongToBeKeywords) {
     const std::string tooLong(KeywordCSV::maxTermCharacters + 1, 'x');
     for (const int lines : {0, 1, 12}) {
@@ -127,6 +148,38 @@ TEST_F(ImportPreviewSheetTest, SaysHowManyLinesWereTooLongToBeKeywords) {
                                                   : QStringLiteral("12 lines skipped: too long"));
         }
     }
+}
+
+TEST_F(ImportPreviewSheetTest, AnImportShowsASmallSpinnerAndNoCount) {
+    auto model = preview(file("list.csv", "keyword,store\nphoto,us\nfoto,de\n"));
+    ImportPreviewSheet sheet(*model);
+    sheet.show();
+    auto* spinner = sheet.findChild<BusySpinner*>();
+    ASSERT_TRUE(spinner);
+    EXPECT_FALSE(spinner->isVisible());
+    // The import waits for the writer until the test lets it go.
+    std::promise<void> release;
+    std::promise<void> held;
+    std::thread writer([&] {
+        world.database().write([&](sql::Connection&) {
+            held.set_value();
+            release.get_future().wait();
+        });
+    });
+    held.get_future().wait();
+    child<QAbstractButton>(sheet, "importPreviewImport")->click();
+    ASSERT_TRUE(model->isImporting());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_LE(spinner->sizeHint().height(), 16);
+    EXPECT_TRUE(sheet.findChildren<QProgressBar*>().isEmpty());
+    for (auto* label : sheet.findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("Importing")))
+            << label->text().toStdString();
+    release.set_value();
+    writer.join();
+    ASSERT_TRUE(waitUntil([&] { return !model->isImporting(); }));
+    EXPECT_FALSE(spinner->isVisible());
 }
 
 TEST_F(ImportPreviewSheetTest, ImportsUpToTheThousandthRow) {

@@ -16,6 +16,9 @@
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableView.hpp"
 #include "app/shell/AppEnvironment.hpp"
+#include "kit/ui/KitEnvironment.hpp"
+#include "models/DayKey.hpp"
+#include "store/InsightRepository.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -56,7 +59,7 @@ protected:
 
     testing::AppEnvironmentHarness harness;
     std::unique_ptr<AppEnvironment> environment = harness.make();
-    KeywordsView view{*environment, environment->keywords(), environment->discovery()};
+    KeywordsView view{*environment, environment->keywords(), environment->discovery(), nullptr};
 };
 
 TEST_F(KeywordsViewTest, TheSearchFieldAndTheFiltersNarrowTheTable) {
@@ -184,6 +187,71 @@ TEST_F(KeywordsViewTest, TheRowMenuOffersTheActionsOfTheClickedRows) {
                            "Delete Selected Keywords", "Refresh Popularity & Rank", "Add Tag", "Remove Tag",
                            "Characters in selected keywords: 5"}));
     EXPECT_FALSE(view.table()->makeRowMenu({}, &view));
+}
+
+// Whether every pixel lies between the background and the ink, channel by channel, as a text drawn
+// in the ink alone (its edges blended into the background) leaves it.
+bool drawnInInkAlone(const QImage& image, const QRect& area, const QColor& background, const QColor& ink) {
+    constexpr int kTolerance = 6;
+    const auto between = [](int value, int a, int b) {
+        return value >= std::min(a, b) - kTolerance && value <= std::max(a, b) + kTolerance;
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            if (!between(p.red(), background.red(), ink.red()) || !between(p.green(), background.green(), ink.green()) ||
+                !between(p.blue(), background.blue(), ink.blue()))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The texts of a selected row are drawn in the selection's text colour, in both appearances: the
+// term and its tag, the date, the rank with its move, the opportunity and its class.
+TEST_F(KeywordsViewTest, ASelectedRowDrawsEveryTextInTheSelectionsTextColour) {
+    const auto container = harness.container();
+    const Date now = harness.net.clock->now();
+    const std::string today = DayKey::from(now);
+    const std::int64_t alpha = table().rowAt(table().rowOf(table().rowAt(0).keywordId)).keywordId;
+    container.ranks().upsert({{kApp, alpha, "us", *DayKey::adding(-1, today), 14}, {kApp, alpha, "us", today, 12}});
+    KeywordScore score;
+    score.keywordId = alpha;
+    score.country = "us";
+    score.day = today;
+    score.popularity = 42;
+    score.difficulty = 30;
+    container.scores().upsert(score);
+    AppKeywordInsight insight;
+    insight.appId = kApp;
+    insight.keywordId = alpha;
+    insight.country = "us";
+    insight.day = today;
+    insight.opportunity = 74;
+    insight.classification = OpportunityClassification::sweetSpot;
+    InsightRepository(container.database()).upsert(insight);
+    container.tags().add("travel", {alpha}, kApp, "us", now);
+    ASSERT_TRUE(waitUntil([&] {
+        const int row = table().rowOf(alpha);
+        return row >= 0 && table().rowAt(row).opportunity && !table().rowAt(row).tags.empty();
+    }));
+
+    for (const bool dark : {false, true}) {
+        palvenor::setApplicationAppearance(dark ? palvenor::ColorScheme::dark : palvenor::ColorScheme::light);
+        palvenor::applyEnvironmentPalette(&view);
+        view.table()->selectRow(table().rowOf(alpha));
+        testing::drainEvents();
+        const QImage shown = view.table()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QPalette& palette = view.table()->palette();
+        const QColor selection = palette.color(QPalette::Active, QPalette::Highlight);
+        const QColor ink = palette.color(QPalette::Active, QPalette::HighlightedText);
+        for (const KeywordColumn column :
+             {KeywordColumn::keyword, KeywordColumn::last, KeywordColumn::position, KeywordColumn::opportunity}) {
+            const QRect cell = view.table()->visualRect(table().index(table().rowOf(alpha), int(column)));
+            EXPECT_TRUE(drawnInInkAlone(shown, cell, selection, ink)) << dark << " " << int(column);
+        }
+    }
+    palvenor::setApplicationAppearance(std::nullopt);
 }
 
 }

@@ -59,7 +59,7 @@ protected:
 
     testing::AppStoreWorld world;
     BackgroundJobs jobs;
-    CompetitorViewModel model{world.container(), jobs, world.harness.net.clock};
+    CompetitorViewModel model{world.container(), jobs};
     CompetitorView view{model};
     StoreApp rival;
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTableView>
 #include <QTest>
 
@@ -67,6 +68,43 @@ TEST_F(RatingsViewTest, WithoutAnAppItAsksForAnUpdateItCannotStart) {
               QStringLiteral("Press Update Ratings to collect ratings from every storefront."));
     EXPECT_TRUE(find<QWidget>("ratingsChartEmpty")->isVisible());
     EXPECT_TRUE(h.store.received().empty());
+}
+
+// While ratings are collected the button reads "Updating…" 6 points after a small indeterminate
+// indicator, and the empty table an indeterminate bar over its one line; neither counts.
+TEST_F(RatingsViewTest, WhileCollectingItSaysUpdatingBesideAnIndeterminateIndicator) {
+    constexpr AppID kNeverCollected{8};
+    StoreApp app;
+    app.id = kNeverCollected;
+    app.name = "Eight";
+    container.apps().upsert(app, true, h.clock->now());
+    view.setSelectedApp(kNeverCollected);
+    auto* update = find<QAbstractButton>("ratingsUpdate");
+    auto* indicator = find<QWidget>("ratingsUpdating");
+    // The collection waits on its first storefront until the screen has been looked at.
+    h.store.answer("/lookup", testing::FakeAnswer::stalled());
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return model.isSweeping(); }));
+    h.store.waitForRequests(1);
+    testing::drainEvents();
+    EXPECT_EQ(update->text(), QStringLiteral(u"Updating\u2026"));
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_LE(indicator->height(), 16);
+    EXPECT_EQ(update->geometry().left() - indicator->geometry().right() - 1, 6);
+    auto* panel = find<QWidget>("ratingsCollecting");
+    EXPECT_TRUE(panel->isVisible());
+    QStringList lines;
+    for (const QLabel* label : panel->findChildren<QLabel*>()) lines.append(label->text());
+    EXPECT_EQ(lines, QStringList{QStringLiteral(u"Collecting ratings from every storefront\u2026")});
+    const auto* bar = panel->findChild<QProgressBar*>();
+    EXPECT_EQ(std::pair(bar->minimum(), bar->maximum()), std::pair(0, 0));
+
+    h.store.release();
+    ASSERT_TRUE(waitUntil([&] { return !model.isSweeping(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(update->text(), QStringLiteral("Update Ratings"));
+    EXPECT_TRUE(update->isEnabled());
+    EXPECT_FALSE(indicator->isVisible());
 }
 
 TEST_F(RatingsViewTest, ShowsTheStorefrontsChartsOneAndFilters) {

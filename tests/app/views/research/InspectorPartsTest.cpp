@@ -20,6 +20,7 @@
 #include "app/research/DifficultyBreakdownView.hpp"
 #include "app/research/PopularityHistoryView.hpp"
 #include "app/research/PositionChartView.hpp"
+#include "kit/ui/KitLabel.hpp"
 #include "models/DayKey.hpp"
 #include "support/ResearchWorld.hpp"
 
@@ -175,6 +176,33 @@ TEST(CompetitorListViewTest, RanksEveryAppMarksTheHighlightedOneAndTitleMatches)
     EXPECT_TRUE(none.findChildren<Chip*>(QStringLiteral("competitorYou")).isEmpty());
     CompetitorListView empty({}, "photo", std::nullopt, nullptr);
     EXPECT_EQ(empty.findChild<QLabel*>()->text(), QStringLiteral("Appears after the next refresh."));
+}
+
+// A name or developer wider than the inspector's column ends in an ellipsis, never in half a letter;
+// a screen reader still reads it whole.
+TEST(CompetitorListViewTest, LongNamesAreCutWithAnEllipsis) {
+    Competitor app;
+    app.id = AppID{1};
+    app.name = "PixelCraft: Extraordinarily Long Photo Editing Studio Pro for Everyone";
+    app.developerName = "Northwind Photographic Software Laboratories Incorporated";
+    CompetitorListView list({app}, "photo", AppID{1}, nullptr);
+    list.resize(300, list.sizeHint().height());
+    list.show();
+    testing::drainEvents();
+    const auto labels = list.findChildren<palvenor::KitLabel*>();
+    int cut = 0;
+    for (const palvenor::KitLabel* label : labels) {
+        const QString text = label->text();
+        if (label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width()) continue;
+        ++cut;
+        const QString shown = label->shownText();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << text.toStdString();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width()) << text.toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<palvenor::KitLabel*>(label))
+                      ->text(QAccessible::Name),
+                  text);
+    }
+    EXPECT_EQ(cut, 2);
 }
 
 TEST(DifficultyBreakdownViewTest, SevenFactorsThenTheFlags) {

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/design/Card.hpp"
+#include "app/design/SelectableText.hpp"
 #include "app/design/StatTile.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
 #include "app/research/KeywordInspectorViewModel.hpp"
@@ -74,7 +75,9 @@ TEST_F(KeywordInspectorViewTest, WithoutAKeywordShowsThePlaceholder) {
 TEST_F(KeywordInspectorViewTest, ShowsTheLoadedKeywordWithItsTilesAndCards) {
     showSelected();
     EXPECT_EQ(view.findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("inspectorContent"));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
+    const auto* term = find<SelectableText>(QStringLiteral("inspectorTerm"));
+    EXPECT_EQ(term->text(), QStringLiteral("photo editor"));
+    EXPECT_EQ(term->accessibleName(), term->text());
     EXPECT_EQ(tileValue("Rank"), QStringLiteral("#5"));
     EXPECT_EQ(tileValue("Opportunity"), QStringLiteral("64"));
     EXPECT_EQ(tileValue("Popularity"), QStringLiteral("\u224842"));
@@ -95,7 +98,7 @@ TEST_F(KeywordInspectorViewTest, AViewMadeOverALoadedModelShowsItsKeyword) {
     KeywordInspectorView late{model, apple, nullptr};
     testing::drainEvents();
     ASSERT_EQ(late.findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("inspectorContent"));
-    EXPECT_EQ(late.findChild<QLabel*>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
+    EXPECT_EQ(late.findChild<SelectableText*>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
     for (const char* title : {"Opportunity", "Popularity", "Difficulty"}) {
         const QString name = QStringLiteral("inspectorTile") + QLatin1String(title);
         EXPECT_EQ(late.findChild<StatTile*>(name)->valueView()->text(), tileValue(title)) << title;
@@ -120,10 +123,10 @@ TEST_F(KeywordInspectorViewTest, WithoutScoreOrInsightTheirCardsStayAwayAndTheTi
     EXPECT_FALSE(find<NotesField>(QStringLiteral("inspectorNotes"))->isVisible());
 }
 
-// The window's default inspector column: every card fits its width, so nothing scrolls sideways
-// and no widget is squeezed below what it needs to show its text.
-TEST_F(KeywordInspectorViewTest, EveryCardFitsTheDefaultColumn) {
-    view.resize(300, 1400);
+// The inspector column at its narrowest: every card fits its width, so nothing scrolls sideways and
+// no widget is squeezed below what it needs to show its text.
+TEST_F(KeywordInspectorViewTest, EveryCardFitsTheNarrowestColumn) {
+    view.resize(340, 1400);
     showSelected();
     auto* scroll = find<QScrollArea>(QStringLiteral("inspectorContent"));
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);

@@ -1,7 +1,7 @@
 // What a new user meets in the first hour, through the real main window over the fake store in
 // virtual time: notes that stay with their app, suggestion ticks that stay with their list, a
-// failed read retried at its time, app icons drawn, and a competitor analysis that finds the
-// phrases of a competitor's subtitle.
+// failed read retried at its time, app icons drawn, and a newly added competitor whose subtitle
+// gives the analysis its phrases and the metadata check no change.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "app/AppStoreWorld.hpp"
 #include "app/keywords/KeywordSort.hpp"
 #include "app/library/CompetitorTableModel.hpp"
+#include "app/library/CompetitorViewModel.hpp"
 #include "app/library/SidebarListView.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "app/pickers/KeywordPickerTableModel.hpp"
@@ -40,6 +41,7 @@ using testing::waitUntil;
 constexpr std::int64_t kLumo = 1001;
 constexpr std::int64_t kPix = 1002;
 constexpr std::int64_t kRival = 2001;
+constexpr std::int64_t kSnap = 200'001;
 
 // Rests until the fake clock passes the end of the wait, so the refresh loop wakes when the test
 // moves the clock, or when its task is cancelled.
@@ -215,12 +217,13 @@ TEST_F(FirstHourInWindowTest, TheSidebarDrawsTheAppsIcon) {
     EXPECT_EQ(world.store().received(world.artworkPath(kLumo)).size(), 1u);
 }
 
-TEST_F(FirstHourInWindowTest, ACompetitorsAnalysisFindsThePhrasesOfItsSubtitle) {
-    // Added without a subtitle (a lookup has none); its App Store page has one.
-    world.addApp(kRival, "Snap Collage", false);
-    world.appPage(kRival, "Snap Collage", "Photo grid maker");
-    world.searchResults("photo grid maker", placed(30, {{kRival, 2}, {kLumo, 4}}));
-    world.searchResults("grid maker", placed(30, {{kRival, 10}, {kLumo, 21}}));
+TEST_F(FirstHourInWindowTest, AnAddedCompetitorsSubtitleGivesItsPhrasesAndIsNoChange) {
+    // Added as the add-app sheet adds it: a lookup, which has no subtitle, and its App Store page.
+    world.storeName(kSnap, "Snap Collage");
+    world.appPage(kSnap, "Snap Collage", "Photo grid maker");
+    world.container().trackingService().addApp(std::to_string(kSnap), "us", false, std::nullopt);
+    world.searchResults("photo grid maker", placed(30, {{kSnap, 2}, {kLumo, 4}}));
+    world.searchResults("grid maker", placed(30, {{kSnap, 10}, {kLumo, 21}}));
     world.track(kLumo, {"photo"}, "us");
     // Stored behind the library's back: the start-up read may have been taken before it.
     bool reloaded = false;
@@ -243,6 +246,19 @@ TEST_F(FirstHourInWindowTest, ACompetitorsAnalysisFindsThePhrasesOfItsSubtitle) 
         terms << QString::fromStdString(row.term);
     }
     EXPECT_TRUE(terms.contains(QStringLiteral("photo grid maker"))) << terms.join(u'|').toStdString();
+
+    // The check finds the one change there is: Pix was renamed, the competitor's subtitle was not.
+    StoreApp pix;
+    pix.id = AppID{kPix};
+    pix.name = "Pix";
+    world.container().apps().saveMetaSnap(pix, "us", DayKey::from(world.now()));
+    world.storeName(kPix, "Pix Pro");
+    find<QAbstractButton>("competitorCheckMetadata")->click();
+    const CompetitorViewModel& model = env->competitor();
+    ASSERT_TRUE(waitUntil([&] { return !model.metadataChanges().empty(); }));
+    ASSERT_EQ(model.metadataChanges().size(), 1u);
+    EXPECT_EQ(model.metadataChanges()[0].appId, AppID{kPix});
+    EXPECT_EQ(model.metadataChanges()[0].field, MetadataChange::Field::title);
 }
 
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/AppEnvironmentHarness.hpp"
+#include "app/design/SelectableText.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -76,7 +77,7 @@ TEST_F(FocusChainTest, TabReachesTheInspectorFromTheSidebarAndShiftTabComesBack)
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(waitUntil([&] { return table->model()->rowCount() == 1; }));
     table->selectRow(0);
-    ASSERT_TRUE(waitUntil([&] { return find<QLabel>("inspectorTerm")->text() == QStringLiteral("grid art"); }));
+    ASSERT_TRUE(waitUntil([&] { return find<SelectableText>("inspectorTerm")->text() == QStringLiteral("grid art"); }));
 
     QWidget* sidebar = find("sidebarList");
     QWidget* search = find("keywordSearch");

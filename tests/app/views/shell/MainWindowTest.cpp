@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -191,7 +192,7 @@ TEST_F(MainWindowTest, TheKitKnowsTheProgramAndItsAboutViewShowsTheVersion) {
     ASSERT_TRUE(about->acknowledgementsLink());
     about->acknowledgementsLink()->click();
     ASSERT_TRUE(about->acknowledgementsView());
-    const QString notices = about->acknowledgementsView()->toPlainText();
+    const QString notices = about->acknowledgementsView()->textView()->toPlainText();
     for (const char* named : {"stopword", "Adwaita icon theme", "Attribution-ShareAlike 3.0 United States", "Inter",
                               "SIL OPEN FONT LICENSE Version 1.1", "JSON for Modern C++", "The MIT License"}) {
         EXPECT_TRUE(notices.contains(QLatin1String(named))) << named;

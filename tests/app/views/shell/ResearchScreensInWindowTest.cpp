@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/design/SelectableText.hpp"
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
@@ -98,7 +99,7 @@ TEST_F(ResearchScreensInWindowTest, TheInspectorColumnShowsTheKeywordChosenInThe
     ASSERT_TRUE(waitUntil([&] { return table->model()->rowCount() == 1; }));
     table->selectRow(0);
     EXPECT_EQ(env->selectedKeywordId(), keyword);
-    ASSERT_TRUE(waitUntil([&] { return find<QLabel>("inspectorTerm")->text() == QStringLiteral("grid art"); }));
+    ASSERT_TRUE(waitUntil([&] { return find<SelectableText>("inspectorTerm")->text() == QStringLiteral("grid art"); }));
     EXPECT_EQ(currentPage("keywordInspector"), QStringLiteral("inspectorContent"));
     ASSERT_TRUE(waitUntil(
         [&] { return find<QPlainTextEdit>("inspectorNotes")->toPlainText() == QStringLiteral("Spring campaign"); }));

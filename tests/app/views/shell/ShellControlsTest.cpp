@@ -51,25 +51,35 @@ TEST(RefreshStatusViewTest, TheCountsCapsuleIsShownWhole) {
     }
 }
 
-TEST(RefreshStatusViewTest, BesideTheButtonItSaysWhatHoldsRankingsBack) {
+TEST(RefreshStatusViewTest, BesideTheButtonOrTheCountItSaysWhatHoldsRankingsBack) {
     testing::AppEnvironmentHarness harness;
     const auto env = harness.make();
     RefreshStatusView view(*env);
     view.show();
     EXPECT_FALSE(view.noteLabel()->isVisible());
 
-    RefreshProgress offline{122, 0, 0, std::nullopt, true};
+    // A pass that reaches no server keeps counting, and says why beside the count.
+    RefreshProgress offline{122, 5, 0, std::nullopt, true};
     offline.offline = true;
     env->applyProgress(offline);
-    EXPECT_EQ(view.countLabel()->text(), QStringLiteral("Offline"));
+    QApplication::processEvents();
+    EXPECT_TRUE(view.countCapsule()->isVisible());
+    EXPECT_EQ(view.countLabel()->text(), QStringLiteral("5/122"));
+    EXPECT_TRUE(view.noteLabel()->isVisible());
+    EXPECT_EQ(view.noteLabel()->text(), QStringLiteral("Offline"));
+    EXPECT_FALSE(view.noteLabel()->geometry().intersects(view.countCapsule()->parentWidget()->geometry()));
+    EXPECT_TRUE(view.rect().contains(view.noteLabel()->geometry()));
 
     RefreshProgress waiting{2, 0, 0, std::nullopt, false};
     waiting.retrying = 2;
     env->applyProgress(waiting);
+    QApplication::processEvents();
     EXPECT_TRUE(view.button()->isVisible());
     EXPECT_TRUE(view.noteLabel()->isVisible());
     EXPECT_EQ(view.noteLabel()->text(), QStringLiteral("2 keywords waiting to retry"));
     EXPECT_EQ(view.noteLabel()->accessibleName(), view.noteLabel()->text());
+    EXPECT_GE(view.noteLabel()->width(), view.noteLabel()->sizeHint().width());
+    EXPECT_FALSE(view.noteLabel()->geometry().intersects(view.button()->parentWidget()->geometry()));
 
     env->applyProgress({2, 0, 0, std::nullopt, true});
     env->applyProgress({2, 2, 0, std::nullopt, false});

@@ -1,6 +1,6 @@
 // Every key the window offers, pressed as a user presses it: the program's own (Ctrl+U, Ctrl+L,
-// Ctrl+R, Ctrl+K, Ctrl+Shift+N, Ctrl+,) and the desktop's (F5, F1, Ctrl+F, Ctrl+1 to Ctrl+5,
-// Escape and Ctrl+W in secondary windows).
+// Ctrl+R, Ctrl+K, Ctrl+Shift+N, Ctrl+,) and the desktop's (F5, F1, Ctrl+F, Escape and Ctrl+W in
+// secondary windows), and none beyond them.
 
 #include <gtest/gtest.h>
 
@@ -86,15 +86,11 @@ TEST_F(WindowKeysTest, CtrlKAddsKeywordsAndCtrlFGoesToTheTablesSearch) {
     EXPECT_TRUE(waitUntil([&] { return keywords->addKeywordsSheet() != nullptr; }));
 }
 
-TEST_F(WindowKeysTest, CtrlAndADigitPickTheSectionsInTheirOrder) {
-    const std::pair<Qt::Key, const char*> sections[] = {{Qt::Key_2, "explorerSection"},
-                                                        {Qt::Key_3, "optimizerSection"},
-                                                        {Qt::Key_4, "ratingsSection"},
-                                                        {Qt::Key_5, "competitorsSection"},
-                                                        {Qt::Key_1, "keywordsSection"}};
-    for (const auto& [digit, name] : sections) {
+// Sections are picked in the toolbar's section picker; no key picks them.
+TEST_F(WindowKeysTest, CtrlAndADigitLeaveTheSectionAsItIs) {
+    for (const Qt::Key digit : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5}) {
         press(Qt::CTRL | digit, &window);
-        EXPECT_EQ(section(), QString::fromLatin1(name));
+        EXPECT_EQ(section(), QStringLiteral("keywordsSection")) << QKeySequence(digit).toString().toStdString();
     }
 }
 
