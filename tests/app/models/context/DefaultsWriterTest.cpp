@@ -27,7 +27,9 @@ TEST_F(DefaultsWriterTest, TheLastValueOfEachKeyReachesTheFileAndNoValueRemovesI
         writer.write({{QStringLiteral("app"), value}, {QStringLiteral("gone"), std::nullopt}});
     }
     writer.write({{QStringLiteral("country"), QStringLiteral("de")}});
-    ASSERT_TRUE(waitUntil([&] { return defaults.string(QStringLiteral("country")).has_value(); }));
+    // One batch writes its keys in turn, so no single key tells that the batch is done.
+    ASSERT_TRUE(waitUntil([&] { return jobs.unfinished() == 0; }));
+    EXPECT_EQ(defaults.string(QStringLiteral("country")), QStringLiteral("de"));
     EXPECT_EQ(defaults.integer(QStringLiteral("app")), 20);
     EXPECT_FALSE(defaults.contains(QStringLiteral("gone")));
 }
