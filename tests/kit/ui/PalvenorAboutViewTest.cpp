@@ -8,6 +8,7 @@
 #include "kit/ui/PalvenorWorkspace.hpp"
 
 #include "KitTestSupport.hpp"
+#include "ThemeAppearances.hpp"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -92,18 +93,11 @@ TEST_F(PalvenorAboutViewTest, EveryLinkReadsOnTheWindowUnderEveryTheme) {
     PalvenorAboutView view("Kestravo", "Rank tracking");
     QList<PalvenorLinkButton*> links = view.helpLinks();
     links << view.websiteLink() << view.acknowledgementsLink();
-    for (const PalvenorTheme& theme : PalvenorTheme::catalog()) {
-        for (const bool dark : {false, true}) {
-            if (!(dark ? theme.dark() : theme.light())) continue;
-            KitEnvironment environment;
-            environment.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
-            environment.themeID = theme.id();
-            themeAccentModifier(theme)(environment);
-            const QColor window = kitPalette(environment).color(QPalette::Window);
-            for (const PalvenorLinkButton* link : links) {
-                EXPECT_GE(contrastRatio(link->color().resolve(environment), window), kReadableContrast)
-                    << theme.id().toStdString() << (dark ? " dark " : " light ") << link->text().toStdString();
-            }
+    for (const KitEnvironment& environment : testing::everyThemeAppearance()) {
+        const QColor window = kitPalette(environment).color(QPalette::Window);
+        for (const PalvenorLinkButton* link : links) {
+            EXPECT_GE(contrastRatio(link->color().resolve(environment), window), kReadableContrast)
+                << testing::describe(environment) << " " << link->text().toStdString();
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "kit/ui/PalvenorAppearanceSettings.hpp"
 
 #include "KitTestSupport.hpp"
+#include "ThemeAppearances.hpp"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -72,18 +73,13 @@ TEST(PalvenorThemedViews, OutsideAnyThemedWindowTheDefaultThemeHolds) {
 // Selected rows and text: white on the accent, the accent darkened in its own hue where white
 // would not read on it (the default blue, Nord's frost, Rosé Pine's iris).
 TEST(PalvenorThemedViews, TheSelectionsTextReadsOnItUnderEveryTheme) {
-    for (const PalvenorTheme& theme : PalvenorTheme::catalog()) {
-        for (const bool dark : {false, true}) {
-            if (!(dark ? theme.dark() : theme.light())) continue;
-            KitEnvironment environment = environmentWith(theme.id(), dark);
-            themeAccentModifier(theme)(environment);
-            const QPalette palette = kitPalette(environment);
-            const QColor selection = palette.color(QPalette::Highlight);
-            const QColor accent = PalvenorThemeColor::accent.resolve(environment);
-            EXPECT_GE(contrastRatio(palette.color(QPalette::HighlightedText), selection), kReadableContrast)
-                << theme.id().toStdString() << dark;
-            EXPECT_NEAR(selection.hslHueF(), accent.hslHueF(), 0.01) << theme.id().toStdString() << dark;
-        }
+    for (const KitEnvironment& environment : testing::everyThemeAppearance()) {
+        const QPalette palette = kitPalette(environment);
+        const QColor selection = palette.color(QPalette::Highlight);
+        const QColor accent = PalvenorThemeColor::accent.resolve(environment);
+        EXPECT_GE(contrastRatio(palette.color(QPalette::HighlightedText), selection), kReadableContrast)
+            << testing::describe(environment);
+        EXPECT_NEAR(selection.hslHueF(), accent.hslHueF(), 0.01) << testing::describe(environment);
     }
 }
 

@@ -6,45 +6,28 @@
 
 #include <QPalette>
 
-#include <vector>
-
 #include "app/design/CellInk.hpp"
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
 #include "kit/ui/PalvenorColor.hpp"
 #include "kit/ui/PalvenorThemedViews.hpp"
+#include "kit/ui/ThemeAppearances.hpp"
 
 namespace kestravo {
 namespace {
 
 using namespace palvenor;
 
-// The environments a themed window gives its rows: each theme in each appearance it offers.
-std::vector<KitEnvironment> everyAppearance() {
-    std::vector<KitEnvironment> environments;
-    for (const PalvenorTheme& theme : PalvenorTheme::catalog()) {
-        for (const bool dark : {false, true}) {
-            if (!(dark ? theme.dark() : theme.light())) continue;
-            KitEnvironment environment;
-            environment.colorScheme = dark ? ColorScheme::dark : ColorScheme::light;
-            environment.themeID = theme.id();
-            themeAccentModifier(theme)(environment);
-            environments.push_back(environment);
-        }
-    }
-    return environments;
-}
-
 constexpr CellColor kEveryCellColor[] = {CellColor::primary, CellColor::secondary, CellColor::tertiary,
                                          CellColor::quaternary, CellColor::red, CellColor::yellow,
                                          CellColor::green, CellColor::blue, CellColor::orange, CellColor::purple};
 
 TEST(SelectedRowInk, EveryTextOnTheSelectionReads) {
-    for (const KitEnvironment& environment : everyAppearance()) {
+    for (const KitEnvironment& environment : palvenor::testing::everyThemeAppearance()) {
         const QPalette palette = kitPalette(environment);
         const QColor selection = palette.color(QPalette::Highlight);
         const CellInk ink(environment, palette.color(QPalette::HighlightedText));
-        const std::string where = environment.themeID.toStdString() + (environment.dark() ? " dark" : " light");
+        const std::string where = palvenor::testing::describe(environment);
         // The terms, notes, dates, figures, marks of origin, moves and stand-ins; the seal.
         for (const CellColor color : kEveryCellColor) {
             EXPECT_GE(contrastRatio(ink.text(color), selection), kReadableContrast) << where << " " << int(color);
