@@ -215,21 +215,14 @@ TEST_F(KeywordsViewTest, ASelectedRowDrawsEveryTextInTheSelectionsTextColour) {
     const std::string today = DayKey::from(now);
     const std::int64_t alpha = table().rowAt(table().rowOf(table().rowAt(0).keywordId)).keywordId;
     container.ranks().upsert({{kApp, alpha, "us", *DayKey::adding(-1, today), 14}, {kApp, alpha, "us", today, 12}});
-    KeywordScore score;
-    score.keywordId = alpha;
-    score.country = "us";
-    score.day = today;
-    score.popularity = 42;
-    score.difficulty = 30;
-    container.scores().upsert(score);
-    AppKeywordInsight insight;
-    insight.appId = kApp;
-    insight.keywordId = alpha;
-    insight.country = "us";
-    insight.day = today;
-    insight.opportunity = 74;
-    insight.classification = OpportunityClassification::sweetSpot;
-    InsightRepository(container.database()).upsert(insight);
+    container.scores().upsert({.keywordId = alpha, .country = "us", .day = today, .popularity = 42, .difficulty = 30});
+    InsightRepository(container.database())
+        .upsert({.appId = kApp,
+                 .keywordId = alpha,
+                 .country = "us",
+                 .day = today,
+                 .opportunity = 74,
+                 .classification = OpportunityClassification::sweetSpot});
     container.tags().add("travel", {alpha}, kApp, "us", now);
     ASSERT_TRUE(waitUntil([&] {
         const int row = table().rowOf(alpha);

@@ -93,21 +93,15 @@ protected:
         container.reads().upsert(RankedSearch("grid art", "us", now(), {apps[0].id, apps[1].id, apps[2].id}, apps,
                                               240, SearchSource::itunes),
                                  keywordId);
-        KeywordScore score;
-        score.keywordId = keywordId;
-        score.country = "us";
-        score.day = today;
-        score.popularity = 42;
-        score.difficulty = 30;
-        container.scores().upsert(score);
-        AppKeywordInsight insight;
-        insight.appId = kApp;
-        insight.keywordId = keywordId;
-        insight.country = "us";
-        insight.day = today;
-        insight.opportunity = 60;
-        insight.classification = OpportunityClassification::goodTarget;
-        InsightRepository(container.database()).upsert(insight);
+        container.scores().upsert(
+            {.keywordId = keywordId, .country = "us", .day = today, .popularity = 42, .difficulty = 30});
+        InsightRepository(container.database())
+            .upsert({.appId = kApp,
+                     .keywordId = keywordId,
+                     .country = "us",
+                     .day = today,
+                     .opportunity = 60,
+                     .classification = OpportunityClassification::goodTarget});
 
         window.resize(1280, 800);
         window.show();
