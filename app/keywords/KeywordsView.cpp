@@ -255,6 +255,7 @@ void KeywordsView::showRows() {
     // The tiles first: while their page is still hidden, a change of theirs lays nothing out, and
     // showing the page lays it out once.
     summary_->setRows(rows);
+    summary_->setVisible(!rows.empty());
     // While the first rows are read, the table stands empty: there may well be keywords.
     if (rows.empty() && screen_->keywords().isLoaded()) {
         stack_->setCurrentWidget(emptyView());

@@ -110,7 +110,8 @@ TEST_F(KeywordsViewTest, ASearchKeepingScatteredRowsKeepsTheScreensSelectionAndT
     EXPECT_TRUE(rows.viewport()->rect().intersects(rows.visualRect(rows.currentIndex())));
 }
 
-// "No keywords yet" is for an app that has none, not for one whose keywords are still being read.
+// "No keywords yet" is for an app that has none, not for one whose keywords are still being read;
+// meanwhile the table stands empty, without the summary of rows not yet read.
 TEST_F(KeywordsViewTest, TheEmptyStateWaitsUntilTheRowsHaveBeenRead) {
     const auto shows = [&](const char* name) {
         auto* widget = find<QWidget>(&view, name);
@@ -124,6 +125,7 @@ TEST_F(KeywordsViewTest, TheEmptyStateWaitsUntilTheRowsHaveBeenRead) {
     ASSERT_FALSE(environment->keywords().isLoaded());
     EXPECT_FALSE(shows("keywordsEmpty"));
     EXPECT_TRUE(view.table()->isVisible());
+    EXPECT_FALSE(shows("keywordSummary")) << "no tiles of zeros while the rows are read";
     EXPECT_TRUE(waitUntil([&] { return shows("keywordsEmpty"); }));
     EXPECT_FALSE(view.table()->isVisible());
 }
