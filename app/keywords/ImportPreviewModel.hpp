@@ -58,8 +58,6 @@ public:
     bool hasNotesOrTags() const { return keywords_->hasNotesOrTags; }
     // "1250 keywords in list.csv. Only the first 1000 will be imported."
     std::string summary() const;
-    // Rows of the file left out because a cell is too long.
-    std::size_t tooLong() const { return keywords_->tooLong; }
     // "12 lines skipped: too long"; none when nothing was.
     std::optional<std::string> skippedText() const;
     // The store a row goes to as the table shows it, upper-cased.

@@ -81,7 +81,6 @@ KeywordsView::KeywordsView(AppContext& context, KeywordsViewModel& keywords, Dis
         connect(&context_, signal, this, &KeywordsView::reloadIfKeyChanged);
         connect(&context_, signal, this, &KeywordsView::showToolbarState);
     }
-    connect(&context_, &AppContext::trendDaysChanged, table_->viewport(), qOverload<>(&QWidget::update));
     connect(&discovery, &DiscoveryViewModel::foundChanged, this, &KeywordsView::showSuggestionsTitle);
     connect(&discovery, &DiscoveryViewModel::progressChanged, this, &KeywordsView::showSuggestionsTitle);
     showMessage();

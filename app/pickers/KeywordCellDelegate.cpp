@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "app/design/CellInk.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/RankBadge.hpp"
 #include "app/design/ScoreBadge.hpp"
@@ -31,7 +32,6 @@ KeywordCellDelegate::KeywordCellDelegate(Cell cell, QObject* parent) : RowDelega
 void KeywordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     paintRowBackground(painter, option, index);
     const CellInk ink = CellInk::of(option);
-    const bool dark = ink.environment().dark();
     const QRectF cell = QRectF(option.rect).adjusted(kInset, 0, -kInset, 0);
     const QVariant value = index.data(KeywordCellRole::value);
     const std::optional<std::int64_t> number =
@@ -57,7 +57,7 @@ void KeywordCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             QFont font = body;
             font.setWeight(number && *number <= 10 ? QFont::DemiBold : QFont::Normal);
             paintText(*painter, cell, QString::fromStdString(positionText(number)), font,
-                      ink.text(systemColor(number ? SystemColor::label : SystemColor::tertiaryLabel, dark)));
+                      ink.text(number ? CellColor::primary : CellColor::tertiary));
             break;
         }
     }
