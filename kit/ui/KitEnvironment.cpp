@@ -154,10 +154,11 @@ QPalette kitPalette(const KitEnvironment& environment) {
 }
 
 QColor themeTextShade(const QColor& color, const KitEnvironment& environment) {
-    const QPalette palette = kitPalette(environment);
+    using Token = PalvenorThemeColor::Token;
+    const PalvenorPalette palette = environment.palette();
     QColor shade = color;
-    for (const auto role : {QPalette::Window, QPalette::AlternateBase, QPalette::Button, QPalette::Base}) {
-        shade = readableOn(shade, palette.color(role));
+    for (const auto token : {Token::background, Token::sidebar, Token::surface, Token::elevated}) {
+        shade = readableOn(shade, palette.color(token, environment.dark()));
     }
     return shade;
 }

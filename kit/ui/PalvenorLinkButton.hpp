@@ -8,8 +8,9 @@
 namespace palvenor {
 
 // A text link: its title drawn in a colour from the environment (unless told otherwise the accent,
-// in the shade that reads on the theme's surfaces), opening its address through the workspace when clicked. A link without an address
-// is an action: a click only emits `clicked`. Disabled, it is drawn faded.
+// in the shade that reads on the theme's surfaces), opening its address through the workspace
+// when clicked. A link without an address is an action: a click only emits `clicked`. Disabled,
+// it is drawn faded.
 class PalvenorLinkButton : public QAbstractButton {
     Q_OBJECT
 
