@@ -1,6 +1,7 @@
 #pragma once
 
-// What the engine's benchmarks share: fresh database files and a limiter that never spaces.
+// What the benchmarks share: fresh database files, the process's memory and a limiter that never
+// spaces.
 
 #include <unistd.h>
 
@@ -24,27 +25,31 @@ inline std::filesystem::path freshFile(const std::string& benchmark, const std::
     return file;
 }
 
+// The kilobytes of one field of the process's status ("VmRSS:"); 0 when it is missing.
+inline long statusKilobytes(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    long kilobytes = 0;
+    while (status >> word) {
+        if (word == name && status >> kilobytes) break;
+    }
+    return kilobytes;
+}
+
+// The memory the process holds in RAM now.
+inline double residentMegabytes() { return static_cast<double>(statusKilobytes("VmRSS:")) / 1024.0; }
+
 // The most memory the process holds in RAM while one measured step runs, above what it held when
 // the step began. Linux keeps the high-water mark; writing 5 to clear_refs lowers it to now.
 class PeakResident {
 public:
     PeakResident() {
         std::ofstream("/proc/self/clear_refs") << "5";
-        start_ = field("VmRSS:");
+        start_ = statusKilobytes("VmRSS:");
     }
-    double megabytes() const { return static_cast<double>(field("VmHWM:") - start_) / 1024.0; }
+    double megabytes() const { return static_cast<double>(statusKilobytes("VmHWM:") - start_) / 1024.0; }
 
 private:
-    static long field(const std::string& name) {
-        std::ifstream status("/proc/self/status");
-        std::string word;
-        long kilobytes = 0;
-        while (status >> word) {
-            if (word == name && status >> kilobytes) break;
-        }
-        return kilobytes;
-    }
-
     long start_;
 };
 

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -27,8 +26,10 @@
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SampleData.hpp"
 #include "bench/AppBenchLibrary.hpp"
+#include "bench/BenchSupport.hpp"
 #include "bench/StallProbe.hpp"
 #include "kit/ui/PalvenorThemeStore.hpp"
+#include "support/InMemorySecretStore.hpp"
 #include "support/WaitUntil.hpp"
 
 extern char** environ;
@@ -46,22 +47,6 @@ constexpr std::string_view kFlag = "--window-run";
 // The word typed into the search, then erased: its first key keeps a third of the rows, the second
 // a sixth.
 constexpr std::string_view kTypedWord = "photo";
-
-class NoSecrets final : public SecretStore {
-public:
-    std::optional<std::string> get(std::string_view) const override { return std::nullopt; }
-    void set(std::string_view, std::string_view) override {}
-    void remove(std::string_view) override {}
-};
-
-// Resident memory of the process, in megabytes.
-double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
 
 double elapsedMs(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
 
@@ -139,7 +124,7 @@ AppEnvironmentSetup windowSetup(const QTemporaryDir& settings) {
     AppEnvironmentSetup setup;
     setup.defaults = UserDefaults(settings.filePath(QStringLiteral("Kestravo.conf")));
     setup.defaults.set(AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue));
-    setup.secrets = std::make_shared<NoSecrets>();
+    setup.secrets = std::make_shared<testing::InMemorySecretStore>();
     setup.endpoints = offlineEndpoints();
     setup.iconCache = libraryIcons();
     return setup;

@@ -21,6 +21,7 @@
 #include "app/library/AppSearchViewModel.hpp"
 #include "app/platform/AtomicFile.hpp"
 #include "bench/BenchSupport.hpp"
+#include "bench/ImportLimitText.hpp"
 #include "sources/CurlTransport.hpp"
 #include "store/AppRepository.hpp"
 #include "support/StoreFormats.hpp"
@@ -89,18 +90,10 @@ void BM_ImportAThousandRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportAThousandRows)->Unit(benchmark::kMillisecond);
 
-// A file at the import limit: `header`, then `piece` over and over, each copy given its number
-// in place of a '#'.
+// A file at the import limit (bench::importLimitText).
 std::filesystem::path limitFile(const std::string& name, std::string_view header, std::string_view piece) {
     const auto path = bench::freshFile("keywords", name + ".csv");
-    std::string text(header);
-    for (std::size_t i = 0;; ++i) {
-        std::string next(piece);
-        if (const auto at = next.find('#'); at != std::string::npos) next.replace(at, 1, std::to_string(i));
-        if (text.size() + next.size() > static_cast<std::size_t>(KeywordCSV::maxImportBytes)) break;
-        text += next;
-    }
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream(path, std::ios::binary) << bench::importLimitText(header, piece);
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "bench/ImportLimitText.hpp"
 #include "models/KeywordCSV.hpp"
 #include "models/KeywordNormalizer.hpp"
 
@@ -52,22 +53,9 @@ void readAndParseFile(benchmark::State& state, const std::string& file) {
 
 void readAndParse(benchmark::State& state, int everyNth) { readAndParseFile(state, keywordFile(everyNth)); }
 
-// A file at the import limit made of `piece` over and over, `piece` given its number when it
-// has a place for one.
-std::string filled(std::string_view piece) {
-    std::string text;
-    for (std::size_t i = 0;; ++i) {
-        std::string next(piece);
-        if (const auto at = next.find('#'); at != std::string::npos) next.replace(at, 1, std::to_string(i));
-        if (text.size() + next.size() > static_cast<std::size_t>(KeywordCSV::maxImportBytes)) break;
-        text += next;
-    }
-    return text;
-}
-
 // Files that cost the most per byte; measure one at a time for its peak memory:
 //   /usr/bin/time -v build/bench/models_bench --benchmark_filter=worstCase/commas
-void worstCase(benchmark::State& state, std::string_view piece) { readAndParseFile(state, filled(piece)); }
+void worstCase(benchmark::State& state, std::string_view piece) { readAndParseFile(state, bench::importLimitText({}, piece)); }
 
 } // namespace
 

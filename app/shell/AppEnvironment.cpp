@@ -235,7 +235,7 @@ void AppEnvironment::startBackgroundWork() {
     afterKeywordRows(backgroundWaits_, [this, round = ++backgroundRound_] {
         // The rows' paint is queued now, with the low priority of paints: this comes after it.
         postAfterPaints(this, [this, round] {
-            if (backgroundStarted_ && round == backgroundRound_) startLoopAndMaintenance();
+            if (round == backgroundRound_) startLoopAndMaintenance();
         });
     });
     progress_.follow(scheduler_->progressStream(), [this](RefreshProgress value) { applyProgress(value); });
@@ -255,10 +255,6 @@ void AppEnvironment::stopBackgroundWork() {
 
 void AppEnvironment::startLoopAndMaintenance() {
     scheduler_->start();
-    startMaintenance();
-}
-
-void AppEnvironment::startMaintenance() {
     jobs().run([scoring = container().scoring()] {
         lowerThisThreadsPriority();
         scoring.rescoreOutdated();

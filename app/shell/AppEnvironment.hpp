@@ -165,7 +165,6 @@ private:
     void afterKeywordRows(QMetaObject::Connection& waiting, std::function<void()> work);
     // The refresh loop and the launch maintenance, behind the screens' work.
     void startLoopAndMaintenance();
-    void startMaintenance();
     void handleWake();
 
     std::shared_ptr<SecretStore> secrets_;
@@ -179,7 +178,7 @@ private:
     std::optional<std::string> refreshBanner_;
     std::optional<std::string> storageWarning_;
     bool backgroundStarted_ = false;
-    // Counts the starts and stops, so that work a start put off never runs after a later one.
+    // Counts the starts and stops, so that work a start put off runs only while that start holds.
     std::uint64_t backgroundRound_ = 0;
     QMetaObject::Connection backgroundWaits_;
 

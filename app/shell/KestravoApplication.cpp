@@ -40,6 +40,14 @@ bool asksForSnapshots(int argc, char* argv[]) {
     return false;
 }
 
+void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
+
+// Before any window is made.
+void wireKitAndTheme() {
+    wireFamilyKit();
+    applyTheme();
+}
+
 // Renders the application's views off screen (docs/DEVELOPING.md); none when the mode is off.
 std::optional<int> runSnapshotMode(const QApplication& application) {
     using namespace palvenor;
@@ -55,6 +63,7 @@ std::optional<int> runSnapshotMode(const QApplication& application) {
     const PalvenorSnapshot::Options options = snapshots.options(parser);
     if (!options.outputDirectory) return std::nullopt;
 
+    wireKitAndTheme();
     const QStringList missing = renderSnapshots(appSnapshots(), options, snapshots.themes(parser));
     for (const QString& file : missing) std::fprintf(stderr, "kestravo: could not write %s\n", qPrintable(file));
     return missing.isEmpty() ? 0 : 1;
@@ -73,14 +82,6 @@ std::optional<OpenedEngine> openEngine() {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
-
-// Before any window is made.
-void wireKitAndTheme() {
-    wireFamilyKit();
-    applyTheme();
 }
 
 // The works of others the program bundles, with their licences, for the about box.
@@ -134,7 +135,6 @@ int runKestravo(int argc, char* argv[]) {
     nameApplication();
 
     migrateLegacyDefaults(UserDefaults::standard(), UserDefaults::legacy());
-    if (asksForSnapshots(argc, argv)) wireKitAndTheme();
     if (const auto snapshots = runSnapshotMode(application)) return *snapshots;
 
     std::optional<InstanceLock> lock;
