@@ -58,6 +58,9 @@ public:
         return values;
     }
 
+    // Asks the job to stop, from any thread, even while another thread reads.
+    std::stop_source jobStopSource() { return task_.stopSource(); }
+
     // Ends the stream: the job is asked to stop and this reader takes nothing more.
     void cancel() {
         task_.cancel();

@@ -45,6 +45,8 @@ public:
     ~Task();
 
     void cancel();
+    // What cancel() requests, for a caller that must ask from another thread without owning the task.
+    std::stop_source stopSource() { return thread_.get_stop_source(); }
     void join();
     // Lets the thread end on its own: for a task whose body has returned and holds nothing.
     void detach();

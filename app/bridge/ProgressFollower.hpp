@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 #include "app/bridge/BackgroundOutcome.hpp"
@@ -45,11 +46,13 @@ public:
                ignoreFailure);
     }
 
-    // Follows a job's stream to its end; stopping the follower drops the stream, which cancels
-    // the job.
+    // Follows a job's stream to its end. Stopping the follower stops the job at once: the reading
+    // task lets the stream go only once it wakes, and the job must not begin another step before.
     template <typename OnValue, typename OnEnd> void follow(JobStream<T> stream, OnValue onValue, OnEnd onEnd) {
         auto owned = std::make_shared<JobStream<T>>(std::move(stream));
+        auto jobStop = owned->jobStopSource();
         follow([owned] { return owned->next(); }, std::move(onValue), std::move(onEnd), ignoreFailure);
+        jobStop_ = std::move(jobStop);
     }
 
     void stop() {
@@ -57,6 +60,7 @@ public:
         following_ = false;
         if (current_) tasks_.cancel(*current_);
         current_.reset();
+        std::exchange(jobStop_, std::stop_source(std::nostopstate)).request_stop();
     }
     // Following, and neither the end nor a failure has been delivered yet.
     bool isFollowing() const { return following_; }
@@ -74,6 +78,7 @@ private:
     std::uint64_t generation_ = 0;
     bool following_ = false;
     std::optional<TaskGroup::Key> current_;
+    std::stop_source jobStop_{std::nostopstate};
     std::shared_ptr<GuiMailbox> mailbox_;
     TaskGroup tasks_;
 };

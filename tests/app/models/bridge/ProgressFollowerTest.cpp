@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -129,6 +130,27 @@ TEST(ProgressFollower, StoppingTheFollowerOfAJobStreamCancelsTheJob) {
     ASSERT_TRUE(waitUntil([&] { return !values.empty(); }));
     follower.stop();
     EXPECT_TRUE(waitUntil([&] { return jobEnded->load(); }));
+}
+
+// As a search that does not heed cancellation: when the step ends, the job finds itself stopped
+// and begins no other, whether or not the reading task has woken yet.
+TEST(ProgressFollower, AJobStoppedDuringAStepFindsItselfStoppedWhenTheStepEnds) {
+    std::promise<void> stepEnds;
+    auto stoppedAfterStep = std::make_shared<std::atomic<int>>(-1);
+    ProgressFollower<int> follower;
+    bool started = false;
+    follower.follow(
+        JobStream<int>([step = stepEnds.get_future().share(), stoppedAfterStep](const JobStream<int>::Yield& yield) {
+            yield(1);
+            step.wait();
+            *stoppedAfterStep = isCancelled() ? 1 : 0;
+        }),
+        [&](int) { started = true; }, [] {});
+    ASSERT_TRUE(waitUntil([&] { return started; }));
+    follower.stop();
+    stepEnds.set_value();
+    ASSERT_TRUE(waitUntil([&] { return *stoppedAfterStep >= 0; }));
+    EXPECT_EQ(*stoppedAfterStep, 1);
 }
 
 TEST(ProgressFollower, DestroyingAFollowerThatWaitsOnAChannelEndsItsTask) {
