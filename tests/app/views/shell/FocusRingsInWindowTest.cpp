@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -39,6 +40,8 @@ struct FocusStop {
     // The section's place in the section picker.
     int section;
     const char* name;
+    // What the keyword search holds: one that matches nothing leaves the table without rows.
+    const char* search = "";
 };
 void PrintTo(const FocusStop& stop, std::ostream* out) { *out << stop.name; }
 
@@ -79,13 +82,16 @@ TEST_P(FocusRingsInWindowTest, KeyboardFocusShowsTheKitsRing) {
     if (auto* keywords = window.findChild<QTableView*>(QStringLiteral("keywordTable")); keywords && keywords->isVisible()) {
         ASSERT_TRUE(waitUntil([&] { return keywords->model()->rowCount() == 1; }));
         keywords->selectRow(0);
+        window.findChild<QLineEdit*>(QStringLiteral("keywordSearch"))->setText(QString::fromLatin1(stop.search));
     }
     QWidget* control = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         control = window.findChild<QWidget*>(QString::fromLatin1(stop.name));
         return control && control->isVisible();
     }));
-    if (auto* table = qobject_cast<QTableView*>(control)) ASSERT_EQ(table->model()->rowCount(), 0);
+    if (auto* table = qobject_cast<QTableView*>(control)) {
+        ASSERT_TRUE(waitUntil([&] { return table->model()->rowCount() == 0; }));
+    }
 
     const QColor accent = palvenor::KitEnvironment::of(control).accentColor();
     const QImage resting = around(control);
@@ -95,8 +101,8 @@ TEST_P(FocusRingsInWindowTest, KeyboardFocusShowsTheKitsRing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, FocusRingsInWindowTest,
-                         ::testing::Values(FocusStop{0, "inspectorNotes"}, FocusStop{1, "explorerContains"},
-                                           FocusStop{1, "explorerTable"}, FocusStop{2, "optimizerBrand"},
+                         ::testing::Values(FocusStop{0, "inspectorNotes"}, FocusStop{0, "keywordTable", "zzz"},
+                                           FocusStop{1, "explorerContains"}, FocusStop{2, "optimizerBrand"},
                                            FocusStop{2, "optimizerTitle"}, FocusStop{2, "optimizerKeywordField"},
                                            FocusStop{3, "ratingsSearch"}),
                          [](const auto& info) { return std::string(info.param.name); });
