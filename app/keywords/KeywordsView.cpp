@@ -17,6 +17,7 @@
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/InlineBanner.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/keywords/AddKeywordsModel.hpp"
@@ -71,10 +72,8 @@ KeywordsView::KeywordsView(AppContext& context, KeywordsViewModel& keywords, Dis
     }
     connect(&keywords, &KeywordsViewModel::rowsUpdated, this, &KeywordsView::showRows);
     connect(&keywords, &KeywordsViewModel::loaded, this, &KeywordsView::showRows);
-    connect(&keywords, &KeywordsViewModel::queryChanged, this, [this, &keywords] {
-        const QString query = QString::fromStdString(keywords.query());
-        if (search_->text() != query) search_->setText(query);
-    });
+    connect(&keywords, &KeywordsViewModel::queryChanged, this,
+            [this, &keywords] { showFieldText(search_, QString::fromStdString(keywords.query())); });
     connect(screen_, &KeywordScreenModel::sheetsChanged, this, &KeywordsView::presentSheets);
     for (auto signal : {&AppContext::selectedAppIDChanged, &AppContext::selectedCountryChanged,
                         &AppContext::selectedPlatformChanged}) {
@@ -111,8 +110,7 @@ QWidget* KeywordsView::makeToolbar() {
     // row has room for it; in the narrowest window the placeholder is elided.
     search_->setMinimumWidth(120);
     search_->setMaximumWidth(280);
-    connect(search_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { screen_->keywords().setQuery(text.toStdString()); });
+    bindFieldText(search_, [this](const QString& text) { screen_->keywords().setQuery(text.toStdString()); });
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
         search_->setFocus(Qt::ShortcutFocusReason);
         search_->selectAll();

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/pickers/KeywordCellDelegate.hpp"
 #include "app/pickers/KeywordPickerModel.hpp"
 #include "app/pickers/KeywordPickerTableModel.hpp"
@@ -170,8 +171,7 @@ QLayout* KeywordPickerSheet::makeFooter() {
 }
 
 void KeywordPickerSheet::connectModel() {
-    connect(search_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { model_.setSearch(text.toStdString()); });
+    bindFieldText(search_, [this](const QString& text) { model_.setSearch(text.toStdString()); });
     connect(threshold_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) model_.setMinPopularity(threshold_->itemData(index).toInt());
     });

@@ -9,6 +9,7 @@
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/design/FieldBed.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/pickers/StorePickerDelegate.hpp"
 #include "app/pickers/StorePickerListModel.hpp"
@@ -77,8 +78,7 @@ StorePickerSheet::StorePickerSheet(StorePickerModel& model, QWidget* parent) : S
     footer->addWidget(cancel);
     column->addLayout(footer);
 
-    connect(search_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { model_.setSearch(text.toStdString()); });
+    bindFieldText(search_, [this](const QString& text) { model_.setSearch(text.toStdString()); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { model_.chooseFirst(); });
     connect(sort_, &QComboBox::currentIndexChanged, this,
             [this] { model_.setSort(static_cast<StorePickerModel::Sort>(sort_->currentData().toInt())); });

@@ -26,6 +26,7 @@
 #include "kit/ui/PalvenorSnapshot.hpp"
 #include "kit/ui/PalvenorThemeStore.hpp"
 #include "kit/ui/PalvenorThemedViews.hpp"
+#include "kit/ui/StockFocusRings.hpp"
 #include "kit/updates/PalvenorUpdater.hpp"
 #include "kit/updates/UpdaterSetup.hpp"
 
@@ -106,6 +107,7 @@ void wireFamilyKit() {
     }
     PalvenorAppInfo::setValues(info);
     PalvenorUpdater::start(PalvenorUpdateFeed::url(QStringLiteral("kestravo")), info);
+    StockFocusRings::install();
 }
 
 void nameApplication() {

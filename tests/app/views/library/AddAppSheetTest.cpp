@@ -13,6 +13,7 @@
 #include "app/library/AddAppModel.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "kit/ui/HazelSegmented.hpp"
+#include "support/AssistiveTechnology.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -97,7 +98,7 @@ TEST_F(AddAppSheetTest, EscapeClosesAndEveryFieldHasAnAccessibleName) {
     for (const char* name : {"addAppReference", "addAppStorefront", "addAppPlatform", "addAppType"}) {
         EXPECT_FALSE(find<QWidget>(name)->accessibleName().isEmpty()) << name;
     }
-    EXPECT_EQ(find<QAbstractButton>("addAppCancel")->accessibleName(), QStringLiteral("Cancel"));
+    EXPECT_EQ(testing::announcedName(find<QAbstractButton>("addAppCancel")), QStringLiteral("Cancel"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), QDialog::Rejected);

@@ -22,6 +22,7 @@
 #include "kit/ui/PalvenorSymbols.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
 #include "store/RatingsRepository.hpp"
+#include "support/AssistiveTechnology.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -292,7 +293,7 @@ TEST_F(SidebarViewTest, TheFooterOpensTheAddSheetTheSearchAndMakesAndSelectsTemp
     shown();
     auto* add = view.footer()->findChild<QAbstractButton*>(QStringLiteral("sidebarAddApp"));
     auto* more = view.footer()->findChild<QAbstractButton*>(QStringLiteral("sidebarMore"));
-    EXPECT_EQ(add->accessibleName(), QStringLiteral("Add App"));
+    EXPECT_EQ(testing::announcedName(add), QStringLiteral("Add App"));
     EXPECT_EQ(more->accessibleName(), QStringLiteral("More library actions"));
     EXPECT_EQ(list().accessibleName(), QStringLiteral("Apps"));
 

@@ -11,6 +11,7 @@
 
 #include "app/pickers/StorePickerListModel.hpp"
 #include "app/pickers/StorePickerModel.hpp"
+#include "support/AssistiveTechnology.hpp"
 #include "support/LoopbackOnlyTransport.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -70,7 +71,7 @@ TEST_F(StorePickerSheetTest, CancelAndEscapeCloseWithoutAChoice) {
 TEST_F(StorePickerSheetTest, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(find<QLineEdit>("storePickerSearch")->accessibleName(), QStringLiteral("Search stores"));
     EXPECT_EQ(find<QComboBox>("storePickerSort")->accessibleName(), QStringLiteral("Sort"));
-    EXPECT_EQ(find<QAbstractButton>("storePickerCancel")->accessibleName(), QStringLiteral("Cancel"));
+    EXPECT_EQ(testing::announcedName(find<QAbstractButton>("storePickerCancel")), QStringLiteral("Cancel"));
     EXPECT_FALSE(find<QListView>("storePickerList")->accessibleName().isEmpty());
 }
 

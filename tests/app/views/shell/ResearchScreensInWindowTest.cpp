@@ -26,6 +26,7 @@
 #include "kit/ui/HazelSegmented.hpp"
 #include "models/DayKey.hpp"
 #include "store/CorpusRepository.hpp"
+#include "support/AssistiveTechnology.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -127,10 +128,13 @@ TEST_F(ResearchScreensInWindowTest, TheSuggestionsButtonCountsTheStoredSuggestio
     auto* button = find<QAbstractButton>("suggestions");
     ASSERT_TRUE(waitUntil([&] { return button->text() == QStringLiteral("Found 1 Suggestion"); }));
     EXPECT_EQ(env->discovery().found().front().term, "grid maker");
+    // A screen reader announces the title as it stands.
+    EXPECT_EQ(testing::announcedName(button), QStringLiteral("Found 1 Suggestion"));
 
     // The suggestions follow the storefront.
     env->setSelectedCountry("gb");
     ASSERT_TRUE(waitUntil([&] { return button->text() == QStringLiteral("Suggestions"); }));
+    EXPECT_EQ(testing::announcedName(button), QStringLiteral("Suggestions"));
 }
 
 TEST_F(ResearchScreensInWindowTest, TheSuggestionsSheetScansByItselfStopsAndTracksWhatIsPicked) {
