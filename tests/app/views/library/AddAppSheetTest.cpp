@@ -94,14 +94,19 @@ TEST_F(AddAppSheetTest, AFailureIsShownAndTheInputsStayForAnotherTry) {
     EXPECT_TRUE(add()->isEnabled());
 }
 
-TEST_F(AddAppSheetTest, EscapeClosesAndEveryFieldHasAnAccessibleName) {
+TEST_F(AddAppSheetTest, EscapeAndCancelCloseAndEveryFieldHasAnAccessibleName) {
     for (const char* name : {"addAppReference", "addAppStorefront", "addAppPlatform", "addAppType"}) {
         EXPECT_FALSE(find<QWidget>(name)->accessibleName().isEmpty()) << name;
     }
-    EXPECT_EQ(testing::announcedName(find<QAbstractButton>("addAppCancel")), QStringLiteral("Cancel"));
+    auto* cancel = find<QAbstractButton>("addAppCancel");
+    EXPECT_EQ(testing::announcedName(cancel), QStringLiteral("Cancel"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
+
+    sheet.show();
+    cancel->click();
+    EXPECT_FALSE(sheet.isVisible());
 }
 
 }

@@ -204,6 +204,47 @@ TEST_F(SidebarViewTest, RowMenusOfferWhatFitsTheApp) {
               (QStringList{"Rename\u2026", "Move Up", "Move Down", "|", "Delete Folder"}));
 }
 
+TEST_F(SidebarViewTest, RowMenuItemsChangeThePlatformTheFolderAndTheFolderOrder) {
+    const AppFolder games = FolderRepository(harness.database).create("Games", now());
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return header(QStringLiteral("Games")).isValid(); }));
+    const auto snap = [&] { return *env->sidebar().app(AppID{1001}); };
+    const auto folderNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& folder : env->sidebar().folders()) names.push_back(folder.name);
+        return names;
+    };
+    ASSERT_EQ(folderNames(), (std::vector<std::string>{"Work", "Games"}));
+
+    action(*action(*view.appMenu(snap()), QStringLiteral("App Store"))->menu(), QStringLiteral("iPad"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return snap().platform == StorePlatform::ipad; }));
+    action(*action(*view.appMenu(snap()), QStringLiteral("Move to Folder"))->menu(), QStringLiteral("Work"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return snap().folderId == work.id; }));
+    action(*action(*view.appMenu(snap()), QStringLiteral("Move to Folder"))->menu(),
+           QStringLiteral("Remove from Folder"))
+        ->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !snap().folderId; }));
+
+    action(*view.folderMenu(games), QStringLiteral("Move Up"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return folderNames() == std::vector<std::string>{"Games", "Work"}; }));
+    action(*view.folderMenu(games), QStringLiteral("Move Down"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return folderNames() == std::vector<std::string>{"Work", "Games"}; }));
+    action(*view.folderMenu(work), QStringLiteral("Delete Folder"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return folderNames() == std::vector<std::string>{"Games"}; }));
+}
+
+TEST_F(SidebarViewTest, RenameFromATemporaryAppsMenuRenamesIt) {
+    const auto temporary = container.apps().createTemporaryApp(StorePlatform::iphone, "us", now());
+    shown();
+    action(*view.appMenu(*env->sidebar().app(temporary.id)), QStringLiteral("Rename\u2026"))->trigger();
+    RenameDialog* prompt = view.renamePrompt();
+    ASSERT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->field()->text(), QString::fromStdString(temporary.name));
+    prompt->field()->setText(QStringLiteral("Idea board"));
+    prompt->findChild<QAbstractButton*>(QStringLiteral("renameConfirm"))->click();
+    ASSERT_TRUE(waitUntil([&] { return env->sidebar().app(temporary.id)->name == "Idea board"; }));
+}
+
 TEST_F(SidebarViewTest, NewFolderFromTheMenuMakesAFolderOfThatNameHoldingTheApp) {
     shown();
     FolderRepository(harness.database).deleteFolder(work.id);

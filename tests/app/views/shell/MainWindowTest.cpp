@@ -24,6 +24,8 @@
 #include "kit/ui/PalvenorAcknowledgementsView.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorLinkButton.hpp"
+#include "kit/ui/PalvenorLinks.hpp"
+#include "kit/ui/PalvenorWorkspace.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -168,10 +170,18 @@ TEST_F(MainWindowTest, TheMenusCarryTheKitsCommands) {
     EXPECT_EQ(settingsOpened, 1);
 
     QStringList help;
+    std::vector<QUrl> opened;
+    palvenor::PalvenorWorkspace::setOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
     for (QAction* item : find<QMenu>(QStringLiteral("helpMenu"))->actions()) {
         if (!item->isSeparator()) help << item->text();
+        if (item->text() == QStringLiteral("Contact Support")) item->trigger();
     }
+    palvenor::PalvenorWorkspace::setOpener({});
     EXPECT_TRUE(help.contains(QStringLiteral("Contact Support"))) << help.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(opened, std::vector<QUrl>{palvenor::PalvenorLinks::support()});
 }
 
 TEST_F(MainWindowTest, TheKitKnowsTheProgramAndItsAboutViewShowsTheVersion) {
