@@ -183,8 +183,11 @@ void AccessibleItem::select() {
                                                           : QItemSelectionModel::ClearAndSelect;
     if (view_->selectionBehavior() == QAbstractItemView::SelectRows) command |= QItemSelectionModel::Rows;
     if (view_->selectionBehavior() == QAbstractItemView::SelectColumns) command |= QItemSelectionModel::Columns;
-    selection->setCurrentIndex(index_, command);
-    view_->scrollTo(index_);
+    // What the selection sets off may reset the model, and this item with it.
+    const QPointer<QAbstractItemView> view = view_;
+    const QPersistentModelIndex index = index_;
+    selection->setCurrentIndex(index, command);
+    if (view && index.isValid()) view->scrollTo(index);
 }
 
 void AccessibleItem::flipTick() {
