@@ -148,10 +148,12 @@ QWidget* KeywordsView::makeToolbar() {
     moreButton->setToolTip(QStringLiteral("More"));
     moreButton->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), this));
     moreButton->setAutoRaise(true);
-    moreButton->setPopupMode(QToolButton::InstantPopup);
     more_ = new QMenu(moreButton);
     connect(more_, &QMenu::aboutToShow, this, &KeywordsView::fillMoreMenu);
-    moreButton->setMenu(more_);
+    // The button's press opens the menu, so that assistive technology opens it with that press too:
+    // an instant-popup button's only accessible action shows nothing.
+    connect(moreButton, &QAbstractButton::clicked, this,
+            [this, moreButton] { more_->popup(moreButton->mapToGlobal(QPoint(0, moreButton->height()))); });
     row->addWidget(moreButton);
     return bar;
 }

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/design/AccessibleItemView.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/FieldText.hpp"
 #include "app/pickers/KeywordCellDelegate.hpp"
@@ -114,6 +115,8 @@ QWidget* KeywordPickerSheet::makeTable() {
     table_ = new KeywordPickerTableModel(model_, this);
     view_ = insetTable(table_, "keywordPickerTable", QStringLiteral("Keywords"), this);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
+    // A screen reader ticks with the tick cell's toggle or press.
+    AccessibleItemView::setUp(view_);
     view_->setSortingEnabled(true);
     view_->horizontalHeader()->setSortIndicator(table_->sortColumn(), table_->sortOrder());
     view_->setItemDelegateForColumn(KeywordPickerTableModel::popularity,

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/design/AccessibleItemView.hpp"
 #include "app/design/SnapshotRendering.hpp"
 #include "app/platform/AppActivation.hpp"
 #include "app/platform/DesktopEntry.hpp"
@@ -47,6 +48,7 @@ void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
 void wireKitAndTheme() {
     wireFamilyKit();
     applyTheme();
+    AccessibleItemView::install();
 }
 
 // Renders the application's views off screen (docs/DEVELOPING.md); none when the mode is off.

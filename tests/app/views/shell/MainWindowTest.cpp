@@ -84,6 +84,30 @@ TEST_F(MainWindowTest, TheKeywordsAndTheLibraryMoreButtonsHaveNamesOfTheirOwn) {
     EXPECT_EQ(library->accessibleName(), QStringLiteral("More library actions"));
 }
 
+// A screen reader opens either menu with the button's press, as a click opens it.
+TEST_F(MainWindowTest, TheKeywordsAndTheLibraryMoreButtonsOpenTheirMenusOnAnAccessiblePress) {
+    selectApp();
+    const struct {
+        const char* button;
+        const char* firstItem;
+    } cases[] = {{"moreMenu", "Trend: 7 days"}, {"sidebarMore", "Search the App Store\u2026 (Ctrl+U)"}};
+    for (const auto& item : cases) {
+        auto* button = find<QAbstractButton>(QString::fromLatin1(item.button));
+        ASSERT_TRUE(button) << item.button;
+        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction())) << item.button;
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        })) << item.button;
+        ASSERT_FALSE(menu->actions().isEmpty());
+        EXPECT_EQ(menu->actions().front()->text(), QString::fromUtf8(item.firstItem)) << item.button;
+        menu->hide();
+    }
+}
+
 TEST_F(MainWindowTest, AddAppOpensItsSheetAndClosingItLowersTheFlag) {
     find<QAbstractButton>(QStringLiteral("welcomeAddApp"))->click();
     EXPECT_TRUE(env->showingAddApp());
