@@ -170,16 +170,16 @@ void AccessibleItem::doAction(const QString& action) {
     } else if (actions && actions->press) {
         actions->press(index);
     } else {
-        select();
+        select(action == toggleAction());
     }
 }
 
-void AccessibleItem::select() {
+void AccessibleItem::select(bool toggle) {
     QItemSelectionModel* selection = view_->selectionModel();
     if (!selection) return;
     const auto mode = view_->selectionMode();
     const bool several = mode == QAbstractItemView::MultiSelection || mode == QAbstractItemView::ExtendedSelection;
-    QItemSelectionModel::SelectionFlags command = several ? QItemSelectionModel::Toggle
+    QItemSelectionModel::SelectionFlags command = several && toggle ? QItemSelectionModel::Toggle
                                                           : QItemSelectionModel::ClearAndSelect;
     if (view_->selectionBehavior() == QAbstractItemView::SelectRows) command |= QItemSelectionModel::Rows;
     if (view_->selectionBehavior() == QAbstractItemView::SelectColumns) command |= QItemSelectionModel::Columns;

@@ -59,8 +59,9 @@ private:
     bool canChoose() const;
     bool hasMenu() const;
     QWidget* openMenu() const;
-    // As a click selects it: alone, or added to or taken from a selection of several.
-    void select();
+    // A press selects it alone, as a click does; a toggle adds it to or takes it from a selection
+    // of several, as a Ctrl+click does.
+    void select(bool toggle);
     void flipTick();
 
     QPointer<QAbstractItemView> view_;

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -101,6 +102,37 @@ TEST(AccessibleItemViewTest, KeepsTheChildrenQtNumbersForTablesTreesAndLists) {
                   QAccessible::queryAccessibleInterface(qts.get())->role())
             << item.kind;
     }
+}
+
+// In a view that selects several rows, a press selects its row alone as a click does, and a toggle
+// adds or takes it away as a Ctrl+click does.
+TEST(AccessibleItemViewTest, APressSelectsARowAloneAndAToggleAddsOrTakesIt) {
+    const auto items = model(false, 2);
+    QTableView table;
+    table.setModel(items.get());
+    table.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table.setSelectionBehavior(QAbstractItemView::SelectRows);
+    table.show();
+    AccessibleItemView::setUp(&table);
+    QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(&table)->tableInterface();
+    const auto act = [&](int row, const QString& action) { cells->cellAt(row, 0)->actionInterface()->doAction(action); };
+    const auto selected = [&] {
+        QList<int> rows;
+        for (const QModelIndex& index : table.selectionModel()->selectedRows()) rows << index.row();
+        std::ranges::sort(rows);
+        return rows;
+    };
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+
+    act(0, press);
+    EXPECT_EQ(selected(), QList<int>{0});
+    act(2, press);
+    EXPECT_EQ(selected(), QList<int>{2});
+    act(0, toggle);
+    EXPECT_EQ(selected(), (QList<int>{0, 2}));
+    act(2, toggle);
+    EXPECT_EQ(selected(), QList<int>{0});
 }
 
 TEST(AccessibleItemViewTest, AComboBoxPopUpItemChoosesItsEntry) {
