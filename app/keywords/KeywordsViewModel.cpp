@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "models/KeywordFilter.hpp"
+#include "app/format/FailureText.hpp"
 #include "store/AllocatorTuning.hpp"
 
 namespace kestravo {
@@ -227,7 +228,7 @@ void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) 
             [this](const std::exception_ptr& error) {
                 // Nothing retries: the next observe starts anew.
                 rowsQuery_.stop();
-                setErrorMessage(kLoadFailure + failureDescription(error));
+                setErrorMessage(kLoadFailure + failureSentence(error));
                 Q_EMIT isObservingChanged();
                 setLoaded();
             });
@@ -273,7 +274,7 @@ void KeywordsViewModel::addKeywords(std::string text, AppID appId, std::string m
             scheduler->refreshNow(false);
         },
         [finish] { finish(std::nullopt); },
-        [finish](const std::exception_ptr& error) { finish(failureDescription(error)); });
+        [finish](const std::exception_ptr& error) { finish(failureSentence(error)); });
 }
 
 void KeywordsViewModel::refreshSelected(Rows rows, std::string market) {

@@ -1,13 +1,23 @@
 #pragma once
 
-#include <string>
-
 #include "store/sql/DatabaseError.hpp"
 
 namespace kestravo::sql {
 
-// What went wrong, in words for people: no SQL and no error number (the error's own text, which
-// has both, is for the log).
-std::string plainReason(const DatabaseError& error);
+// What a database failure means for the people who use the program, without SQLite's words: the
+// screens say it in theirs.
+enum class DatabaseFailure {
+    diskFull,
+    readOnly,
+    damaged,
+    cannotOpen,
+    inUse,
+    diskError,
+    outOfMemory,
+    newerVersion,
+    other
+};
+
+DatabaseFailure failureOf(const DatabaseError& error);
 
 }
