@@ -11,12 +11,14 @@
 namespace kestravo::bench {
 
 // `header`, then `piece` over and over while the text stays within the import limit, each copy
-// given its number in place of a '#'.
+// given its number in place of every '#'.
 inline std::string importLimitText(std::string_view header, std::string_view piece) {
     std::string text(header);
     for (std::size_t i = 0;; ++i) {
         std::string next(piece);
-        if (const auto at = next.find('#'); at != std::string::npos) next.replace(at, 1, std::to_string(i));
+        const auto number = std::to_string(i);
+        for (auto at = next.find('#'); at != std::string::npos; at = next.find('#', at + number.size()))
+            next.replace(at, 1, number);
         if (text.size() + next.size() > static_cast<std::size_t>(KeywordCSV::maxImportBytes)) break;
         text += next;
     }

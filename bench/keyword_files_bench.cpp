@@ -107,7 +107,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 void hostileFile(benchmark::State& state, std::string_view header, std::string_view piece) {
     const auto file = limitFile("hostile-" + std::to_string(std::hash<std::string_view>{}(piece)), header, piece);
     double toSheet = 0, onGui = 0, toImport = 0, peak = 0;
-    std::size_t keywords = 0, skipped = 0;
+    std::size_t keywords = 0, skipped = 0, shortened = 0, tagsLeftOut = 0;
     for (auto _ : state) {
         const auto database = bench::freshFile("keywords", "hostile.sqlite");
         const auto engine = engineOver(database);
@@ -117,6 +117,8 @@ void hostileFile(benchmark::State& state, std::string_view header, std::string_v
             KeywordFile read = KeywordFileReader::read(file);
             keywords = read.keywords->count;
             skipped = read.keywords->tooLong;
+            shortened = read.keywords->shortened;
+            tagsLeftOut = read.keywords->tagsLeftOut;
             const auto shown = std::chrono::steady_clock::now();
             ImportPreviewModel model({engine, nullptr, nullptr, nullptr, {}}, read.fileName, std::move(read.keywords),
                                      kApp, "us", StorePlatform::iphone);
@@ -140,6 +142,20 @@ void hostileFile(benchmark::State& state, std::string_view header, std::string_v
     state.counters["peak_MB"] = peak;
     state.counters["keywords"] = static_cast<double>(keywords);
     state.counters["skipped"] = static_cast<double>(skipped);
+    state.counters["shortened"] = static_cast<double>(shortened);
+    state.counters["tags_left_out"] = static_cast<double>(tagsLeftOut);
+}
+
+// The tags cell of `count` tags of `characters` characters, each named after the row where the
+// row's number stands in for '#' (bench::importLimitText).
+std::string tagsCell(std::size_t count, std::size_t characters, bool perRow) {
+    std::string cell;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string tag = (perRow ? "r#t" : "t") + std::to_string(i);
+        tag.resize(std::max(characters, tag.size()), 'x');
+        cell += (i == 0 ? "" : ";") + tag;
+    }
+    return cell;
 }
 
 // One keyword with a million distinct tags.
@@ -163,8 +179,23 @@ BENCHMARK_CAPTURE(hostileFile, distinct_japanese, "", "\u5199\u771f#\n")
 BENCHMARK_CAPTURE(hostileFile, distinct_capitals, "", "\"Word #!\"\n")->UseManualTime()->Unit(benchmark::kMillisecond);
 // Every row with notes and tags as long as they may be.
 BENCHMARK_CAPTURE(hostileFile, longest_cells, "Keyword,Tags,Notes\n",
-                  "photo #," + std::string(KeywordCSV::maxTagsCharacters - 5, 't') + "," +
-                      std::string(KeywordCSV::maxNotesCharacters, 'n') + "\n")
+                  "photo #," + tagsCell(KeywordCSV::maxTags, KeywordCSV::maxTagsCharacters / KeywordCSV::maxTags, false) +
+                      "," + std::string(KeywordCSV::maxNotesCharacters, 'n') + "\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Every row with as many tags as it may have, all of them on every keyword imported.
+BENCHMARK_CAPTURE(hostileFile, most_tags, "Keyword,Tags\n",
+                  "photo #," + tagsCell(KeywordCSV::maxTags, 1, false) + "\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Every row with as many tags of its own as it may have: new tags past the first thousand.
+BENCHMARK_CAPTURE(hostileFile, new_tags, "Keyword,Tags\n", "photo #," + tagsCell(KeywordCSV::maxTags, 1, true) + "\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Every row with notes and tags twice as long as they may be, shortened.
+BENCHMARK_CAPTURE(hostileFile, past_the_bounds, "Keyword,Tags,Notes\n",
+                  "photo #," + tagsCell(2 * KeywordCSV::maxTags, 1, false) + "," +
+                      std::string(2 * KeywordCSV::maxNotesCharacters, 'n') + "\n")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // One keyword whose notes fill the file.

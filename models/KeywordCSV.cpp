@@ -1,6 +1,7 @@
 #include "models/KeywordCSV.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "models/DayKey.hpp"
 #include "models/KeywordNormalizer.hpp"
 #include "models/StoreMarket.hpp"
+#include "models/Task.hpp"
 #include "models/Text.hpp"
 
 namespace kestravo::KeywordCSV {
@@ -290,28 +292,56 @@ std::string_view withoutGuard(std::string_view value) {
     return value;
 }
 
-// The tags of a cell, trimmed, empty ones left out.
-std::vector<std::string_view> tagPieces(std::string_view cell) {
-    std::vector<std::string_view> tags;
-    if (cell.empty()) return tags;
-    const auto isSeparator = [](std::string_view character) { return character == ";" || character == "|"; };
-    for (auto piece : text::splitAtCharacters(cell, isSeparator)) {
-        piece = text::trimBlanks(piece);
-        if (!piece.empty()) tags.push_back(piece);
+// The number of user-perceived characters of the text when it has at most `most` of them and no
+// more bytes than any text of that many characters; none when it is longer.
+std::optional<std::size_t> charactersWithin(std::string_view text, std::size_t most) {
+    if (text.size() > most * kMostBytesPerCharacter) return std::nullopt;
+    text::GraphemeCursor cursor(text);
+    std::size_t count = 0;
+    while (!cursor.next().empty()) {
+        if (++count > most) return std::nullopt;
     }
-    return tags;
+    return count;
 }
 
-// Whether the text holds more than `characters` user-perceived characters, or more bytes than
-// any text of that many characters.
-bool longerThan(std::string_view text, std::size_t characters) {
-    if (text.size() <= characters) return false; // every character takes a byte at least
-    if (text.size() > characters * kMostBytesPerCharacter) return true;
+// Whether the text has more than `most` characters, or more bytes than any text of that many.
+bool longerThan(std::string_view text, std::size_t most) {
+    return text.size() > most && !charactersWithin(text, most); // every character takes a byte at least
+}
+
+// The text's first `most` characters, whole ones only, and no more bytes than any text of that
+// many characters takes.
+std::string_view leadingCharacters(std::string_view text, std::size_t most) {
+    const std::size_t bytes = most * kMostBytesPerCharacter;
     text::GraphemeCursor cursor(text);
-    for (std::size_t count = 0; !cursor.next().empty();) {
-        if (++count > characters) return true;
+    std::size_t end = 0;
+    for (std::size_t count = 0; count < most && !cursor.next().empty() && cursor.position() <= bytes; ++count)
+        end = cursor.position();
+    return text.substr(0, end);
+}
+
+// The tags of a cell, trimmed, empty ones left out: in file order, as many as fit together in the
+// bounds. `shortened` when some did not fit. The cell is read only as far as the tags kept.
+std::vector<std::string_view> keptTags(std::string_view cell, bool& shortened) {
+    std::vector<std::string_view> tags;
+    std::size_t characters = 0;
+    for (std::size_t start = 0, at = 0; at <= cell.size(); ++at) {
+        const bool separates =
+            at == cell.size() || ((cell[at] == ';' || cell[at] == '|') && text::standsAlone(cell, at));
+        if (!separates) continue;
+        const auto tag = text::trimBlanks(cell.substr(start, at - start));
+        start = at + 1;
+        if (tag.empty()) continue;
+        const auto length = tags.size() < maxTags ? charactersWithin(tag, maxTagsCharacters - characters)
+                                                  : std::optional<std::size_t>();
+        if (!length) {
+            shortened = true;
+            break;
+        }
+        characters += *length;
+        tags.push_back(tag);
     }
-    return false;
+    return tags;
 }
 
 // Distinct texts, held end to end in one buffer and found through an open-addressed table: a
@@ -341,6 +371,10 @@ public:
         ends_.push_back(bytes_.size());
         slots_[slot] = (static_cast<std::uint64_t>(ends_.size()) << 32) | (hash & kHashBits);
         return true;
+    }
+
+    bool contains(std::string_view text) const {
+        return slotCount_ != 0 && slots_[find(text, std::hash<std::string_view>{}(text))] != 0;
     }
 
     std::size_t size() const { return ends_.size(); }
@@ -405,43 +439,46 @@ private:
 enum class Skip { none, quietly, tooLong };
 
 // The cells of a row besides its term as a keyword holds them: trimmed, without the export's
-// guard, the tags split; empty when the file has no such column or the row no such cell.
+// guard, the tags split, each within its bound; empty when the file has no such column or the row
+// no such cell.
 struct OtherCells {
     std::string_view store, notes;
     std::vector<std::string_view> tags;
+    // Some cell was longer than its bound.
+    bool shortened = false;
 
     OtherCells(const Row& row, const Columns& columns) {
-        if (columns.store && row.store) store = text::trimBlanks(*row.store);
-        if (columns.notes && row.notes) notes = withoutGuard(text::trimWhiteSpace(*row.notes));
-        if (columns.tags && row.tags) {
-            const auto cell = withoutGuard(text::trimBlanks(*row.tags));
-            // A cell too long to be read is split no further.
-            if (longerThan(cell, maxTagsCharacters)) {
-                tagsTooLong = true;
-            } else {
-                tags = tagPieces(cell);
+        if (columns.store && row.store) {
+            store = text::trimBlanks(*row.store);
+            // No storefront is this long: the keyword goes where a row without one goes.
+            if (longerThan(store, maxStoreCharacters)) {
+                store = {};
+                shortened = true;
             }
         }
+        if (columns.notes && row.notes) {
+            notes = withoutGuard(text::trimWhiteSpace(*row.notes));
+            if (const auto kept = leadingCharacters(notes, maxNotesCharacters); kept.size() < notes.size()) {
+                notes = text::trimWhiteSpace(kept);
+                shortened = true;
+            }
+        }
+        if (columns.tags && row.tags) tags = keptTags(withoutGuard(text::trimBlanks(*row.tags)), shortened);
     }
-
-    bool tooLong() const {
-        return tagsTooLong || tags.size() > maxTags || longerThan(store, maxStoreCharacters) ||
-               longerThan(notes, maxNotesCharacters);
-    }
-
-private:
-    bool tagsTooLong = false;
 };
 
 // Everything the parser learns of the keywords: the first ones in full, the rest as totals.
 class Collector {
 public:
     // A row's key is at most its line and a tab, so the text bounds the keys, and the stores.
-    Collector(std::string_view text, std::size_t kept, std::size_t keptStores) : kept_(kept), keptStores_(keptStores) {
+    Collector(std::string_view text, std::size_t kept, std::size_t keptStores,
+              const std::vector<std::string>& knownTags)
+        : kept_(kept), keptStores_(keptStores) {
         const auto lines = static_cast<std::size_t>(
             std::max(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r')));
         keys_.reserve(lines + 1, text.size() + lines + 1);
         stores_.reserve(lines + 1, text.size());
+        for (const auto& tag : knownTags) knownTags_.insert(tag);
     }
 
     // Takes the row's keyword unless the row is skipped.
@@ -450,8 +487,8 @@ public:
         if (!row.term) return Skip::quietly;
         NormalizedTerm term = withoutGuard(text::trimBlanks(*row.term));
         if (term.empty()) return Skip::quietly;
+        if (longerThan(term.text(), maxTermCharacters)) return Skip::tooLong;
         const OtherCells cells(row, columns);
-        if (longerThan(term.text(), maxTermCharacters) || cells.tooLong()) return Skip::tooLong;
         std::optional<std::string> store;
         if (!cells.store.empty()) store = text::lowercase(cells.store);
         key_ = store.value_or("");
@@ -462,9 +499,10 @@ public:
         ++parsed_.count;
         parsed_.hasNotesOrTags = parsed_.hasNotesOrTags || !cells.notes.empty() || !cells.tags.empty();
         if (parsed_.keywords.size() < kept_) {
+            parsed_.shortened += cells.shortened;
             parsed_.keywords.push_back({std::move(term), std::move(store),
                                         cells.notes.empty() ? std::nullopt : std::optional<std::string>(cells.notes),
-                                        std::vector<std::string>(cells.tags.begin(), cells.tags.end())});
+                                        admittedTags(cells.tags)});
         }
         return Skip::none;
     }
@@ -474,14 +512,31 @@ public:
     Parsed finish() {
         parsed_.stores = stores_.smallest(keptStores_);
         parsed_.storeCount = stores_.size();
+        parsed_.tagsLeftOut = leftOutTags_.size();
         return std::move(parsed_);
     }
 
 private:
+    // The tags the library knows or that are among the first new ones; the other new ones are
+    // left out and counted.
+    std::vector<std::string> admittedTags(const std::vector<std::string_view>& tags) {
+        std::vector<std::string> admitted;
+        for (const auto tag : tags) {
+            const bool admit = knownTags_.contains(tag) || newTags_.contains(tag) ||
+                               (newTags_.size() < maxNewTags && newTags_.insert(tag));
+            if (admit) {
+                admitted.emplace_back(tag);
+            } else {
+                leftOutTags_.insert(tag);
+            }
+        }
+        return admitted;
+    }
+
     std::size_t kept_;
     std::size_t keptStores_;
     Parsed parsed_;
-    DistinctTexts keys_, stores_;
+    DistinctTexts keys_, stores_, knownTags_, newTags_, leftOutTags_;
     std::string key_;
 };
 
@@ -523,17 +578,21 @@ std::string exportRows(const std::vector<Group>& groups) {
 }
 
 std::string readImportFile(const std::filesystem::path& file, std::int64_t limit) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (!error && exceeds(size, limit)) throw ImportError::tooLarge(limit);
-    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw ImportError::unreadable();
+    // Opening a FIFO waits for a writer and reading a device may never end, so only a regular file
+    // is opened, and without waiting, in case the name was swapped for something else meanwhile.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) throw ImportError::unreadable();
+    if (exceeds(static_cast<std::uintmax_t>(info.st_size), limit)) throw ImportError::tooLarge(limit);
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) throw ImportError::unreadable();
     // One byte past the limit is enough to know the file is too large.
     const std::uintmax_t bound = limit < 0 ? 0 : static_cast<std::uintmax_t>(limit) + 1;
     std::string bytes;
-    if (!error) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, bound)));
+    bytes.reserve(
+        static_cast<std::size_t>(std::min<std::uintmax_t>(static_cast<std::uintmax_t>(info.st_size) + 1, bound)));
     char buffer[1 << 16];
     while (bytes.size() < bound) {
+        checkCancellation();
         const auto wanted = static_cast<std::size_t>(std::min<std::uintmax_t>(sizeof buffer, bound - bytes.size()));
         const auto got = ::read(fd.get(), buffer, wanted);
         if (got < 0 && errno == EINTR) continue;
@@ -545,15 +604,17 @@ std::string readImportFile(const std::filesystem::path& file, std::int64_t limit
     return decoded(std::move(bytes));
 }
 
-Parsed parse(std::string_view text, std::size_t kept, std::size_t keptStores) {
+Parsed parse(std::string_view text, std::size_t kept, std::size_t keptStores,
+             const std::vector<std::string>& knownTags) {
     std::string visible;
     text = visiblePart(text, visible);
     Tokenizer tokenizer(text, detectDelimiter(text));
     // Until a row that is not blank comes, the first cell is the term of a file without header.
     std::optional<Columns> columns;
-    Collector collector(text, kept, keptStores);
+    Collector collector(text, kept, keptStores, knownTags);
     Row row;
     while (tokenizer.nextRow(row, columns.value_or(Columns{}), !columns)) {
+        checkCancellation();
         if (row.blank) continue;
         if (!columns) {
             columns = namedColumns(row);

@@ -72,19 +72,25 @@ using Group = std::pair<std::string, std::vector<TrackedKeywordRow>>;
 std::string exportRows(const std::vector<Group>& groups);
 
 // The file's text: UTF-8, UTF-16 with a byte-order mark, or else Latin-1. Never holds more than
-// `limit` + 1 bytes; throws ImportError.
+// `limit` + 1 bytes; throws ImportError. Only a regular file is read, so that nothing waits on a
+// FIFO or a device; a cancelled task stops reading.
 std::string readImportFile(const std::filesystem::path& file, std::int64_t limit);
 
 // No real keyword is this long: the store's keyword field holds 100 characters, and twice that
-// leaves room for any phrase someone searches for. The term is measured once normalised.
+// leaves room for any phrase someone searches for. The term is measured once normalised; a row
+// with a longer term gives no keyword.
 inline constexpr std::size_t maxTermCharacters = 200;
-// Nor is any real store code, note or list of tags this long, in characters of the cell; the tags
-// cell is measured whole. A row with a longer cell is skipped as too long, so that no file can
-// write a million tags or freeze the preview with one cell.
+// No real library comes near these bounds, in characters; they keep a hostile file from writing a
+// million tags or freezing the preview with one cell. A keyword whose cell passes one is kept with
+// what fits: a store too long is no store, a note is cut after its first characters, and of its
+// tags, in file order, those that fit together.
 inline constexpr std::size_t maxStoreCharacters = 100;
-inline constexpr std::size_t maxNotesCharacters = 5000;
-inline constexpr std::size_t maxTagsCharacters = 1000;
-inline constexpr std::size_t maxTags = 20;
+inline constexpr std::size_t maxNotesCharacters = 10'000;
+inline constexpr std::size_t maxTags = 100;
+inline constexpr std::size_t maxTagsCharacters = 10'000;
+// The filters list every tag, so a file brings at most this many tags the library lacks; the
+// others are left out of its keywords.
+inline constexpr std::size_t maxNewTags = 1'000;
 
 struct Parsed {
     // The first of the file's keywords, in file order, at most one per storefront and term.
@@ -97,16 +103,22 @@ struct Parsed {
     std::size_t storeCount = 0;
     // Whether any keyword has notes or tags.
     bool hasNotesOrTags = false;
-    // Rows skipped because a cell is longer than its bound.
+    // Rows skipped because their term is longer than a keyword can be.
     std::size_t tooLong = 0;
+    // Kept keywords whose store, notes or tags were longer than their bounds and were shortened.
+    std::size_t shortened = 0;
+    // The new tags left out of the kept keywords, each name once.
+    std::size_t tagsLeftOut = 0;
 };
 
 // The keywords of a file's text, keeping the first `kept` keywords in full and the first
 // `keptStores` storefronts; in time and memory linear in its length, and for the keywords beyond
 // `kept` little more than the bytes of their terms. Byte-order marks and control characters other
-// than white space are dropped wherever they stand: they show as nothing.
+// than white space are dropped wherever they stand: they show as nothing. Tags named in
+// `knownTags` are the library's own and never count as new.
 Parsed parse(std::string_view text, std::size_t kept = std::numeric_limits<std::size_t>::max(),
-             std::size_t keptStores = std::numeric_limits<std::size_t>::max());
+             std::size_t keptStores = std::numeric_limits<std::size_t>::max(),
+             const std::vector<std::string>& knownTags = {});
 
 } // namespace KeywordCSV
 } // namespace kestravo

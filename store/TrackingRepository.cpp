@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <span>
+#include <unordered_map>
 
 #include "store/KeywordRepository.hpp"
 #include "store/TagRepository.hpp"
@@ -70,14 +71,22 @@ std::int64_t TrackingRepository::importRows(AppID appId, std::string_view countr
         connection.execute("INSERT OR IGNORE INTO appCountry (appId, country) VALUES (?, ?)",
                            {appId.rawValue, country});
         if (includeNotesAndTags) {
+            // Each tag is made once and given to all its keywords together, in the order the tags
+            // first come: a keyword may bring a hundred of them.
+            std::vector<std::pair<std::string_view, std::vector<std::int64_t>>> tagged;
+            std::unordered_map<std::string_view, std::size_t> tagIndex;
             for (std::size_t i = 0; i < std::min(added.size(), keywordIds.size()); ++i) {
                 if (added[i]->notes) {
                     connection.execute("UPDATE tracked SET notes = ? WHERE appId = ? AND keywordId = ? AND country = ?",
                                        {added[i]->notes, appId.rawValue, keywordIds[i], country});
                 }
-                for (const auto& tag : added[i]->tags)
-                    TagRepository::add(connection, tag, {keywordIds[i]}, appId, country, now);
+                for (const auto& tag : added[i]->tags) {
+                    const auto [at, isNew] = tagIndex.try_emplace(tag, tagged.size());
+                    if (isNew) tagged.emplace_back(tag, std::vector<std::int64_t>{});
+                    tagged[at->second].second.push_back(keywordIds[i]);
+                }
             }
+            for (const auto& [tag, ids] : tagged) TagRepository::add(connection, tag, ids, appId, country, now);
         }
         return static_cast<std::int64_t>(keywordIds.size());
     });

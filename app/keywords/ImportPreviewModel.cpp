@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/StoreMarket.hpp"
+#include "app/format/FailureText.hpp"
 #include "models/Text.hpp"
 
 namespace kestravo {
@@ -13,6 +14,12 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
     std::string text;
     for (const auto& part : parts) text += (text.empty() ? "" : separator) + part;
     return text;
+}
+
+// "1 line skipped: …", "12 lines skipped: …"; none for none.
+std::optional<std::string> counted(std::size_t count, const std::string& thing, const std::string& what) {
+    if (count == 0) return std::nullopt;
+    return std::to_string(count) + " " + thing + (count == 1 ? " " : "s ") + what;
 }
 
 // Reloads the keyword table's tag names and asks for a pass that reads the new keywords; both
@@ -69,9 +76,16 @@ std::string ImportPreviewModel::summary() const {
 }
 
 std::optional<std::string> ImportPreviewModel::skippedText() const {
-    const auto rows = keywords_->tooLong;
-    if (rows == 0) return std::nullopt;
-    return std::to_string(rows) + (rows == 1 ? " line" : " lines") + " skipped: too long";
+    return counted(keywords_->tooLong, "line", "skipped: too long");
+}
+
+std::optional<std::string> ImportPreviewModel::shortenedText() const {
+    return counted(keywords_->shortened, "keyword", "shortened: notes, tags or store too long");
+}
+
+std::optional<std::string> ImportPreviewModel::tagsLeftOutText() const {
+    return counted(keywords_->tagsLeftOut, "new tag",
+                   "left out: at most " + std::to_string(KeywordCSV::maxNewTags) + " per file");
 }
 
 std::string ImportPreviewModel::storeShown(const CSVKeyword& item) const {
@@ -120,7 +134,7 @@ void ImportPreviewModel::startImport() {
             afterImport(engine);
         },
         [self, engine = engine_](const std::exception_ptr& error) {
-            if (self) self->finishImport(std::nullopt, "Could not import keywords: " + failureDescription(error));
+            if (self) self->finishImport(std::nullopt, "Could not import keywords: " + failureSentence(error));
             afterImport(engine);
         });
 }

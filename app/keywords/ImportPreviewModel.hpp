@@ -60,6 +60,10 @@ public:
     std::string summary() const;
     // "12 lines skipped: too long"; none when nothing was.
     std::optional<std::string> skippedText() const;
+    // "3 keywords shortened: notes, tags or store too long"; none when none was.
+    std::optional<std::string> shortenedText() const;
+    // "250 new tags left out: at most 1000 per file"; none when none was.
+    std::optional<std::string> tagsLeftOutText() const;
     // The store a row goes to as the table shows it, upper-cased.
     std::string storeShown(const CSVKeyword& item) const;
 

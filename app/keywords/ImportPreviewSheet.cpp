@@ -37,10 +37,17 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     summary->setObjectName(QStringLiteral("importPreviewSummary"));
     summary->setWordWrap(true);
     header->addWidget(summary);
-    if (const auto skipped = model_.skippedText()) {
+    // What the file holds that the import leaves out or shortens.
+    const std::pair<std::optional<std::string>, const char*> notices[] = {
+        {model_.skippedText(), "importPreviewSkipped"},
+        {model_.shortenedText(), "importPreviewShortened"},
+        {model_.tagsLeftOutText(), "importPreviewTagsLeftOut"},
+    };
+    for (const auto& [notice, name] : notices) {
+        if (!notice) continue;
         auto* line =
-            textLine(QString::fromStdString(*skipped), PalvenorType::Style::callout, SystemColor::secondaryLabel, this);
-        line->setObjectName(QStringLiteral("importPreviewSkipped"));
+            textLine(QString::fromStdString(*notice), PalvenorType::Style::callout, SystemColor::secondaryLabel, this);
+        line->setObjectName(QString::fromLatin1(name));
         header->addWidget(line);
     }
     column->addLayout(header);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/format/FailureText.hpp"
 #include "app/platform/AtomicFile.hpp"
 #include "models/Text.hpp"
 
@@ -61,7 +62,7 @@ void KeywordExport::write(std::filesystem::path file) {
 }
 
 void KeywordExport::fail(const std::exception_ptr& error) {
-    errorMessage_ = "Could not export keywords: " + failureDescription(error);
+    errorMessage_ = "Could not export keywords: " + failureSentence(error);
     Q_EMIT failed();
 }
 

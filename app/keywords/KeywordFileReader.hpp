@@ -34,14 +34,15 @@ public:
 
     using QObject::QObject;
 
-    // On the calling thread; throws KeywordCSV::ImportError.
-    static KeywordFile read(const std::filesystem::path& file);
+    // On the calling thread; throws KeywordCSV::ImportError. `knownTags` are the library's tags,
+    // which a file may bring however many it names.
+    static KeywordFile read(const std::filesystem::path& file, const std::vector<std::string>& knownTags = {});
     // What to tell the user: the import error's own message, anything else as unreadable.
     static std::string failureMessage(const std::exception_ptr& error);
 
     // Reads in the background, then calls one of the two on this thread; a new read replaces
     // one still running.
-    void start(std::filesystem::path file, std::function<void(KeywordFile)> onRead,
+    void start(std::filesystem::path file, std::vector<std::string> knownTags, std::function<void(KeywordFile)> onRead,
                std::function<void(std::string message)> onFailure);
 
 private:

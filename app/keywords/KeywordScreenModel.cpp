@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/format/DisplayFormat.hpp"
+#include "app/format/FailureText.hpp"
 #include "app/keywords/DiscoveryViewModel.hpp"
 #include "app/pickers/LongTailIdeas.hpp"
 #include "app/context/AppContext.hpp"
@@ -204,7 +205,7 @@ void KeywordScreenModel::deleteKeywords(const std::vector<TrackedKeywordRow>& ro
                 } catch (const CancellationError&) {
                     throw;
                 } catch (...) {
-                    failure = failureDescription(std::current_exception());
+                    failure = failureSentence(std::current_exception());
                 }
             }
             return failure;

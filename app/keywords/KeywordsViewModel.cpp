@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "models/KeywordFilter.hpp"
+#include "app/format/FailureText.hpp"
 #include "store/AllocatorTuning.hpp"
 
 namespace kestravo {
@@ -272,7 +273,7 @@ void KeywordsViewModel::stopObserving(const std::exception_ptr& error) {
     // Nothing retries: the next observe starts anew.
     rowsQuery_.stop();
     waitingChange_.reset();
-    setErrorMessage(kLoadFailure + failureDescription(error));
+    setErrorMessage(kLoadFailure + failureSentence(error));
     Q_EMIT isObservingChanged();
     setLoaded();
 }
@@ -315,7 +316,7 @@ void KeywordsViewModel::addKeywords(std::string text, AppID appId, std::string m
             scheduler->refreshNow(false);
         },
         [finish] { finish(std::nullopt); },
-        [finish](const std::exception_ptr& error) { finish(failureDescription(error)); });
+        [finish](const std::exception_ptr& error) { finish(failureSentence(error)); });
 }
 
 void KeywordsViewModel::refreshSelected(Rows rows, std::string market) {

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "models/AppReferenceParser.hpp"
+#include "app/format/FailureText.hpp"
 #include "models/Text.hpp"
 #include "sources/AppSearching.hpp"
 
@@ -96,7 +97,7 @@ void AppSearchViewModel::search() {
                   },
                   [this](const std::exception_ptr& error) {
                       setResults({});
-                      setErrorMessage("Search failed: " + failureDescription(error));
+                      setErrorMessage("Search failed: " + failureSentence(error));
                       setSearching(false);
                   });
 }

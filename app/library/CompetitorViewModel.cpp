@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/format/FailureText.hpp"
+
 namespace kestravo {
 
 CompetitorViewModel::CompetitorViewModel(EngineContainer container, BackgroundJobs& jobs, QObject* parent)
@@ -98,7 +100,7 @@ void CompetitorViewModel::track(const std::vector<std::string>& terms, AppID app
         this,
         [tracking = container_.trackingService(), app, joined, market] { tracking.trackTerms(app, joined, market); },
         [this, count = terms.size()] { setStatusMessage("Tracked " + std::to_string(count) + " keyword(s)."); },
-        [this](const std::exception_ptr& error) { setErrorMessage("Could not track: " + failureDescription(error)); });
+        [this](const std::exception_ptr& error) { setErrorMessage("Could not track: " + failureSentence(error)); });
 }
 
 void CompetitorViewModel::checkMetadata(const std::string& market) {
@@ -110,7 +112,7 @@ void CompetitorViewModel::checkMetadata(const std::string& market) {
             Q_EMIT metadataChangesChanged();
         },
         [this](const std::exception_ptr& error) {
-            setErrorMessage("Could not refresh metadata: " + failureDescription(error));
+            setErrorMessage("Could not refresh metadata: " + failureSentence(error));
         });
 }
 

@@ -1,6 +1,7 @@
 #include "app/library/CopyKeywordsModel.hpp"
 
 #include "models/Text.hpp"
+#include "app/format/FailureText.hpp"
 
 namespace kestravo {
 
@@ -138,7 +139,7 @@ void CopyKeywordsModel::run() {
                     // Each market copies in one transaction, so nothing of a failed one remains.
                     copied.failedIds += static_cast<std::int64_t>(step.ids.size());
                     copied.failures.push_back("Could not copy keywords for " + step.from + ": " +
-                                              failureDescription(error));
+                                              failureSentence(error));
                 }
             }
             return copied;

@@ -4,6 +4,7 @@
 
 #include "sources/SourceError.hpp"
 #include "app/context/AssignIfChanged.hpp"
+#include "app/format/FailureText.hpp"
 
 namespace kestravo {
 
@@ -93,7 +94,7 @@ void SidebarViewModel::read(std::function<void()> done) {
             if (done) done();
         },
         [this, done](const std::exception_ptr& error) {
-            setErrorMessage("Could not load apps: " + failureDescription(error));
+            setErrorMessage("Could not load apps: " + failureSentence(error));
             if (done) done();
         });
 }
@@ -132,7 +133,7 @@ void SidebarViewModel::addApp(std::string reference, std::string country, bool i
             });
         },
         [this, done](const std::exception_ptr& error) {
-            setErrorMessage(isNotFound(error) ? kNotFoundMessage : "Could not add app: " + failureDescription(error));
+            setErrorMessage(isNotFound(error) ? kNotFoundMessage : "Could not add app: " + failureSentence(error));
             setBusy(false);
             if (done) done(std::nullopt);
         });
@@ -146,7 +147,7 @@ void SidebarViewModel::removeApp(const StoreApp& app, std::function<void()> done
             load(done);
         },
         [this, done](const std::exception_ptr& error) {
-            setErrorMessage("Could not remove app: " + failureDescription(error));
+            setErrorMessage("Could not remove app: " + failureSentence(error));
             if (done) done();
         });
 }
@@ -157,7 +158,7 @@ void SidebarViewModel::setPlatform(StorePlatform platform, const StoreApp& app, 
         [container = container_, platform, id = app.id] { container.trackingService().setPlatform(platform, id); },
         [this, done] { load(done); },
         [this, done](const std::exception_ptr& error) {
-            setErrorMessage("Could not change the store: " + failureDescription(error));
+            setErrorMessage("Could not change the store: " + failureSentence(error));
             if (done) done();
         });
 }

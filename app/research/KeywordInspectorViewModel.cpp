@@ -1,5 +1,6 @@
 #include "app/research/KeywordInspectorViewModel.hpp"
 
+#include "app/format/FailureText.hpp"
 #include "app/format/RelativeTime.hpp"
 #include "engine/BestEffort.hpp"
 #include "models/DayKey.hpp"
@@ -123,7 +124,7 @@ void KeywordInspectorViewModel::apply(std::optional<RankedSearch> read) {
 void KeywordInspectorViewModel::finish() { assign(isLoading_, false, &KeywordInspectorViewModel::loadingChanged); }
 
 void KeywordInspectorViewModel::fail(const std::exception_ptr& error) {
-    assign(errorMessage_, std::optional("Could not load keyword details: " + failureDescription(error)),
+    assign(errorMessage_, std::optional("Could not load keyword details: " + failureSentence(error)),
            &KeywordInspectorViewModel::errorMessageChanged);
     finish();
 }
@@ -143,7 +144,7 @@ void KeywordInspectorViewModel::saveNotes(AppID appId, std::int64_t keywordId, s
         },
         [] {},
         [this](const std::exception_ptr& error) {
-            Q_EMIT notesSaveFailed(QString::fromStdString("Could not save notes: " + failureDescription(error)));
+            Q_EMIT notesSaveFailed(QString::fromStdString("Could not save notes: " + failureSentence(error)));
         });
 }
 

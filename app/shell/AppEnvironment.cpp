@@ -27,8 +27,8 @@
 #include "engine/research/TopTermsHook.hpp"
 #include "sources/KeychainSecretStore.hpp"
 #include "sources/SearchHintsAdapter.hpp"
-#include "store/sql/DatabaseErrorReason.hpp"
 #include "app/context/AssignIfChanged.hpp"
+#include "app/format/FailureText.hpp"
 
 namespace kestravo {
 
@@ -69,26 +69,17 @@ private:
 
 void postAfterPaints(QObject* context, std::function<void()> work) { new AfterPaints(context, std::move(work)); }
 
-std::string fallbackReason(const std::exception& error) {
-    if (const auto* database = dynamic_cast<const sql::DatabaseError*>(&error)) return sql::plainReason(*database);
-    if (const auto* file = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
-        return file->path1().string() + ": " + file->code().message();
-    }
-    return "an unexpected error";
-}
-
 }
 
 OpenedEngine AppEnvironment::makeContainer(const std::optional<std::filesystem::path>& databaseFile,
                                            const SourceEndpoints& endpoints) {
-    std::string reason = "there is no data folder for this user";
+    std::string reason = "Kestravo found no data folder for this user. Check that your home folder exists.";
     if (databaseFile) {
         try {
             return {EngineContainer::open(*databaseFile, endpoints), std::nullopt};
-        } catch (const std::exception& error) {
+        } catch (const std::exception&) {
             // The full text, SQL and all, is for the log; the user reads a sentence.
-            qWarning("Could not open the database: %s", error.what());
-            reason = fallbackReason(error);
+            reason = failureSentence(std::current_exception());
         }
     }
     try {

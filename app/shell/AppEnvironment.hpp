@@ -74,6 +74,12 @@ struct OpenedEngine {
     EngineContainer container;
     // Why the database is in memory (and nothing will be saved); none for the file.
     std::optional<std::string> fallbackReason;
+
+    // The window's banner while the database is in memory; none for the file.
+    std::optional<std::string> storageWarning() const {
+        if (!fallbackReason) return std::nullopt;
+        return "Kestravo could not open its database, so nothing you change will be saved. " + *fallbackReason;
+    }
 };
 
 class AppEnvironment : public AppContext {

@@ -94,7 +94,7 @@ void importFile(KeywordScreenModel& screen, QWidget* parent) {
     if (!file) return;
     auto* reader = new KeywordFileReader(parent);
     reader->start(
-        *file,
+        *file, screen.keywords().allTags(),
         [&screen, reader, app = *app](KeywordFile read) {
             screen.setImporting(ImportRequest{std::move(read.fileName), std::move(read.keywords), app});
             reader->deleteLater();

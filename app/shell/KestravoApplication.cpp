@@ -154,10 +154,7 @@ int runKestravo(int argc, char* argv[]) {
     if (!opened) return refuse(QStringLiteral("Kestravo could not open any database"));
     // The keyword table's rows are read from here on, while the rest of the start-up goes on.
     AppEnvironment env(std::move(opened->container));
-    if (opened->fallbackReason) {
-        env.setStorageWarning("Kestravo could not open its database, so nothing you change will be saved: " +
-                              *opened->fallbackReason + ".");
-    }
+    if (const auto warning = opened->storageWarning()) env.setStorageWarning(*warning);
     wireKitAndTheme();
     AppActivation activation;
     activation.serve();

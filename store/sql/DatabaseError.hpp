@@ -22,4 +22,10 @@ private:
     std::string sql_;
 };
 
+// The file records migrations this version does not know: a newer version wrote it.
+class NewerVersionError : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
 }

@@ -49,7 +49,7 @@ bool Migrator::isKnown(const std::string& identifier) const {
 void Migrator::refuseNewerVersions(Connection& connection) const {
     for (const auto& identifier : recorded(connection)) {
         if (!isKnown(identifier)) {
-            throw DatabaseError(
+            throw NewerVersionError(
                 SQLITE_ERROR, "the database was written by a newer version: unknown migration \"" + identifier + "\"");
         }
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "models/KeywordCSV.hpp"
 
@@ -179,33 +181,152 @@ TEST(KeywordCSV, SkipsAndCountsTermsTooLongToBeKeywords) {
     });
 }
 
-// No real store, note or tag list comes near these bounds; a row that passes one is skipped and
-// counted, so that a file cannot write a million tags or freeze the preview with one cell.
-TEST(KeywordCSV, SkipsAndCountsRowsWhoseOtherCellsAreTooLong) {
-    const auto tags = [](std::size_t count) {
-        std::string cell;
-        for (std::size_t i = 0; i < count; ++i) cell += "t" + std::to_string(i) + ";";
-        return cell;
+// `count` distinct tags of `characters` characters each, joined with semicolons.
+std::string tagsCell(std::size_t count, std::size_t characters, std::size_t first = 0) {
+    std::string cell;
+    for (std::size_t i = first; i < first + count; ++i) {
+        std::string tag = "t" + std::to_string(i);
+        tag.resize(std::max(characters, tag.size()), 'x');
+        cell += (cell.empty() ? "" : ";") + tag;
+    }
+    return cell;
+}
+
+std::vector<std::string> tagList(std::size_t count, std::size_t characters, std::size_t first = 0) {
+    const auto cell = tagsCell(count, characters, first);
+    std::vector<std::string> tags;
+    for (std::size_t start = 0; start < cell.size();) {
+        const auto end = std::min(cell.find(';', start), cell.size());
+        tags.push_back(cell.substr(start, end - start));
+        start = end + 1;
+    }
+    return tags;
+}
+
+// No real library comes near these bounds. A keyword whose store, notes or tags pass one is kept
+// with what fits (no store; the note's first characters; its first tags, whole) and counted.
+TEST(KeywordCSV, KeepsKeywordsWhoseOtherCellsAreTooLongWithWhatFits) {
+    constexpr std::size_t notesCap = KeywordCSV::maxNotesCharacters;
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    struct Case {
+        const char* name;
+        std::string store, notes, tags;
+        CSVKeyword expected;
+        std::size_t shortened;
     };
-    const auto file = [](const std::string& rows) { return "keyword,store,notes,tags\n" + rows + "\n"; };
-    expectKeptAndSkipped({
-        {"notes at the cap", file("a,," + repeated("n", KeywordCSV::maxNotesCharacters)), 1, 0},
-        {"notes past the cap", file("a,," + repeated("n", KeywordCSV::maxNotesCharacters + 1)), 0, 1},
-        {"notes of accented letters at the cap",
-         file("a,,\"" + repeated("e\u0301", KeywordCSV::maxNotesCharacters) + "\""), 1, 0},
-        {"one character of a million marks", file("a,,e" + repeated("\u0301", 1'000'000)), 0, 1},
-        {"tags at the cap", file("a,,," + tags(KeywordCSV::maxTags)), 1, 0},
-        {"one tag too many", file("a,,," + tags(KeywordCSV::maxTags + 1)), 0, 1},
-        {"empty pieces are no tags", file("a,,," + tags(KeywordCSV::maxTags) + repeated(";", 100)), 1, 0},
-        {"a tags cell past the cap", file("a,,," + repeated("t", KeywordCSV::maxTagsCharacters + 1)), 0, 1},
-        {"a million tags of one letter", file("a,,," + repeated("a;", 1'000'000)), 0, 1},
-        {"a store at the cap", file("a," + repeated("s", KeywordCSV::maxStoreCharacters)), 1, 0},
-        {"a store past the cap", file("a," + repeated("s", KeywordCSV::maxStoreCharacters + 1)), 0, 1},
-        {"a skipped row leaves its keyword to the next", file("a,,," + tags(100) + "\na,,,x"), 1, 1},
-    });
-    const auto next = KeywordCSV::parse(file("a,,," + tags(100) + "\na,,,x"));
-    ASSERT_EQ(next.keywords.size(), 1u);
-    EXPECT_EQ(next.keywords[0].tags, std::vector<std::string>{"x"});
+    const Case cases[] = {
+        {"notes at the bound", "", repeated("n", notesCap), "", {"a", nullopt, repeated("n", notesCap), {}}, 0},
+        {"notes past the bound are cut",
+         "",
+         repeated("n", notesCap + 1),
+         "",
+         {"a", nullopt, repeated("n", notesCap), {}},
+         1},
+        {"decomposed letters count once each",
+         "",
+         repeated("e\u0301", notesCap + 3),
+         "",
+         {"a", nullopt, repeated("e\u0301", notesCap), {}},
+         1},
+        {"joined emoji are cut whole",
+         "",
+         repeated(family, notesCap + 1),
+         "",
+         {"a", nullopt, repeated(family, notesCap), {}},
+         1},
+        {"a cut note loses the blanks it ends in",
+         "",
+         repeated("n", notesCap - 1) + " tail",
+         "",
+         {"a", nullopt, repeated("n", notesCap - 1), {}},
+         1},
+        {"one character of a million marks",
+         "",
+         "e" + repeated("\u0301", 1'000'000),
+         "",
+         {"a", nullopt, nullopt, {}},
+         1},
+        {"100 tags of 100 characters", "", "", tagsCell(100, 100), {"a", nullopt, nullopt, tagList(100, 100)}, 0},
+        {"one tag too many", "", "", tagsCell(101, 3), {"a", nullopt, nullopt, tagList(100, 3)}, 1},
+        {"tags past the characters", "", "", tagsCell(3, 4000), {"a", nullopt, nullopt, tagList(2, 4000)}, 1},
+        {"a tag longer than all of them may be",
+         "",
+         "",
+         repeated("t", KeywordCSV::maxTagsCharacters + 1) + ";b",
+         {"a", nullopt, nullopt, {}},
+         1},
+        {"empty pieces are no tags",
+         "",
+         "",
+         tagsCell(100, 1) + repeated(";", 100),
+         {"a", nullopt, nullopt, tagList(100, 1)},
+         0},
+        {"a million tags of one letter",
+         "",
+         "",
+         repeated("a;", 1'000'000),
+         {"a", nullopt, nullopt, std::vector<std::string>(100, "a")},
+         1},
+        {"a store at the bound",
+         repeated("s", KeywordCSV::maxStoreCharacters),
+         "",
+         "",
+         {"a", repeated("s", KeywordCSV::maxStoreCharacters), nullopt, {}},
+         0},
+        {"a store past the bound is none",
+         repeated("s", KeywordCSV::maxStoreCharacters + 1),
+         "",
+         "",
+         {"a", nullopt, nullopt, {}},
+         1},
+        {"a keyword shortened twice counts once",
+         repeated("s", 1000),
+         repeated("n", notesCap + 1),
+         "x",
+         {"a", nullopt, repeated("n", notesCap), {"x"}},
+         1},
+    };
+    for (const auto& test : cases) {
+        const auto parsed = KeywordCSV::parse("keyword,store,notes,tags\na," + test.store + ",\"" + test.notes + "\"," +
+                                              test.tags + "\n");
+        ASSERT_EQ(parsed.keywords.size(), 1u) << test.name;
+        EXPECT_EQ(parsed.keywords[0], test.expected) << test.name;
+        EXPECT_EQ(parsed.shortened, test.shortened) << test.name;
+        EXPECT_EQ(parsed.tooLong, 0u) << test.name;
+    }
+}
+
+// The longest notes and tags the bounds let through are read back from an export whole.
+TEST(KeywordCSV, ReadsBackTheLongestNotesAndTagsWhole) {
+    auto row = rowWithTerm("photo editor");
+    row.tags = tagList(100, 100);
+    row.notes = repeated("e\u0301,\"q\"\n\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466abc", 1000);
+    const auto parsed = KeywordCSV::parse("\uFEFF" + KeywordCSV::exportRows({{"us", {row}}}));
+    EXPECT_EQ(parsed.keywords, (std::vector<CSVKeyword>{{"photo editor", "us", row.notes, row.tags}}));
+    EXPECT_EQ(parsed.shortened, 0u);
+}
+
+// The filters list every tag: the keywords a file gives bring at most a thousand tags the library
+// lacks, in file order; the names left out are counted once each.
+TEST(KeywordCSV, BringsAtMostAThousandNewTags) {
+    // Thirty keywords of fifty tags each: t0 to t1499.
+    std::string text = "keyword,tags\n";
+    for (std::size_t k = 0; k < 30; ++k) text += "k" + std::to_string(k) + "," + tagsCell(50, 1, 50 * k) + "\n";
+    text += "again,t0;t1000;t1001\n";
+    const auto parsed = KeywordCSV::parse(text, std::numeric_limits<std::size_t>::max(),
+                                          std::numeric_limits<std::size_t>::max(), {"t1400", "t1499"});
+    ASSERT_EQ(parsed.keywords.size(), 31u);
+    EXPECT_EQ(parsed.keywords[19].tags, tagList(50, 1, 950));
+    EXPECT_EQ(parsed.keywords[20].tags, std::vector<std::string>{});
+    EXPECT_EQ(parsed.keywords[28].tags, std::vector<std::string>{"t1400"}) << "the library's own tag";
+    EXPECT_EQ(parsed.keywords[29].tags, std::vector<std::string>{"t1499"});
+    EXPECT_EQ(parsed.keywords[30].tags, std::vector<std::string>{"t0"}) << "a new tag brought before";
+    EXPECT_EQ(parsed.tagsLeftOut, 498u);
+    EXPECT_EQ(parsed.shortened, 0u);
+
+    const auto firstTen = KeywordCSV::parse(text, 10);
+    EXPECT_EQ(firstTen.tagsLeftOut, 0u) << "only the kept keywords bring tags";
+    EXPECT_EQ(firstTen.keywords[9].tags, tagList(50, 1, 450));
 }
 
 // A byte-order mark inside the file (files joined end to end) and control characters show as
@@ -287,6 +408,12 @@ TEST(KeywordCSV, ReportsUnreadableFiles) {
     EXPECT_EQ(missing.message(),
               "Kestravo couldn\u2019t read the file. Check that it\u2019s a CSV or text file you can open.");
     EXPECT_EQ(importError(testing::TempDir(), KeywordCSV::maxImportBytes), KeywordCSV::ImportError::unreadable());
+}
+
+// Only a regular file is read: a device could be read without end or never answer.
+TEST(KeywordCSV, RefusesWhatIsNoRegularFile) {
+    for (const char* device : {"/dev/null", "/dev/zero"})
+        EXPECT_EQ(importError(device, KeywordCSV::maxImportBytes), KeywordCSV::ImportError::unreadable()) << device;
 }
 
 TEST(KeywordCSV, DecodesTheFileText) {

@@ -13,6 +13,7 @@
 
 #include "store/AppDatabase.hpp"
 #include "store/Schema.hpp"
+#include "store/sql/DatabaseFailure.hpp"
 #include "store/StoreTestSupport.hpp"
 
 namespace kestravo {
@@ -21,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using sql::Connection;
 using sql::DatabaseError;
+using sql::DatabaseFailure;
+using sql::failureOf;
 using testing::TempFolder;
 
 const std::vector<std::string> kAllMigrations{"v1", "v2", "v3",  "v4",  "v5",  "v6",  "v7",
@@ -150,9 +153,18 @@ TEST(AppDatabase, FilesItCannotUseFailAndAreLeftAsTheyWere) {
     const auto damaged = folder / "damaged.sqlite";
     std::ofstream(damaged, std::ios::binary) << std::string("SQLite format 3") + '\0' + std::string(4080, '\x7f');
 
-    for (const auto& file : {newer, newerRollback, text, damaged}) {
+    const std::pair<fs::path, DatabaseFailure> files[] = {{newer, DatabaseFailure::newerVersion},
+                                                          {newerRollback, DatabaseFailure::newerVersion},
+                                                          {text, DatabaseFailure::damaged},
+                                                          {damaged, DatabaseFailure::damaged}};
+    for (const auto& [file, failure] : files) {
         const std::string before = contents(file);
-        EXPECT_THROW(AppDatabase::onDisk(file), DatabaseError) << file;
+        try {
+            AppDatabase::onDisk(file);
+            ADD_FAILURE() << file << " opened";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(failureOf(error), failure) << file;
+        }
         EXPECT_EQ(contents(file), before) << file;
     }
     EXPECT_FALSE(fs::exists(newerRollback.string() + "-wal"));

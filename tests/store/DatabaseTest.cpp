@@ -7,7 +7,7 @@
 #include "models/Task.hpp"
 #include "store/StoreTestSupport.hpp"
 #include "store/sql/Database.hpp"
-#include "store/sql/DatabaseErrorReason.hpp"
+#include "store/sql/DatabaseFailure.hpp"
 #include "store/sql/Record.hpp"
 
 namespace kestravo::sql {
@@ -104,8 +104,7 @@ TEST_P(DatabaseTest, ErrorsCarrySQLiteCodesAndTheStatement) {
         EXPECT_EQ(error.extendedCode(), SQLITE_CONSTRAINT_UNIQUE);
         EXPECT_EQ(error.sql(), "INSERT INTO parent (name) VALUES (?)");
         EXPECT_NE(error.description().find("UNIQUE constraint failed: parent.name"), std::string::npos);
-        // People read the reason without the statement or the number.
-        EXPECT_EQ(plainReason(error), "UNIQUE constraint failed: parent.name");
+        EXPECT_EQ(failureOf(error), DatabaseFailure::other);
     }
     EXPECT_THROW(database->read([](Connection& c) { c.fetchOne<std::int64_t>("SELECT ?", {1, 2}); }), DatabaseError);
     EXPECT_THROW(database->write([](Connection& c) { c.execute("DELETE FROM other; DELETE FROM parent"); }),

@@ -7,8 +7,10 @@
 #include "models/DayKey.hpp"
 #include "sources/AppleAdsKeys.hpp"
 #include "store/AppleTopTermRepository.hpp"
+#include "store/sql/DatabaseError.hpp"
 #include "support/FakeAppleAds.hpp"
 #include "support/InMemorySecretStore.hpp"
+#include "support/QtWarnings.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/StoreHarness.hpp"
 #include "support/WaitUntil.hpp"
@@ -19,6 +21,10 @@ namespace {
 using testing::FakeAnswer;
 using testing::FakeAppleAds;
 using testing::waitUntil;
+
+const std::string kRefused =
+    "Apple Ads did not accept these credentials. Check the client ID, team ID and key ID, and that the public key "
+    "is the one in Apple Ads.";
 
 const std::vector<AdAccount> kAccounts{{"12345", "Lumo", {"Admin"}}, {"98", "Side", {"API Account Read Only"}}};
 
@@ -182,7 +188,7 @@ TEST_F(AppleAdsSettingsViewModelTest, RejectedCredentialsAreReportedByTheTestAnd
     model->testConnection();
     finished(*model);
     ASSERT_TRUE(model->errorMessage());
-    EXPECT_TRUE(model->errorMessage()->starts_with("auth(\"http 401")) << *model->errorMessage();
+    EXPECT_EQ(model->errorMessage(), kRefused);
     EXPECT_EQ(model->statusMessage(), "Public key generated \u2014 paste it into Apple Ads.");
     EXPECT_TRUE(model->accounts().empty());
     EXPECT_EQ(h.store.received(FakeAppleAds::kAclsPath).size(), 0u);
@@ -192,15 +198,17 @@ TEST_F(AppleAdsSettingsViewModelTest, RejectedCredentialsAreReportedByTheTestAnd
     model->sync();
     finished(*model);
     ASSERT_TRUE(model->errorMessage());
-    EXPECT_TRUE(model->errorMessage()->starts_with("Could not sync: auth(")) << *model->errorMessage();
+    EXPECT_EQ(model->errorMessage(), "Could not sync: " + kRefused);
     EXPECT_EQ(model->statusMessage(), "Saved to your keyring.");
     EXPECT_TRUE(model->syncedCountries().empty());
 }
 
-// A server that echoes the token request in its refusal: the error line keeps no secret of it.
+// A server that echoes the token request in its refusal: neither the error line nor the detail on
+// standard error keeps a secret of it.
 TEST_F(AppleAdsSettingsViewModelTest, TheErrorLineKeepsNoSecretAServerEchoes) {
     h.store.respond(FakeAppleAds::kTokenPath,
                     [](const testing::ReceivedRequest& request) { return FakeAnswer::failure(401, request.body); });
+    const testing::QtWarnings warnings;
     auto model = makeModel();
     model->generateKey();
     fillIn(*model);
@@ -210,9 +218,9 @@ TEST_F(AppleAdsSettingsViewModelTest, TheErrorLineKeepsNoSecretAServerEchoes) {
     ASSERT_EQ(requests.size(), 1u);
     const auto& body = requests.front().body;
     const auto secret = body.substr(body.find("client_secret=") + 14, 40);
-    ASSERT_TRUE(model->errorMessage());
-    EXPECT_TRUE(model->errorMessage()->starts_with("auth(")) << *model->errorMessage();
-    EXPECT_EQ(model->errorMessage()->find(secret), std::string::npos) << *model->errorMessage();
+    EXPECT_EQ(model->errorMessage(), kRefused);
+    EXPECT_EQ(warnings.containing(QStringLiteral("auth(")).size(), 1) << "the detail is on standard error";
+    EXPECT_TRUE(warnings.containing(QString::fromStdString(secret)).isEmpty());
 }
 
 TEST_F(AppleAdsSettingsViewModelTest, AnUnreachableServiceIsATransportFailure) {
@@ -229,23 +237,36 @@ TEST_F(AppleAdsSettingsViewModelTest, AnUnreachableServiceIsATransportFailure) {
     model->testConnection();
     finished(*model);
     ASSERT_TRUE(model->errorMessage());
-    EXPECT_TRUE(model->errorMessage()->starts_with("transport(")) << *model->errorMessage();
-    EXPECT_EQ(model->errorMessage()->find("PRIVATE KEY"), std::string::npos);
+    EXPECT_EQ(model->errorMessage(),
+              "Kestravo couldn\u2019t reach Apple Ads. Check your internet connection and try again.");
 }
 
-TEST(AppleAdsErrorLines, EveryFailureReadsAsItsCaseAndValues) {
+// Every failure reads as a sentence of what happened and what to do, the server's words on
+// standard error only.
+TEST(AppleAdsErrorLines, EveryFailureReadsAsASentence) {
     const auto describe = [](auto error) { return AppleAdsErrorText::describe(std::make_exception_ptr(error)); };
-    EXPECT_EQ(describe(AppleAdsError::api(500, std::nullopt)), "api(status: 500, message: nil)");
-    EXPECT_EQ(describe(AppleAdsError::api(401, "a\"b")), "api(status: 401, message: Optional(\"a\\\"b\"))");
-    EXPECT_EQ(describe(AppleAdsError::auth("x\ny\t\\z\r")), "auth(\"x\\ny\\t\\\\z\\r\")");
-    EXPECT_EQ(describe(AppleAdsError::access("denied")), "access(\"denied\")");
+    const testing::QtWarnings warnings;
+    EXPECT_EQ(describe(AppleAdsError::api(500, R"({"error":{"errors":[{"messageCode":"INTERNAL"}]}})")),
+              "Apple Ads could not answer (error 500). Try again later.");
+    EXPECT_EQ(warnings.containing(QStringLiteral("INTERNAL")).size(), 1);
+    EXPECT_EQ(describe(AppleAdsError::api(0, "bad_alloc")), "Apple Ads could not answer. Try again later.");
+    EXPECT_EQ(describe(AppleAdsError::auth("invalid_client")), kRefused);
+    EXPECT_EQ(describe(AppleAdsError::access("denied")),
+              "Apple Ads gives these credentials no access. Check the API user\u2019s role and ad account in Apple "
+              "Ads.");
     EXPECT_EQ(describe(AppleAdsError::contractChanged("acls response shape")),
-              "contractChanged(\"acls response shape\")");
-    EXPECT_EQ(describe(AppleAdsError::notConfigured()), "notConfigured");
-    EXPECT_EQ(describe(AppleAdsError::rateLimited()), "rateLimited");
-    EXPECT_EQ(describe(SecretStoreError::keychain(-25293)), "keychain(-25293)");
-    EXPECT_EQ(describe(SecretStoreError::decoding()), "decoding");
-    EXPECT_EQ(describe(std::runtime_error("database is locked")), "database is locked");
+              "Apple Ads answered in a form Kestravo doesn\u2019t understand. Try again later, and update Kestravo "
+              "if it keeps happening.");
+    EXPECT_EQ(describe(AppleAdsError::notConfigured()),
+              "Apple Ads is not set up yet. Fill in the API details and save them.");
+    EXPECT_EQ(describe(AppleAdsError::rateLimited()),
+              "Apple Ads is limiting requests. Wait a few minutes and try again.");
+    EXPECT_EQ(describe(SecretStoreError::keychain(-25293)),
+              "Kestravo couldn\u2019t use your keyring. Check that a keyring is running and unlocked, and try again.");
+    EXPECT_EQ(describe(SecretStoreError::decoding()),
+              "Kestravo couldn\u2019t read the saved credentials. Fill in the API details and save them again.");
+    EXPECT_EQ(describe(sql::DatabaseError(5, "database is locked")),
+              "Another program is using Kestravo\u2019s database. Close it and try again.");
 }
 
 }

@@ -5,14 +5,20 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fstream>
-#include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
 
 #include "app/AppStoreWorld.hpp"
 #include "app/keywords/ImportPreviewModel.hpp"
 #include "app/keywords/KeywordExport.hpp"
 #include "app/keywords/KeywordFileReader.hpp"
+#include "app/keywords/KeywordScreenModel.hpp"
+#include "app/research/KeywordInspectorViewModel.hpp"
 #include "store/TagRepository.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -65,12 +71,29 @@ TEST(KeywordFileReader, EveryFailureHasAMessage) {
     KeywordFileReader reader;
     std::optional<std::string> message;
     reader.start(
-        folder.filePath(QStringLiteral("gone.csv")).toStdString(), [](KeywordFile) {},
+        folder.filePath(QStringLiteral("gone.csv")).toStdString(), {}, [](KeywordFile) {},
         [&](std::string text) { message = std::move(text); });
     ASSERT_TRUE(waitUntil([&] { return message.has_value(); }));
     EXPECT_EQ(*message, "Kestravo couldn\u2019t read the file. Check that it\u2019s a CSV or text file you can open.");
     EXPECT_EQ(KeywordFileReader::failureMessage(std::make_exception_ptr(std::runtime_error("odd"))),
               KeywordCSV::ImportError::unreadable().message());
+}
+
+// A FIFO would hold open() until something writes to it, and the read's thread with it: what is
+// no regular file is refused at once, and nothing is left running.
+TEST(KeywordFileReader, RefusesAFifoAtOnce) {
+    QTemporaryDir folder;
+    const std::string fifo = folder.filePath(QStringLiteral("keywords.csv")).toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::optional<std::string> message;
+    {
+        KeywordFileReader reader;
+        reader.start(fifo, {}, [](KeywordFile) {}, [&](std::string text) { message = std::move(text); });
+        EXPECT_TRUE(waitUntil([&] { return message.has_value(); }));
+        // Lets a reader that waits in open() go, so that a failure above cannot hang the test.
+        ::close(::open(fifo.c_str(), O_RDWR | O_NONBLOCK));
+    }
+    EXPECT_EQ(message, KeywordCSV::ImportError::unreadable().message());
 }
 
 TEST(KeywordFileReader, ReadsLatinOneAndEmptyFiles) {
@@ -164,6 +187,97 @@ TEST_F(KeywordExportTest, AMarketThatCannotBeReadFailsTheExport) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// A library made through the window's models, with the longest notes and tags a keyword can bring
+// back, is exported, imported into an empty library and exported again, byte for byte.
+class KeywordFileRoundTrip : public ::testing::Test {
+protected:
+    static constexpr const char* kTerm = "photo editor";
+
+    struct Library {
+        Library() {
+            world.addApp(kOwn, "Lumo", true);
+            // No reads, so that the two files hold the keyword, its notes and its tags alone.
+            world.searchFault(kTerm, testing::FakeAnswer::failure(500));
+            env->setSelectedAppID(AppID{kOwn});
+        }
+        const std::vector<TrackedKeywordRow>& rows() const { return env->keywords().rows(); }
+        bool shows(const std::string& notes, std::size_t tags) const {
+            return rows().size() == 1 && rows()[0].notes == notes && rows()[0].tags.size() == tags;
+        }
+        // The export of all stores, as the window writes it.
+        std::string exported(const std::filesystem::path& file) {
+            KeywordExport exporting(env->container());
+            bool written = false;
+            QObject::connect(&exporting, &KeywordExport::prepared, [&] { exporting.write(file); });
+            QObject::connect(&exporting, &KeywordExport::written, [&] { written = true; });
+            exporting.prepare(true, StoreApp{.id = AppID{kOwn}, .name = "Lumo"}, "us", {});
+            EXPECT_TRUE(waitUntil([&] { return written; }));
+            return readBytes(file);
+        }
+
+        AppStoreWorld world;
+        std::unique_ptr<AppEnvironment> env = world.harness.make();
+    };
+
+    // A hundred tags of a hundred characters, and a note of ten thousand with a comma, quotes, a line
+    // break and joined emoji in every ten.
+    static std::vector<std::string> tagNames() {
+        std::vector<std::string> names;
+        for (int i = 0; i < 100; ++i) {
+            std::string name = "Tag " + std::to_string(100 + i).substr(1) + " ";
+            for (int c = 0; c < 93; ++c) name += "\u00e9";
+            names.push_back(std::move(name));
+        }
+        return names;
+    }
+    static std::string longNote() {
+        std::string note;
+        for (int i = 0; i < 1000; ++i) note += "\u00e9,\"q\"\n\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466abc";
+        return note;
+    }
+
+    QTemporaryDir folder;
+    std::filesystem::path inFolder(const char* name) const { return folder.filePath(QString::fromLatin1(name)).toStdString(); }
+};
+
+TEST_F(KeywordFileRoundTrip, ExportImportExportIsByteForByte) {
+    const auto names = tagNames();
+    const auto note = longNote();
+    Library first;
+    bool added = false;
+    first.env->keywords().addKeywords(kTerm, AppID{kOwn}, "us", [&] { added = true; });
+    ASSERT_TRUE(waitUntil([&] { return added && first.rows().size() == 1; }));
+    KeywordScreenModel screen(*first.env, first.env->keywords(), first.env->discovery());
+    // One after another, as a person adds them, so that they are stored in this order.
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        screen.applyTag(first.rows(), names[i]);
+        ASSERT_TRUE(waitUntil([&] { return first.rows()[0].tags.size() == i + 1; }));
+    }
+    const auto notes = KeywordInspectorViewModel::notesToSave(note, std::nullopt);
+    ASSERT_TRUE(notes);
+    first.env->inspector().saveNotes(AppID{kOwn}, first.rows()[0].keywordId, "us", *notes);
+    ASSERT_TRUE(waitUntil([&] { return first.shows(note, 100); }));
+    const std::string file = first.exported(inFolder("Lumo keywords (all stores).csv"));
+    TrackedKeywordRow row;
+    row.term = kTerm;
+    row.tags = names;
+    row.notes = note;
+    ASSERT_EQ(file, "\xEF\xBB\xBF" + KeywordCSV::exportRows({{"us", {row}}})) << "the file holds all of it";
+
+    Library second;
+    ASSERT_TRUE(second.rows().empty());
+    KeywordFile read = KeywordFileReader::read(inFolder("Lumo keywords (all stores).csv"));
+    EXPECT_EQ(read.keywords->shortened, 0u);
+    ImportPreviewModel preview({second.env->container(), &second.env->scheduler(), &second.env->jobs(),
+                                second.env.get(), {}},
+                               read.fileName, read.keywords, AppID{kOwn}, "us", StorePlatform::iphone);
+    EXPECT_FALSE(preview.shortenedText());
+    preview.startImport();
+    ASSERT_TRUE(waitUntil([&] { return preview.result().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return second.shows(note, 100); }));
+    EXPECT_EQ(second.exported(inFolder("again.csv")), file);
+}
+
 class ImportPreviewTest : public ::testing::Test {
 protected:
     ImportPreviewTest() { world.addApp(kOwn, "Lumo", true, StorePlatform::ipad); }
@@ -248,8 +362,10 @@ TEST_F(ImportPreviewTest, AFailedImportIsReportedAndCanBeTriedAgain) {
     importToEnd(*model);
     EXPECT_FALSE(model->result());
     ASSERT_TRUE(model->errorMessage());
-    EXPECT_TRUE(model->errorMessage()->starts_with("Could not import keywords: ")) << *model->errorMessage();
-    EXPECT_NE(model->errorMessage()->find("disk is full"), std::string::npos);
+    EXPECT_EQ(*model->errorMessage(),
+              "Could not import keywords: Kestravo\u2019s database could not do this. Try again, and restart "
+              "Kestravo if it keeps happening.")
+        << "a sentence, never SQLite's words";
     EXPECT_TRUE(model->canImport());
 }
 

@@ -157,7 +157,7 @@ TEST_F(CopyKeywordsModelTest, AMarketThatFailsKeepsTheTemporaryAppAndIsReported)
     EXPECT_EQ(*model->result(), "Added 1 keyword to Lumo");
     ASSERT_TRUE(model->errorMessage());
     EXPECT_TRUE(model->errorMessage()->starts_with("Could not copy keywords for de: ")) << *model->errorMessage();
-    EXPECT_NE(model->errorMessage()->find("disk is full"), std::string::npos);
+    EXPECT_EQ(model->errorMessage()->find("disk is full"), std::string::npos) << "SQLite's words stay in the log";
     EXPECT_TRUE(removed.empty());
     EXPECT_TRUE(selected.empty());
     EXPECT_TRUE(AppRepository(world.database()).app(temporary.id)) << "its keywords are not safe elsewhere";

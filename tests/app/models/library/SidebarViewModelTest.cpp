@@ -159,7 +159,6 @@ TEST_F(SidebarViewModelTest, AFailedRemovalKeepsItsMessageUntilTheNextAdd) {
     EXPECT_EQ(removed.count(), 0);
     ASSERT_TRUE(model.errorMessage());
     EXPECT_TRUE(model.errorMessage()->starts_with("Could not remove app: ")) << *model.errorMessage();
-    EXPECT_NE(model.errorMessage()->find("refused"), std::string::npos);
 
     loaded();
     EXPECT_TRUE(model.errorMessage());

@@ -277,8 +277,9 @@ TEST_F(AppEnvironmentTest, TheFallbackReasonIsASentenceWithoutTheSQL) {
     garbage.write(QByteArray(4096, 'x'));
     garbage.close();
     const auto opened = AppEnvironment::makeContainer(file.toStdString());
-    ASSERT_TRUE(opened.fallbackReason.has_value());
-    EXPECT_EQ(*opened.fallbackReason, "the database file is damaged or is not a database");
+    EXPECT_EQ(opened.storageWarning(),
+              "Kestravo could not open its database, so nothing you change will be saved. Kestravo\u2019s database "
+              "file is damaged or is not a database. Restore it from a backup.");
 }
 
 }

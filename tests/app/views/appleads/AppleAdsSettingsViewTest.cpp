@@ -78,7 +78,9 @@ TEST_F(AppleAdsSettingsViewTest, GuidesFromAKeyToATestedConnection) {
     h.store.waitForRequests(2);
     h.store.release();
     ASSERT_TRUE(waitUntil([&] { return !model.isBusy(); }));
-    EXPECT_EQ(find<QLabel>("appleAdsError")->text(), QStringLiteral("contractChanged(\"acls response shape\")"));
+    EXPECT_EQ(find<QLabel>("appleAdsError")->text(),
+              QStringLiteral(u"Apple Ads answered in a form Kestravo doesn\u2019t understand. Try again later, and "
+                             u"update Kestravo if it keeps happening."));
     EXPECT_TRUE(enabled("appleAdsTest"));
 
     testing::FakeAppleAds answering(h.store, user, accounts);

@@ -152,6 +152,34 @@ TEST_F(ImportPreviewSheetTest, SaysHowManyLinesWereTooLongToBeKeywords) {
     }
 }
 
+// A hostile file keeps its keywords, shortened to the bounds, and brings no more new tags than the
+// filters can list; the sheet says how many of each.
+TEST_F(ImportPreviewSheetTest, SaysHowManyKeywordsWereShortenedAndHowManyNewTagsLeftOut) {
+    const auto tags = [](int row) {
+        std::string cell;
+        for (int i = 0; i < 100; ++i) cell += "r" + std::to_string(row) + "t" + std::to_string(i) + ";";
+        return cell;
+    };
+    std::string text = "keyword,tags,notes\n";
+    text += "long note,," + std::string(KeywordCSV::maxNotesCharacters + 1, 'n') + "\n";
+    text += "many tags," + tags(0) + "extra,\n";
+    for (int row = 1; row < 12; ++row) text += "row " + std::to_string(row) + "," + tags(row) + ",\n";
+    auto model = preview(file("hostile.csv", text));
+    ImportPreviewSheet sheet(*model);
+    sheet.show();
+    EXPECT_EQ(child<QLabel>(sheet, "importPreviewSummary")->text(), QStringLiteral("13 keywords in hostile.csv"));
+    EXPECT_EQ(child<QLabel>(sheet, "importPreviewShortened")->text(),
+              QStringLiteral("2 keywords shortened: notes, tags or store too long"));
+    EXPECT_EQ(child<QLabel>(sheet, "importPreviewTagsLeftOut")->text(),
+              QStringLiteral("200 new tags left out: at most 1000 per file"));
+    EXPECT_FALSE(sheet.findChild<QLabel*>(QStringLiteral("importPreviewSkipped")));
+    import(sheet);
+    EXPECT_EQ(world.count("SELECT COUNT(*) FROM tracked WHERE appId = ?", {kOwn}), 13) << "no keyword is dropped";
+    EXPECT_EQ(world.count("SELECT COUNT(*) FROM tag"), 1000);
+    EXPECT_EQ(world.count("SELECT length(notes) FROM tracked WHERE notes IS NOT NULL"),
+              static_cast<std::int64_t>(KeywordCSV::maxNotesCharacters));
+}
+
 TEST_F(ImportPreviewSheetTest, AnImportShowsASmallSpinnerAndNoCount) {
     auto model = preview(file("list.csv", "keyword,store\nphoto,us\nfoto,de\n"));
     ImportPreviewSheet sheet(*model);

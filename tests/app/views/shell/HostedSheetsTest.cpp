@@ -10,6 +10,10 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -25,6 +29,7 @@
 #include "app/shell/MainWindowModel.hpp"
 #include "kit/ui/HazelSegmented.hpp"
 #include "kit/ui/PalvenorComponents.hpp"
+#include "models/KeywordCSV.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -139,6 +144,21 @@ TEST_F(HostedSheetsTest, AFileThatCannotBeReadEndsInTheAlertAndCancellingDoesNot
     chooseMoreItem(QStringLiteral(u"Import Keywords\u2026"));
     ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
     EXPECT_TRUE(alerts[0].startsWith(QStringLiteral(u"Can\u2019t Import Keywords: "))) << alerts[0].toStdString();
+    EXPECT_FALSE(find("importPreviewSheet"));
+}
+
+// A FIFO chosen as the file is refused with the unreadable message at once, and the window then
+// closes without waiting on anything.
+TEST_F(HostedSheetsTest, AFifoIsRefusedAtOnceAndHoldsNothingUp) {
+    importFile = inFolder("keywords.csv");
+    ASSERT_EQ(::mkfifo(importFile->c_str(), 0600), 0);
+    chooseMoreItem(QStringLiteral(u"Import Keywords\u2026"));
+    const bool alerted = waitUntil([&] { return !alerts.empty(); });
+    // Lets a read that waits in open() go, so that a failure above cannot hang the window's end.
+    ::close(::open(importFile->c_str(), O_RDWR | O_NONBLOCK));
+    ASSERT_TRUE(alerted);
+    EXPECT_EQ(alerts[0], QStringLiteral(u"Can\u2019t Import Keywords: ") +
+                             QString::fromStdString(KeywordCSV::ImportError::unreadable().message()));
     EXPECT_FALSE(find("importPreviewSheet"));
 }
 
