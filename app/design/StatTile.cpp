@@ -50,6 +50,10 @@ QFont FittedValue::fontFor(double width) const {
     }
 }
 
+QString FittedValue::shownText() const {
+    return QFontMetricsF(fontFor(width())).elidedText(text_, Qt::ElideRight, width());
+}
+
 QSize FittedValue::sizeHint() const {
     const QFontMetricsF metrics(font_);
     return {int(std::ceil(metrics.horizontalAdvance(text_))), int(std::ceil(metrics.height()))};
@@ -64,11 +68,9 @@ QSize FittedValue::minimumSizeHint() const {
 void FittedValue::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QFont font = fontFor(width());
-    painter.setFont(font);
+    painter.setFont(fontFor(width()));
     painter.setPen(color_.resolve(KitEnvironment::of(this)));
-    const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }
 
 StatTile::StatTile(const QString& title, const QString& value, std::optional<QString> detail, Paint tint,
@@ -78,14 +80,15 @@ StatTile::StatTile(const QString& title, const QString& value, std::optional<QSt
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(4);
     const Paint secondary = Paint::system(SystemColor::secondaryLabel);
-    // A tile short of room wraps its title and its detail rather than cut them.
+    // One line each: a tile short of room elides its title and its detail, whose whole texts are
+    // still read aloud.
     title_ = new KitLabel(title, rampFont(PalvenorType::Style::footnote), secondary, this);
-    title_->setWordWrap(true);
+    title_->setElideMode(Qt::ElideRight);
     column->addWidget(title_);
     value_ = new FittedValue(value, rampFont(PalvenorType::Style::title2, true), tint.asText(), this);
     column->addWidget(value_);
     detail_ = new KitLabel(detail.value_or(QString()), rampFont(PalvenorType::Style::footnote), secondary, this);
-    detail_->setWordWrap(true);
+    detail_->setElideMode(Qt::ElideRight);
     detail_->setVisible(detail.has_value());
     column->addWidget(detail_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -27,6 +27,8 @@ public:
     double scaleFor(double width) const;
     // The font the text is drawn with in a given width.
     QFont fontFor(double width) const;
+    // The text as drawn at the present width: elided where even its smallest size cannot fit.
+    QString shownText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <memory>
@@ -36,9 +37,31 @@ double textWidth(const QFont& font, const QString& text) {
     return width;
 }
 
+namespace {
+
+// QFontMetricsF shapes the whole of a text it elides: of a longer line only a beginning is elided.
+constexpr qsizetype kLongLine = 256;
+
+// The line's shortest beginning of whole characters, doubling in length, that is over twice the
+// width (well past where the ellipsis goes); the whole line where none is.
+QString beginningPast(const QFont& font, const QString& line, double width) {
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype length = kLongLine; length < line.size(); length *= 2) {
+        characters.setPosition(length);
+        if (!characters.isAtBoundary()) characters.toNextBoundary();
+        const QString beginning = line.left(characters.position());
+        if (textWidth(font, beginning) > 2 * width) return beginning;
+    }
+    return line;
+}
+
+}
+
 QString elidedText(const QFont& font, const QString& text, double width) {
-    if (!text.contains(kVariantSeparator) && textWidth(font, text) <= width) return text;
-    return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    if (text.contains(kVariantSeparator)) return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
+    const QString line = text.size() > kLongLine ? beginningPast(font, text, width) : text;
+    if (line.size() == text.size() && textWidth(font, text) <= width) return text;
+    return QFontMetricsF(font).elidedText(line, Qt::ElideRight, width);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/ElidedLineDelegate.hpp"
 #include "app/design/OutcomeLine.hpp"
 #include "app/design/StorefrontComboBox.hpp"
 #include "app/keywords/ImportPreviewModel.hpp"
@@ -71,6 +72,7 @@ ImportPreviewSheet::ImportPreviewSheet(ImportPreviewModel& model, QWidget* paren
     table_ = insetTable(new ImportPreviewTableModel(model_, this), "importPreviewTable",
                         QStringLiteral("Keywords in the file"), this);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setItemDelegate(new ElidedLineDelegate(table_));
     table_->setMinimumHeight(240);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table_->horizontalHeader()->setSectionResizeMode(ImportPreviewTableModel::store, QHeaderView::Fixed);

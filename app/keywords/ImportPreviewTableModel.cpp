@@ -1,5 +1,6 @@
 #include "app/keywords/ImportPreviewTableModel.hpp"
 
+#include "app/format/NoteText.hpp"
 #include "app/keywords/ImportPreviewModel.hpp"
 
 namespace kestravo {
@@ -33,7 +34,7 @@ QVariant ImportPreviewTableModel::data(const QModelIndex& index, int role) const
         case keyword: return QString::fromStdString(item.term.text());
         case store: return QString::fromStdString(preview_.storeShown(item));
         case tags: return joinedTags(item.tags);
-        case notes: return QString::fromStdString(item.notes.value_or(""));
+        case notes: return QString::fromStdString(noteLine(item.notes.value_or("")));
         default: return {};
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/format/KeywordCellText.hpp"
+#include "app/format/NoteText.hpp"
 
 namespace kestravo {
 
@@ -40,7 +41,7 @@ std::string lastUpdateText(const std::optional<Date>& lastUpdate, Date now) {
 }
 
 std::string notesHelp(const std::optional<std::string>& notes) {
-    return notes ? *notes : "Edit notes in the details panel";
+    return notes ? noteLine(*notes) : "Edit notes in the details panel";
 }
 
 namespace {
@@ -72,7 +73,7 @@ QString cellText(const TrackedKeywordRow& row, KeywordColumn column, Date now) {
     static const QString pending = QStringLiteral("\u2014");
     switch (column) {
         case KeywordColumn::keyword: return QString::fromStdString(row.term);
-        case KeywordColumn::notes: return QString::fromStdString(row.notes.value_or(""));
+        case KeywordColumn::notes: return QString::fromStdString(noteLine(row.notes.value_or("")));
         case KeywordColumn::last: return QString::fromStdString(lastUpdateText(row.lastUpdate, now));
         case KeywordColumn::popularity: return number(row.popularity, pending);
         case KeywordColumn::difficulty: return number(row.difficulty, pending);

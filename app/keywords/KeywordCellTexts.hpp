@@ -20,7 +20,8 @@ namespace kestravo {
 std::string relativeDateText(Date date, Date now);
 // The Last column: the relative date, or "Pending" before the first read.
 std::string lastUpdateText(const std::optional<Date>& lastUpdate, Date now);
-// The notes cell's tooltip: the notes, or a pointer to where they are edited when there are none.
+// The notes cell's tooltip: the notes' first line, or a pointer to where they are edited when there
+// are none.
 std::string notesHelp(const std::optional<std::string>& notes);
 
 QString cellText(const TrackedKeywordRow& row, KeywordColumn column, Date now);

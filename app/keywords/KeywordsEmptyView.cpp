@@ -7,6 +7,7 @@
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
+#include "kit/ui/PalvenorComponents.hpp"
 
 namespace kestravo {
 
@@ -24,11 +25,9 @@ KeywordsEmptyView::KeywordsEmptyView(KeywordScreenModel& screen, bool offersSugg
     auto* title = new KitLabel(QStringLiteral("No keywords yet"), rampFont(PalvenorType::Style::title2),
                                Paint::system(SystemColor::label), this);
     column->addWidget(title, 0, Qt::AlignHCenter);
-    description_ =
-        new KitLabel(QString(), withFlagGlyphs(rampFont(PalvenorType::Style::body)),
-                     Paint::system(SystemColor::secondaryLabel), this);
+    description_ = new WrappedMessage(QString(), withFlagGlyphs(rampFont(PalvenorType::Style::body)),
+                                      Paint::system(SystemColor::secondaryLabel), this);
     description_->setObjectName(QStringLiteral("keywordsEmptyDescription"));
-    description_->setWordWrap(true);
     description_->setAlignment(Qt::AlignHCenter);
     description_->setMaximumWidth(420);
     column->addWidget(description_, 0, Qt::AlignHCenter);

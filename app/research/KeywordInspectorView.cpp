@@ -162,8 +162,8 @@ QLayout* KeywordInspectorView::makeHeader(QWidget* content) {
     subtitle_ = new KitLabel(QString(), withFlagGlyphs(rampFont(PalvenorType::Style::callout)),
                              Paint::system(SystemColor::secondaryLabel), content);
     subtitle_->setObjectName(QStringLiteral("inspectorMarket"));
-    // A storefront with a long name takes a second line rather than the column's width.
-    subtitle_->setWordWrap(true);
+    // One line: a storefront with a long name is elided rather than widen the column.
+    subtitle_->setElideMode(Qt::ElideRight);
     header->addWidget(subtitle_);
     return header;
 }

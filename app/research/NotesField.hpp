@@ -27,9 +27,11 @@ struct NotesEdit {
     std::string text;
 };
 
-// The inline editor of a tracked keyword's notes: one to three lines high. Return submits
-// (Shift-Return starts a new line), and so does leaving the field. Only typed text is ever
-// submitted, and always for the row it was typed for.
+// The inline editor of a tracked keyword's notes: one to three lines high at every width. Return
+// submits (Shift-Return starts a new line), and so does leaving the field. Only typed text is ever
+// submitted, and always for the row it was typed for. The whole note is laid out only while the
+// field has focus; until then it holds the note's beginning (a long note of colour emoji takes
+// the GUI thread seconds to lay out).
 class NotesField : public QPlainTextEdit {
     Q_OBJECT
 
@@ -48,15 +50,25 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void submit();
     void fill(const std::optional<std::string>& notes);
+    void showText();
+    QString beginningOf(const QString& note) const;
+    int linesUpTo(int most) const;
     void fitLines();
 
     std::optional<NotesRow> row_;
     std::optional<std::string> stored_;
+    // The text the field stands for; the document holds all of it only while it is edited.
+    QString whole_;
+    bool showsWhole_ = false;
+    bool showsCut_ = false;
+    int fittedWidth_ = -1;
 };
 
 }

@@ -10,7 +10,6 @@
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/InlineBanner.hpp"
-#include "app/keywords/KeywordTableView.hpp"
 #include "kit/ui/PalvenorWindowKeys.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MainToolbarView.hpp"
@@ -156,15 +155,7 @@ MainWindow::MainWindow(AppEnvironment& env, std::function<void()> openSettings, 
 
 MainWindow::~MainWindow() = default;
 
-int MainWindow::idealWidth() {
-    const int handle = QApplication::style()->pixelMetric(QStyle::PM_SplitterWidth);
-    return kSidebarIdeal + handle + KeywordTableView::idealWidth() + handle + kInspectorIdeal;
-}
-
-QSize MainWindow::firstSize(const QSize& freeArea) {
-    return QSize(std::min(freeArea.width(), idealWidth()), std::min(freeArea.height(), kFirstHeight))
-        .expandedTo(kMinimumSize);
-}
+QSize MainWindow::firstSize(const QSize& freeArea) { return kFirstSize.boundedTo(freeArea).expandedTo(kMinimumSize); }
 
 void MainWindow::buildMenus(std::function<void()> openSettings) {
     QMenu* app = menuBar()->addMenu(QStringLiteral("&Kestravo"));

@@ -32,12 +32,10 @@ public:
     static constexpr QSize kMinimumSize{1040, 640};
     static constexpr int kSidebarMinimum = 210, kSidebarIdeal = 240, kSidebarMaximum = 320;
     static constexpr int kInspectorMinimum = 340, kInspectorIdeal = 400, kInspectorMaximum = 560;
-    static constexpr int kFirstHeight = 800;
+    static constexpr QSize kFirstSize{1280, 800};
 
-    // The sidebar, the keyword table and the inspector, each at its ideal width.
-    static int idealWidth();
-    // The size the window opens at on a screen with this free area: as wide as the free area
-    // allows up to the ideal width, 800 high where it fits, never below the minimum.
+    // The size the window opens at on a screen with this free area: its first size where that
+    // fits, else the free area, never below the minimum.
     static QSize firstSize(const QSize& freeArea);
 
     // `openSettings` opens the settings window, from the menu.

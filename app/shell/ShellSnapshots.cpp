@@ -77,9 +77,9 @@ void registerShellSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       host->host(new MainWindow(host->env(), [] {}));
                       return host;
                   },
-                  MainWindow::idealWidth(), MainWindow::kFirstHeight});
-    // The window at its ideal width over a scored library with a refresh pass under way: every
-    // column of the table beside the inspector column, and the toolbar's count.
+                  MainWindow::kFirstSize.width(), MainWindow::kFirstSize.height()});
+    // The window as it opens over a scored library with a refresh pass under way: the table beside
+    // the inspector column, and the toolbar's count.
     registry.add({QStringLiteral("MainWindowKeywords"),
                   [] {
                       auto* host = new EnvironmentHost(keywordSnapshotEngine());
@@ -90,14 +90,14 @@ void registerShellSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       host->host(new MainWindow(env, [] {}));
                       return host;
                   },
-                  MainWindow::idealWidth(), MainWindow::kFirstHeight});
+                  MainWindow::kFirstSize.width(), MainWindow::kFirstSize.height()});
     registry.add({QStringLiteral("MainWindowWelcome"),
                   [] {
                       auto* host = new EnvironmentHost(sampleEngine(0));
                       host->host(new MainWindow(host->env(), [] {}));
                       return host;
                   },
-                  MainWindow::idealWidth(), MainWindow::kFirstHeight});
+                  MainWindow::kFirstSize.width(), MainWindow::kFirstSize.height()});
     registry.add({QStringLiteral("Settings"),
                   [] {
                       auto* host = new EnvironmentHost(sampleEngine(0));

@@ -28,20 +28,18 @@ HazelHairline innerStroke(const QColor& color, double width) {
 
 QFont pillFont() { return kitFont(11, PalvenorFontWeight::semibold); }
 
-// A wrapped message as wide as its text, up to its maximum, whatever text it is given later; in
-// a narrower place it wraps down to its widest word.
-class WrappedMessage : public KitLabel {
-public:
-    using KitLabel::KitLabel;
-
-    QSize sizeHint() const override {
-        const int natural = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
-        const int width = std::min(natural, maximumWidth());
-        return {width, heightForWidth(width)};
-    }
-};
-
 } // namespace
+
+WrappedMessage::WrappedMessage(const QString& text, const QFont& font, Paint color, QWidget* parent)
+    : KitLabel(text, font, std::move(color), parent) {
+    setWordWrap(true);
+}
+
+QSize WrappedMessage::sizeHint() const {
+    const int natural = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) + 1;
+    const int width = std::min(natural, maximumWidth());
+    return {width, heightForWidth(width)};
+}
 
 PalvenorCard::PalvenorCard(bool lifts, double padding, QWidget* content, QWidget* parent)
     : QWidget(parent), lifts_(lifts), highlight_(this, 0, [this] { apply(); }) {
@@ -186,7 +184,6 @@ PalvenorEmptyState::PalvenorEmptyState(const QString& systemImage, const QString
     message_ = new WrappedMessage(message, kitFont(13, PalvenorFontWeight::regular),
                                   Paint::system(SystemColor::secondary), this);
     message_->setAlignment(Qt::AlignHCenter);
-    message_->setWordWrap(true);
     message_->setMaximumWidth(320);
     layout->addWidget(message_, 0, Qt::AlignHCenter);
     if (actions) layout->addWidget(actions, 0, Qt::AlignHCenter);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ui/KitEnvironment.hpp"
+#include "kit/ui/KitLabel.hpp"
 #include "kit/ui/Motion.hpp"
 
 #include <QWidget>
@@ -75,6 +76,18 @@ public:
 
 private:
     QLabel* title_;
+};
+
+// A wrapped message as wide as its text, up to its maximum, whatever text it is given later; in a
+// narrower place it wraps down to its widest word. Centred in a layout, it is drawn at the width
+// its height was reckoned for, so that no line is cut.
+class WrappedMessage : public KitLabel {
+    Q_OBJECT
+
+public:
+    WrappedMessage(const QString& text, const QFont& font, Paint color, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
 };
 
 // An icon tile, a title, a message and optional actions, centred in all the space offered.

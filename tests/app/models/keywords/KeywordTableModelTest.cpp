@@ -105,6 +105,12 @@ TEST(KeywordCellTextsTest, LastUpdateAndNotesTexts) {
     EXPECT_EQ(relativeDateText(now, now), "0 sec. ago");
     EXPECT_EQ(notesHelp(std::nullopt), "Edit notes in the details panel");
     EXPECT_EQ(notesHelp(std::string()), "");
+    // A cell, its tooltip and what it reads aloud hold the first line only.
+    auto row = keywordRow(1, "photo editor", 42, 30, 12);
+    row.notes = "Push in spring\nthen again in summer";
+    EXPECT_EQ(notesHelp(row.notes), "Push in spring");
+    EXPECT_EQ(cellText(row, KeywordColumn::notes, now), QStringLiteral("Push in spring"));
+    EXPECT_EQ(cellAccessibleText(row, KeywordColumn::notes, now, false), QStringLiteral("Push in spring"));
 }
 
 // A screen reader hears the marks the delegate draws beside a cell's text.

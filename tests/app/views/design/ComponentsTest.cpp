@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QBoxLayout>
 #include <QBuffer>
 #include <QLabel>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@
 #include "app/design/MetricBar.hpp"
 #include "app/design/StatTile.hpp"
 #include "kit/ui/HazelEffect.hpp"
+#include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorThemedViews.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -48,6 +50,39 @@ TEST(Components, CardsTakeTheThemesSurfaceOrTheDefaultCardSurface) {
     setPalvenorThemeID(&window, QStringLiteral("paper"));
     EXPECT_EQ(cardFillOf(card), colorFromHex(0xFFFDF8));
     EXPECT_EQ(cardFillOf(tile), colorFromHex(0xFFFDF8));
+}
+
+// Title, value and detail are one line each however narrow the tile: what cannot fit is elided (the
+// value once it has shrunk to 70 %), and each line still says its whole text to assistive technology.
+TEST(Components, AStatTileKeepsEachOfItsLinesToOneLine) {
+    const QString title = QStringLiteral("Keywords ranked in the top ten of this store");
+    const QString value = QStringLiteral("#14.6 of 240 tracked");
+    const QString detail = QStringLiteral("\u219112 \u21933 since yesterday in every tracked store");
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* shortTile = new StatTile(QStringLiteral("Ranked"), QStringLiteral("12"), QStringLiteral("of 240"),
+                                   Paint::system(SystemColor::label), &window);
+    auto* longTile = new StatTile(title, value, detail, Paint::system(SystemColor::label), &window);
+    for (StatTile* tile : {shortTile, longTile}) {
+        tile->setFixedWidth(120);
+        row->addWidget(tile, 0, Qt::AlignTop);
+    }
+    window.show();
+    testing::drainEvents();
+
+    EXPECT_EQ(longTile->height(), shortTile->height());
+    const auto labels = longTile->findChildren<KitLabel*>();
+    ASSERT_EQ(labels.size(), 2);
+    for (const KitLabel* label : labels) {
+        const QString whole = label->text();
+        EXPECT_TRUE(whole == title || whole == detail) << whole.toStdString();
+        EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026))) << label->shownText().toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<KitLabel*>(label))->text(QAccessible::Name), whole);
+    }
+    const FittedValue* fitted = longTile->valueView();
+    EXPECT_DOUBLE_EQ(fitted->scaleFor(fitted->width()), 0.7);
+    EXPECT_TRUE(fitted->shownText().endsWith(QChar(0x2026))) << fitted->shownText().toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<FittedValue*>(fitted))->text(QAccessible::Name), value);
 }
 
 TEST(Components, TheAccentIsTheThemesOrTheSystemAccent) {

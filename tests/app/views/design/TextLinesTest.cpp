@@ -84,5 +84,23 @@ TEST(TextLines, MeasuresAndElidesAsTheFontMetricsDo) {
     }
 }
 
+// Of a long line only as much is shaped as the width can show, with the same result: letters narrow
+// and wide, and joined emoji, which Qt is slow to measure.
+TEST(TextLines, ElidesALongLineAsTheFontMetricsDo) {
+    const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466");
+    const std::vector<QString> lines{QStringLiteral("launch week, then the summer sale; ").repeated(60),
+                                     QStringLiteral("i").repeated(3000), QStringLiteral("W").repeated(3000),
+                                     family.repeated(200), QStringLiteral("photo ") + family.repeated(150)};
+    for (const QFont& font : fonts()) {
+        const QFontMetricsF metrics(font);
+        for (const QString& line : lines) {
+            for (const double width : {0.0, 40.0, 120.0, 400.0}) {
+                EXPECT_EQ(elidedText(font, line, width), metrics.elidedText(line, Qt::ElideRight, width))
+                    << line.left(12).toStdString() << " in " << width;
+            }
+        }
+    }
+}
+
 }
 }

@@ -84,6 +84,10 @@ TEST_F(ImportPreviewSheetTest, PreviewsCommaTabAndPlainFiles) {
          "keyword\tstore\tnotes\nphoto editor\tde\tfrom tsv\ngrid\t\t\n",
          {"photo editor", "DE", "", "from tsv"}},
         {"list.txt", "\xEF\xBB\xBFphoto editor\ncollage\n", {"photo editor", "US", "", ""}},
+        // A cell shows a note's first line.
+        {"lines.csv",
+         "Keyword,Notes\nphoto editor,\"Spring push\nthen the summer sale\"\ncollage,\n",
+         {"photo editor", "US", "", "Spring push"}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);

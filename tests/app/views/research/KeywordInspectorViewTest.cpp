@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/design/Card.hpp"
 #include "app/design/SelectableText.hpp"
@@ -138,6 +139,12 @@ TEST_F(KeywordInspectorViewTest, EveryCardFitsTheNarrowestColumn) {
     }
 }
 
+// The lines the field is high enough to show.
+int shownLines(const NotesField& field) {
+    const int line = field.fontMetrics().lineSpacing();
+    return (field.viewport()->height() - int(2 * field.document()->documentMargin()) + line / 2) / line;
+}
+
 // A note of one or two lines shows whole, with no scroll arrows beside it.
 TEST(NotesFieldTest, ShortNotesShowWithoutAScrollBar) {
     for (const char* notes : {"", "Push in the spring campaign", "first line\nsecond line"}) {
@@ -149,6 +156,60 @@ TEST(NotesFieldTest, ShortNotesShowWithoutAScrollBar) {
         testing::drainEvents();
         EXPECT_FALSE(field.verticalScrollBar()->isVisible());
     }
+}
+
+// Whatever the order in which a note and the field's width come, the field is as high as the
+// note's lines at its present width, up to three: set before the field has a width, while it is
+// wide, and after it narrowed or widened.
+TEST(NotesFieldTest, TheFieldFitsTheLinesOfEveryWidth) {
+    const std::string note = "Push in the spring campaign, then again before the summer sale";
+    for (const bool setFirst : {true, false}) {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* field = new NotesField(&window);
+        column->addWidget(field);
+        column->addStretch();
+        if (setFirst) field->showNotes(std::nullopt, note);
+        window.resize(900, 300);
+        window.show();
+        testing::drainEvents();
+        if (!setFirst) field->showNotes(std::nullopt, note);
+        for (const int width : {900, 200, 120, 900, 200}) {
+            window.resize(width, 300);
+            testing::drainEvents();
+            const int lines = field->document()->lineCount();
+            EXPECT_EQ(shownLines(*field), std::min(lines, 3)) << width << (setFirst ? " set first" : "");
+        }
+    }
+}
+
+// A long note is laid out whole only while it is edited: until then the field shows its
+// beginning; edited, it keeps every character of it.
+TEST_F(KeywordInspectorViewTest, ALongNoteShowsItsBeginningUntilItIsEdited) {
+    std::string note;
+    for (int i = 0; i < 1000; ++i) note += "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    container.tracking().setNotes(AppID{1}, keyword, "us", note);
+    showSelected();
+    auto* notes = find<NotesField>(QStringLiteral("inspectorNotes"));
+    // As much as fills the field's three lines, marked as cut.
+    const auto showsBeginningOf = [&](const std::string& text) {
+        const QString shown = notes->toPlainText();
+        return shown.endsWith(QChar(0x2026)) && QString::fromStdString(text).startsWith(shown.chopped(1)) &&
+               shown.size() < 2000 && shownLines(*notes) == 3;
+    };
+    EXPECT_TRUE(showsBeginningOf(note)) << notes->toPlainText().size();
+
+    view.activateWindow();
+    notes->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return notes->hasFocus(); }));
+    EXPECT_EQ(notes->toPlainText().toStdString(), note);
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, QStringLiteral(" ok"));
+    notes->clearFocus();
+    const auto stored = [&] { return container.tracking().trackedKeywords(AppID{1}, "us").front().notes; };
+    ASSERT_TRUE(waitUntil([&] { return stored() != note; }));
+    EXPECT_EQ(stored(), note + " ok");
+    EXPECT_TRUE(showsBeginningOf(note + " ok"));
 }
 
 TEST_F(KeywordInspectorViewTest, TheRangePickerCutsTheRankChart) {

@@ -1,10 +1,11 @@
 // The window's columns and the keyword table's columns keep their width ranges; the window opens
-// as wide as the screen allows up to where every column shows beside the inspector, and the
-// inspector never scrolls sideways.
+// at 1280 × 800 where the screen allows; at the width where every column shows beside the
+// inspector, it does; and the inspector never scrolls sideways.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "kit/ui/HazelSegmented.hpp"
+#include "kit/ui/KitLabel.hpp"
 #include "models/DayKey.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -47,6 +49,13 @@ protected:
     }
 
     Date now() const { return harness.net.clock->now(); }
+    // The sidebar, the keyword table and the inspector side by side, each at its ideal width.
+    static QSize idealSize() {
+        const int handle = QApplication::style()->pixelMetric(QStyle::PM_SplitterWidth);
+        return {MainWindow::kSidebarIdeal + handle + KeywordTableView::idealWidth() + handle +
+                    MainWindow::kInspectorIdeal,
+                800};
+    }
     // A keyword with a month of positions and scores, and a read whose apps have long names.
     std::int64_t seedKeyword(const std::string& term, const std::string& country) const {
         const auto container = harness.container();
@@ -136,7 +145,7 @@ TEST_F(WindowWidthsTest, TheColumnsKeepTheirRanges) {
     resize(MainWindow::kMinimumSize);
     EXPECT_EQ(columnWidths().front(), 210);
     EXPECT_EQ(columnWidths().back(), 340);
-    resize(MainWindow::firstSize({3840, 2160}));
+    resize(idealSize());
     window.findChild<palvenor::HazelSegmented*>(QStringLiteral("sectionPicker"))->segments().at(3)->click();
     testing::drainEvents();
     ASSERT_EQ(window.content()->objectName(), QStringLiteral("ratingsSection"));
@@ -145,13 +154,11 @@ TEST_F(WindowWidthsTest, TheColumnsKeepTheirRanges) {
     EXPECT_LE(window.content()->minimumSizeHint().width(), window.content()->width());
 }
 
-TEST_F(WindowWidthsTest, TheFirstWindowIsAsWideAsTheScreenAllowsUpToItsIdealWidth) {
-    const int ideal = MainWindow::idealWidth();
+// Smaller only where the screen's free area is smaller, and never below the minimum size.
+TEST_F(WindowWidthsTest, TheWindowOpensAt1280By800) {
     const std::pair<QSize, QSize> cases[] = {
-        {{3840, 2160}, {ideal, 800}},
-        {{ideal, 1000}, {ideal, 800}},
-        {{1366, 768}, {1366, 768}},
-        {{1024, 600}, {1040, 640}},
+        {{3840, 2160}, {1280, 800}}, {{1920, 1080}, {1280, 800}}, {{1280, 800}, {1280, 800}},
+        {{1366, 768}, {1280, 768}},  {{1200, 1000}, {1200, 800}}, {{1024, 600}, {1040, 640}},
     };
     for (const auto& [freeArea, size] : cases) {
         EXPECT_EQ(MainWindow::firstSize(freeArea), size) << freeArea.width() << "x" << freeArea.height();
@@ -159,7 +166,7 @@ TEST_F(WindowWidthsTest, TheFirstWindowIsAsWideAsTheScreenAllowsUpToItsIdealWidt
 }
 
 TEST_F(WindowWidthsTest, AtItsIdealWidthEveryColumnShowsBesideTheInspector) {
-    resize(MainWindow::firstSize({3840, 2160}));
+    resize(idealSize());
     ASSERT_TRUE(window.inspectorColumn()->isVisible());
     EXPECT_EQ(columnWidths().front(), MainWindow::kSidebarIdeal);
     EXPECT_EQ(columnWidths().back(), MainWindow::kInspectorIdeal);
@@ -204,6 +211,23 @@ TEST_F(WindowWidthsTest, TheKeywordScreenFitsItsColumnDownToTheMinimumSize) {
     EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(search->placeholderText()) + 24);
 }
 
+// A storefront without keywords: the empty state's description is drawn whole beside the inspector,
+// in the window as it opens and at its other widths.
+TEST_F(WindowWidthsTest, TheEmptyStateShowsItsWholeDescription) {
+    env->setSelectedCountry("gb");
+    const QLabel* description = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        description = window.findChild<QLabel*>(QStringLiteral("keywordsEmptyDescription"));
+        return description && description->isVisible();
+    }));
+    EXPECT_TRUE(description->text().endsWith(QStringLiteral(", or see which keywords you already rank for.")));
+    for (const QSize size : {MainWindow::kFirstSize, MainWindow::kMinimumSize, idealSize()}) {
+        resize(size);
+        ASSERT_TRUE(window.inspectorColumn()->isVisible());
+        EXPECT_GE(description->height(), description->heightForWidth(description->width())) << size.width();
+    }
+}
+
 // Also for a term that cannot wrap and a storefront with a long name, with the column at its
 // narrowest and its widest.
 TEST_F(WindowWidthsTest, WithAKeywordOpenTheInspectorNeverScrollsSideways) {
@@ -219,13 +243,13 @@ TEST_F(WindowWidthsTest, WithAKeywordOpenTheInspectorNeverScrollsSideways) {
                    inspector->findChild<SelectableText*>(QStringLiteral("inspectorTerm"))->text().size() > 0;
         }));
         for (const int column : {MainWindow::kInspectorMinimum, MainWindow::kInspectorMaximum}) {
-            resize(MainWindow::firstSize({3840, 2160}));
+            resize(idealSize());
             QList<int> sizes = split->sizes();
             sizes[1] += sizes[2] - column;
             sizes[2] = column;
             split->setSizes(sizes);
             testing::drainEvents();
-            for (const QSize size : {MainWindow::firstSize({3840, 2160}), MainWindow::kMinimumSize}) {
+            for (const QSize size : {idealSize(), MainWindow::kFirstSize, MainWindow::kMinimumSize}) {
                 resize(size);
                 const std::string when = country + std::string(" in a column of ") + std::to_string(column) +
                                          " at " + std::to_string(size.width());
@@ -234,18 +258,28 @@ TEST_F(WindowWidthsTest, WithAKeywordOpenTheInspectorNeverScrollsSideways) {
                 EXPECT_TRUE(inspector->verticalScrollBar()->isVisible()) << when;
                 EXPECT_FALSE(inspector->horizontalScrollBar()->isVisible()) << when;
                 EXPECT_LE(inspector->widget()->width(), inspector->viewport()->width()) << when;
-                // The term and the storefront's line are whole.
+                // The term is whole; the storefront's line is one line, elided where it cannot fit,
+                // and read aloud whole.
                 const auto* term = inspector->findChild<SelectableText*>(QStringLiteral("inspectorTerm"));
                 EXPECT_LE(term->document()->size().width(), term->width()) << when;
-                const auto* market = inspector->findChild<QLabel*>(QStringLiteral("inspectorMarket"));
-                EXPECT_GE(market->height(), market->heightForWidth(market->width())) << when;
+                const auto* market = inspector->findChild<palvenor::KitLabel*>(QStringLiteral("inspectorMarket"));
+                EXPECT_LT(market->height(), 2 * market->fontMetrics().lineSpacing()) << when;
+                EXPECT_LE(market->fontMetrics().horizontalAdvance(market->shownText()), market->contentsRect().width())
+                    << when;
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<palvenor::KitLabel*>(market))
+                              ->text(QAccessible::Name),
+                          market->text())
+                    << when;
+                if (std::string(country) == "vc" && column == MainWindow::kInspectorMinimum) {
+                    EXPECT_TRUE(market->shownText().endsWith(QChar(0x2026))) << when;
+                }
             }
         }
     }
 }
 
 // The widest text ("59 min. ago") too.
-TEST_F(WindowWidthsTest, TheLastColumnShowsItsTextsWholeInTheFirstWindow) {
+TEST_F(WindowWidthsTest, TheLastColumnShowsItsTextsWholeAtItsIdealWidth) {
     const auto container = harness.container();
     const std::pair<const char*, std::chrono::seconds> reads[] = {{"background remover", std::chrono::minutes(59)},
                                                                   {"collage", std::chrono::seconds(59)}};
@@ -254,7 +288,7 @@ TEST_F(WindowWidthsTest, TheLastColumnShowsItsTextsWholeInTheFirstWindow) {
         container.reads().upsert(RankedSearch(term, "us", now() - age, {}, {}, 0, SearchSource::itunes), id);
         container.ranks().upsert({{kApp, id, "us", DayKey::from(now() - age), std::nullopt}});
     }
-    resize(MainWindow::firstSize({3840, 2160}));
+    resize(idealSize());
     const QAbstractItemModel* rows = table()->model();
     const int last = static_cast<int>(KeywordColumn::last);
     QStringList texts;
@@ -274,7 +308,7 @@ TEST_F(WindowWidthsTest, TheLastColumnShowsItsTextsWholeInTheFirstWindow) {
 }
 
 TEST_F(WindowWidthsTest, AColumnTheUserSizesKeepsItsWidthAndNeverGoesBelowItsMinimum) {
-    resize(MainWindow::firstSize({3840, 2160}));
+    resize(idealSize());
     QHeaderView* header = table()->horizontalHeader();
     const int keywordColumn = static_cast<int>(KeywordColumn::keyword);
     const int position = static_cast<int>(KeywordColumn::position);
