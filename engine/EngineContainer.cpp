@@ -63,9 +63,11 @@ struct EngineContainer::Parts {
           lookup(database, keywordReadService, scoring, now),
           ratings(database, lookupAdapter, now),
           trackingService(database, lookupAdapter, std::make_shared<AppStoreSSRAdapter>(httpClient, endpoints), now),
-          rankingDiscovery(database, lookup, hints, lookupAdapter, AppStoreSSRAdapter(httpClient, endpoints)),
+          rankingDiscovery(database, lookup, hints, lookupAdapter,
+                           std::make_shared<AppStoreSSRAdapter>(httpClient, endpoints)),
           suggestions(database, keywordReadService, scoring, hints, now),
-          competitors(database, httpClient, keywordReadService, now, endpoints) {}
+          competitors(database, lookupAdapter, std::make_shared<AppStoreSSRAdapter>(httpClient, endpoints),
+                      keywordReadService, now) {}
 
     SourceEndpoints endpoints;
     AppDatabase database;

@@ -5,6 +5,7 @@
 
 #include "models/Task.hpp"
 #include "models/Text.hpp"
+#include "sources/HostRateLimiter.hpp"
 #include "sources/HttpDate.hpp"
 #include "sources/RedirectGuard.hpp"
 #include "sources/SecretRedaction.hpp"

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "models/Clock.hpp"
-#include "sources/HostRateLimiter.hpp"
 #include "sources/HttpTransport.hpp"
 #include "sources/Random.hpp"
 #include "sources/SourceError.hpp"
 
 namespace kestravo {
+
+class HostRateLimiter;
 
 struct RetryPolicy {
     std::int64_t maxAttempts = 3;

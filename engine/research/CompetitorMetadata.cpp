@@ -7,8 +7,6 @@
 #include "engine/research/CompetitorService.hpp"
 #include "models/DayKey.hpp"
 #include "models/Text.hpp"
-#include "sources/AppStoreSSRAdapter.hpp"
-#include "sources/LookupAdapter.hpp"
 
 namespace kestravo {
 namespace {
@@ -36,10 +34,8 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
 
     std::vector<AppID> ids;
     for (const auto& app : stored) ids.push_back(app.id);
-    const auto current = orNone([&] {
-                             return LookupAdapter(client_, kLookupBatch, endpoints_).lookup(ids, marketKey);
-                         }).value_or(std::unordered_map<AppID, StoreApp>{});
-    const AppStoreSSRAdapter pages(client_, endpoints_);
+    const auto current =
+        orNone([&] { return lookup_->lookup(ids, marketKey); }).value_or(std::unordered_map<AppID, StoreApp>{});
 
     std::vector<MetadataChange> changes;
     std::int64_t pagesRead = 0;
@@ -49,7 +45,7 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
         StoreApp record = titleSeen ? lookedUp->second : app;
         bool subtitleSeen = false;
         if (pagesRead < subtitleLookupLimit) {
-            if (const auto page = orNone([&] { return pages.appPage(app.id, marketKey); })) {
+            if (const auto page = orNone([&] { return pages_->appPage(app.id, marketKey); })) {
                 record.subtitle = page->subtitle;
                 subtitleSeen = true;
                 ++pagesRead;

@@ -25,10 +25,7 @@ protected:
         storeName(kBeta, "Beta Notes");
     }
 
-    Changes check(std::int64_t pageLimit = 25) const {
-        return CompetitorService(db, harness.client, engine.keywordReadService(), harness.clock, harness.endpoints())
-            .refreshMetadata("us", pageLimit);
-    }
+    Changes check(std::int64_t pageLimit = 25) const { return engine.competitors().refreshMetadata("us", pageLimit); }
     MetadataChange change(std::int64_t app, Field field, std::optional<std::string> from,
                           std::optional<std::string> to) const {
         return {AppID{app}, "us", today(), field, std::move(from), std::move(to)};
