@@ -53,6 +53,7 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
         }
 
         const auto history = orNone([&] { return apps_.metaHistory(app.id, marketKey); });
+        bool subtitleRead = subtitleSeen;
         if (history && !history->empty()) {
             const AppMetaSnapshot& latest = history->back();
             // The stored name can be older than the latest snapshot: only the store's answer
@@ -61,21 +62,23 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
                 changes.push_back(
                     change(app.id, marketKey, today, MetadataChange::Field::title, latest.title, record.name));
             }
-            // The first snapshot is written when the app is added, from a page read that may have
-            // failed: a subtitle absent there says nothing about the app.
-            const bool subtitleKnown = history->size() > 1 || latest.subtitle;
-            if (subtitleSeen && subtitleKnown && !sameText(latest.subtitle, record.subtitle)) {
+            // A snapshot taken without its page read could not know the subtitle: one read
+            // against it is learnt, not reported added.
+            if (subtitleSeen && latest.subtitleRead && !sameText(latest.subtitle, record.subtitle)) {
                 changes.push_back(change(app.id, marketKey, today, MetadataChange::Field::subtitle, latest.subtitle,
                                          record.subtitle));
             }
             // What this run did not see keeps its last known value.
             if (!titleSeen && latest.title) record.name = *latest.title;
-            if (!subtitleSeen) record.subtitle = latest.subtitle;
+            if (!subtitleSeen) {
+                record.subtitle = latest.subtitle;
+                subtitleRead = latest.subtitleRead;
+            }
         } else if (!history && !(titleSeen && subtitleSeen)) {
             // Without the latest snapshot an unseen title or subtitle could only be guessed.
             continue;
         }
-        succeeded([&] { apps_.saveMetaSnap(record, marketKey, today); });
+        succeeded([&] { apps_.saveMetaSnap(record, marketKey, today, subtitleRead); });
     }
     return changes;
 }
