@@ -59,6 +59,12 @@ HTTPClient::HTTPClient(std::shared_ptr<HttpTransport> session, std::shared_ptr<H
       now_(std::move(now)),
       random_(std::move(random)) {}
 
+HTTPClient HTTPClient::withRetryPolicy(RetryPolicy retryPolicy) const {
+    HTTPClient client = *this;
+    client.retryPolicy_ = retryPolicy;
+    return client;
+}
+
 HttpResponse HTTPClient::get(const std::string& url, const HttpHeaders& headers, std::string kind,
                              AnswerBounds bounds) const {
     HttpRequest request;
