@@ -21,7 +21,7 @@ SourceEndpoints offlineEndpoints();
 // Where the icons of the libraries' competitors are kept, as on a warm start.
 IconDiskCache libraryIcons();
 // The library of `keywords` keywords for today, made on first use (20,000 keywords take about two
-// minutes and 4 GB) and never changed afterwards; those of earlier days are deleted.
+// minutes and 4 GB); a window run adds keywords and deletes them again. Those of earlier days are deleted.
 const std::filesystem::path& library(int keywords);
 
 }

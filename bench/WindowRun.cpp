@@ -18,16 +18,20 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "app/keywords/KeywordSort.hpp"
 #include "app/keywords/KeywordTableModel.hpp"
+#include "app/keywords/KeywordsViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "app/shell/KestravoApplication.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SampleData.hpp"
 #include "bench/AppBenchLibrary.hpp"
 #include "bench/BenchSupport.hpp"
-#include "bench/StallProbe.hpp"
+#include "bench/LiveChanges.hpp"
+#include "bench/WindowSteps.hpp"
 #include "kit/ui/PalvenorThemeStore.hpp"
 #include "support/InMemorySecretStore.hpp"
 #include "support/WaitUntil.hpp"
@@ -41,84 +45,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::waitUntil;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kFlag = "--window-run";
 // The word typed into the search, then erased: its first key keeps a third of the rows, the second
 // a sixth.
 constexpr std::string_view kTypedWord = "photo";
-
-double elapsedMs(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
-
-// The event loop runs for this long.
-void idle(std::chrono::milliseconds time) { waitUntil([] { return false; }, time); }
-
-// The figures of the run, written to standard output as "<name> <value>" lines as they are found.
-class Figures {
-public:
-    explicit Figures(Clock::time_point start) : start_(start) {}
-
-    void set(const std::string& name, double value) const {
-        std::printf("%s %.3f\n", name.c_str(), value);
-        std::fflush(stdout);
-    }
-    // The milliseconds from the process's start until now.
-    void mark(const std::string& name) const {
-        set(name, std::chrono::duration<double, std::milli>(Clock::now() - start_).count());
-    }
-    void label(const std::string& text) const {
-        std::printf("label %s\n", text.c_str());
-        std::fflush(stdout);
-    }
-
-private:
-    Clock::time_point start_;
-};
-
-// "<step>StallMs" and "<step>BusyMs" of the probe, stopped; the stall.
-double report(StallProbe& probe, const Figures& figures, const std::string& step) {
-    probe.stop();
-    figures.set(step + "StallMs", probe.longestStallMs());
-    figures.set(step + "BusyMs", probe.longestBusyMs());
-    return probe.longestStallMs();
-}
-
-// The paint events of the whole application: whether anything has been painted, and the keyword
-// table's paints with the number of rows its model held at the last one.
-class PaintLog : public QObject {
-public:
-    PaintLog() { qApp->installEventFilter(this); }
-    ~PaintLog() override { qApp->removeEventFilter(this); }
-
-    bool anyPainted() const { return anyPainted_; }
-    void forgetTableRows() { tableRowsPainted_ = -1; }
-    // Runs the event loop until the table has been painted with `rows` rows since forgetTableRows.
-    bool waitForTableRows(int rows) {
-        return waitUntil([&] { return tableRowsPainted_ == rows; }, 5min);
-    }
-    // Runs the event loop until the table has been painted once more.
-    void waitForTablePaint() {
-        const int before = tablePaints_;
-        waitUntil([&] { return tablePaints_ > before; }, 5s);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint) return false;
-        anyPainted_ = true;
-        const auto* table = qobject_cast<const QTableView*>(watched->parent());
-        if (table && table->viewport() == watched && table->objectName() == QLatin1String("keywordTable")) {
-            ++tablePaints_;
-            tableRowsPainted_ = table->model()->rowCount();
-        }
-        return false;
-    }
-
-private:
-    bool anyPainted_ = false;
-    int tablePaints_ = 0;
-    int tableRowsPainted_ = -1;
-};
 
 AppEnvironmentSetup windowSetup(const QTemporaryDir& settings) {
     AppEnvironmentSetup setup;
@@ -158,26 +89,49 @@ void selectKeptRow(QTableView& table) {
     }
 }
 
+// A key pressed in the search, as a quick typist presses it: its work and its paint, then the next
+// key; "<step>CpuMs" besides the stall figures, and the stall.
+double press(const Figures& figures, QLineEdit& search, std::variant<char, Qt::Key> key, const std::string& step) {
+    search.setFocus();
+    StallProbe probe;
+    const double cpu = threadCpuMs();
+    std::visit([&](auto pressed) { QTest::keyClick(&search, pressed); }, key);
+    idle(200ms);
+    figures.set(step + "CpuMs", threadCpuMs() - cpu);
+    return report(probe, figures, step);
+}
+
+// Whether the search would work the terms' search forms out on the GUI thread, as "<step>FormsPending".
+void noteSearchForms(const Figures& figures, const KeywordsViewModel& keywords, const std::string& step) {
+    figures.set(step + "FormsPending", keywords.isPreparingSearch() ? 1 : 0);
+}
+
 // The longest stall of the keys that type the word, one by one, then of those that erase it.
 double typeAndErase(const Figures& figures, QLineEdit& search) {
-    search.setFocus();
     double longest = 0;
-    const auto press = [&](auto key, const std::string& step) {
-        StallProbe probe;
-        const double cpu = threadCpuMs();
-        QTest::keyClick(&search, key);
-        // As a quick typist: the key's work and its paint, then the next key.
-        idle(200ms);
-        figures.set(step + "CpuMs", threadCpuMs() - cpu);
-        longest = std::max(longest, report(probe, figures, step));
-    };
-    for (std::size_t i = 0; i < kTypedWord.size(); ++i) press(kTypedWord[i], "type" + std::to_string(i + 1));
-    for (std::size_t i = 0; i < kTypedWord.size(); ++i) press(Qt::Key_Backspace, "erase" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < kTypedWord.size(); ++i)
+        longest = std::max(longest, press(figures, search, kTypedWord[i], "type" + std::to_string(i + 1)));
+    for (std::size_t i = 0; i < kTypedWord.size(); ++i)
+        longest = std::max(longest, press(figures, search, Qt::Key_Backspace, "erase" + std::to_string(i + 1)));
     return longest;
 }
 
+// Switches to the small app and back; the milliseconds until the own app's rows were painted again.
+double switchAwayAndBack(AppEnvironment& env, PaintLog& paints, int keywords) {
+    QElapsedTimer away;
+    away.start();
+    paints.forgetTableRows();
+    env.setSelectedAppID(kSmallApp);
+    paints.waitForTableRows(kSmallAppKeywords);
+    paints.forgetTableRows();
+    env.setSelectedAppID(SampleData::kOwnApp);
+    if (!paints.waitForTableRows(keywords)) throw std::runtime_error("the rows did not come back");
+    return elapsedMs(away);
+}
+
 int runWindow(const fs::path& file, int keywords, const Figures& figures, char* program) {
-    figures.mark("msToMain");
+    // The window process's own start; the program's is msToMain.
+    figures.mark("windowMsToMain");
     // As the program starts.
     int argc = 1;
     char* argv[] = {program, nullptr};
@@ -208,19 +162,12 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     figures.set("residentMB", residentMegabytes());
 
     StallProbe switching;
-    QElapsedTimer away;
-    away.start();
-    paints.forgetTableRows();
-    env.setSelectedAppID(kSmallApp);
-    paints.waitForTableRows(kSmallAppKeywords);
-    paints.forgetTableRows();
-    env.setSelectedAppID(SampleData::kOwnApp);
-    if (!paints.waitForTableRows(keywords)) throw std::runtime_error("the rows did not come back");
-    figures.set("switchMs", elapsedMs(away));
+    figures.set("switchMs", switchAwayAndBack(env, paints, keywords));
     idle(200ms);
     report(switching, figures, "switch");
 
     auto* table = window.findChild<QTableView*>(QStringLiteral("keywordTable"));
+    auto* search = window.findChild<QLineEdit*>(QStringLiteral("keywordSearch"));
     StallProbe sorting;
     // Not the order the table opens in (popularity, highest first), which would sort nothing.
     table->sortByColumn(int(KeywordColumn::keyword), Qt::AscendingOrder);
@@ -231,16 +178,28 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     selectKeptRow(*table);
     readOut(*table);
     idle(200ms);
-    figures.set("typingStallMs", typeAndErase(figures, *window.findChild<QLineEdit*>(QStringLiteral("keywordSearch"))));
+    noteSearchForms(figures, env.keywords(), "type1");
+    figures.set("typingStallMs", typeAndErase(figures, *search));
     idle(10s);
     figures.set("residentAfterSwitchMB", residentMegabytes());
+
+    // The first key a user can type: as soon as the rows are back on screen.
+    switchAwayAndBack(env, paints, keywords);
+    noteSearchForms(figures, env.keywords(), "earlyKey");
+    press(figures, *search, kTypedWord[0], "earlyKey");
+    press(figures, *search, Qt::Key_Backspace, "earlyErase");
+    idle(200ms);
+
+    runLiveChanges(env, *table, paints, figures, keywords);
+    idle(10s);
+    figures.set("residentAfterLiveChangesMB", residentMegabytes());
     env.stopBackgroundWork();
     return 0;
 }
 
-}
-
-WindowFigures runWindowProcess(const fs::path& library, int keywords) {
+// Starts the program with its standard output on a pipe, and reads the figures it writes there
+// until it ends; throws when it does not end well.
+WindowFigures readFigures(const char* path, char* const argv[], char* const envp[]) {
     int output[2];
     if (pipe(output) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -248,17 +207,13 @@ WindowFigures runWindowProcess(const fs::path& library, int keywords) {
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     posix_spawn_file_actions_addclose(&actions, output[1]);
-    std::string flag(kFlag), file = library.string(), size = std::to_string(keywords);
-    // The process measures its times from here.
-    std::string start = std::to_string(Clock::now().time_since_epoch().count());
-    char* argv[] = {flag.data(), flag.data(), file.data(), size.data(), start.data(), nullptr};
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, path, &actions, nullptr, argv, envp);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     if (spawned != 0) {
         close(output[0]);
-        throw std::runtime_error("the window process could not start");
+        throw std::runtime_error(std::string(path) + " could not start");
     }
     WindowFigures figures;
     std::FILE* lines = fdopen(output[0], "r");
@@ -279,13 +234,52 @@ WindowFigures runWindowProcess(const fs::path& library, int keywords) {
     std::fclose(lines);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the window run failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(std::string(path) + " failed");
+    return figures;
+}
+
+std::string startNow() { return std::to_string(WindowClock::now().time_since_epoch().count()); }
+
+// The program's own time from its start to its `main`, the median of three starts, with the probe
+// standing in for its `main`.
+double programMsToMain() {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        if (!std::string_view(*variable).starts_with("LD_PRELOAD=")) variables.emplace_back(*variable);
+    }
+    variables.emplace_back("LD_PRELOAD=" KESTRAVO_MAIN_PROBE);
+    std::string program = KESTRAVO_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        std::string start = "KESTRAVO_BENCH_START=" + startNow();
+        std::vector<char*> envp;
+        for (auto& variable : variables) envp.push_back(variable.data());
+        envp.push_back(start.data());
+        envp.push_back(nullptr);
+        times.push_back(readFigures(program.c_str(), argv, envp.data()).counters.at("msToMain"));
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
+}
+
+}
+
+WindowFigures runWindowProcess(const fs::path& library, int keywords) {
+    removeImportedKeywords(library);
+    const double msToMain = programMsToMain();
+    std::string flag(kFlag), file = library.string(), size = std::to_string(keywords);
+    // The process measures its times from here.
+    std::string start = startNow();
+    char* argv[] = {flag.data(), flag.data(), file.data(), size.data(), start.data(), nullptr};
+    auto figures = readFigures("/proc/self/exe", argv, environ);
+    figures.counters["msToMain"] = msToMain;
     return figures;
 }
 
 std::optional<int> windowProcessMain(int argc, char** argv) {
     if (argc != 5 || argv[1] != kFlag) return std::nullopt;
-    const Figures figures(Clock::time_point(Clock::duration(std::stoll(argv[4]))));
+    const Figures figures(WindowClock::time_point(WindowClock::duration(std::stoll(argv[4]))));
     try {
         return runWindow(argv[2], std::stoi(argv[3]), figures, argv[0]);
     } catch (const std::exception& error) {

@@ -7,8 +7,10 @@
 // The parent starts the process and reads its figures; the process starts as the program does,
 // then meets the window as a user does: the rows shown, memory 10 s later, a switch to a small app
 // and back, a sort by a column, a row selected and read out by a screen reader when one is on the
-// accessibility bus, a word typed into the table's search and erased key by key, and memory 10 s
-// later, with the GUI thread's longest stall in each step.
+// accessibility bus, a word typed into the table's search and erased key by key, memory 10 s later,
+// a key typed as soon as the rows are back from another switch, the live changes of
+// bench/LiveChanges.hpp and memory 10 s later, with the GUI thread's longest stall in each step.
+// The parent also starts the program's own binary up to its `main`, for the time that takes.
 
 #include <filesystem>
 #include <map>

@@ -11,6 +11,7 @@
 
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/ScrollColumn.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
@@ -174,8 +175,7 @@ QWidget* AppleAdsSettingsView::detailsSection() {
         auto* edit = new QLineEdit(group);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setAccessibleName(title);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, write](const QString& text) { (model_.*write)(text.toStdString()); });
+        bindFieldText(edit, [this, write](const QString& text) { (model_.*write)(text.toStdString()); });
         fields->addRow(title, edit);
         return edit;
     };
@@ -232,9 +232,7 @@ QWidget* AppleAdsSettingsView::saveSection() {
 void AppleAdsSettingsView::showCredentials() {
     const std::pair<QLineEdit*, const std::string*> fields[] = {
         {clientId_, &model_.clientId()}, {teamId_, &model_.teamId()}, {keyId_, &model_.keyId()}};
-    for (const auto& [edit, value] : fields) {
-        if (edit->text().toStdString() != *value) edit->setText(toQString(*value));
-    }
+    for (const auto& [edit, value] : fields) showFieldText(edit, toQString(*value));
     showButtons();
 }
 

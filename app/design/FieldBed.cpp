@@ -7,6 +7,7 @@
 
 #include "app/design/DesignKit.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
+#include "kit/ui/StockFocusRings.hpp"
 
 namespace kestravo {
 
@@ -29,6 +30,7 @@ FieldBed::FieldBed(QWidget* content, double horizontal, double vertical, QWidget
     QPalette palette = content->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     content->setPalette(palette);
+    StockFocusRings::setBed(this, kRadius);
 }
 
 void FieldBed::paintEvent(QPaintEvent*) {

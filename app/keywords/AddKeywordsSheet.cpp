@@ -12,6 +12,7 @@
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/design/FieldBed.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/MetricBar.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/keywords/AddKeywordsModel.hpp"
@@ -76,7 +77,7 @@ QLayout* AddKeywordsSheet::makeInputRow() {
     add_ = capsule(QStringLiteral("Add"), HazelCapsuleButtonStyle::Prominence::accent, std::nullopt, this);
     add_->setObjectName(QStringLiteral("addKeywordsAdd"));
     inputRow->addWidget(add_);
-    connect(input_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setInput(text.toStdString()); });
+    bindFieldText(input_, [this](const QString& text) { model_.setInput(text.toStdString()); });
     connect(input_, &QLineEdit::returnPressed, this, [this] { model_.addTyped(); });
     connect(add_, &QAbstractButton::clicked, this, [this] { model_.addTyped(); });
     return inputRow;
@@ -201,7 +202,7 @@ void AddKeywordsSheet::showEvent(QShowEvent* event) {
 }
 
 void AddKeywordsSheet::showState() {
-    if (input_->text().toStdString() != model_.input()) input_->setText(QString::fromStdString(model_.input()));
+    showFieldText(input_, QString::fromStdString(model_.input()));
     add_->setText(model_.addButtonTitle());
     add_->setEnabled(model_.canAddTyped());
     heading_->setText(model_.heading());

@@ -22,21 +22,31 @@ DecodedRowsChange DecodedRowsChange::decoded(TrackedRowsChange change) {
 
 DecodedRowsChange DecodedRowsChange::decodedAndPrepared(TrackedRowsChange change, const KeywordSortOrder& order) {
     auto decoded = DecodedRowsChange::decoded(std::move(change));
-    if (!decoded.change.complete) return decoded;
-    const auto& rows = decoded.change.rows;
+    if (decoded.change.complete) decoded.prepared = prepare(decoded.change.rows, order);
+    return decoded;
+}
+
+DecodedRowsChange::Prepared DecodedRowsChange::prepare(const std::vector<TrackedKeywordRow>& rows,
+                                                       const KeywordSortOrder& order,
+                                                       const std::vector<TrackedKeywordRow>& earlier,
+                                                       const std::vector<std::string>& earlierForms) {
     Prepared prepared{indexById(rows), {}, order, {}};
+    const std::size_t known = earlierForms.size() == earlier.size() ? earlier.size() : 0;
     prepared.searchForms.reserve(rows.size());
+    std::size_t from = 0;
     for (const auto& row : rows) {
         checkCancellation();
-        prepared.searchForms.push_back(KeywordFilter::searchForm(row.term));
+        // Both lists are in term order: the earlier one is walked once beside this one.
+        while (from < known && earlier[from].term < row.term) ++from;
+        const bool formed = from < known && earlier[from].term == row.term;
+        prepared.searchForms.push_back(formed ? earlierForms[from] : KeywordFilter::searchForm(row.term));
     }
     std::vector<const TrackedKeywordRow*> sorted(rows.size());
     std::transform(rows.begin(), rows.end(), sorted.begin(), [](const TrackedKeywordRow& row) { return &row; });
     sortRows(sorted, order);
     prepared.sorted.reserve(rows.size());
     for (const auto* row : sorted) prepared.sorted.push_back(std::size_t(row - rows.data()));
-    decoded.prepared = std::move(prepared);
-    return decoded;
+    return prepared;
 }
 
 std::unordered_map<std::int64_t, std::size_t> DecodedRowsChange::indexById(const std::vector<TrackedKeywordRow>& rows) {

@@ -41,6 +41,12 @@ struct DecodedRowsChange {
     static DecodedRowsChange decoded(TrackedRowsChange change);
     // Decoded, and a whole list prepared with its rows sorted in `order`.
     static DecodedRowsChange decodedAndPrepared(TrackedRowsChange change, const KeywordSortOrder& order);
+    // What the GUI thread would build from a whole list (ordered by term), its rows sorted in
+    // `order`. The search forms of terms that `earlier` (ordered by term) holds are taken from
+    // `earlierForms`, its forms by position, when there are as many. Throws CancellationError.
+    static Prepared prepare(const std::vector<TrackedKeywordRow>& rows, const KeywordSortOrder& order,
+                            const std::vector<TrackedKeywordRow>& earlier = {},
+                            const std::vector<std::string>& earlierForms = {});
     // Each row's position in `rows`, by keyword.
     static std::unordered_map<std::int64_t, std::size_t> indexById(const std::vector<TrackedKeywordRow>& rows);
     // The one change that does what `earlier` followed by `later` does.

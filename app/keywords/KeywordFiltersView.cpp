@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "kit/ui/KitLabel.hpp"
 
@@ -102,9 +103,9 @@ KeywordFiltersView::KeywordFiltersView(KeywordsViewModel& keywords, QWidget* par
     column->addStretch();
 
     const auto bindBound = [this](QLineEdit* field, std::optional<std::int64_t> Filters::*bound) {
-        connect(field, &QLineEdit::textEdited, this, [this, field, bound] {
+        bindFieldText(field, [this, bound](const QString& text) {
             Filters filters = keywords_.filters();
-            filters.*bound = parseBound(field->text());
+            filters.*bound = parseBound(text);
             keywords_.setFilters(std::move(filters));
         });
     };
@@ -137,7 +138,7 @@ void KeywordFiltersView::showFilters() {
                                                                          {maxDifficulty_, filters.maxDifficulty}};
     for (const auto& [field, value] : bounds) {
         // The field being typed in keeps what it shows (a half-typed number is no bound yet).
-        if (!field->hasFocus() || !value) field->setText(boundText(value));
+        if (!field->hasFocus() || !value) showFieldText(field, boundText(value));
     }
     const QSignalBlocker blockRanked(rankedOnly_);
     rankedOnly_->setChecked(filters.rankedOnly);

@@ -4,11 +4,11 @@
 
 #include "app/format/DisplayFormat.hpp"
 #include "app/keywords/DiscoveryViewModel.hpp"
+#include "app/pickers/LongTailIdeas.hpp"
 #include "app/context/AppContext.hpp"
 #include "engine/research/CompetitorService.hpp"
 #include "models/Task.hpp"
 #include "models/Text.hpp"
-#include "scoring/KeywordMining.hpp"
 #include "app/context/AssignIfChanged.hpp"
 
 namespace kestravo {
@@ -277,7 +277,7 @@ void KeywordScreenModel::longTailIdeas(const std::vector<TrackedKeywordRow>& row
     std::vector<std::string> terms;
     terms.reserve(source.size());
     for (const auto& row : source) terms.push_back(row.term);
-    setPicker(PickerRequest{PickerRequest::Kind::longTailIdeas, KeywordCombinations::combinations(terms, true, 40), 0});
+    setPicker(PickerRequest{PickerRequest::Kind::longTailIdeas, LongTailIdeas::candidates(terms), 0});
 }
 
 void KeywordScreenModel::addPickedKeywords(const std::vector<std::string>& terms, std::function<void()> done) {

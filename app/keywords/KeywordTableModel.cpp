@@ -10,6 +10,14 @@
 
 namespace kestravo {
 
+namespace {
+
+// Beyond this many runs of rows that go or come, or rows that move, the views are told of the new
+// rows at once: each run or move sets off work in the views over all their rows.
+constexpr std::size_t kFewRuns = 4;
+
+}
+
 KeywordTableModel::KeywordTableModel(KeywordsViewModel& keywords, std::shared_ptr<const NowProvider> now,
                                      QObject* parent)
     : QAbstractTableModel(parent), keywords_(keywords), now_(std::move(now)) {
@@ -124,7 +132,8 @@ void KeywordTableModel::rebuild() {
             if (keeps[std::size_t(row - rows->data())]) next.push_back(row);
         }
     }
-    apply(std::move(next), std::move(rows));
+    const bool newValues = rows != rows_;
+    apply(std::move(next), std::move(rows), newValues);
 }
 
 const std::vector<const TrackedKeywordRow*>& KeywordTableModel::sortedRows(
@@ -144,20 +153,30 @@ const std::vector<const TrackedKeywordRow*>& KeywordTableModel::sortedRows(
 
 void KeywordTableModel::updateRows(const std::vector<std::int64_t>& keywordIds) {
     // The shown rows point at the new values already. Rows that leave the search and filters go,
-    // rows that sort elsewhere move one by one, and rows that come in are inserted at their place,
-    // so the views keep their selection and scroll position and redraw only what changed.
-    // Their values changed in place, so their places among all rows may have.
-    sorted_.clear();
+    // rows that sort elsewhere move, and rows that come in are inserted at their places, so the
+    // views keep their selection and scroll position and redraw only what changed. A few rows do
+    // so one by one; more reach the views in one change, as a search does.
     std::vector<int> leaving;
     std::vector<const TrackedKeywordRow*> unsettled;
     std::vector<const TrackedKeywordRow*> entering;
+    std::vector<const TrackedKeywordRow*> changed;
     for (const std::int64_t keywordId : keywordIds) {
         const int row = rowOf(keywordId);
         const TrackedKeywordRow* values = keywords_.row(keywordId);
+        if (values) changed.push_back(values);
         const bool shown = values && keywords_.shows(*values);
         if (row >= 0 && !shown) leaving.push_back(row);
         if (row >= 0 && shown) unsettled.push_back(visible_[std::size_t(row)]);
         if (row < 0 && shown) entering.push_back(values);
+    }
+    // Their values changed in place, so their places among all rows may have.
+    if (!sorted_.empty()) sorted_ = reordered(sorted_, changed, changed);
+    if (leaving.size() + unsettled.size() + entering.size() > kFewRuns) {
+        std::vector<const TrackedKeywordRow*> out = unsettled;
+        for (const int row : leaving) out.push_back(visible_[std::size_t(row)]);
+        unsettled.insert(unsettled.end(), entering.begin(), entering.end());
+        apply(reordered(visible_, out, std::move(unsettled)), rows_, true);
+        return;
     }
     dropRows(std::move(leaving));
     std::unordered_set<const TrackedKeywordRow*> pending(unsettled.begin(), unsettled.end());
@@ -199,6 +218,24 @@ int KeywordTableModel::placeFor(const TrackedKeywordRow* row,
     return low;
 }
 
+std::vector<const TrackedKeywordRow*> KeywordTableModel::reordered(const std::vector<const TrackedKeywordRow*>& rows,
+                                                                   const std::vector<const TrackedKeywordRow*>& out,
+                                                                   std::vector<const TrackedKeywordRow*> in) const {
+    const std::unordered_set<const TrackedKeywordRow*> taken(out.begin(), out.end());
+    std::vector<const TrackedKeywordRow*> staying;
+    staying.reserve(rows.size());
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(staying),
+                 [&taken](const TrackedKeywordRow* row) { return !taken.contains(row); });
+    const auto order = [this](const TrackedKeywordRow* a, const TrackedKeywordRow* b) { return before(a, b); };
+    std::sort(in.begin(), in.end(), order);
+    // An id named twice in one update comes in once.
+    in.erase(std::unique(in.begin(), in.end()), in.end());
+    std::vector<const TrackedKeywordRow*> result;
+    result.reserve(staying.size() + in.size());
+    std::merge(staying.begin(), staying.end(), in.begin(), in.end(), std::back_inserter(result), order);
+    return result;
+}
+
 void KeywordTableModel::dropRows(std::vector<int> rows) {
     if (rows.empty()) return;
     std::sort(rows.begin(), rows.end(), std::greater<>());
@@ -238,19 +275,10 @@ void KeywordTableModel::addRow(const TrackedKeywordRow* row) {
     endInsertRows();
 }
 
-namespace {
-
-// Beyond this many runs of rows that go or come, the views are told of the new rows at once:
-// each run sets off work in the views over all their rows.
-constexpr std::size_t kFewRuns = 4;
-
-}
-
 void KeywordTableModel::apply(std::vector<const TrackedKeywordRow*> next,
-                              std::shared_ptr<const std::vector<TrackedKeywordRow>> rows) {
+                              std::shared_ptr<const std::vector<TrackedKeywordRow>> rows, bool newValues) {
     // The old rows stay alive until the pointers into them are gone.
     const auto previous = std::exchange(rows_, std::move(rows));
-    const bool newValues = rows_ != previous;
     if (visible_.empty() && !next.empty()) {
         // Nothing shown to keep: the first rows come in whole.
         beginResetModel();

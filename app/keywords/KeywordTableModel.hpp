@@ -4,9 +4,9 @@
 // order, one column per KeywordColumn. New rows, a search or a filter are applied as a diff by
 // keyword id, so the selection and the scroll position survive them: a few runs of rows that go
 // or come are removed and inserted run by run, anything more (a search that keeps every third
-// row, a new order) is one layout change, whose cost does not grow with the number of runs. Rows
-// that took new values in place redraw alone, moving when they sort elsewhere, and rows that come
-// into the filters or leave them are inserted or removed alone.
+// row, a new order) is one layout change, whose cost does not grow with the number of runs. A few
+// rows that took new values in place redraw alone, moving when they sort elsewhere, and coming
+// into the filters or leaving them alone; more reach the views in one change too.
 
 #include <QAbstractTableModel>
 
@@ -81,6 +81,10 @@ private:
     bool before(const TrackedKeywordRow* a, const TrackedKeywordRow* b) const;
     // Where the row goes among the shown rows that are in order (all but `unplaced`).
     int placeFor(const TrackedKeywordRow* row, const std::unordered_set<const TrackedKeywordRow*>& unplaced) const;
+    // `rows`, in order, without the rows `out` and with the rows `in` at their places.
+    std::vector<const TrackedKeywordRow*> reordered(const std::vector<const TrackedKeywordRow*>& rows,
+                                                    const std::vector<const TrackedKeywordRow*>& out,
+                                                    std::vector<const TrackedKeywordRow*> in) const;
     void dropRows(std::vector<int> rows);
     void placeRow(const TrackedKeywordRow* row, const std::unordered_set<const TrackedKeywordRow*>& unplaced);
     void addRow(const TrackedKeywordRow* row);
@@ -96,7 +100,9 @@ private:
         // Whether rows that stay change their order.
         bool reordered = false;
     };
-    void apply(std::vector<const TrackedKeywordRow*> next, std::shared_ptr<const std::vector<TrackedKeywordRow>> rows);
+    // Shows `next`, rows of `rows`; with `newValues`, the rows that stay are redrawn too.
+    void apply(std::vector<const TrackedKeywordRow*> next, std::shared_ptr<const std::vector<TrackedKeywordRow>> rows,
+               bool newValues);
     RowChanges changesTo(const std::vector<const TrackedKeywordRow*>& next) const;
     void replaceRunByRun(std::vector<const TrackedKeywordRow*> next, const std::vector<RowRun>& runs);
     void replaceInOneLayoutChange(std::vector<const TrackedKeywordRow*> next);

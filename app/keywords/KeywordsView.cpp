@@ -17,6 +17,7 @@
 
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/InlineBanner.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/keywords/AddKeywordsModel.hpp"
@@ -71,10 +72,8 @@ KeywordsView::KeywordsView(AppContext& context, KeywordsViewModel& keywords, Dis
     }
     connect(&keywords, &KeywordsViewModel::rowsUpdated, this, &KeywordsView::showRows);
     connect(&keywords, &KeywordsViewModel::loaded, this, &KeywordsView::showRows);
-    connect(&keywords, &KeywordsViewModel::queryChanged, this, [this, &keywords] {
-        const QString query = QString::fromStdString(keywords.query());
-        if (search_->text() != query) search_->setText(query);
-    });
+    connect(&keywords, &KeywordsViewModel::queryChanged, this,
+            [this, &keywords] { showFieldText(search_, QString::fromStdString(keywords.query())); });
     connect(screen_, &KeywordScreenModel::sheetsChanged, this, &KeywordsView::presentSheets);
     for (auto signal : {&AppContext::selectedAppIDChanged, &AppContext::selectedCountryChanged,
                         &AppContext::selectedPlatformChanged}) {
@@ -111,8 +110,7 @@ QWidget* KeywordsView::makeToolbar() {
     // row has room for it; in the narrowest window the placeholder is elided.
     search_->setMinimumWidth(120);
     search_->setMaximumWidth(280);
-    connect(search_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { screen_->keywords().setQuery(text.toStdString()); });
+    bindFieldText(search_, [this](const QString& text) { screen_->keywords().setQuery(text.toStdString()); });
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
         search_->setFocus(Qt::ShortcutFocusReason);
         search_->selectAll();
@@ -150,10 +148,12 @@ QWidget* KeywordsView::makeToolbar() {
     moreButton->setToolTip(QStringLiteral("More"));
     moreButton->setIcon(symbolIcon(QStringLiteral("ellipsis.circle"), this));
     moreButton->setAutoRaise(true);
-    moreButton->setPopupMode(QToolButton::InstantPopup);
     more_ = new QMenu(moreButton);
     connect(more_, &QMenu::aboutToShow, this, &KeywordsView::fillMoreMenu);
-    moreButton->setMenu(more_);
+    // The button's press opens the menu, so that assistive technology opens it with that press too:
+    // an instant-popup button's only accessible action shows nothing.
+    connect(moreButton, &QAbstractButton::clicked, this,
+            [this, moreButton] { more_->popup(moreButton->mapToGlobal(QPoint(0, moreButton->height()))); });
     row->addWidget(moreButton);
     return bar;
 }

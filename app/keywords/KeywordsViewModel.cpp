@@ -65,15 +65,23 @@ void KeywordsViewModel::setRows(Rows rows) {
 }
 
 void KeywordsViewModel::replaceRows(Rows rows, Trends trends, std::optional<DecodedRowsChange::Prepared> prepared) {
+    // A whole list stands for every change before it.
+    listMaking_.cancel();
+    waitingChange_.reset();
     // A delivery equal to what is shown redraws nothing.
     if (rows == *rows_ && trends == trends_) return;
-    auto previous = std::exchange(rows_, std::make_shared<Rows>(std::move(rows)));
     auto previousTrends = std::make_shared<Trends>(std::exchange(trends_, std::move(trends)));
+    showRows(std::move(rows), std::move(prepared), std::move(previousTrends));
+}
+
+void KeywordsViewModel::showRows(Rows rows, std::optional<DecodedRowsChange::Prepared> prepared,
+                                 std::shared_ptr<Trends> previousTrends) {
+    auto previous = std::exchange(rows_, std::make_shared<Rows>(std::move(rows)));
     auto previousIndex = std::make_shared<std::unordered_map<std::int64_t, std::size_t>>(std::move(indexById_));
     if (prepared) {
         indexById_ = std::move(prepared->indexById);
         searchFormsMaking_.cancel();
-        searchForms_ = std::move(prepared->searchForms);
+        searchForms_ = std::make_shared<const std::vector<std::string>>(std::move(prepared->searchForms));
         sortedOrder_ = std::move(prepared->order);
         sorted_ = std::move(prepared->sorted);
     } else {
@@ -101,7 +109,7 @@ const std::vector<std::size_t>* KeywordsViewModel::sortedPositions(const Keyword
 }
 
 void KeywordsViewModel::prepareSearch() {
-    searchForms_.clear();
+    searchForms_ = std::make_shared<const std::vector<std::string>>();
     if (rows_->empty()) {
         searchFormsMaking_.cancel();
         return;
@@ -116,7 +124,9 @@ void KeywordsViewModel::prepareSearch() {
             for (const auto& term : terms) forms.push_back(KeywordFilter::searchForm(term));
             return forms;
         },
-        [this](std::vector<std::string> forms) { searchForms_ = std::move(forms); },
+        [this](std::vector<std::string> forms) {
+            searchForms_ = std::make_shared<const std::vector<std::string>>(std::move(forms));
+        },
         // A search works the forms out as it goes.
         [](const std::exception_ptr&) {});
 }
@@ -132,27 +142,30 @@ void KeywordsViewModel::applyChange(TrackedRowsChange change) {
 }
 
 void KeywordsViewModel::applyDecodedChange(DecodedRowsChange decoded) {
-    auto& change = decoded.change;
-    if (change.complete) {
-        replaceRows(std::move(change.rows), std::move(decoded.trends), std::move(decoded.prepared));
+    if (decoded.change.complete && decoded.prepared) {
+        replaceRows(std::move(decoded.change.rows), std::move(decoded.trends), std::move(decoded.prepared));
         setLoaded();
         return;
     }
-    // In place only when every row is here already under its term, so that the rows keep their order.
+    if (listMaking_.isRunning()) {
+        waitingChange_ = waitingChange_ ? DecodedRowsChange::combined(std::move(*waitingChange_), std::move(decoded))
+                                        : std::move(decoded);
+        return;
+    }
+    if (decoded.change.complete || !updateInPlace(decoded)) makeList(std::move(decoded));
+}
+
+bool KeywordsViewModel::updateInPlace(DecodedRowsChange& decoded) {
+    auto& change = decoded.change;
+    // Ids that have no row here are gone already.
+    if (std::ranges::any_of(change.removedKeywordIds, [this](std::int64_t id) { return indexById_.contains(id); }))
+        return false;
+    // Only when every row is here already under its term, so that the rows keep their order.
     std::vector<std::size_t> places;
     for (const auto& changed : change.rows) {
         const auto found = indexById_.find(changed.keywordId);
-        if (found == indexById_.end() || (*rows_)[found->second].term != changed.term) break;
+        if (found == indexById_.end() || (*rows_)[found->second].term != changed.term) return false;
         places.push_back(found->second);
-    }
-    if (!change.removedKeywordIds.empty() || places.size() != change.rows.size()) {
-        Rows next = *rows_;
-        Trends trends = trends_;
-        for (const std::int64_t keywordId : change.removedKeywordIds) trends.erase(keywordId);
-        for (auto& [keywordId, trend] : decoded.trends) trends.insert_or_assign(keywordId, std::move(trend));
-        std::move(change).applyTo(next);
-        replaceRows(std::move(next), std::move(trends));
-        return;
     }
     std::vector<std::int64_t> updated;
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -163,10 +176,36 @@ void KeywordsViewModel::applyDecodedChange(DecodedRowsChange decoded) {
         trends_.insert_or_assign(row.keywordId, std::move(pairs));
         updated.push_back(row.keywordId);
     }
-    if (updated.empty()) return;
+    if (updated.empty()) return true;
     // Their values may sort elsewhere now.
     sorted_.clear();
     Q_EMIT rowsUpdated(updated);
+    return true;
+}
+
+void KeywordsViewModel::makeList(DecodedRowsChange decoded) {
+    auto change = std::make_shared<TrackedRowsChange>(std::move(decoded.change));
+    auto trends = std::make_shared<Trends>(std::move(decoded.trends));
+    listMaking_.start(
+        [rows = std::shared_ptr<const Rows>(rows_), forms = searchForms_, change, order = rowOrder_.reader()] {
+            MadeList made{change->complete ? Rows() : *rows, {}};
+            std::move(*change).applyTo(made.rows);
+            made.prepared = DecodedRowsChange::prepare(made.rows, order(), *rows, *forms);
+            return made;
+        },
+        [this, complete = change->complete, removed = change->removedKeywordIds, trends](MadeList made) {
+            std::shared_ptr<Trends> previousTrends;
+            if (complete) {
+                previousTrends = std::make_shared<Trends>(std::exchange(trends_, std::move(*trends)));
+            } else {
+                for (const std::int64_t keywordId : removed) trends_.erase(keywordId);
+                for (auto& [keywordId, trend] : *trends) trends_.insert_or_assign(keywordId, std::move(trend));
+            }
+            showRows(std::move(made.rows), std::move(made.prepared), std::move(previousTrends));
+            if (complete) setLoaded();
+            if (auto waiting = std::exchange(waitingChange_, std::nullopt)) applyDecodedChange(std::move(*waiting));
+        },
+        [this](const std::exception_ptr& error) { stopObserving(error); });
 }
 
 void KeywordsViewModel::setQuery(std::string query) {
@@ -224,20 +263,23 @@ void KeywordsViewModel::observe(std::optional<AppID> appId, std::string market) 
                     std::move(onError));
             },
             [this](DecodedRowsChange change) { applyDecodedChange(std::move(change)); },
-            [this](const std::exception_ptr& error) {
-                // Nothing retries: the next observe starts anew.
-                rowsQuery_.stop();
-                setErrorMessage(kLoadFailure + failureDescription(error));
-                Q_EMIT isObservingChanged();
-                setLoaded();
-            });
+            [this](const std::exception_ptr& error) { stopObserving(error); });
     }
     if (wasObserving != isObserving()) Q_EMIT isObservingChanged();
 }
 
+void KeywordsViewModel::stopObserving(const std::exception_ptr& error) {
+    // Nothing retries: the next observe starts anew.
+    rowsQuery_.stop();
+    waitingChange_.reset();
+    setErrorMessage(kLoadFailure + failureDescription(error));
+    Q_EMIT isObservingChanged();
+    setLoaded();
+}
+
 std::vector<std::size_t> KeywordsViewModel::filteredIndices() const {
-    std::vector<std::size_t> kept = searchForms_.size() == rows_->size()
-                                        ? KeywordFilter::matchingForms(query_, searchForms_)
+    std::vector<std::size_t> kept = searchForms_->size() == rows_->size()
+                                        ? KeywordFilter::matchingForms(query_, *searchForms_)
                                         : KeywordFilter::matchingIndices(query_, *rows_);
     if (filters_.isDefault()) return kept;
     std::erase_if(kept, [this](std::size_t index) { return !filters_.keeps((*rows_)[index]); });

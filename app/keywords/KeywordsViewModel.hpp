@@ -82,8 +82,10 @@ public:
     // Replaces the rows; an equal list changes nothing.
     void setRows(Rows rows);
     // Where each change of the observation lands, its trends read already. Rows that take new
-    // values are updated in place, so a pass's commits cost the rows they change; the whole table,
-    // or rows that come or go, make a new list.
+    // values are updated in place, so a pass's commits cost the rows they change; the whole table
+    // makes a new list, and so do rows that come or go. A list that does not come prepared is
+    // made off the GUI thread, from the rows as they are, with its index, order and search forms;
+    // the rows stay as they are meanwhile, and changes that arrive wait for it.
     void applyDecodedChange(DecodedRowsChange decoded);
     void applyChange(TrackedRowsChange change);
     // The order a table shows the rows in: a whole list that is read is sorted in it where it is
@@ -147,8 +149,25 @@ Q_SIGNALS:
     void refreshingChanged();
 
 private:
+    // A new list made off the GUI thread, with what the GUI thread would build from it.
+    struct MadeList {
+        Rows rows;
+        DecodedRowsChange::Prepared prepared;
+    };
+
     void setLoaded();
     void replaceRows(Rows rows, Trends trends, std::optional<DecodedRowsChange::Prepared> prepared = std::nullopt);
+    // Shows the rows, with what was prepared for them, in place of the rows before; the trends
+    // before, when given, are freed with them.
+    void showRows(Rows rows, std::optional<DecodedRowsChange::Prepared> prepared,
+                  std::shared_ptr<Trends> previousTrends = nullptr);
+    // Shows the list that the change makes of the rows, once it is made with all it needs.
+    void makeList(DecodedRowsChange decoded);
+    // Turns the change into the rows' new values in place, when every row it names is here under
+    // its term; false otherwise.
+    bool updateInPlace(DecodedRowsChange& decoded);
+    // After an observation or a list made from it failed.
+    void stopObserving(const std::exception_ptr& error);
     void setIsAdding(bool adding);
     void setRefreshing(std::int64_t keywordId, bool refreshing);
     void refreshNext(std::shared_ptr<const Rows> rows, std::size_t index, std::string market);
@@ -162,7 +181,7 @@ private:
     Trends trends_;
     // The search forms of the rows' terms, by position; empty until they are made. Rows updated in
     // place keep their terms, so only a new list makes them anew.
-    std::vector<std::string> searchForms_;
+    std::shared_ptr<const std::vector<std::string>> searchForms_ = std::make_shared<std::vector<std::string>>();
     // The rows sorted ahead, in the order given with them; empty when there are none.
     KeywordSortOrder sortedOrder_;
     std::vector<std::size_t> sorted_;
@@ -175,10 +194,13 @@ private:
     bool isLoaded_ = true;
     // The order the rows' observation sorts new rows in, on its own thread.
     PublishedValue<KeywordSortOrder> rowOrder_{defaultKeywordSortOrder()};
+    // The changes that came while a new list is made, as one.
+    std::optional<DecodedRowsChange> waitingChange_;
     // Last, so that they end before the state their values go to.
     LiveQuery<DecodedRowsChange> rowsQuery_{&DecodedRowsChange::combined};
     BackgroundSlot tagsLoad_;
     BackgroundSlot searchFormsMaking_;
+    BackgroundSlot listMaking_;
 };
 
 }

@@ -9,6 +9,7 @@
 
 #include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/format/DisplayFormat.hpp"
 #include "app/library/AddAppModel.hpp"
@@ -114,8 +115,7 @@ QWidget* AddAppSheet::makeForm() {
     type_->setAccessibleName(QStringLiteral("Type"));
     form->addRow(formLabel(QStringLiteral("Type"), card), type_);
 
-    connect(reference_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { model_->setReference(text.toStdString()); });
+    bindFieldText(reference_, [this](const QString& text) { model_->setReference(text.toStdString()); });
     connect(storefront_, &QComboBox::activated, this,
             [this] { model_->setCountry(storefront_->currentData().toString().toStdString()); });
     connect(platform_, &QComboBox::activated, this, [this] {

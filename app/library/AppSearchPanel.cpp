@@ -12,6 +12,7 @@
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/design/FieldBed.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/format/AppSearchText.hpp"
 #include "app/library/AppSearchResultCell.hpp"
@@ -73,7 +74,7 @@ QLayout* AppSearchPanel::makeSearchRow() {
     country_ = new CountryMenuView(model_.country(), this);
     country_->setObjectName(QStringLiteral("appSearchStorefront"));
     top->addWidget(country_);
-    connect(query_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setQuery(text.toStdString()); });
+    bindFieldText(query_, [this](const QString& text) { model_.setQuery(text.toStdString()); });
     connect(query_, &QLineEdit::returnPressed, &model_, &AppSearchViewModel::search);
     connect(platform_, &QComboBox::currentIndexChanged, this,
             [this](int index) { model_.setPlatform(static_cast<StorePlatform>(platform_->itemData(index).toInt())); });
@@ -159,7 +160,7 @@ void AppSearchPanel::connectModel() {
     });
     connect(&model_, &AppSearchViewModel::queryChanged, this, [this] {
         const QString text = QString::fromStdString(model_.query());
-        if (query_->text() != text) query_->setText(text);
+        showFieldText(query_, text);
         for (auto* cell : list_->findChildren<AppSearchResultCell*>()) cell->setQuery(text);
         refreshContent();
     });

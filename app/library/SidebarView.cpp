@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/design/AccessibleItemView.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/format/AppStoreLink.hpp"
@@ -45,6 +46,11 @@ SidebarView::SidebarView(AppContext& context, SidebarViewModel& library, AppIcon
     list_->setObjectName(QStringLiteral("sidebarList"));
     list_->setAccessibleName(QStringLiteral("Apps"));
     list_->setItemDelegate(new SidebarRowDelegate(*list_, icons));
+    AccessibleItemView::Actions rowActions;
+    rowActions.hasMenu = [this](const QModelIndex& index) { return items_->app(index) || items_->folder(index); };
+    rowActions.showMenu = [this](const QModelIndex& index) { popUpMenu(index, list_->visualRect(index).bottomLeft()); };
+    rowActions.openMenu = [this](const QModelIndex& index) { return openMenu(index); };
+    AccessibleItemView::setUp(list_, std::move(rowActions));
     list_->setDropHandler([this](const std::vector<std::string>& texts, std::optional<AppFolder> folder) {
         return actions_->handleDrop(texts, folder ? std::optional(folder->id) : std::nullopt);
     });
@@ -131,15 +137,26 @@ void SidebarView::selectionEdited() {
 
 // ---- Menus ------------------------------------------------------------------------------------
 
-void SidebarView::showContextMenu(const QPoint& position) {
-    const QModelIndex index = list_->indexAt(position);
+void SidebarView::showContextMenu(const QPoint& position) { popUpMenu(list_->indexAt(position), position); }
+
+void SidebarView::popUpMenu(const QModelIndex& index, const QPoint& position) {
     std::unique_ptr<QMenu> menu;
     if (const StoreApp* app = items_->app(index)) {
         menu = appMenu(*app);
     } else if (const auto folder = items_->folder(index)) {
         menu = folderMenu(*folder);
     }
-    if (menu) menu->exec(list_->viewport()->mapToGlobal(position));
+    if (!menu) return;
+    if (openMenu_) openMenu_->hide();
+    openMenu_ = menu.release();
+    menuRow_ = index;
+    // It goes once closed, after the item chosen in it has run.
+    connect(openMenu_, &QMenu::aboutToHide, openMenu_, &QObject::deleteLater);
+    openMenu_->popup(list_->viewport()->mapToGlobal(position));
+}
+
+QWidget* SidebarView::openMenu(const QModelIndex& index) const {
+    return openMenu_ && openMenu_->isVisible() && menuRow_.isValid() && menuRow_ == index ? openMenu_.data() : nullptr;
 }
 
 std::unique_ptr<QMenu> SidebarView::appMenu(const StoreApp& app) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -68,6 +70,10 @@ private:
     QWidget* makeEmptyState();
     void wireFooter();
     void showContextMenu(const QPoint& position);
+    // Opens the row's menu at the point of the list's viewport; nothing for rows without one.
+    void popUpMenu(const QModelIndex& index, const QPoint& position);
+    // The menu open for the row, if any.
+    QWidget* openMenu(const QModelIndex& index) const;
     void showSelection();
     void selectionEdited();
     void refreshEmptyState();
@@ -84,6 +90,8 @@ private:
     RenameDialog* renamePrompt_;
     std::optional<AppFolder> renamingFolder_;
     std::optional<StoreApp> renamingApp_;
+    QPointer<QMenu> openMenu_;
+    QPersistentModelIndex menuRow_;
     bool showingSelection_ = false;
 };
 

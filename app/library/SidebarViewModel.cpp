@@ -55,13 +55,30 @@ std::optional<StoreApp> SidebarViewModel::app(AppID id) const {
 // ---- Reading ----------------------------------------------------------------------------------
 
 void SidebarViewModel::load(std::function<void()> done) {
+    if (resolvedPlatforms_) {
+        read(std::move(done));
+        return;
+    }
     // Set before the backfill runs, so that a reload starting meanwhile does not run it again.
-    const bool backfill = !resolvedPlatforms_;
     resolvedPlatforms_ = true;
+    // The stored library shows first: the platform lookup may wait long on a slow or absent network.
+    read([this, done] {
+        jobs_.run(
+            this, [container = container_] { return container.trackingService().backfillPlatforms(); },
+            [this, done](std::int64_t updated) {
+                if (updated > 0) return read(done);
+                if (done) done();
+            },
+            [done](const std::exception_ptr&) {
+                if (done) done();
+            });
+    });
+}
+
+void SidebarViewModel::read(std::function<void()> done) {
     jobs_.run(
         this,
-        [container = container_, backfill] {
-            if (backfill) container.trackingService().backfillPlatforms();
+        [container = container_] {
             Library library{container.apps().allAppsWithOwnership(), {}};
             try {
                 library.folders = FolderRepository(container.database()).all();

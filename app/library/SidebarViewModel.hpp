@@ -92,6 +92,8 @@ private:
 
     // Runs a write, then reloads, whether or not it worked; `then` sees what the write gave.
     template <typename Write, typename Then> void writeThenLoad(Write write, Then then);
+    // Reads the stored apps and folders into the lists.
+    void read(std::function<void()> done);
     void apply(Library library);
     void setBusy(bool busy);
     void setErrorMessage(std::optional<std::string> message);

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/optimizer/OptimizerCoverageView.hpp"
 #include "app/optimizer/OptimizerText.hpp"
 #include "app/optimizer/OptimizerViewModel.hpp"
@@ -55,10 +56,12 @@ HazelCapsuleButton* capsule(const QString& title, HazelCapsuleButtonStyle::Promi
     return button;
 }
 
-// The keyword field: as tall as its text between two and four lines.
+// The keyword field: as tall as its text between two and four lines. Tab moves on, as from every
+// other field: the keyword field holds no tabs.
 class GrowingTextEdit : public QPlainTextEdit {
 public:
     explicit GrowingTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+        setTabChangesFocus(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
                 [this] { fitHeight(); });
@@ -96,14 +99,14 @@ OptimizerDraftView::OptimizerDraftView(OptimizerViewModel& model, QWidget* paren
     connect(&model_, &OptimizerViewModel::analysisChanged, this, &OptimizerDraftView::showAnalysis);
     connect(&model_, &OptimizerViewModel::statusChanged, this, &OptimizerDraftView::showStatus);
     connect(&model_, &OptimizerViewModel::brandChanged, this, [this] {
-        if (brand_->text().toStdString() != model_.brand()) brand_->setText(toQString(model_.brand()));
+        showFieldText(brand_, toQString(model_.brand()));
     });
     connect(&model_, &OptimizerViewModel::selectionChanged, this, [this] { tag_->setEnabled(model_.canTag()); });
     const auto showGenerate = [this] { generate_->setEnabled(model_.hasIncludedCandidates()); };
     connect(&model_, &OptimizerViewModel::candidatesChanged, this, showGenerate);
     connect(&model_, &OptimizerViewModel::excludedChanged, this, showGenerate);
     showGenerate();
-    brand_->setText(toQString(model_.brand()));
+    showFieldText(brand_, toQString(model_.brand()));
     showDraft();
     showAnalysis();
     showStatus();
@@ -151,7 +154,7 @@ QWidget* OptimizerDraftView::brandRow() {
     label->setBuddy(brand_);
     layout->addWidget(brand_);
     layout->addStretch();
-    connect(brand_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setBrand(text.toStdString()); });
+    bindFieldText(brand_, [this](const QString& text) { model_.setBrand(text.toStdString()); });
     return row;
 }
 
@@ -181,7 +184,7 @@ QWidget* OptimizerDraftView::fieldRow(int index) {
         auto* edit = new QLineEdit(row);
         edit->setPlaceholderText(name);
         edit->setFont(rampFont(PalvenorType::Style::mono));
-        connect(edit, &QLineEdit::textEdited, this, &OptimizerDraftView::draftEdited);
+        bindFieldText(edit, [this](const QString&) { draftEdited(); });
         (field == MetadataField::title ? title_ : subtitle_) = edit;
         parts.editor = edit;
     }
@@ -233,8 +236,8 @@ void OptimizerDraftView::draftEdited() {
 void OptimizerDraftView::showDraft() {
     const MetadataDraft& draft = model_.draft();
     // Only a change from elsewhere is written back, so the cursor stays where the user types.
-    if (title_->text().toStdString() != draft.title) title_->setText(toQString(draft.title));
-    if (subtitle_->text().toStdString() != draft.subtitle) subtitle_->setText(toQString(draft.subtitle));
+    showFieldText(title_, toQString(draft.title));
+    showFieldText(subtitle_, toQString(draft.subtitle));
     if (keywordField_->toPlainText().toStdString() != draft.keywordField) {
         const QSignalBlocker quiet(keywordField_);
         keywordField_->setPlainText(toQString(draft.keywordField));

@@ -9,7 +9,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/design/AccessibleItemView.hpp"
 #include "app/design/DesignKit.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/pickers/KeywordCellDelegate.hpp"
 #include "app/pickers/KeywordPickerModel.hpp"
 #include "app/pickers/KeywordPickerTableModel.hpp"
@@ -113,6 +115,8 @@ QWidget* KeywordPickerSheet::makeTable() {
     table_ = new KeywordPickerTableModel(model_, this);
     view_ = insetTable(table_, "keywordPickerTable", QStringLiteral("Keywords"), this);
     view_->setSelectionMode(QAbstractItemView::NoSelection);
+    // A screen reader ticks with the tick cell's toggle or press.
+    AccessibleItemView::setUp(view_);
     view_->setSortingEnabled(true);
     view_->horizontalHeader()->setSortIndicator(table_->sortColumn(), table_->sortOrder());
     view_->setItemDelegateForColumn(KeywordPickerTableModel::popularity,
@@ -170,8 +174,7 @@ QLayout* KeywordPickerSheet::makeFooter() {
 }
 
 void KeywordPickerSheet::connectModel() {
-    connect(search_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { model_.setSearch(text.toStdString()); });
+    bindFieldText(search_, [this](const QString& text) { model_.setSearch(text.toStdString()); });
     connect(threshold_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) model_.setMinPopularity(threshold_->itemData(index).toInt());
     });

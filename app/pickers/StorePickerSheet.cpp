@@ -6,9 +6,11 @@
 #include <QListView>
 #include <QVBoxLayout>
 
+#include "app/design/AccessibleItemView.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/design/FieldBed.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/pickers/StorePickerDelegate.hpp"
 #include "app/pickers/StorePickerListModel.hpp"
@@ -77,14 +79,17 @@ StorePickerSheet::StorePickerSheet(StorePickerModel& model, QWidget* parent) : S
     footer->addWidget(cancel);
     column->addLayout(footer);
 
-    connect(search_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { model_.setSearch(text.toStdString()); });
+    bindFieldText(search_, [this](const QString& text) { model_.setSearch(text.toStdString()); });
     connect(search_, &QLineEdit::returnPressed, this, [this] { model_.chooseFirst(); });
     connect(sort_, &QComboBox::currentIndexChanged, this,
             [this] { model_.setSort(static_cast<StorePickerModel::Sort>(sort_->currentData().toInt())); });
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    const auto choose = [this](const QModelIndex& index) {
         model_.choose(index.data(StorePickerListModel::CodeRole).toString().toStdString());
-    });
+    };
+    connect(list_, &QListView::clicked, this, choose);
+    AccessibleItemView::Actions rowActions;
+    rowActions.press = choose;
+    AccessibleItemView::setUp(list_, std::move(rowActions));
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(&model_, &StorePickerModel::chosen, this, &QDialog::accept);
 }

@@ -10,6 +10,7 @@
 #include "app/design/BusySpinner.hpp"
 #include "app/design/DesignKit.hpp"
 #include "app/design/FieldBed.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/ratings/RatingsHistoryView.hpp"
 #include "app/ratings/RatingsStorefrontsView.hpp"
@@ -52,10 +53,8 @@ RatingsView::RatingsView(RatingsViewModel& model, QWidget* parent) : QWidget(par
     connect(storefronts, &RatingsStorefrontsView::chartCountryChosen, this, &RatingsView::reload);
     connect(history, &RatingsHistoryView::reloadNeeded, this, &RatingsView::reload);
     connect(&model_, &RatingsViewModel::isSweepingChanged, this, &RatingsView::showUpdateButton);
-    connect(&model_, &RatingsViewModel::searchChanged, this, [this] {
-        const auto text = QString::fromStdString(model_.search());
-        if (search_->text() != text) search_->setText(text);
-    });
+    connect(&model_, &RatingsViewModel::searchChanged, this,
+            [this] { showFieldText(search_, QString::fromStdString(model_.search())); });
     showUpdateButton();
 }
 
@@ -96,8 +95,7 @@ QWidget* RatingsView::toolbar() {
     update->addWidget(update_);
     row->addLayout(update);
 
-    connect(search_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { model_.setSearch(text.toStdString()); });
+    bindFieldText(search_, [this](const QString& text) { model_.setSearch(text.toStdString()); });
     connect(update_, &QAbstractButton::clicked, this, [this] {
         if (app_) model_.sweep(*app_);
     });
@@ -126,7 +124,6 @@ void RatingsView::hideEvent(QHideEvent* event) {
 void RatingsView::showUpdateButton() {
     updating_->setVisible(model_.isSweeping());
     update_->setText(RatingsText::updateButton(model_.isSweeping()));
-    update_->setAccessibleName(update_->text());
     update_->setEnabled(!model_.isSweeping() && app_.has_value());
     update_->updateGeometry();
 }

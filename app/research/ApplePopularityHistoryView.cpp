@@ -102,7 +102,6 @@ void ApplePopularityHistoryView::refresh() {
     busy_->setVisible(model_.isLoading());
     fetch_->setVisible(!model_.isLoading() && model_.canFetch());
     fetch_->setText(points.empty() ? QStringLiteral("Load history") : QStringLiteral("Refresh"));
-    fetch_->setAccessibleName(fetch_->text());
     fetch_->updateGeometry();
 
     const bool charted = points.size() >= 2;

@@ -8,11 +8,13 @@
 #include <QPainter>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/research/ExplorerViewModel.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/KitLabel.hpp"
+#include "kit/ui/StockFocusRings.hpp"
 #include "models/AppleTopTerm.hpp"
 
 namespace kestravo {
@@ -21,10 +23,12 @@ using namespace palvenor;
 
 namespace {
 
+constexpr double kSearchBedRadius = 7;
+
 // The search field's bed: the card fill in a rounded shape with a faint separator outline.
 class SearchBed : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit SearchBed(QWidget* parent) : QWidget(parent) { StockFocusRings::setBed(this, kSearchBedRadius); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -32,9 +36,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const KitEnvironment environment = KitEnvironment::of(this);
         const QRectF shape(rect());
-        painter.fillPath(roundedPath(shape, 7), cardFill().resolve(environment));
-        paintInnerBorder(painter, shape, 7, withOpacity(systemColor(SystemColor::separator, environment.dark()), 0.6),
-                         1);
+        painter.fillPath(roundedPath(shape, kSearchBedRadius), cardFill().resolve(environment));
+        paintInnerBorder(painter, shape, kSearchBedRadius,
+                         withOpacity(systemColor(SystemColor::separator, environment.dark()), 0.6), 1);
     }
 };
 
@@ -128,7 +132,7 @@ ExplorerFilterBarView::ExplorerFilterBarView(ExplorerViewModel& model, QWidget* 
 
     const auto refreshAutocomplete = [this] { autocomplete_->setEnabled(!contains_->text().trimmed().isEmpty()); };
     refreshAutocomplete();
-    connect(contains_, &QLineEdit::textChanged, this, [this, refreshAutocomplete](const QString& text) {
+    bindFieldText(contains_, [this, refreshAutocomplete](const QString& text) {
         model_.setContains(text.toStdString());
         refreshAutocomplete();
     });
@@ -162,11 +166,8 @@ QLineEdit* ExplorerFilterBarView::numberField(const QString& title, const char* 
     field->setValidator(validator);
     field->setText(numberText(name == std::string_view("explorerMinPopularity") ? model_.minPopularity()
                                                                                 : model_.maxPopularity()));
-    connect(field, &QLineEdit::editingFinished, this, &ExplorerFilterBarView::commitNumbers);
-    connect(field, &QLineEdit::returnPressed, this, [this] {
-        commitNumbers();
-        Q_EMIT searchRequested();
-    });
+    bindFieldText(field, [this](const QString&) { commitNumbers(); });
+    connect(field, &QLineEdit::returnPressed, this, &ExplorerFilterBarView::searchRequested);
     return field;
 }
 

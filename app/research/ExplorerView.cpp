@@ -15,6 +15,9 @@
 #include "app/design/DesignKit.hpp"
 #include "app/design/Divider.hpp"
 #include "app/format/ExplorerText.hpp"
+#include "app/pickers/KeywordPickerModel.hpp"
+#include "app/pickers/KeywordPickerSheet.hpp"
+#include "app/pickers/LongTailIdeas.hpp"
 #include "app/research/ExplorerBuildPanelView.hpp"
 #include "app/research/ExplorerDelegate.hpp"
 #include "app/research/ExplorerFilterBarView.hpp"
@@ -23,15 +26,12 @@
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorComponents.hpp"
-#include "scoring/KeywordMining.hpp"
 
 namespace kestravo {
 
 using namespace palvenor;
 
 namespace {
-
-constexpr std::int64_t kLongTailPhrases = 40;
 
 // Minimum and ideal widths of the columns.
 constexpr std::pair<int, int> kColumnWidths[] = {{180, 280}, {110, 120}, {110, 120}, {70, 80},
@@ -152,9 +152,9 @@ QLayout* ExplorerView::makeBottomBar() {
     scoring->addWidget(stopScoring);
     bottom->addWidget(scoringGroup_);
     bottom->addStretch();
-    longTail_ = capsule(QStringLiteral("Long-tail Ideas"), "explorerLongTail",
-                        HazelCapsuleButtonStyle::Prominence::secondary, this);
-    bottom->addWidget(longTail_);
+    longTailButton_ = capsule(QStringLiteral("Long-tail Ideas"), "explorerLongTail",
+                              HazelCapsuleButtonStyle::Prominence::secondary, this);
+    bottom->addWidget(longTailButton_);
     scoreSelected_ = capsule(QStringLiteral("Score Selected"), "explorerScoreSelected",
                              HazelCapsuleButtonStyle::Prominence::secondary, this);
     scoreSelected_->setToolTip(
@@ -163,7 +163,7 @@ QLayout* ExplorerView::makeBottomBar() {
     trackSelected_ = capsule(QStringLiteral("Track Selected"), "explorerTrackSelected",
                              HazelCapsuleButtonStyle::Prominence::accent, this);
     bottom->addWidget(trackSelected_);
-    connect(longTail_, &QAbstractButton::clicked, this, [this] { openLongTail(chosenList()); });
+    connect(longTailButton_, &QAbstractButton::clicked, this, [this] { openLongTail(chosenList()); });
     connect(scoreSelected_, &QAbstractButton::clicked, this,
             [this] { model_.scoreTerms(chosenList(), selection_.marketKey(), selection_.appId); });
     connect(trackSelected_, &QAbstractButton::clicked, this,
@@ -255,7 +255,7 @@ void ExplorerView::refreshBottomBar() {
         scoringText_->setText(
             QStringLiteral("Scoring %1/%2").arg(QString::number(scoring->done), QString::number(scoring->total)));
     }
-    longTail_->setEnabled(!chosen_.empty());
+    longTailButton_->setEnabled(!chosen_.empty());
     scoreSelected_->setEnabled(!chosen_.empty() && !scoring);
     trackSelected_->setEnabled(!chosen_.empty() && selection_.appId.has_value());
 }
@@ -290,12 +290,26 @@ void ExplorerView::showMenu(const QPoint& position) {
     }
 }
 
+KeywordPickerSheet* ExplorerView::longTailSheet() const { return longTail_; }
+
 void ExplorerView::openLongTail(const std::vector<std::string>& terms) {
-    QStringList candidates;
-    for (const auto& phrase : KeywordCombinations::combinations(terms, true, kLongTailPhrases)) {
-        candidates.append(QString::fromStdString(phrase));
-    }
-    Q_EMIT longTailRequested(candidates);
+    auto* picker = new KeywordPickerModel();
+    // Long phrases are seldom popular: the sheet starts at every popularity.
+    picker->setMinPopularity(0);
+    picker->startEvaluation(LongTailIdeas::candidates(terms), selection_.marketKey(), selection_.appId,
+                            model_.lookup());
+    // A new request replaces the open sheet, with fresh state.
+    if (longTail_) longTail_->close();
+    longTail_ = new KeywordPickerSheet(
+        LongTailIdeas::title(), LongTailIdeas::subtitle(), *picker,
+        [this](std::vector<std::string> chosen, std::function<void()> done) {
+            model_.track(chosen, selection_.appId, selection_.marketKey(), std::move(done));
+        },
+        nullptr, this);
+    picker->setParent(longTail_);
+    longTail_->setObjectName(QStringLiteral("explorerLongTailSheet"));
+    longTail_->setAttribute(Qt::WA_DeleteOnClose);
+    longTail_->open();
 }
 
 void ExplorerView::copyTerms(const std::vector<std::string>& terms) {

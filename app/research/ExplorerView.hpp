@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <set>
@@ -26,6 +27,7 @@ namespace kestravo {
 class ExplorerBuildPanelView;
 class ExplorerTableModel;
 class ExplorerViewModel;
+class KeywordPickerSheet;
 
 // The Explorer section: the storefront's keyword corpus with its build jobs, filters, the table
 // of terms with their scores and the app's rank, and the actions on the chosen terms (score,
@@ -43,10 +45,8 @@ public:
     const std::set<std::string>& chosenTerms() const { return chosen_; }
     // The context menu for these terms (none for no term).
     QMenu* menuFor(const std::vector<std::string>& terms);
-
-Q_SIGNALS:
-    // Phrases for the long-tail picker, built from the chosen terms.
-    void longTailRequested(const QStringList& candidates);
+    // The long-tail sheet while it is open.
+    KeywordPickerSheet* longTailSheet() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,9 +81,10 @@ private:
     QWidget* scoringGroup_;
     QProgressBar* scoringBar_;
     palvenor::KitLabel* scoringText_;
-    QAbstractButton* longTail_;
+    QAbstractButton* longTailButton_;
     QAbstractButton* scoreSelected_;
     QAbstractButton* trackSelected_;
+    QPointer<KeywordPickerSheet> longTail_;
 };
 
 }

@@ -1,7 +1,5 @@
 #include "app/research/ExplorerViewModel.hpp"
 
-#include <QString>
-
 #include <memory>
 #include <numeric>
 
@@ -232,11 +230,14 @@ void ExplorerViewModel::cancelScoring() {
 }
 
 void ExplorerViewModel::track(const std::vector<std::string>& terms, std::optional<AppID> appId,
-                              const std::string& marketKey) {
-    if (!appId || terms.empty()) return;
+                              const std::string& marketKey, std::function<void()> done) {
+    if (!appId || terms.empty() || !tracker_) {
+        if (done) done();
+        return;
+    }
     std::string joined;
     for (const auto& term : terms) joined += (joined.empty() ? "" : ",") + term;
-    Q_EMIT trackRequested(QString::fromStdString(joined), qint64(appId->rawValue), QString::fromStdString(marketKey));
+    tracker_(std::move(joined), *appId, marketKey, std::move(done));
 }
 
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -55,6 +56,11 @@ public:
     static constexpr std::int64_t kCrawlBudget = 600;
     static constexpr std::int64_t kCrawlDepth = 3;
 
+    // Tracks the keywords (terms joined by ",") for the app in the market, then calls `done`
+    // (which may be empty).
+    using Tracker = std::function<void(std::string keywords, AppID appId, std::string marketKey,
+                                       std::function<void()> done)>;
+
     ExplorerViewModel(EngineContainer container, CorpusService corpus, BackgroundJobs& jobs, QObject* parent = nullptr);
 
     // The filters, edited by the view; a change runs no search.
@@ -99,9 +105,14 @@ public:
     void stopJob();
     void scoreTerms(std::vector<std::string> terms, std::string marketKey, std::optional<AppID> appId);
     void cancelScoring();
-    // Hands the terms to whoever tracks keywords (trackRequested), joined by ","; nothing without
-    // an app or a term.
-    void track(const std::vector<std::string>& terms, std::optional<AppID> appId, const std::string& marketKey);
+    // Whoever tracks keywords; without one, nothing is tracked.
+    void setTracker(Tracker tracker) { tracker_ = std::move(tracker); }
+    // Hands the terms to the tracker; nothing without an app or a term. `done` runs once the
+    // tracker is done, or at once when there is nothing to track.
+    void track(const std::vector<std::string>& terms, std::optional<AppID> appId, const std::string& marketKey,
+               std::function<void()> done = {});
+    // The lookup that evaluates terms for the long-tail ideas.
+    const KeywordLookupService& lookup() const { return container_.lookup(); }
 
 Q_SIGNALS:
     void filtersChanged();
@@ -114,7 +125,6 @@ Q_SIGNALS:
     void scoringChanged();
     void appleDataChanged();
     void trackedTermsChanged();
-    void trackRequested(const QString& keywords, qint64 appId, const QString& marketKey);
 
 private:
     // The corpus counts and whether Apple's top terms can be downloaded.
@@ -149,6 +159,7 @@ private:
     EngineContainer container_;
     CorpusService corpus_;
     BackgroundJobs& jobs_;
+    Tracker tracker_;
     std::string contains_;
     std::optional<std::int64_t> minPopularity_;
     std::optional<std::int64_t> maxPopularity_;

@@ -173,10 +173,10 @@ void AppEnvironment::createResearchModels() {
             &ApplePopularityHistoryModel::reload);
     explorer_ = std::make_unique<ExplorerViewModel>(container(), corpus_, jobs());
     // The explorer tracks keywords the one way the keyword table does.
-    connect(explorer_.get(), &ExplorerViewModel::trackRequested, this,
-            [this](const QString& keywords, qint64 appId, const QString& market) {
-                keywords_->addKeywords(keywords.toStdString(), AppID{appId}, market.toStdString());
-            });
+    explorer_->setTracker(
+        [this](std::string keywords, AppID appId, std::string market, std::function<void()> done) {
+            keywords_->addKeywords(std::move(keywords), appId, std::move(market), std::move(done));
+        });
     discovery_ = std::make_unique<DiscoveryViewModel>(container());
     suggestions_ = std::make_unique<SuggestionsViewModel>(container());
 }

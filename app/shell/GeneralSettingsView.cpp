@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/design/DesignKit.hpp"
+#include "app/design/FieldText.hpp"
 #include "app/shell/GeneralSettingsModel.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorAppearanceSettings.hpp"
@@ -132,10 +133,9 @@ QWidget* GeneralSettingsView::buildDataService() {
     dataFooter_ = footer(QString(), this);
     dataFooter_->setObjectName(QStringLiteral("dataServiceFooter"));
 
-    // Only what the user types is saved: the stored key arriving in the field is not an edit.
-    connect(dataURL_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setDataURL(text); });
-    connect(licenseKey_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { model_.editLicenseKey(text.toStdString()); });
+    // Only what the user enters is saved: the stored key arriving in the field is not an edit.
+    bindFieldText(dataURL_, [this](const QString& text) { model_.setDataURL(text); });
+    bindFieldText(licenseKey_, [this](const QString& text) { model_.editLicenseKey(text.toStdString()); });
     return section(QStringLiteral("Data service"), rows, dataFooter_, this);
 }
 
@@ -155,9 +155,8 @@ void GeneralSettingsView::refreshAlerts() {
 
 void GeneralSettingsView::refreshDataService() {
     const QString url = model_.dataURL();
-    if (dataURL_->text() != url) dataURL_->setText(url);
-    const QString key = QString::fromStdString(model_.licenseKey());
-    if (licenseKey_->text() != key) licenseKey_->setText(key);
+    showFieldText(dataURL_, model_.dataURL());
+    showFieldText(licenseKey_, QString::fromStdString(model_.licenseKey()));
     licenseKey_->setEnabled(model_.licenseLoaded());
     saveFailureNote_->setVisible(model_.licenseSaveFailed());
     dataFooter_->setText(QString::fromStdString(model_.dataServiceFooter()));

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/design/AccessibleItemView.hpp"
 #include "app/design/SnapshotRendering.hpp"
 #include "app/platform/AppActivation.hpp"
 #include "app/platform/DesktopEntry.hpp"
@@ -26,6 +27,7 @@
 #include "kit/ui/PalvenorSnapshot.hpp"
 #include "kit/ui/PalvenorThemeStore.hpp"
 #include "kit/ui/PalvenorThemedViews.hpp"
+#include "kit/ui/StockFocusRings.hpp"
 #include "kit/updates/PalvenorUpdater.hpp"
 #include "kit/updates/UpdaterSetup.hpp"
 
@@ -46,6 +48,7 @@ void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
 void wireKitAndTheme() {
     wireFamilyKit();
     applyTheme();
+    AccessibleItemView::install();
 }
 
 // Renders the application's views off screen (docs/DEVELOPING.md); none when the mode is off.
@@ -106,6 +109,7 @@ void wireFamilyKit() {
     }
     PalvenorAppInfo::setValues(info);
     PalvenorUpdater::start(PalvenorUpdateFeed::url(QStringLiteral("kestravo")), info);
+    StockFocusRings::install();
 }
 
 void nameApplication() {

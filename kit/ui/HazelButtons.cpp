@@ -132,7 +132,6 @@ HazelButtonLook blendLooks(const HazelButtonLook& rest, const HazelButtonLook& h
 HazelCapsuleButton::HazelCapsuleButton(const QString& label, const HazelCapsuleButtonStyle& style, QWidget* parent)
     : KitButton(parent), style_(style) {
     setText(label);
-    setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     refreshEffect();
 }

@@ -36,7 +36,6 @@ class HazelSegment : public QAbstractButton {
 public:
     HazelSegment(const QString& label, QWidget* parent) : QAbstractButton(parent) {
         setText(label);
-        setAccessibleName(label);
         setCheckable(true);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }

@@ -140,7 +140,8 @@ QPalette kitPalette(const KitEnvironment& environment) {
     // White on the accent, the accent darkened (same hue) where white would not read on it.
     palette.setColor(QPalette::HighlightedText, white(1));
     palette.setColor(QPalette::Highlight, readableOn(role(Token::accent), white(1)));
-    palette.setColor(QPalette::Link, role(Token::accent));
+    // Links are text: the accent in the shade that reads on the theme's surfaces.
+    palette.setColor(QPalette::Link, themeTextShade(role(Token::accent), environment));
     palette.setColor(QPalette::Mid, role(Token::separator));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, role(Token::textTertiary));
     palette.setColor(QPalette::Disabled, QPalette::Text, role(Token::textTertiary));

@@ -57,7 +57,6 @@ HazelButtonLook palvenorButtonLook(PalvenorButtonStyle::Kind kind, const ButtonS
 PalvenorButton::PalvenorButton(const QString& label, PalvenorButtonStyle style, QWidget* parent)
     : KitButton(parent), style_(style) {
     setText(label);
-    setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     refreshEffect();
 }

@@ -34,7 +34,7 @@ struct SystemPair {
 };
 
 // Values chosen once to resemble the platform the family was designed on. The grey labels read at
-// 4.5:1 or more on the table's backgrounds; the hues keep the platform's bright shades for marks,
+// 4.5:1 or more on the table's backgrounds and on every theme's; the hues keep the platform's bright shades for marks,
 // and text takes their textShade.
 const std::array<SystemPair, 22>& systemTable() {
     static const std::array<SystemPair, 22> table{{
@@ -43,12 +43,12 @@ const std::array<SystemPair, 22>& systemTable() {
         {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // controlBackground
         {colorFromHex(0xFFFFFF), colorFromHex(0x1E1E1E)}, // textBackground
         {black(0.85), white(0.85)}, // label
-        {black(0.62), white(0.55)}, // secondaryLabel
+        {black(0.62), white(0.57)}, // secondaryLabel
         {black(0.56), white(0.53)}, // tertiaryLabel
         {black(0.1), white(0.1)}, // separator
         {colorFromHex(0x007AFF), colorFromHex(0x0A84FF)}, // controlAccent
         {black(0.85), white(0.85)}, // primary
-        {black(0.62), white(0.55)}, // secondary
+        {black(0.62), white(0.57)}, // secondary
         {colorFromHex(0xFFCC00), colorFromHex(0xFFD60A)}, // yellow
         {colorFromHex(0xFF9500), colorFromHex(0xFF9F0A)}, // orange
         {colorFromHex(0x28CD41), colorFromHex(0x32D74B)}, // green

@@ -30,7 +30,6 @@ PalvenorLinkButton::PalvenorLinkButton(const QString& title, const QFont& font, 
           return themeTextShade(environment.accentColor(), environment);
       }) {
     setText(title);
-    setAccessibleName(title);
     setFont(font);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);

@@ -203,11 +203,9 @@ void UpdateWindow::setSession(const UpdateSession& session) {
 
 void UpdateWindow::setButtons(const QString& primary, const QString& secondary) {
     primary_->setText(primary);
-    primary_->setAccessibleName(primary);
     primary_->setVisible(!primary.isEmpty());
     primary_->updateGeometry();
     secondary_->setText(secondary);
-    secondary_->setAccessibleName(secondary);
     secondary_->setVisible(!secondary.isEmpty());
     secondary_->updateGeometry();
 }

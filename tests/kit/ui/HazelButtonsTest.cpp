@@ -4,6 +4,9 @@
 
 #include "KitTestSupport.hpp"
 #include "kit/ui/Motion.hpp"
+#include "kit/ui/PalvenorButton.hpp"
+#include "kit/ui/PalvenorLinkButton.hpp"
+#include "support/AssistiveTechnology.hpp"
 #include "support/QtWarnings.hpp"
 
 #include <QEnterEvent>
@@ -103,7 +106,23 @@ TEST(HazelButtons, CapsuleKeepsItsHeightAndAnnouncesOnlyItsLabel) {
     EXPECT_EQ(longLabel.sizeHint().height(), 24);
     EXPECT_EQ(HazelCapsuleButton("L", hazelCapsule(Prominence::primary, Size::large)).sizeHint().height(), 33);
     EXPECT_GT(keyed.sizeHint().width(), plain.sizeHint().width() + 6);
-    EXPECT_EQ(keyed.accessibleName(), "Drop");
+    EXPECT_EQ(kestravo::testing::announcedName(&keyed), "Drop");
+}
+
+// What a screen reader announces follows the label as it changes ("Cancel" becomes "Close",
+// "Add" becomes "Add 2"), unless the button was given a name of its own.
+TEST(HazelButtons, TheAnnouncedNameFollowsTheLabel) {
+    HazelCapsuleButton capsule("Cancel");
+    PalvenorButton button("Continue");
+    PalvenorLinkButton link("Load history", QFont());
+    for (QAbstractButton* each : std::initializer_list<QAbstractButton*>{&capsule, &button, &link}) {
+        EXPECT_EQ(kestravo::testing::announcedName(each), each->text());
+        each->setText(QStringLiteral("Close"));
+        EXPECT_EQ(kestravo::testing::announcedName(each), QStringLiteral("Close"));
+    }
+    capsule.setAccessibleName(QStringLiteral("Dismiss the import"));
+    capsule.setText(QStringLiteral("Done"));
+    EXPECT_EQ(kestravo::testing::announcedName(&capsule), QStringLiteral("Dismiss the import"));
 }
 
 TEST(HazelButtons, DisabledButtonsIgnoreThePointer) {

@@ -6,11 +6,17 @@
 #include "kit/ui/PalvenorAppearanceSettings.hpp"
 #include "kit/ui/PalvenorButton.hpp"
 #include "kit/ui/PalvenorLinkButton.hpp"
+#include "kit/ui/StockFocusRings.hpp"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -105,6 +111,58 @@ INSTANTIATE_TEST_SUITE_P(
         FocusableControl{"Link", [](QWidget* parent) { return new PalvenorLinkButton("Help", QFont(), parent); }},
         FocusableControl{"ThemeSwatch",
                          [](QWidget* parent) { return new ThemeSwatch(PalvenorTheme::catalog().front(), parent); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The desktop's stock controls get the same ring from the kit: the keyboard's focus draws it, a
+// click's does not (they keep only their own hint of focus, as the desktop draws it).
+class StockFocusRingTest : public FocusRingTest {
+protected:
+    static void SetUpTestSuite() { StockFocusRings::install(); }
+};
+
+TEST_P(StockFocusRingTest, OnlyTheKeyboardsFocusDrawsTheRing) {
+    control->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(controlHasFocus());
+    const QImage clicked = drawn();
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(controlHasFocus());
+    EXPECT_GT(changedPixels(clicked, drawn()), 2 * (control->width() + control->height()));
+}
+
+// A field in a bed of its own: the bed is what the user sees as the field, so the ring is drawn
+// round the bed.
+QWidget* fieldInABed(QWidget* parent) {
+    auto* bed = new QWidget(parent);
+    bed->setMinimumSize(160, 36);
+    auto* layout = new QHBoxLayout(bed);
+    layout->setContentsMargins(10, 6, 10, 6);
+    auto* field = new QLineEdit(bed);
+    field->setFrame(false);
+    layout->addWidget(field);
+    StockFocusRings::setBed(bed, 14);
+    return bed;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, StockFocusRingTest,
+    ::testing::Values(
+        FocusableControl{"Field", [](QWidget* parent) { return new QLineEdit(parent); }},
+        FocusableControl{"FieldInABed", fieldInABed},
+        FocusableControl{"TextArea", [](QWidget* parent) { return new QPlainTextEdit(parent); }},
+        FocusableControl{"PopUp",
+                         [](QWidget* parent) {
+                             auto* box = new QComboBox(parent);
+                             box->addItems({"All sources", "Apple"});
+                             return box;
+                         }},
+        FocusableControl{"CheckBox", [](QWidget* parent) { return new QCheckBox("Ranked only", parent); }},
+        FocusableControl{"EmptyTable",
+                         [](QWidget* parent) {
+                             auto* table = new QTableView(parent);
+                             table->setModel(new QStandardItemModel(0, 3, table));
+                             return table;
+                         }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FocusRing, IsWiderWithIncreasedContrast) {

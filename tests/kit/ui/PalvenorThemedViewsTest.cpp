@@ -2,6 +2,7 @@
 
 #include "kit/ui/HazelSegmented.hpp"
 #include "kit/ui/PalvenorAppearanceSettings.hpp"
+#include "kit/ui/PalvenorLinkButton.hpp"
 
 #include "KitTestSupport.hpp"
 #include "ThemeAppearances.hpp"
@@ -71,15 +72,32 @@ TEST(PalvenorThemedViews, OutsideAnyThemedWindowTheDefaultThemeHolds) {
 }
 
 // Selected rows and text: white on the accent, the accent darkened in its own hue where white
-// would not read on it (the default blue, Nord's frost, Rosé Pine's iris).
-TEST(PalvenorThemedViews, TheSelectionsTextReadsOnItUnderEveryTheme) {
+// would not read on it (the default blue, Nord's frost, Rosé Pine's iris). Links and secondary
+// text read on every background a theme draws text on: the window, the sidebar, controls and
+// text areas, whether drawn in the system's secondary grey or in the theme's own.
+TEST(PalvenorThemedViews, SelectionLinksAndSecondaryTextReadUnderEveryTheme) {
+    const PalvenorLinkButton link(QStringLiteral("Help"), QFont());
     for (const KitEnvironment& environment : testing::everyThemeAppearance()) {
+        const std::string theme = testing::describe(environment);
         const QPalette palette = kitPalette(environment);
         const QColor selection = palette.color(QPalette::Highlight);
         const QColor accent = PalvenorThemeColor::accent.resolve(environment);
-        EXPECT_GE(contrastRatio(palette.color(QPalette::HighlightedText), selection), kReadableContrast)
-            << testing::describe(environment);
-        EXPECT_NEAR(selection.hslHueF(), accent.hslHueF(), 0.01) << testing::describe(environment);
+        EXPECT_GE(contrastRatio(palette.color(QPalette::HighlightedText), selection), kReadableContrast) << theme;
+        EXPECT_NEAR(selection.hslHueF(), accent.hslHueF(), 0.01) << theme;
+
+        const std::pair<const char*, QColor> texts[] = {
+            {"the palette's link", palette.color(QPalette::Link)},
+            {"a link button", link.color().resolve(environment)},
+            {"secondary label", systemColor(SystemColor::secondaryLabel, environment.dark())},
+            {"the theme's secondary text", PalvenorThemeColor::textSecondary.resolve(environment)},
+        };
+        for (const Token background : {Token::background, Token::sidebar, Token::surface, Token::elevated}) {
+            const QColor under = PalvenorThemeColor{background}.resolve(environment);
+            for (const auto& [name, color] : texts) {
+                EXPECT_GE(contrastRatio(color, under), kReadableContrast)
+                    << name << " on " << qPrintable(rawValue(background)) << ", " << theme;
+            }
+        }
     }
 }
 

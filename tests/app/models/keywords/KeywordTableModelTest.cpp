@@ -363,6 +363,58 @@ TEST_F(KeywordTableModelTest, ASearchKeepingScatteredRowsChangesTheLayoutOnceAnd
     EXPECT_EQ(replaced.size(), 2);
 }
 
+TEST_F(KeywordTableModelTest, ALiveChangeOfManyScatteredRowsReachesTheViewsInOneLayoutChange) {
+    // Most popular first: the rows in id order; those below 20 are filtered out.
+    const auto row = [](std::int64_t id, std::int64_t popularity) {
+        return keywordRow(id, "k" + std::to_string(100 + id), popularity);
+    };
+    KeywordsViewModel::Filters filters;
+    filters.minPopularity = 20;
+    struct Case {
+        const char* name;
+        TrackedRowsChange change;
+    };
+    const std::vector<Case> cases = {
+        // A pass: scattered rows, the selected one among them, take values that sort them elsewhere.
+        {"moved", {false, {row(3, 61), row(9, 95), row(15, 42), row(20, 97), row(31, 64), row(36, 88)}, {}}},
+        // A pass: rows leave the filters and others come into them.
+        {"filtered", {false, {row(4, 5), row(12, 8), row(27, 2), row(41, 55), row(44, 72), row(47, 30)}, {}}},
+        // An import and a deletion.
+        {"tracked", {false, {row(60, 97), row(61, 63), row(62, 44), row(63, 21)}, {5, 14, 25, 33}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeywordsViewModel::Rows rows;
+        for (std::int64_t id = 1; id <= 50; ++id) rows.push_back(row(id, 100 - 2 * id));
+        keywords.setFilters({});
+        keywords.setRows(rows);
+        keywords.setFilters(filters);
+        ASSERT_EQ(table.rowCount(), 40);
+        QItemSelectionModel selection(&table);
+        selection.select(table.index(table.rowOf(20), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection.setCurrentIndex(table.index(table.rowOf(20), 0), QItemSelectionModel::NoUpdate);
+        QSignalSpy layouts(&table, &QAbstractItemModel::layoutChanged);
+        QSignalSpy moved(&table, &QAbstractItemModel::rowsMoved);
+        QSignalSpy removed(&table, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&table, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&table, &QAbstractItemModel::modelReset);
+
+        keywords.applyChange(c.change);
+        // Rows that come or go are made into a new list off the GUI thread.
+        ASSERT_TRUE(testing::waitUntil([&] { return !layouts.isEmpty(); }));
+        testing::drainEvents();
+        EXPECT_EQ(layouts.size(), 1);
+        EXPECT_EQ(moved.size() + removed.size() + inserted.size() + reset.size(), 0);
+        // The rows a table made afresh shows, in the same order.
+        const KeywordTableModel fresh{keywords, harness.net.clock};
+        EXPECT_EQ(table.visibleRows(), fresh.visibleRows());
+        ASSERT_EQ(selection.selectedRows().size(), 1);
+        EXPECT_EQ(selection.selectedRows().front().data(KeywordTableModel::KeywordIdRole).toLongLong(), 20);
+        EXPECT_EQ(selection.currentIndex().data(KeywordTableModel::KeywordIdRole).toLongLong(), 20);
+        for (int at = 0; at < table.rowCount(); ++at) EXPECT_EQ(table.rowOf(table.rowAt(at).keywordId), at);
+    }
+}
+
 TEST_F(KeywordTableModelTest, AWholeListSortedWhereItIsReadShowsInTheTablesOrderWhileItsValuesHold) {
     const auto wholeList = [&](std::vector<std::int64_t> popularities) {
         KeywordsViewModel::Rows rows;

@@ -146,6 +146,53 @@ TEST_F(KeywordsViewModelTest, TheSearchMatchesTheSameRowsWhileAndAfterItsTermsAr
     EXPECT_EQ(model.filteredIndices(), (std::vector<std::size_t>{2, 4, 5}));
 }
 
+TEST_F(KeywordsViewModelTest, ListsThatDoNotComePreparedAreMadeOffTheGuiThreadWhileLaterChangesWait) {
+    const auto withTrend = [](std::int64_t id, std::string term, std::int64_t popularity) {
+        auto row = keywordRow(id, std::move(term), popularity);
+        row.trend = {{"2025-03-01", id}};
+        return row;
+    };
+    model.setRows({withTrend(1, "alpha", 10), withTrend(2, "beta", 20), withTrend(3, "gamma", 30)});
+    ASSERT_TRUE(waitUntil([&] { return !model.isPreparingSearch(); }));
+    QSignalSpy changed(&model, &KeywordsViewModel::rowsChanged);
+    QSignalSpy updated(&model, &KeywordsViewModel::rowsUpdated);
+
+    // A keyword comes and one goes; a value changes while their list is made. The rows stay as
+    // they are until it comes, then the change that waited applies to it.
+    model.applyChange({false, {withTrend(4, "Délta", 40)}, {2}});
+    model.applyChange({false, {withTrend(1, "alpha", 50)}, {}});
+    EXPECT_EQ(terms(model.rows()), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    EXPECT_EQ(model.rows()[0].popularity, 10);
+    ASSERT_TRUE(waitUntil([&] { return !updated.isEmpty(); }));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(terms(model.rows()), (std::vector<std::string>{"Délta", "alpha", "gamma"}));
+    EXPECT_EQ(model.rows()[1].popularity, 50);
+    EXPECT_TRUE(model.trend(2).empty());
+    EXPECT_EQ(model.trend(4).size(), 1u);
+    // Its terms' search forms came with it.
+    EXPECT_FALSE(model.isPreparingSearch());
+    model.setQuery("DÉLTA");
+    EXPECT_EQ(model.filteredIndices(), std::vector<std::size_t>{0});
+    model.setQuery("");
+
+    // A whole list read without its order comes with the order too.
+    model.applyDecodedChange(
+        DecodedRowsChange::decoded({true, {keywordRow(5, "echo", 5), keywordRow(6, "fox", 6)}, {}}));
+    ASSERT_TRUE(waitUntil([&] { return changed.size() == 2; }));
+    EXPECT_EQ(terms(model.rows()), (std::vector<std::string>{"echo", "fox"}));
+    ASSERT_NE(model.sortedPositions(defaultKeywordSortOrder()), nullptr);
+    EXPECT_EQ(*model.sortedPositions(defaultKeywordSortOrder()), (std::vector<std::size_t>{1, 0}));
+    EXPECT_FALSE(model.isPreparingSearch());
+
+    // A whole list that comes prepared while one is made stands for it.
+    model.applyChange({false, {keywordRow(7, "golf", 7)}, {}});
+    model.applyDecodedChange(
+        DecodedRowsChange::decodedAndPrepared({true, {keywordRow(8, "hotel", 8)}, {}}, defaultKeywordSortOrder()));
+    EXPECT_EQ(terms(model.rows()), std::vector<std::string>{"hotel"});
+    testing::drainEvents();
+    EXPECT_EQ(terms(model.rows()), std::vector<std::string>{"hotel"});
+}
+
 TEST_F(KeywordsViewModelTest, AddingTracksTheTermsAndItsRefreshPassReadsThem) {
     model.observe(kApp, "us");
     QSignalSpy adding(&model, &KeywordsViewModel::isAddingChanged);

@@ -29,23 +29,26 @@ struct LookupApp {
 class LibraryFixture : public ::testing::Test {
 protected:
     LibraryFixture() {
-        net.store.respond("/lookup", [this](const ReceivedRequest& request) {
-            std::vector<Json> results;
-            const std::string ids = request.queryValue("id").value_or("");
-            std::lock_guard lock(mutex_);
-            for (std::size_t start = 0; start < ids.size();) {
-                const auto end = std::min(ids.find(',', start), ids.size());
-                const auto id = std::stoll(ids.substr(start, end - start));
-                if (const auto known = known_.find(id); known != known_.end()) {
-                    Json app = formats::itunesApp(id, known->second.name);
-                    app["kind"] = known->second.kind;
-                    app["supportedDevices"] = Json::array({"iPhone15-iPhone15"});
-                    results.push_back(std::move(app));
-                }
-                start = end + 1;
+        net.store.respond("/lookup", [this](const ReceivedRequest& request) { return lookupAnswer(request); });
+    }
+
+    // The lookup's answer: the known apps among the identifiers asked for.
+    FakeAnswer lookupAnswer(const ReceivedRequest& request) {
+        std::vector<Json> results;
+        const std::string ids = request.queryValue("id").value_or("");
+        std::lock_guard lock(mutex_);
+        for (std::size_t start = 0; start < ids.size();) {
+            const auto end = std::min(ids.find(',', start), ids.size());
+            const auto id = std::stoll(ids.substr(start, end - start));
+            if (const auto known = known_.find(id); known != known_.end()) {
+                Json app = formats::itunesApp(id, known->second.name);
+                app["kind"] = known->second.kind;
+                app["supportedDevices"] = Json::array({"iPhone15-iPhone15"});
+                results.push_back(std::move(app));
             }
-            return FakeAnswer::ok(formats::itunesAnswer(results));
-        });
+            start = end + 1;
+        }
+        return FakeAnswer::ok(formats::itunesAnswer(results));
     }
 
     void knows(std::int64_t id, LookupApp app) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+
+#include <future>
 
 #include "LibraryFixture.hpp"
 
@@ -50,6 +53,32 @@ TEST_F(SidebarViewModelTest, TheFirstReloadFillsInMissingPlatformsOnceThenSplits
     loaded();
     EXPECT_EQ(net.store.received("/lookup").size(), 1u);
     EXPECT_EQ(names(model.competitorApps()), (std::vector<std::string>{"Alpha", "Gamma"}));
+}
+
+TEST_F(SidebarViewModelTest, TheStoredLibraryShowsWhileThePlatformLookupIsStillWaiting) {
+    stored(200, "Zeta", true, std::nullopt);
+    knows(200, {"Zeta", "mac-software"});
+    std::promise<void> answer;
+    auto reply = answer.get_future().share();
+    net.store.respond("/lookup", [&, reply](const testing::ReceivedRequest& request) {
+        reply.wait();
+        return lookupAnswer(request);
+    });
+    bool answered = false;
+    const auto letItAnswer = [&] {
+        if (!std::exchange(answered, true)) answer.set_value();
+    };
+    const auto atEnd = qScopeGuard(letItAnswer);
+
+    bool done = false;
+    model.load([&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return model.ownApps().size() == 1; }));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(model.ownApps()[0].platform, std::nullopt);
+
+    letItAnswer();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(model.ownApps()[0].platform, StorePlatform::mac);
 }
 
 TEST_F(SidebarViewModelTest, AReloadThatFindsNothingNewNotifiesNobody) {

@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <tuple>
+
 #include "sources/SearchHintsAdapter.hpp"
 #include "support/ResearchWorld.hpp"
 #include "support/StoreFormats.hpp"
@@ -260,16 +263,26 @@ TEST_F(ExplorerViewModelTest, TrackedTermsAreTheSelectedAppsInTheSelectedMarket)
     EXPECT_TRUE(model.trackedTerms().empty());
 }
 
-TEST_F(ExplorerViewModelTest, TrackingHandsTheTermsOnJoinedWithCommas) {
-    QSignalSpy requested(&model, &ExplorerViewModel::trackRequested);
-    model.track({"b", "a"}, std::nullopt, "us");
-    model.track({}, AppID{1}, "us");
-    EXPECT_EQ(requested.count(), 0);
-    model.track({"b", "a"}, AppID{7}, "us~ipad");
-    ASSERT_EQ(requested.count(), 1);
-    EXPECT_EQ(requested.at(0).at(0).toString(), QStringLiteral("b,a"));
-    EXPECT_EQ(requested.at(0).at(1).toLongLong(), 7);
-    EXPECT_EQ(requested.at(0).at(2).toString(), QStringLiteral("us~ipad"));
+TEST_F(ExplorerViewModelTest, TrackingHandsTheTermsOnJoinedWithCommasAndTellsWhenItIsDone) {
+    std::vector<std::tuple<std::string, std::int64_t, std::string>> requested;
+    std::function<void()> finish;
+    model.setTracker([&](std::string keywords, AppID app, std::string market, std::function<void()> done) {
+        requested.emplace_back(std::move(keywords), app.rawValue, std::move(market));
+        finish = std::move(done);
+    });
+    int finished = 0;
+    const auto count = [&finished] { ++finished; };
+    // Nothing to track is done at once.
+    model.track({"b", "a"}, std::nullopt, "us", count);
+    model.track({}, AppID{1}, "us", count);
+    EXPECT_TRUE(requested.empty());
+    EXPECT_EQ(finished, 2);
+    model.track({"b", "a"}, AppID{7}, "us~ipad", count);
+    ASSERT_EQ(requested.size(), 1u);
+    EXPECT_EQ(requested[0], std::tuple(std::string("b,a"), std::int64_t{7}, std::string("us~ipad")));
+    EXPECT_EQ(finished, 2);
+    finish();
+    EXPECT_EQ(finished, 3);
 }
 
 }

@@ -13,6 +13,7 @@
 
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
 #include "sources/AppleAdsKeys.hpp"
+#include "support/AssistiveTechnology.hpp"
 #include "support/FakeAppleAds.hpp"
 #include "support/InMemorySecretStore.hpp"
 #include "support/StoreHarness.hpp"
@@ -116,6 +117,21 @@ TEST_F(AppleAdsSettingsViewTest, SyncAndDisconnectAnswerEvenWithNothingStored) {
     EXPECT_EQ(find<QLineEdit>("appleAdsClientId")->text(), QStringLiteral("client"));
     EXPECT_TRUE(enabled("appleAdsSync"));
     EXPECT_TRUE(enabled("appleAdsDisconnect"));
+}
+// A screen reader or a dictation tool sets a field's text whole; the credentials follow it.
+TEST_F(AppleAdsSettingsViewTest, CredentialsFilledByAssistiveTechnologyCanBeTestedAndSaved) {
+    QTest::mouseClick(find<QAbstractButton>("appleAdsGenerateKey"), Qt::LeftButton);
+    for (const char* name : {"appleAdsClientId", "appleAdsTeamId", "appleAdsKeyId"}) {
+        ASSERT_TRUE(testing::fillThroughAccessibility(find<QLineEdit>(name), QString::fromLatin1(name)));
+    }
+    EXPECT_EQ(model.clientId(), "appleAdsClientId");
+    EXPECT_EQ(model.keyId(), "appleAdsKeyId");
+    EXPECT_TRUE(enabled("appleAdsTest"));
+    EXPECT_TRUE(enabled("appleAdsSave"));
+
+    ASSERT_TRUE(testing::fillThroughAccessibility(find<QLineEdit>("appleAdsTeamId"), QString()));
+    EXPECT_EQ(model.teamId(), "");
+    EXPECT_FALSE(enabled("appleAdsSave"));
 }
 
 }

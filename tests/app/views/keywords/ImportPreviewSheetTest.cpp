@@ -110,6 +110,8 @@ TEST_F(ImportPreviewSheetTest, ChoosingAStoreSendsEveryRowThere) {
               QStringLiteral("Imported 2 keywords into GB. Ranking history isn't imported."));
     EXPECT_EQ(child<QAbstractButton>(sheet, "importPreviewCancel")->text(), QStringLiteral("Close"));
     EXPECT_FALSE(child<QAbstractButton>(sheet, "importPreviewImport")->isEnabled());
+    child<QAbstractButton>(sheet, "importPreviewCancel")->click();
+    EXPECT_FALSE(sheet.isVisible());
 }
 
 // However many stores a file names, the option shows a few and counts the others.

@@ -4,7 +4,10 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -189,6 +192,65 @@ TEST_F(KeywordsViewTest, TheRowMenuOffersTheActionsOfTheClickedRows) {
                            "Delete Selected Keywords", "Refresh Popularity & Rank", "Add Tag", "Remove Tag",
                            "Characters in selected keywords: 5"}));
     EXPECT_FALSE(view.table()->makeRowMenu({}, &view));
+}
+
+TEST_F(KeywordsViewTest, TheRowMenusItemsActOnTheClickedRows) {
+    const TrackedKeywordRow row = table().rowAt(0);
+    const TrackedKeywordRow other = table().rowAt(1);
+    const QString term = QString::fromStdString(row.term);
+    // Chooses the item (in a submenu when `submenu` is given) of a menu opened on the row; whether
+    // it was there and enabled.
+    const auto choose = [&](const TrackedKeywordRow& on, const QString& title, const QString& submenu = {}) {
+        std::unique_ptr<QMenu> menu(view.table()->makeRowMenu({on.keywordId}, &view));
+        QMenu* holder = menu.get();
+        for (QAction* action : menu->actions()) {
+            if (!submenu.isEmpty() && action->iconText() == submenu) holder = action->menu();
+        }
+        for (QAction* action : holder->actions()) {
+            if (action->iconText() != title || !action->isEnabled()) continue;
+            action->trigger();
+            return true;
+        }
+        return false;
+    };
+    const auto tagsOf = [&](const TrackedKeywordRow& of) {
+        for (const auto& shown : table().visibleRows()) {
+            if (shown.keywordId == of.keywordId) return shown.tags;
+        }
+        return std::vector<std::string>{};
+    };
+    const std::vector<std::string> core{"Core"};
+
+    ASSERT_TRUE(choose(row, QStringLiteral("Copy Selected Keywords")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), term);
+    ASSERT_TRUE(choose(row, QStringLiteral("Copy Selected Keywords with Details")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QLatin1Char('\n') + term + QLatin1Char('\t')));
+
+    const auto searches = harness.net.store.received("/search").size();
+    ASSERT_TRUE(choose(row, QStringLiteral("Refresh Popularity & Rank")));
+    ASSERT_TRUE(waitUntil([&] { return harness.net.store.received("/search").size() > searches; }));
+
+    // A new tag, named in its prompt, goes on the row; another row takes it from "Add Tag", and
+    // "Remove Tag" takes it off again.
+    ASSERT_TRUE(choose(row, QStringLiteral(u"New Tag\u2026"), QStringLiteral("Add Tag")));
+    auto* prompt = find<QInputDialog>(&view, "newTagPrompt");
+    ASSERT_TRUE(prompt && prompt->isVisible());
+    prompt->setTextValue(QStringLiteral("Core"));
+    prompt->accept();
+    ASSERT_TRUE(waitUntil([&] { return tagsOf(row) == core && view.screen().keywords().allTags() == core; }));
+    ASSERT_TRUE(choose(other, QStringLiteral("Core"), QStringLiteral("Add Tag")));
+    ASSERT_TRUE(waitUntil([&] { return tagsOf(other) == core; }));
+    ASSERT_TRUE(choose(row, QStringLiteral("Core"), QStringLiteral("Remove Tag")));
+    ASSERT_TRUE(waitUntil([&] { return tagsOf(row).empty(); }));
+    EXPECT_EQ(tagsOf(other), core);
+
+    // Without the window's sheets, the items that open one are off.
+    EXPECT_FALSE(choose(row, QStringLiteral("Extract Competitors' Keywords")));
+    EXPECT_FALSE(choose(row, QStringLiteral("Long-tail Ideas from Selected")));
+
+    ASSERT_TRUE(choose(row, QStringLiteral("Delete Selected Keywords")));
+    ASSERT_TRUE(waitUntil([&] { return table().rowCount() == 2; }));
+    for (const auto& left : table().visibleRows()) EXPECT_NE(left.keywordId, row.keywordId);
 }
 
 // Whether every pixel lies between the background and the ink, channel by channel, as a text drawn

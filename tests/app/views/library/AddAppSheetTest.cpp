@@ -13,6 +13,7 @@
 #include "app/library/AddAppModel.hpp"
 #include "app/library/SidebarViewModel.hpp"
 #include "kit/ui/HazelSegmented.hpp"
+#include "support/AssistiveTechnology.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -93,14 +94,19 @@ TEST_F(AddAppSheetTest, AFailureIsShownAndTheInputsStayForAnotherTry) {
     EXPECT_TRUE(add()->isEnabled());
 }
 
-TEST_F(AddAppSheetTest, EscapeClosesAndEveryFieldHasAnAccessibleName) {
+TEST_F(AddAppSheetTest, EscapeAndCancelCloseAndEveryFieldHasAnAccessibleName) {
     for (const char* name : {"addAppReference", "addAppStorefront", "addAppPlatform", "addAppType"}) {
         EXPECT_FALSE(find<QWidget>(name)->accessibleName().isEmpty()) << name;
     }
-    EXPECT_EQ(find<QAbstractButton>("addAppCancel")->accessibleName(), QStringLiteral("Cancel"));
+    auto* cancel = find<QAbstractButton>("addAppCancel");
+    EXPECT_EQ(testing::announcedName(cancel), QStringLiteral("Cancel"));
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
+
+    sheet.show();
+    cancel->click();
+    EXPECT_FALSE(sheet.isVisible());
 }
 
 }

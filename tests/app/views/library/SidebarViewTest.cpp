@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +24,7 @@
 #include "kit/ui/PalvenorSymbols.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
 #include "store/RatingsRepository.hpp"
+#include "support/AssistiveTechnology.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -118,6 +121,118 @@ TEST_F(SidebarViewTest, ListsTheLibraryAndItsSelectionIsTheWindowsSelectedApp) {
     EXPECT_EQ(list().currentIndex(), items().indexOf(AppID{1001}));
 }
 
+// A library with two apps in each section and one in a folder, as assistive technology meets it.
+class SidebarAccessibilityTest : public SidebarViewTest {
+protected:
+    SidebarAccessibilityTest() {
+        const auto add = [&](std::int64_t id, const char* name, bool own) {
+            StoreApp app;
+            app.id = AppID{id};
+            app.name = name;
+            app.developerName = "Dev";
+            container.apps().upsert(app, own, now());
+        };
+        add(1002, "Bolt", true);
+        add(2002, "Other", false);
+        add(3001, "Filed", false);
+        container.apps().setFolder(work.id, AppID{3001});
+    }
+
+    QAccessibleInterface* apps() const { return QAccessible::queryAccessibleInterface(view.list()); }
+    // The row whose spoken name begins with the title (an app's name is followed by its subtitle).
+    QAccessibleInterface* row(const QString& title) const {
+        QAccessibleInterface* rows = apps();
+        for (int index = 0; index < rows->childCount(); ++index) {
+            QAccessibleInterface* child = rows->child(index);
+            const QString name = child ? child->text(QAccessible::Name) : QString();
+            if (name == title || name.startsWith(title + QStringLiteral(", "))) return child;
+        }
+        ADD_FAILURE() << "no row " << title.toStdString();
+        return nullptr;
+    }
+    QStringList actions(const QString& title) const { return row(title)->actionInterface()->actionNames(); }
+    void act(const QString& title, const QString& action) const {
+        ASSERT_TRUE(actions(title).contains(action)) << title.toStdString() << " " << action.toStdString();
+        row(title)->actionInterface()->doAction(action);
+    }
+};
+
+// Whatever the rows above it, a screen reader's press or toggle of an app's row selects that app, as
+// a click does: in and out of folders, first in its section or not.
+TEST_F(SidebarAccessibilityTest, APressOrToggleOfAnAppsRowSelectsThatApp) {
+    shown();
+    env->setSelectedAppID(AppID{1001});
+    const struct {
+        const char* title;
+        AppID app;
+        QString action;
+    } cases[] = {
+        {"Other", AppID{2002}, QAccessibleActionInterface::toggleAction()}, // second competitor after an own app
+        {"Filed", AppID{3001}, QAccessibleActionInterface::toggleAction()}, // in a folder
+        {"Rival", AppID{2001}, QAccessibleActionInterface::pressAction()},  // first of its section
+        {"Bolt", AppID{1002}, QAccessibleActionInterface::pressAction()},
+        {"Snap", AppID{1001}, QAccessibleActionInterface::toggleAction()},
+        {"Snap", AppID{1001}, QAccessibleActionInterface::toggleAction()}, // a selected row stays selected
+    };
+    for (const auto& item : cases) {
+        const QString title = QString::fromLatin1(item.title);
+        act(title, item.action);
+        EXPECT_EQ(env->selectedAppID(), item.app) << item.title;
+        EXPECT_TRUE(row(title)->state().selected) << item.title;
+        EXPECT_EQ(list().currentIndex(), items().indexOf(item.app)) << item.title;
+    }
+
+    // The table's own row selection, by the row a cell says it is in.
+    QAccessibleTableInterface* table = apps()->tableInterface();
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->selectRow(row(QStringLiteral("Filed"))->tableCellInterface()->rowIndex()));
+    EXPECT_EQ(env->selectedAppID(), AppID{3001});
+    EXPECT_TRUE(table->isRowSelected(row(QStringLiteral("Filed"))->tableCellInterface()->rowIndex()));
+
+    // Headers choose nothing and leave the selection alone.
+    for (const char* title : {"My Apps", "Competitors", "Work"}) {
+        EXPECT_TRUE(actions(QString::fromLatin1(title)).filter(QRegularExpression(QStringLiteral("^(Press|Toggle)$")))
+                        .isEmpty())
+            << title;
+        EXPECT_FALSE(table->selectRow(row(QString::fromLatin1(title))->tableCellInterface()->rowIndex())) << title;
+    }
+    EXPECT_EQ(env->selectedAppID(), AppID{3001});
+}
+
+// The row menus are reached from the row: its ShowMenu opens the menu a right click opens, and the
+// open menu is the row's child in the accessibility tree.
+TEST_F(SidebarAccessibilityTest, ARowsMenuOpensFromItsAccessibleActionAndShowsUnderTheRow) {
+    shown();
+    act(QStringLiteral("Bolt"), QAccessibleActionInterface::showMenuAction());
+    auto* menu = view.findChild<QMenu*>(QStringLiteral("sidebarAppMenu"));
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    QAccessibleInterface* bolt = row(QStringLiteral("Bolt"));
+    ASSERT_EQ(bolt->childCount(), 1);
+    QAccessibleInterface* popup = bolt->child(0);
+    EXPECT_EQ(popup->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(popup->object(), menu);
+    EXPECT_EQ(bolt->indexOfChild(popup), 0);
+    ASSERT_GT(popup->childCount(), 0);
+    EXPECT_EQ(popup->child(0)->text(QAccessible::Name), QStringLiteral("Open in App Store"));
+    EXPECT_TRUE(bolt->state().hasPopup);
+    // The menu acts on the row it was opened from, and goes once closed.
+    action(*menu, QStringLiteral("Remove App"))->trigger();
+    menu->hide();
+    ASSERT_TRUE(waitUntil([&] { return !items().indexOf(AppID{1002}).isValid(); }));
+    EXPECT_TRUE(waitUntil([&] { return !view.findChild<QMenu*>(QStringLiteral("sidebarAppMenu")); }));
+
+    act(QStringLiteral("Work"), QAccessibleActionInterface::showMenuAction());
+    auto* folderMenu = view.findChild<QMenu*>(QStringLiteral("sidebarFolderMenu"));
+    ASSERT_TRUE(folderMenu);
+    EXPECT_TRUE(folderMenu->isVisible());
+    EXPECT_EQ(row(QStringLiteral("Work"))->child(0)->object(), folderMenu);
+    folderMenu->hide();
+    EXPECT_EQ(row(QStringLiteral("Work"))->childCount(), 0);
+
+    EXPECT_FALSE(actions(QStringLiteral("My Apps")).contains(QAccessibleActionInterface::showMenuAction()));
+}
+
 TEST_F(SidebarViewTest, TheCurrentRowShowsWhereTheKeyboardIs) {
     shown();
     env->setSelectedAppID(AppID{1001});
@@ -201,6 +316,47 @@ TEST_F(SidebarViewTest, RowMenusOfferWhatFitsTheApp) {
               (QStringList{"Rename\u2026", "Migrate Keywords To\u2026", "Move to Folder", "|", "Remove App"}));
     EXPECT_EQ(titles(*view.folderMenu(work)),
               (QStringList{"Rename\u2026", "Move Up", "Move Down", "|", "Delete Folder"}));
+}
+
+TEST_F(SidebarViewTest, RowMenuItemsChangeThePlatformTheFolderAndTheFolderOrder) {
+    const AppFolder games = FolderRepository(harness.database).create("Games", now());
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return header(QStringLiteral("Games")).isValid(); }));
+    const auto snap = [&] { return *env->sidebar().app(AppID{1001}); };
+    const auto folderNames = [&] {
+        std::vector<std::string> names;
+        for (const auto& folder : env->sidebar().folders()) names.push_back(folder.name);
+        return names;
+    };
+    ASSERT_EQ(folderNames(), (std::vector<std::string>{"Work", "Games"}));
+
+    action(*action(*view.appMenu(snap()), QStringLiteral("App Store"))->menu(), QStringLiteral("iPad"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return snap().platform == StorePlatform::ipad; }));
+    action(*action(*view.appMenu(snap()), QStringLiteral("Move to Folder"))->menu(), QStringLiteral("Work"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return snap().folderId == work.id; }));
+    action(*action(*view.appMenu(snap()), QStringLiteral("Move to Folder"))->menu(),
+           QStringLiteral("Remove from Folder"))
+        ->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !snap().folderId; }));
+
+    action(*view.folderMenu(games), QStringLiteral("Move Up"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return folderNames() == std::vector<std::string>{"Games", "Work"}; }));
+    action(*view.folderMenu(games), QStringLiteral("Move Down"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return folderNames() == std::vector<std::string>{"Work", "Games"}; }));
+    action(*view.folderMenu(work), QStringLiteral("Delete Folder"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return folderNames() == std::vector<std::string>{"Games"}; }));
+}
+
+TEST_F(SidebarViewTest, RenameFromATemporaryAppsMenuRenamesIt) {
+    const auto temporary = container.apps().createTemporaryApp(StorePlatform::iphone, "us", now());
+    shown();
+    action(*view.appMenu(*env->sidebar().app(temporary.id)), QStringLiteral("Rename\u2026"))->trigger();
+    RenameDialog* prompt = view.renamePrompt();
+    ASSERT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->field()->text(), QString::fromStdString(temporary.name));
+    prompt->field()->setText(QStringLiteral("Idea board"));
+    prompt->findChild<QAbstractButton*>(QStringLiteral("renameConfirm"))->click();
+    ASSERT_TRUE(waitUntil([&] { return env->sidebar().app(temporary.id)->name == "Idea board"; }));
 }
 
 TEST_F(SidebarViewTest, NewFolderFromTheMenuMakesAFolderOfThatNameHoldingTheApp) {
@@ -292,7 +448,7 @@ TEST_F(SidebarViewTest, TheFooterOpensTheAddSheetTheSearchAndMakesAndSelectsTemp
     shown();
     auto* add = view.footer()->findChild<QAbstractButton*>(QStringLiteral("sidebarAddApp"));
     auto* more = view.footer()->findChild<QAbstractButton*>(QStringLiteral("sidebarMore"));
-    EXPECT_EQ(add->accessibleName(), QStringLiteral("Add App"));
+    EXPECT_EQ(testing::announcedName(add), QStringLiteral("Add App"));
     EXPECT_EQ(more->accessibleName(), QStringLiteral("More library actions"));
     EXPECT_EQ(list().accessibleName(), QStringLiteral("Apps"));
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -135,6 +136,58 @@ TEST_F(KeywordPickerSheetTest, TheEmptyStateSaysWhyNothingShows) {
     EXPECT_EQ(empty->messageLabel()->text(), QStringLiteral("Lower the popularity filter or clear the search."));
     model.setRows({});
     EXPECT_EQ(empty->messageLabel()->text(), QStringLiteral("Nothing found yet."));
+}
+
+// A screen reader ticks with the tick cell's toggle or press, as a click does; the other cells
+// offer nothing to do.
+TEST_F(KeywordPickerSheetTest, TheTickCellsToggleTheirTicksThroughTheAccessibilityInterface) {
+    QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(table())->tableInterface();
+    ASSERT_TRUE(cells);
+    const auto act = [&](int row, const QString& action) {
+        QAccessibleInterface* cell = cells->cellAt(row, KeywordPickerTableModel::tick);
+        ASSERT_TRUE(cell && cell->actionInterface());
+        ASSERT_TRUE(cell->actionInterface()->actionNames().contains(action)) << action.toStdString();
+        cell->actionInterface()->doAction(action);
+    };
+    act(0, QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(model.selection(), std::set<std::string>{"editor"});
+    EXPECT_TRUE(cells->cellAt(0, KeywordPickerTableModel::tick)->state().checked);
+    act(1, QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model.selection(), (std::set<std::string>{"editor", "photo editor"}));
+    act(0, QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(model.selection(), std::set<std::string>{"photo editor"});
+    EXPECT_FALSE(cells->cellAt(0, KeywordPickerTableModel::tick)->state().checked);
+    EXPECT_EQ(find<QLabel>("keywordPickerCount")->text(), QStringLiteral("1 keyword selected"));
+
+    QAccessibleInterface* term = cells->cellAt(0, KeywordPickerTableModel::keyword);
+    EXPECT_EQ(term->text(QAccessible::Name), QStringLiteral("editor"));
+    EXPECT_TRUE(term->actionInterface() == nullptr || term->actionInterface()->actionNames().isEmpty());
+}
+
+// The threshold's pop-up items choose their threshold on a press or toggle, as a click does.
+TEST_F(KeywordPickerSheetTest, TheMinPopularityItemsChooseOnAnAccessiblePressOrToggle) {
+    auto* threshold = find<QComboBox>("keywordPickerThreshold");
+    QAccessibleInterface* items = QAccessible::queryAccessibleInterface(threshold)->child(0);
+    ASSERT_TRUE(items);
+    const auto act = [&](const QString& title, const QString& action) {
+        for (int index = 0; index < items->childCount(); ++index) {
+            QAccessibleInterface* item = items->child(index);
+            if (item->text(QAccessible::Name) != title) continue;
+            ASSERT_TRUE(item->actionInterface()->actionNames().contains(action)) << action.toStdString();
+            item->actionInterface()->doAction(action);
+            return;
+        }
+        FAIL() << "no item " << title.toStdString();
+    };
+    act(QStringLiteral("Popularity \u2265 40"), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model.minPopularity(), 40);
+    EXPECT_EQ(threshold->currentText(), QStringLiteral("Popularity \u2265 40"));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"editor", "photo editor"}));
+
+    threshold->showPopup();
+    act(QStringLiteral("All popularity"), QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(model.minPopularity(), 0);
+    EXPECT_FALSE(threshold->view()->isVisible()) << "the choice closes the pop-up";
 }
 
 TEST_F(KeywordPickerSheetTest, EscapeClosesLikeDone) {

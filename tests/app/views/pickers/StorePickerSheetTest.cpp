@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -11,6 +12,7 @@
 
 #include "app/pickers/StorePickerListModel.hpp"
 #include "app/pickers/StorePickerModel.hpp"
+#include "support/AssistiveTechnology.hpp"
 #include "support/LoopbackOnlyTransport.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -58,6 +60,28 @@ TEST_F(StorePickerSheetTest, ClickingARowChoosesItsStorefront) {
     EXPECT_EQ(chosen.at(0).at(0).toString(), second.data(StorePickerListModel::CodeRole).toString());
 }
 
+// A screen reader's press or toggle of a row chooses its storefront, as a click does.
+TEST_F(StorePickerSheetTest, APressOrToggleOfARowChoosesItsStorefront) {
+    auto* list = find<QListView>("storePickerList");
+    find<QComboBox>("storePickerSort")->setCurrentIndex(0); // alphabetical
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list);
+    ASSERT_EQ(rows->role(), QAccessible::List);
+    for (const QString& action : {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
+        const int row = action == QAccessibleActionInterface::toggleAction() ? 2 : 1;
+        sheet.show();
+        const QModelIndex index = list->model()->index(row, 0);
+        const QString code = index.data(StorePickerListModel::CodeRole).toString();
+        QAccessibleInterface* item = rows->child(row);
+        ASSERT_TRUE(item && item->actionInterface());
+        EXPECT_EQ(item->text(QAccessible::Name), index.data(Qt::AccessibleTextRole).toString());
+        ASSERT_TRUE(item->actionInterface()->actionNames().contains(action)) << action.toStdString();
+        item->actionInterface()->doAction(action);
+        ASSERT_EQ(chosen.count(), 1) << action.toStdString();
+        EXPECT_EQ(chosen.takeFirst().at(0).toString(), code);
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    }
+}
+
 TEST_F(StorePickerSheetTest, CancelAndEscapeCloseWithoutAChoice) {
     find<QAbstractButton>("storePickerCancel")->click();
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
@@ -70,7 +94,7 @@ TEST_F(StorePickerSheetTest, CancelAndEscapeCloseWithoutAChoice) {
 TEST_F(StorePickerSheetTest, EveryControlHasAnAccessibleName) {
     EXPECT_EQ(find<QLineEdit>("storePickerSearch")->accessibleName(), QStringLiteral("Search stores"));
     EXPECT_EQ(find<QComboBox>("storePickerSort")->accessibleName(), QStringLiteral("Sort"));
-    EXPECT_EQ(find<QAbstractButton>("storePickerCancel")->accessibleName(), QStringLiteral("Cancel"));
+    EXPECT_EQ(testing::announcedName(find<QAbstractButton>("storePickerCancel")), QStringLiteral("Cancel"));
     EXPECT_FALSE(find<QListView>("storePickerList")->accessibleName().isEmpty());
 }
 

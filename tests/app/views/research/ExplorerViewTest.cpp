@@ -9,14 +9,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalSpy>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 
+#include "app/pickers/KeywordPickerSheet.hpp"
+#include "app/pickers/KeywordPickerTableModel.hpp"
 #include "app/research/ExplorerViewModel.hpp"
 #include "kit/ui/PalvenorComponents.hpp"
 #include "support/ResearchWorld.hpp"
+#include "support/StoreFormats.hpp"
 
 namespace kestravo {
 namespace {
@@ -35,6 +38,10 @@ protected:
         corpus("us", "\u0444\u043E\u0442\u043E", Source::autocomplete);
         track(1, "photo");
         track(1, "photo editor", "gb");
+        model.setTracker([this](std::string keywords, AppID, std::string, std::function<void()> done) {
+            requested.push_back(std::move(keywords));
+            if (done) done();
+        });
         view.resize(1100, 600);
     }
 
@@ -66,6 +73,8 @@ protected:
 
     ExplorerViewModel model{container, CorpusService(db, nullptr, {}, std::nullopt, harness.clock), jobs};
     ExplorerView view{model};
+    // What was handed on to be tracked.
+    std::vector<std::string> requested;
 };
 
 TEST_F(ExplorerViewTest, ListsTheCorpusMarkingOnlyTheSelectedAppsTrackedTermsInItsMarket) {
@@ -116,7 +125,6 @@ TEST_F(ExplorerViewTest, AutocompleteNeedsALetterInTheField) {
 }
 
 TEST_F(ExplorerViewTest, ChosenTermsAreTrackedWithTheSelectedAppOnly) {
-    QSignalSpy requested(&model, &ExplorerViewModel::trackRequested);
     shown(std::nullopt);
     choose({0, 2});
     EXPECT_EQ(view.chosenTerms(), (std::set<std::string>{"photo", "game"}));
@@ -130,21 +138,54 @@ TEST_F(ExplorerViewTest, ChosenTermsAreTrackedWithTheSelectedAppOnly) {
     EXPECT_EQ(view.chosenTerms(), (std::set<std::string>{"photo", "game"}));
     EXPECT_EQ(find<QLabel>("explorerCountLine")->text(), QStringLiteral("4 keywords \u00B7 2 selected"));
     QTest::mouseClick(find<QAbstractButton>("explorerTrackSelected"), Qt::LeftButton);
-    ASSERT_EQ(requested.count(), 1);
-    EXPECT_EQ(requested.at(0).at(0).toString(), QStringLiteral("game,photo"));
+    EXPECT_EQ(requested, std::vector<std::string>{"game,photo"});
 }
 
-TEST_F(ExplorerViewTest, TheMenuCountsItsTermsAndCopiesThemSorted) {
+TEST_F(ExplorerViewTest, TheMenuCountsItsTermsAndEachItemActsOnThem) {
+    harness.store.respond("/search", [](const testing::ReceivedRequest&) { return testing::FakeAnswer::stalled(); });
     shown();
     EXPECT_EQ(view.menuFor({}), nullptr);
-    std::unique_ptr<QMenu> one(view.menuFor({"photo"}));
+    std::unique_ptr<QMenu> one(view.menuFor({"game"}));
     QStringList titles;
     for (auto* action : one->actions()) titles.append(action->text());
     EXPECT_EQ(titles, (QStringList{"Score 1 Keyword", "Track 1 Keyword", "Long-tail Ideas from Selection", "Copy"}));
+    one->actions().at(0)->trigger();
+    EXPECT_EQ(model.scoring(), (ScoringProgress{0, 1}));
+    one->actions().at(1)->trigger();
+    EXPECT_EQ(requested, std::vector<std::string>{"game"});
+    one->actions().at(2)->trigger();
+    ASSERT_TRUE(view.longTailSheet());
+    EXPECT_TRUE(view.longTailSheet()->isVisible());
+    view.longTailSheet()->reject();
+    model.cancelScoring();
+    harness.store.release();
+
     std::unique_ptr<QMenu> three(view.menuFor({"b", "a", "c"}));
     EXPECT_EQ(three->actions().at(0)->text(), QStringLiteral("Score 3 Keywords"));
+    EXPECT_EQ(three->actions().at(1)->text(), QStringLiteral("Track 3 Keywords"));
     three->actions().at(3)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a,b,c"));
+}
+
+TEST_F(ExplorerViewTest, LongTailIdeasAddNothingWithoutAnApp) {
+    harness.store.respond("/search", [](const testing::ReceivedRequest&) {
+        return testing::FakeAnswer::ok(testing::formats::itunesAnswer({testing::formats::itunesApp(1, "Snap")}));
+    });
+    shown(std::nullopt);
+    choose({0, 1});
+    QTest::mouseClick(find<QAbstractButton>("explorerLongTail"), Qt::LeftButton);
+    QPointer<KeywordPickerSheet> sheet = view.longTailSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Long-tail ideas"));
+    // "photo" and "editor" make one phrase that is not a term already.
+    auto* rows = sheet->tableModel();
+    ASSERT_TRUE(waitUntil([&] { return rows->rowCount() == 1; }));
+    EXPECT_EQ(rows->index(0, KeywordPickerTableModel::keyword).data().toString(), QStringLiteral("editor photo"));
+    rows->setData(rows->index(0, KeywordPickerTableModel::tick), Qt::Checked, Qt::CheckStateRole);
+    QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("keywordPickerAdd")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sheet; }));
+    EXPECT_TRUE(requested.empty());
+    EXPECT_FALSE(view.longTailSheet());
 }
 
 TEST_F(ExplorerViewTest, ScoreSelectedWaitsForTheRunningScoring) {

@@ -161,10 +161,14 @@ TEST_F(HostedSheetsTest, ExportWritesTheChosenFileAndAFailedWriteIsReported) {
 }
 
 TEST_F(HostedSheetsTest, TheRowMenuOpensThePickerAndTheCopySheet) {
-    chooseRowItem(QStringLiteral("Long-tail Ideas from Selected"));
-    ASSERT_TRUE(showing("keywordPickerSheet"));
-    find<QAbstractButton>("keywordPickerDone")->click();
-    EXPECT_TRUE(waitUntil([&] { return !find("keywordPickerSheet"); }));
+    for (const auto& [item, title] : {std::pair{"Extract Competitors' Keywords", "Competitors' keywords"},
+                                      {"Long-tail Ideas from Selected", "Long-tail ideas"}}) {
+        chooseRowItem(QString::fromLatin1(item));
+        ASSERT_TRUE(showing("keywordPickerSheet"));
+        EXPECT_EQ(find("keywordPickerSheet")->windowTitle(), QString::fromLatin1(title));
+        find<QAbstractButton>("keywordPickerDone")->click();
+        EXPECT_TRUE(waitUntil([&] { return !find("keywordPickerSheet"); }));
+    }
 
     chooseRowItem(KeywordScreenModel::copyToStoreTitle(2));
     ASSERT_TRUE(showing("copyKeywordsSheet"));

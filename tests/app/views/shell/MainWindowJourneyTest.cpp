@@ -173,7 +173,7 @@ protected:
         const QPoint at = list->visualRect(row).center();
         QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &rightClick);
-        EXPECT_TRUE(picked) << item.toStdString();
+        EXPECT_TRUE(waitUntil([&] { return picked; })) << item.toStdString();
     }
 
     // Read by the store's thread, so it outlives the store.

@@ -24,6 +24,8 @@
 #include "kit/ui/PalvenorAcknowledgementsView.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorLinkButton.hpp"
+#include "kit/ui/PalvenorLinks.hpp"
+#include "kit/ui/PalvenorWorkspace.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -80,6 +82,30 @@ TEST_F(MainWindowTest, TheKeywordsAndTheLibraryMoreButtonsHaveNamesOfTheirOwn) {
     ASSERT_TRUE(keywords && library);
     EXPECT_EQ(keywords->accessibleName(), QStringLiteral("More keyword actions"));
     EXPECT_EQ(library->accessibleName(), QStringLiteral("More library actions"));
+}
+
+// A screen reader opens either menu with the button's press, as a click opens it.
+TEST_F(MainWindowTest, TheKeywordsAndTheLibraryMoreButtonsOpenTheirMenusOnAnAccessiblePress) {
+    selectApp();
+    const struct {
+        const char* button;
+        const char* firstItem;
+    } cases[] = {{"moreMenu", "Trend: 7 days"}, {"sidebarMore", "Search the App Store\u2026 (Ctrl+U)"}};
+    for (const auto& item : cases) {
+        auto* button = find<QAbstractButton>(QString::fromLatin1(item.button));
+        ASSERT_TRUE(button) << item.button;
+        QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(button)->actionInterface();
+        ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction())) << item.button;
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        })) << item.button;
+        ASSERT_FALSE(menu->actions().isEmpty());
+        EXPECT_EQ(menu->actions().front()->text(), QString::fromUtf8(item.firstItem)) << item.button;
+        menu->hide();
+    }
 }
 
 TEST_F(MainWindowTest, AddAppOpensItsSheetAndClosingItLowersTheFlag) {
@@ -168,10 +194,18 @@ TEST_F(MainWindowTest, TheMenusCarryTheKitsCommands) {
     EXPECT_EQ(settingsOpened, 1);
 
     QStringList help;
+    std::vector<QUrl> opened;
+    palvenor::PalvenorWorkspace::setOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
     for (QAction* item : find<QMenu>(QStringLiteral("helpMenu"))->actions()) {
         if (!item->isSeparator()) help << item->text();
+        if (item->text() == QStringLiteral("Contact Support")) item->trigger();
     }
+    palvenor::PalvenorWorkspace::setOpener({});
     EXPECT_TRUE(help.contains(QStringLiteral("Contact Support"))) << help.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(opened, std::vector<QUrl>{palvenor::PalvenorLinks::support()});
 }
 
 TEST_F(MainWindowTest, TheKitKnowsTheProgramAndItsAboutViewShowsTheVersion) {

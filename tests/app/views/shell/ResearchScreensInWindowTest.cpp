@@ -1,15 +1,20 @@
 // The research screens where the main window hosts them: the inspector column follows the
-// keyword table's selection, the explorer section searches the selected storefront, and the
-// keyword screen's suggestions button and sheet follow the discovery model.
+// keyword table's selection, the explorer section searches the selected storefront and offers
+// long-tail ideas, and the keyword screen's suggestions button and sheet follow the discovery
+// model.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -26,6 +31,8 @@
 #include "kit/ui/HazelSegmented.hpp"
 #include "models/DayKey.hpp"
 #include "store/CorpusRepository.hpp"
+#include "support/AssistiveTechnology.hpp"
+#include "support/QStringPrinter.hpp"
 #include "support/StoreFormats.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -80,6 +87,90 @@ protected:
         for (int row = 0; row < model->rowCount(); ++row) terms.append(model->index(row, 0).data().toString());
         return terms;
     }
+    void showExplorer(int rows) const {
+        find<palvenor::HazelSegmented>("sectionPicker")->segments().at(1)->click();
+        ASSERT_TRUE(waitUntil([&] { return explorerTerms().size() == rows; }));
+    }
+    // Chooses the explorer's rows of these terms, as clicks with Ctrl held would.
+    void chooseInExplorer(const QStringList& terms) const {
+        auto* table = find<QTableView>("explorerTable");
+        table->clearSelection();
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (terms.contains(table->model()->index(row, 0).data().toString())) {
+                table->selectionModel()->select(table->model()->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+    }
+    // Opens the explorer's row menu on the first chosen row and chooses the item.
+    void chooseExplorerMenuItem(const QString& text) const {
+        auto* table = find<QTableView>("explorerTable");
+        const QModelIndex row = table->selectionModel()->selectedRows().front();
+        const QPoint at = table->visualRect(row).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+        auto* menu = find<QMenu>("explorerMenu");
+        ASSERT_TRUE(menu && menu->isVisible());
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                action->trigger();
+                menu->close();
+                return;
+            }
+        }
+        FAIL() << "no item " << text.toStdString();
+    }
+    // The open long-tail sheets (at most one while all is well).
+    std::vector<QDialog*> longTailSheets() const {
+        std::vector<QDialog*> sheets;
+        for (auto* dialog : window.findChildren<QDialog*>()) {
+            if (dialog->isVisible() && dialog->windowTitle() == QStringLiteral("Long-tail ideas")) sheets.push_back(dialog);
+        }
+        return sheets;
+    }
+    QDialog* longTailSheet() const {
+        const auto sheets = longTailSheets();
+        return sheets.size() == 1 ? sheets.front() : nullptr;
+    }
+    // The sheet's keywords once every candidate is evaluated.
+    QStringList evaluatedLongTail(int count) const {
+        QStringList terms;
+        EXPECT_TRUE(waitUntil([&] {
+            auto* sheet = longTailSheet();
+            if (!sheet || sheet->findChild<QWidget*>(QStringLiteral("keywordPickerProgressText"))->isVisible())
+                return false;
+            return sheet->findChild<QTableView*>(QStringLiteral("keywordPickerTable"))->model()->rowCount() == count;
+        }));
+        if (auto* sheet = longTailSheet()) {
+            const auto* model = sheet->findChild<QTableView*>(QStringLiteral("keywordPickerTable"))->model();
+            for (int row = 0; row < model->rowCount(); ++row)
+                terms.append(model->index(row, KeywordPickerTableModel::keyword).data().toString());
+        }
+        return terms;
+    }
+    void tickInLongTail(const QString& term) const {
+        auto* table = longTailSheet()->findChild<QTableView*>(QStringLiteral("keywordPickerTable"));
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, KeywordPickerTableModel::keyword).data().toString() == term) {
+                const QRect tick = table->visualRect(table->model()->index(row, KeywordPickerTableModel::tick));
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, tick.center());
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << term.toStdString();
+    }
+    std::set<std::string> trackedTerms() const {
+        std::set<std::string> terms;
+        for (const auto& keyword : container.tracking().trackedKeywords(AppID{kApp}, "us")) terms.insert(keyword.term);
+        return terms;
+    }
+    // Every search lists the app first.
+    void storeListsTheApp() {
+        harness.net.store.respond("/search", [](const testing::ReceivedRequest&) {
+            return testing::FakeAnswer::ok(testing::formats::itunesAnswer(
+                {testing::formats::itunesApp(kApp, "Grid Art"), testing::formats::itunesApp(8, "Other")}));
+        });
+    }
 
     testing::AppEnvironmentHarness harness;
     EngineContainer container = harness.container();
@@ -121,16 +212,89 @@ TEST_F(ResearchScreensInWindowTest, TheExplorerSectionSearchesTheSelectedStorefr
     ASSERT_TRUE(waitUntil([&] { return explorerTerms() == QStringList{QStringLiteral("colour grid")}; }));
 }
 
+TEST_F(ResearchScreensInWindowTest, LongTailIdeasFillTheirSheetWithTheChosenTermsPhrasesAndTrackWhatIsPicked) {
+    storeListsTheApp();
+    corpus("us", "grid art");
+    corpus("us", "grid maker");
+    selectApp();
+    showExplorer(2);
+    auto* longTail = find<QAbstractButton>("explorerLongTail");
+    EXPECT_FALSE(longTail->isEnabled());
+    chooseInExplorer({"grid art", "grid maker"});
+    ASSERT_TRUE(longTail->isEnabled());
+    longTail->click();
+
+    QDialog* sheet = longTailSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("keywordPickerSubtitle"))->text(),
+              QStringLiteral("Combinations of words from the selected keywords. Specific phrases are often easier to "
+                             "rank for."));
+    EXPECT_EQ(sheet->findChild<QComboBox*>(QStringLiteral("keywordPickerThreshold"))->currentText(),
+              QStringLiteral("All popularity"));
+    // Four pairs and six triples of "grid", "art" and "maker", less the chosen terms themselves,
+    // each searched in the market with the app's rank.
+    const QStringList phrases = evaluatedLongTail(10);
+    for (const char* phrase : {"art grid", "art maker", "maker grid", "maker art", "grid art maker", "maker art grid"})
+        EXPECT_TRUE(phrases.contains(QString::fromLatin1(phrase))) << phrase;
+    EXPECT_FALSE(phrases.contains(QStringLiteral("grid art")));
+    auto* table = sheet->findChild<QTableView*>(QStringLiteral("keywordPickerTable"));
+    EXPECT_EQ(table->model()->index(0, KeywordPickerTableModel::rank).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), int(KeywordPickerTableModel::popularity));
+    EXPECT_EQ(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    tickInLongTail(QStringLiteral("art maker"));
+    QPointer<QDialog> added = sheet;
+    sheet->findChild<QAbstractButton*>(QStringLiteral("keywordPickerAdd"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !added; }));
+    EXPECT_EQ(trackedTerms(), std::set<std::string>{"art maker"});
+
+    // Closed by "Done", the sheet goes; the button opens a new one with nothing ticked.
+    longTail->click();
+    QPointer<QDialog> again = longTailSheet();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->findChild<QLabel*>(QStringLiteral("keywordPickerCount"))->text(),
+              QStringLiteral("0 keywords selected"));
+    again->findChild<QAbstractButton*>(QStringLiteral("keywordPickerDone"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !again; }));
+}
+
+TEST_F(ResearchScreensInWindowTest, TheRowMenusLongTailIdeasReplaceAnOpenSheet) {
+    storeListsTheApp();
+    for (const char* term : {"grid art", "grid maker", "photo collage editor", "pixel drawing studio"})
+        corpus("us", term);
+    selectApp();
+    showExplorer(4);
+    chooseInExplorer({"grid art"});
+    chooseExplorerMenuItem(QStringLiteral("Long-tail Ideas from Selection"));
+    EXPECT_EQ(evaluatedLongTail(1), QStringList{QStringLiteral("art grid")});
+    QPointer<QDialog> first = longTailSheet();
+    ASSERT_TRUE(first);
+    tickInLongTail(QStringLiteral("art grid"));
+
+    // A new request while the sheet is open replaces it; nine words make more than 40 phrases.
+    chooseInExplorer({"grid art", "grid maker", "photo collage editor", "pixel drawing studio"});
+    chooseExplorerMenuItem(QStringLiteral("Long-tail Ideas from Selection"));
+    ASSERT_TRUE(waitUntil([&] { return !first; }));
+    EXPECT_EQ(evaluatedLongTail(40).size(), 40);
+    ASSERT_TRUE(longTailSheet());
+    EXPECT_EQ(longTailSheet()->findChild<QLabel*>(QStringLiteral("keywordPickerCount"))->text(),
+              QStringLiteral("0 keywords selected"));
+    EXPECT_TRUE(trackedTerms().empty());
+}
+
 TEST_F(ResearchScreensInWindowTest, TheSuggestionsButtonCountsTheStoredSuggestionsOfTheSelectedApp) {
     rankedFor("grid maker");
     selectApp();
     auto* button = find<QAbstractButton>("suggestions");
     ASSERT_TRUE(waitUntil([&] { return button->text() == QStringLiteral("Found 1 Suggestion"); }));
     EXPECT_EQ(env->discovery().found().front().term, "grid maker");
+    // A screen reader announces the title as it stands.
+    EXPECT_EQ(testing::announcedName(button), QStringLiteral("Found 1 Suggestion"));
 
     // The suggestions follow the storefront.
     env->setSelectedCountry("gb");
     ASSERT_TRUE(waitUntil([&] { return button->text() == QStringLiteral("Suggestions"); }));
+    EXPECT_EQ(testing::announcedName(button), QStringLiteral("Suggestions"));
 }
 
 TEST_F(ResearchScreensInWindowTest, TheSuggestionsSheetScansByItselfStopsAndTracksWhatIsPicked) {
@@ -165,6 +329,11 @@ TEST_F(ResearchScreensInWindowTest, TheSuggestionsSheetScansByItselfStopsAndTrac
     for (const auto* action : findMore->menu()->actions()) items.append(action->text());
     EXPECT_EQ(items, (QStringList{QStringLiteral("Find More (80 keywords, about 4 min)"),
                                   QStringLiteral("Deep Scan (300 keywords, about 15 min)")}));
+    // "Deep Scan" scans again, until it is stopped.
+    findMore->menu()->actions().at(1)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return env->discovery().isScanning(); }));
+    find<QAbstractButton>("suggestionsStop")->click();
+    EXPECT_FALSE(env->discovery().isScanning());
 
     // The store answers again, and a suggestion was stored since: the next scan lists it.
     harness.net.store.respond("/search", [](const testing::ReceivedRequest&) {
