@@ -21,6 +21,16 @@ namespace {
 constexpr double kDefaultHostInterval = 3.0;
 constexpr double kJitterFraction = 0.25;
 constexpr RetryPolicy kRetryPolicy{3, 0.8, 1.2};
+// Adding an app reads its page only for the first snapshot's subtitle, and the add waits for it:
+// one attempt, given up after a few seconds, so that a page server that accepts and never answers
+// cannot hold the add.
+constexpr double kAddPageDeadline = 5;
+
+std::shared_ptr<const AppPageReading> addPageReader(const HTTPClient& client, const SourceEndpoints& endpoints) {
+    AnswerBounds bounds;
+    bounds.deadline = kAddPageDeadline;
+    return std::make_shared<AppStoreSSRAdapter>(client.withRetryPolicy(RetryPolicy{1}), endpoints, bounds);
+}
 
 std::shared_ptr<HostRateLimiter> makeLimiter(const std::shared_ptr<const NowProvider>& now,
                                              const std::shared_ptr<const Sleeper>& sleeper,
@@ -62,10 +72,12 @@ struct EngineContainer::Parts {
           keywordReadService(database, std::make_shared<RankedSearchService>(rankedSearch), now, scoring),
           lookup(database, keywordReadService, scoring, now),
           ratings(database, lookupAdapter, now),
-          trackingService(database, lookupAdapter, std::make_shared<AppStoreSSRAdapter>(httpClient, endpoints), now),
-          rankingDiscovery(database, lookup, hints, lookupAdapter, AppStoreSSRAdapter(httpClient, endpoints)),
+          trackingService(database, lookupAdapter, addPageReader(httpClient, endpoints), now),
+          rankingDiscovery(database, lookup, hints, lookupAdapter,
+                           std::make_shared<AppStoreSSRAdapter>(httpClient, endpoints)),
           suggestions(database, keywordReadService, scoring, hints, now),
-          competitors(database, httpClient, keywordReadService, now, endpoints) {}
+          competitors(database, lookupAdapter, std::make_shared<AppStoreSSRAdapter>(httpClient, endpoints),
+                      keywordReadService, now) {}
 
     SourceEndpoints endpoints;
     AppDatabase database;

@@ -47,8 +47,8 @@ StoreApp TrackingService::addApp(std::string_view reference, std::string_view ma
     if (entry == found.end()) throw SourceError::notFound();
     StoreApp app = entry->second;
     if (platform) app.platform = platform;
-    // A lookup carries no subtitle; without the page's, the first snapshot cannot tell whether
-    // the app has one, and the metadata check would take any for a change.
+    // A lookup carries no subtitle: the first snapshot says whether the page's was read, so the
+    // metadata check neither misses a subtitle added later nor takes an unread one for a change.
     const auto page = orNone([&] { return pages_->appPage(app.id, market.country); });
     if (page) app.subtitle = page->subtitle;
 
@@ -56,7 +56,7 @@ StoreApp TrackingService::addApp(std::string_view reference, std::string_view ma
     apps.upsert(app, isOwn, systemNow());
     const std::string key = StoreMarket(market.country, apps.platform(app.id)).key();
     apps.addCountry(app.id, key);
-    apps.saveMetaSnap(app, key, DayKey::from(now_->now()));
+    apps.saveMetaSnap(app, key, DayKey::from(now_->now()), page.has_value());
     return app;
 }
 

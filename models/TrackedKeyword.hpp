@@ -94,9 +94,12 @@ struct AppMetaSnapshot {
     std::optional<std::int64_t> ratingCount;
     std::optional<double> averageRating;
     std::optional<std::string> version;
+    // False when the app's page was not read for the snapshot: then an absent subtitle says
+    // nothing about the app.
+    bool subtitleRead = true;
 
     auto fields() const {
-        return std::tie(id, appId, country, date, title, subtitle, ratingCount, averageRating, version);
+        return std::tie(id, appId, country, date, title, subtitle, ratingCount, averageRating, version, subtitleRead);
     }
     KESTRAVO_VALUE_EQUALITY(AppMetaSnapshot)
 };

@@ -35,8 +35,8 @@ const HttpHeaders& AppStoreSSRAdapter::headers() {
     return kHeaders;
 }
 
-AppStoreSSRAdapter::AppStoreSSRAdapter(HTTPClient client, const SourceEndpoints& endpoints)
-    : client_(std::move(client)), base_(endpoints.appStoreWeb) {}
+AppStoreSSRAdapter::AppStoreSSRAdapter(HTTPClient client, const SourceEndpoints& endpoints, AnswerBounds bounds)
+    : client_(std::move(client)), base_(endpoints.appStoreWeb), bounds_(bounds) {}
 
 std::vector<AppID> AppStoreSSRAdapter::search(const std::string& term, const std::string& market) const {
     const auto storeMarket = StoreMarket::fromKey(market);
@@ -58,7 +58,7 @@ AppPageInfo AppStoreSSRAdapter::appPage(AppID id, const std::string& market) con
 }
 
 Json AppStoreSSRAdapter::page(const std::string& url) const {
-    return SSRExtractor::extract(decodeUtf8Lossy(client_.get(url, headers(), "appstore.ssr").body));
+    return SSRExtractor::extract(decodeUtf8Lossy(client_.get(url, headers(), "appstore.ssr", bounds_).body));
 }
 
 }

@@ -23,7 +23,8 @@ public:
     // Sent with every page request.
     static const HttpHeaders& headers();
 
-    explicit AppStoreSSRAdapter(HTTPClient client, const SourceEndpoints& endpoints = {});
+    // `bounds` bound every page's answer.
+    explicit AppStoreSSRAdapter(HTTPClient client, const SourceEndpoints& endpoints = {}, AnswerBounds bounds = {});
 
     std::vector<AppID> search(const std::string& term, const std::string& market) const;
     AppPageInfo appPage(AppID id, const std::string& market) const override;
@@ -33,6 +34,7 @@ private:
 
     HTTPClient client_;
     std::string base_;
+    AnswerBounds bounds_;
 };
 
 }

@@ -18,7 +18,6 @@
 #include "sources/AppleAdsCredentials.hpp"
 #include "sources/ClientSecretJWT.hpp"
 #include "sources/HTTPClient.hpp"
-#include "sources/SourceEndpoints.hpp"
 
 namespace kestravo {
 
@@ -76,8 +75,7 @@ public:
 class AppleAdsClient final : public AppleAdsClienting {
 public:
     AppleAdsClient(HTTPClient client, AppleAdsCredentials credentials, std::shared_ptr<ClientSecretCache> secretCache,
-                   std::string baseURLString = SourceEndpoints{}.appleAdsAPI,
-                   std::string authURLString = SourceEndpoints{}.appleAdsToken,
+                   std::string baseURLString, std::string authURLString,
                    std::shared_ptr<const NowProvider> now = std::make_shared<SystemNow>());
 
     // Failures are AppleAdsError, ClientSecretError when the key cannot sign, and

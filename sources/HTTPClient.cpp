@@ -5,6 +5,7 @@
 
 #include "models/Task.hpp"
 #include "models/Text.hpp"
+#include "sources/HostRateLimiter.hpp"
 #include "sources/HttpDate.hpp"
 #include "sources/RedirectGuard.hpp"
 #include "sources/SecretRedaction.hpp"
@@ -57,6 +58,12 @@ HTTPClient::HTTPClient(std::shared_ptr<HttpTransport> session, std::shared_ptr<H
       defaultHeaders_(std::move(defaultHeaders)),
       now_(std::move(now)),
       random_(std::move(random)) {}
+
+HTTPClient HTTPClient::withRetryPolicy(RetryPolicy retryPolicy) const {
+    HTTPClient client = *this;
+    client.retryPolicy_ = retryPolicy;
+    return client;
+}
 
 HttpResponse HTTPClient::get(const std::string& url, const HttpHeaders& headers, std::string kind,
                              AnswerBounds bounds) const {

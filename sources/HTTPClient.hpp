@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "models/Clock.hpp"
-#include "sources/HostRateLimiter.hpp"
 #include "sources/HttpTransport.hpp"
 #include "sources/Random.hpp"
 #include "sources/SourceError.hpp"
 
 namespace kestravo {
+
+class HostRateLimiter;
 
 struct RetryPolicy {
     std::int64_t maxAttempts = 3;
@@ -37,6 +38,10 @@ public:
                std::shared_ptr<const Sleeper> sleeper, RetryPolicy retryPolicy = {}, HttpHeaders defaultHeaders = {},
                std::shared_ptr<const NowProvider> now = std::make_shared<SystemNow>(),
                RandomSource random = systemRandom());
+
+    // A client that shares this one's transport, limiter, clock and headers but tries each
+    // request as `retryPolicy` says.
+    HTTPClient withRetryPolicy(RetryPolicy retryPolicy) const;
 
     // A GET with a 60-second timeout and the given headers; `kind` names it in errors.
     HttpResponse get(const std::string& url, const HttpHeaders& headers = {}, std::string kind = {},

@@ -167,14 +167,15 @@ std::optional<Competitor> AppRepository::competitor(AppID appId, std::string_vie
         if (latest) {
             competitor.ratingCount = latest->ratingCount.value_or(0);
             competitor.averageRating = latest->averageRating.value_or(0);
-            competitor.subtitle = latest->subtitle;
+            competitor.subtitle = latest->toSnapshot().subtitle;
         }
         return competitor;
     });
 }
 
-void AppRepository::saveMetaSnap(const StoreApp& app, std::string_view country, std::string_view day) const {
-    const auto record = AppMetaSnapRecord::from(app, std::string(country), std::string(day));
+void AppRepository::saveMetaSnap(const StoreApp& app, std::string_view country, std::string_view day,
+                                 bool subtitleRead) const {
+    const auto record = AppMetaSnapRecord::from(app, std::string(country), std::string(day), subtitleRead);
     db.write([&](Connection& connection) { sql::insert(connection, record, sql::ConflictPolicy::replace); });
 }
 

@@ -49,8 +49,10 @@ public:
     std::optional<StoreApp> app(AppID appId) const;
     // The app as a competitor, with ratings and subtitle of its latest snapshot in the market.
     std::optional<Competitor> competitor(AppID appId, std::string_view country) const;
-    // Replaces the snapshot of the same app, market and day.
-    void saveMetaSnap(const StoreApp& app, std::string_view country, std::string_view day) const;
+    // Replaces the snapshot of the same app, market and day. `subtitleRead` is false when the
+    // app's page was not read (a lookup carries no subtitle), so its absence says nothing.
+    void saveMetaSnap(const StoreApp& app, std::string_view country, std::string_view day,
+                      bool subtitleRead = true) const;
     // Oldest first.
     std::vector<AppMetaSnapshot> metaHistory(AppID appId, std::string_view country) const;
     std::vector<std::string> countries(AppID appId) const;

@@ -1,19 +1,18 @@
 #pragma once
 
 // Settings written off the GUI thread: every write of the settings file waits until the disk has
-// it, which must not hold the GUI (a change of app writes the selection). Values wait in one place
-// and a job writes them; a value set while an earlier one waits replaces it, so the file ends with
-// the last. What still waits when the writer goes is written then.
+// it, which must not hold the GUI (a change of app writes the selection). The keys of one write
+// land together, in one write of the file; a value set while an earlier one waits replaces it,
+// so the file ends with the last. What still waits when the writer goes is written then: it goes
+// once the jobs are shut down, so that no write of an older value is under way.
 
 #include <QString>
 #include <QVariant>
 
-#include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 
 #include "app/bridge/BackgroundJobs.hpp"
+#include "app/bridge/MergedWrites.hpp"
 #include "app/platform/UserDefaults.hpp"
 
 namespace kestravo {
@@ -21,28 +20,14 @@ namespace kestravo {
 class DefaultsWriter {
 public:
     // No value removes the key.
-    using Values = std::map<QString, std::optional<QVariant>>;
+    using Values = UserDefaults::Values;
 
-    DefaultsWriter(UserDefaults defaults, BackgroundJobs& jobs);
-    // Once the jobs are shut down, so that no write of an older value is under way.
-    ~DefaultsWriter();
-    DefaultsWriter(const DefaultsWriter&) = delete;
-    DefaultsWriter& operator=(const DefaultsWriter&) = delete;
+    DefaultsWriter(const UserDefaults& defaults, BackgroundJobs& jobs);
 
-    void write(const Values& values);
+    void write(const Values& values) { writes_.write(values); }
 
 private:
-    struct Waiting {
-        std::mutex mutex;
-        Values values;
-        bool writing = false;
-    };
-    // Writes until nothing waits.
-    static void drain(const UserDefaults& defaults, Waiting& waiting);
-
-    UserDefaults defaults_;
-    BackgroundJobs& jobs_;
-    std::shared_ptr<Waiting> waiting_ = std::make_shared<Waiting>();
+    MergedWrites<QString, std::optional<QVariant>> writes_;
 };
 
 }

@@ -59,6 +59,18 @@ void UserDefaults::remove(const QString& key) const {
     settings.remove(key);
 }
 
+void UserDefaults::write(const Values& values) const {
+    QSettings settings(file_, QSettings::IniFormat);
+    for (const auto& [key, value] : values) {
+        if (value) {
+            settings.setValue(key, *value);
+        } else {
+            settings.remove(key);
+        }
+    }
+    settings.sync();
+}
+
 void migrateLegacyDefaults(const UserDefaults& standard, const UserDefaults& legacy) {
     if (standard.boolValue(kMigratedLegacyDefaultsKey)) return;
     // Still running under the earlier identity: its settings already are the current ones.

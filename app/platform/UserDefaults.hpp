@@ -9,12 +9,16 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace kestravo {
 
 class UserDefaults {
 public:
+    // Values by key; no value removes the key.
+    using Values = std::map<QString, std::optional<QVariant>>;
+
     // The identity of the program's settings, and of those of its earlier identifier.
     static inline const QString kOrganization = QStringLiteral("Kestravo");
     static inline const QString kApplication = QStringLiteral("Kestravo");
@@ -41,6 +45,8 @@ public:
 
     void set(const QString& key, const QVariant& value) const;
     void remove(const QString& key) const;
+    // Sets and removes the keys in one write of the file, so they land together.
+    void write(const Values& values) const;
 
 private:
     QString file_;

@@ -7,8 +7,6 @@
 #include "engine/research/CompetitorService.hpp"
 #include "models/DayKey.hpp"
 #include "models/Text.hpp"
-#include "sources/AppStoreSSRAdapter.hpp"
-#include "sources/LookupAdapter.hpp"
 
 namespace kestravo {
 namespace {
@@ -36,10 +34,8 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
 
     std::vector<AppID> ids;
     for (const auto& app : stored) ids.push_back(app.id);
-    const auto current = orNone([&] {
-                             return LookupAdapter(client_, kLookupBatch, endpoints_).lookup(ids, marketKey);
-                         }).value_or(std::unordered_map<AppID, StoreApp>{});
-    const AppStoreSSRAdapter pages(client_, endpoints_);
+    const auto current =
+        orNone([&] { return lookup_->lookup(ids, marketKey); }).value_or(std::unordered_map<AppID, StoreApp>{});
 
     std::vector<MetadataChange> changes;
     std::int64_t pagesRead = 0;
@@ -49,7 +45,7 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
         StoreApp record = titleSeen ? lookedUp->second : app;
         bool subtitleSeen = false;
         if (pagesRead < subtitleLookupLimit) {
-            if (const auto page = orNone([&] { return pages.appPage(app.id, marketKey); })) {
+            if (const auto page = orNone([&] { return pages_->appPage(app.id, marketKey); })) {
                 record.subtitle = page->subtitle;
                 subtitleSeen = true;
                 ++pagesRead;
@@ -57,6 +53,7 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
         }
 
         const auto history = orNone([&] { return apps_.metaHistory(app.id, marketKey); });
+        bool subtitleRead = subtitleSeen;
         if (history && !history->empty()) {
             const AppMetaSnapshot& latest = history->back();
             // The stored name can be older than the latest snapshot: only the store's answer
@@ -65,21 +62,23 @@ std::vector<MetadataChange> CompetitorService::refreshMetadata(const std::string
                 changes.push_back(
                     change(app.id, marketKey, today, MetadataChange::Field::title, latest.title, record.name));
             }
-            // The first snapshot is written when the app is added, from a page read that may have
-            // failed: a subtitle absent there says nothing about the app.
-            const bool subtitleKnown = history->size() > 1 || latest.subtitle;
-            if (subtitleSeen && subtitleKnown && !sameText(latest.subtitle, record.subtitle)) {
+            // A snapshot taken without its page read could not know the subtitle: one read
+            // against it is learnt, not reported added.
+            if (subtitleSeen && latest.subtitleRead && !sameText(latest.subtitle, record.subtitle)) {
                 changes.push_back(change(app.id, marketKey, today, MetadataChange::Field::subtitle, latest.subtitle,
                                          record.subtitle));
             }
             // What this run did not see keeps its last known value.
             if (!titleSeen && latest.title) record.name = *latest.title;
-            if (!subtitleSeen) record.subtitle = latest.subtitle;
+            if (!subtitleSeen) {
+                record.subtitle = latest.subtitle;
+                subtitleRead = latest.subtitleRead;
+            }
         } else if (!history && !(titleSeen && subtitleSeen)) {
             // Without the latest snapshot an unseen title or subtitle could only be guessed.
             continue;
         }
-        succeeded([&] { apps_.saveMetaSnap(record, marketKey, today); });
+        succeeded([&] { apps_.saveMetaSnap(record, marketKey, today, subtitleRead); });
     }
     return changes;
 }

@@ -9,7 +9,6 @@
 #include "engine/BestEffort.hpp"
 #include "models/Integer.hpp"
 #include "models/Text.hpp"
-#include "sources/AppStoreSSRAdapter.hpp"
 #include "scoring/KeywordMining.hpp"
 #include "scoring/TextMatch.hpp"
 #include "store/KeywordRepository.hpp"
@@ -42,13 +41,14 @@ bool isCandidate(std::span<const std::string> words, const std::unordered_set<st
 
 } // namespace
 
-CompetitorService::CompetitorService(AppDatabase database, HTTPClient client, KeywordReadService keywordReadService,
-                                     std::shared_ptr<const NowProvider> now, SourceEndpoints endpoints)
+CompetitorService::CompetitorService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
+                                     std::shared_ptr<const AppPageReading> pages, KeywordReadService keywordReadService,
+                                     std::shared_ptr<const NowProvider> now)
     : database_(database),
-      client_(std::move(client)),
+      lookup_(std::move(lookup)),
+      pages_(std::move(pages)),
       keywordReadService_(std::move(keywordReadService)),
       now_(std::move(now)),
-      endpoints_(std::move(endpoints)),
       apps_(std::move(database)) {}
 
 std::vector<std::string> CompetitorService::keywordCandidates(std::string_view title,
@@ -94,7 +94,7 @@ std::vector<std::string> CompetitorService::extractKeywords(AppID competitorId, 
 }
 
 std::optional<std::string> CompetitorService::pageSubtitle(AppID appId, const std::string& marketKey) const {
-    return orNone([&] { return AppStoreSSRAdapter(client_, endpoints_).appPage(appId, marketKey).subtitle; });
+    return orNone([&] { return pages_->appPage(appId, marketKey).subtitle; });
 }
 
 JobStream<CompetitorKeywordRow> CompetitorService::analyze(AppID competitorId, AppID ownAppId, std::string marketKey,

@@ -20,8 +20,8 @@
 #include "models/RankedSearch.hpp"
 #include "models/Clock.hpp"
 #include "scoring/StopWords.hpp"
-#include "sources/HTTPClient.hpp"
-#include "sources/SourceEndpoints.hpp"
+#include "sources/AppPageReading.hpp"
+#include "sources/AppSearching.hpp"
 #include "store/AppDatabase.hpp"
 #include "store/AppRepository.hpp"
 
@@ -31,11 +31,12 @@ class CompetitorService {
 public:
     // The most phrases taken from one competitor's metadata.
     static constexpr std::int64_t kPhraseLimit = 40;
-    // Apps per lookup request of the metadata check.
-    static constexpr std::int64_t kLookupBatch = 100;
 
-    CompetitorService(AppDatabase database, HTTPClient client, KeywordReadService keywordReadService,
-                      std::shared_ptr<const NowProvider> now, SourceEndpoints endpoints = {});
+    // `lookup` gives the metadata check the stored apps' current records, `pages` their App
+    // Store pages.
+    CompetitorService(AppDatabase database, std::shared_ptr<const AppLookup> lookup,
+                      std::shared_ptr<const AppPageReading> pages, KeywordReadService keywordReadService,
+                      std::shared_ptr<const NowProvider> now);
 
     // One- to three-word phrases of the title and subtitle, longest first and then in text
     // order, at most `limit`. The developer name's words never occur in a phrase, nor, with
@@ -85,10 +86,10 @@ private:
     std::optional<std::string> pageSubtitle(AppID appId, const std::string& marketKey) const;
 
     AppDatabase database_;
-    HTTPClient client_;
+    std::shared_ptr<const AppLookup> lookup_;
+    std::shared_ptr<const AppPageReading> pages_;
     KeywordReadService keywordReadService_;
     std::shared_ptr<const NowProvider> now_;
-    SourceEndpoints endpoints_;
     AppRepository apps_;
 };
 

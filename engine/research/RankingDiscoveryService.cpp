@@ -71,7 +71,7 @@ private:
 RankingDiscoveryService::RankingDiscoveryService(AppDatabase database, KeywordLookupService lookup,
                                                  std::shared_ptr<const HintsProviding> hints,
                                                  std::shared_ptr<const AppLookup> appLookup,
-                                                 std::optional<AppStoreSSRAdapter> appPages)
+                                                 std::shared_ptr<const AppPageReading> appPages)
     : database_(std::move(database)),
       lookup_(std::move(lookup)),
       hints_(std::move(hints)),

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,8 @@
 #include "engine/KeywordLookupService.hpp"
 #include "engine/research/DiscoveryProgress.hpp"
 #include "models/AppID.hpp"
+#include "sources/AppPageReading.hpp"
 #include "sources/AppSearching.hpp"
-#include "sources/AppStoreSSRAdapter.hpp"
 #include "store/AppDatabase.hpp"
 
 namespace kestravo {
@@ -30,7 +29,7 @@ public:
     RankingDiscoveryService(AppDatabase database, KeywordLookupService lookup,
                             std::shared_ptr<const HintsProviding> hints = nullptr,
                             std::shared_ptr<const AppLookup> appLookup = nullptr,
-                            std::optional<AppStoreSSRAdapter> appPages = std::nullopt);
+                            std::shared_ptr<const AppPageReading> appPages = nullptr);
 
     // Every keyword the app does not track in the market whose latest read there holds the
     // app: most popular first (none counts as 0), then best placed. Stored data only; a
@@ -58,7 +57,7 @@ private:
     KeywordLookupService lookup_;
     std::shared_ptr<const HintsProviding> hints_;
     std::shared_ptr<const AppLookup> appLookup_;
-    std::optional<AppStoreSSRAdapter> appPages_;
+    std::shared_ptr<const AppPageReading> appPages_;
 };
 
 }

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -79,15 +81,41 @@ QString candidateName(const QString& name, int attempt) {
     return name.left(cut) + QStringLiteral("-%1").arg(attempt + 1) + name.mid(cut);
 }
 
-// Whether the signature holds for the file's bytes on disk. They are mapped, not read, so an
-// update of any allowed size never sits on the heap.
-bool signatureMatches(QFile& file, qint64 size, const QByteArray& signature, const QByteArray& publicKey) {
-    if (size == 0) return UpdateSignature::verify({}, signature, publicKey);
-    uchar* bytes = file.map(0, size);
-    if (!bytes) throw UpdateError(QStringLiteral("Could not read the download back: %1").arg(file.errorString()));
-    const bool valid = UpdateSignature::verify(QByteArrayView(bytes, qsizetype(size)), signature, publicKey);
-    file.unmap(bytes);
-    return valid;
+// The file's bytes as they are on disk. They are read, never mapped: a mapping ends the program
+// on an I/O error or on a file shortened under it. Ed25519 signs the message whole, so the check
+// needs all of them at once.
+std::unique_ptr<char[]> readBack(int fd, qint64 size, const QString& version) {
+    std::unique_ptr<char[]> bytes;
+    try {
+        bytes = std::make_unique_for_overwrite<char[]>(size_t(size));
+    } catch (const std::bad_alloc&) {
+        throw UpdateError(QStringLiteral("The download of version %1 could not be read back to check its signature "
+                                         "(not enough memory), so it was discarded.")
+                              .arg(version));
+    }
+    for (qint64 done = 0; done < size;) {
+        const ssize_t read = ::pread(fd, bytes.get() + done, size_t(size - done), off_t(done));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) {
+            throw UpdateError(QStringLiteral("The download of version %1 could not be read back to check its "
+                                             "signature (%2), so it was discarded.")
+                                  .arg(version, QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        if (read == 0) {
+            throw UpdateError(QStringLiteral("The download of version %1 was shortened on disk before its signature "
+                                             "could be checked, so it was discarded.")
+                                  .arg(version));
+        }
+        done += read;
+    }
+    return bytes;
+}
+
+// Whether the signature holds for the file's bytes on disk.
+bool signatureMatches(const QFile& file, qint64 size, const QString& version, const QByteArray& signature,
+                      const QByteArray& publicKey) {
+    const auto bytes = readBack(file.handle(), size, version);
+    return UpdateSignature::verify(QByteArrayView(bytes.get(), qsizetype(size)), signature, publicKey);
 }
 
 bool isUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
@@ -225,7 +253,7 @@ QString AppcastClient::download(const AppcastItem& item, std::stop_token stop, c
     if (!file.flush()) throw UpdateError(QStringLiteral("Could not save the download: %1").arg(file.errorString()));
 
     const QByteArray signature = *UpdateSignature::decodeStrictBase64(*item.signature);
-    if (file.size() != expected || !signatureMatches(file, expected, signature, settings_.publicKey)) {
+    if (file.size() != expected || !signatureMatches(file, expected, version, signature, settings_.publicKey)) {
         throw UpdateError(QStringLiteral("The signature of version %1 does not match the download, so it was "
                                          "discarded.")
                               .arg(version));

@@ -51,9 +51,11 @@ StoreApp AppRecord::toStoreApp() const {
     return app;
 }
 
-AppMetaSnapRecord AppMetaSnapRecord::from(const StoreApp& app, std::string country, std::string day) {
-    return {std::nullopt, app.id.rawValue, std::move(country), std::move(day), app.name,
-            app.subtitle, app.ratingCount, app.averageRating,  app.version};
+AppMetaSnapRecord AppMetaSnapRecord::from(const StoreApp& app, std::string country, std::string day,
+                                          bool subtitleRead) {
+    auto subtitle = subtitleRead ? std::optional(app.subtitle.value_or("")) : std::nullopt;
+    return {std::nullopt,        app.id.rawValue, std::move(country), std::move(day), app.name,
+            std::move(subtitle), app.ratingCount, app.averageRating,  app.version};
 }
 
 AppMetaSnapRecord AppMetaSnapRecord::fromRow(const sql::Row& row) {
@@ -69,7 +71,9 @@ AppMetaSnapRecord AppMetaSnapRecord::fromRow(const sql::Row& row) {
 }
 
 AppMetaSnapshot AppMetaSnapRecord::toSnapshot() const {
-    return {id, AppID{appId}, country, date, title, subtitle, ratingCount, averageRating, version};
+    const bool subtitleRead = subtitle.has_value();
+    const auto known = subtitleRead && !subtitle->empty() ? subtitle : std::nullopt;
+    return {id, AppID{appId}, country, date, title, known, ratingCount, averageRating, version, subtitleRead};
 }
 
 AppleTopTermRecord AppleTopTermRecord::from(const AppleTopTerm& term) {

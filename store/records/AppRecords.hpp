@@ -57,6 +57,8 @@ struct AppCountryRecord {
     sql::Arguments values() const { return {appId, country}; }
 };
 
+// The subtitle column tells a page read without a subtitle (empty text) from a snapshot whose
+// page was not read (no value), so files stay readable by versions that know only the column.
 struct AppMetaSnapRecord {
     std::optional<std::int64_t> id;
     std::int64_t appId = 0;
@@ -76,7 +78,7 @@ struct AppMetaSnapRecord {
         return {id, appId, country, date, title, subtitle, ratingCount, averageRating, version};
     }
 
-    static AppMetaSnapRecord from(const StoreApp& app, std::string country, std::string day);
+    static AppMetaSnapRecord from(const StoreApp& app, std::string country, std::string day, bool subtitleRead);
     static AppMetaSnapRecord fromRow(const sql::Row& row);
     AppMetaSnapshot toSnapshot() const;
 };

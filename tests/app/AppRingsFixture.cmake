@@ -1,22 +1,46 @@
 # The ring check refuses each wrong arrow planted in the fixture tree, by name, and nothing else
-# there; and it refuses a root that holds no application file instead of passing over none.
-# Run with -DCHECK=<CheckAppRings.cmake> -DFIXTURE=<the fixture tree's root>.
+# there, whatever the spelling of the include and whichever header it comes through; and it refuses
+# a root that holds no application file instead of passing over none.
+# Run with -DCHECK=<CheckAppRings.cmake> -DFIXTURE=<the fixture tree's root> -DWORK=<scratch folder>
+# -DCXX=<C++ compiler> -DNINJA=<ninja>.
 set(expected
-  "app/design/Card.h: app/design/ must not include app/keywords/ (#include \"app/keywords/KeywordsModel.hpp\")"
-  "app/format/Dates.hpp: app/format/ must not include app/Version.hpp, which sits above every ring (#include \"app/Version.hpp\")"
+  "app/design/Card.cpp: app/design/ must not read app/keywords/ (app/keywords/KeywordsModel.hpp)"
+  "app/format/Dates.cpp: app/format/ must not read a file that sits above every ring (app/Version.hpp)"
   "app/keyword_tools/Tool.cpp: the folder app/keyword_tools/ belongs to no ring"
-  "app/keywords/KeywordsView.cpp: an include must not climb with \"..\" (#include \"../shell/MainWindow.hpp\")"
-  "app/keywords/KeywordsView.cpp: an include the check cannot follow (#include KEYWORDS_EXTRA_HEADER)"
-  "app/keywords/KeywordsView.cpp: app/keywords/ must not include app/library/ (#include \"app/./library/Sidebar.hpp\")"
-  "app/keywords/KeywordsView.cpp: app/keywords/ must not include app/shell/ (#include \"app//shell/MainWindow.hpp\")"
-  "app/keywords/KeywordsView.cpp: app/keywords/ must not include app/shell/ (#include <app/shell/MainWindow.hpp>)"
-  "app/keywords/KeywordsView.cpp: only the shell wires the network (#include \"sources//CurlTransport.hpp\")"
-  "app/library/Sidebar.ipp: only the shell wires the network (#include \"sources/LookupAdapter.hpp\")"
+  "app/keywords/CommentedInclude.cpp: app/keywords/ must not read app/shell/ (app/shell/MainWindow.hpp)"
+  "app/keywords/DigraphInclude.cpp: app/keywords/ must not read app/shell/ (app/shell/MainWindow.hpp)"
+  "app/keywords/ImportedHeader.cpp: app/keywords/ must not read app/library/ (app/library/Sidebar.hpp)"
+  "app/keywords/KeywordsView.cpp: app/keywords/ must not read app/library/ (app/library/Sidebar.hpp)"
+  "app/keywords/KeywordsView.cpp: app/keywords/ must not read app/shell/ (app/shell/MainWindow.hpp)"
+  "app/keywords/KeywordsView.cpp: only the shell wires the network (sources/CurlTransport.hpp)"
+  "app/keywords/ThroughTheEngine.cpp: app/keywords/ must not read app/shell/ (app/shell/MainWindow.hpp)"
+  "app/keywords/ThroughTheEngine.cpp: only the shell wires the network (sources/LookupAdapter.hpp)"
+  "app/pickers/Picker.hpp: no object of app/pickers/ reads it, so what it reads goes unchecked"
   "app/research2/Notes.cpp: the folder app/research2/ belongs to no ring"
 )
 
+# The fixture's sources go through the compiler's preprocessor under Ninja, as the program's do, so
+# the check reads the dependency lists the compiler wrote.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(GLOB_RECURSE sources RELATIVE "${FIXTURE}" "${FIXTURE}/*.cpp")
+set(rules "rule preprocess\n  command = \"${CXX}\" -E -MD -MF $out.d -I\"${FIXTURE}\" $in -o $out\n"
+          "  depfile = $out.d\n  deps = gcc\n")
+set(objects "")
+foreach(source IN LISTS sources)
+  string(APPEND rules "build objects/${source}.i: preprocess ${FIXTURE}/${source}\n")
+  string(APPEND objects "${WORK}/objects/${source}.i\n")
+endforeach()
+file(WRITE "${WORK}/build.ninja" ${rules})
+file(WRITE "${WORK}/objects.txt" "${objects}")
+execute_process(COMMAND "${NINJA}" -C "${WORK}" RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "The fixture did not preprocess:\n${out}")
+endif()
+
 function(run_check root result_var output_var)
-  execute_process(COMMAND "${CMAKE_COMMAND}" "-DROOT=${root}" -P "${CHECK}"
+  execute_process(COMMAND "${CMAKE_COMMAND}" "-DROOT=${root}" "-DBUILD=${WORK}" "-DNINJA=${NINJA}"
+                          "-DOBJECTS=${WORK}/objects.txt" -P "${CHECK}"
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(${result_var} "${result}" PARENT_SCOPE)
   set(${output_var} "${out}${err}" PARENT_SCOPE)

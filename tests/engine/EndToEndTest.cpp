@@ -10,6 +10,7 @@
 #include "engine/EngineContainer.hpp"
 #include "engine/RefreshScheduler.hpp"
 #include "sources/HTTPClient.hpp"
+#include "sources/HostRateLimiter.hpp"
 #include "support/LoopbackOnlyTransport.hpp"
 #include "store/InsightRepository.hpp"
 #include "store/RefreshQueueRepository.hpp"

@@ -66,3 +66,73 @@ TEST(EngineContainer, TheScreensSearchAndLookupKeepTheContainersSpacing) {
         EXPECT_GE(std::chrono::duration<double>(received[i].at - received[i - 1].at).count(), 3.0) << i;
     }
 }
+
+namespace {
+
+// libcurl to the loopback store in compressed time: each request's time bounds are cut by kScale,
+// and the clock moves on by what the exchange would have cost at full scale: the whole bound that
+// ran out when one did, else the real time it took. A minute of silence costs the test under a
+// second, and the clock tells how long the caller would have waited.
+class CompressedTimeTransport final : public HttpTransport {
+public:
+    static constexpr double kScale = 100;
+
+    explicit CompressedTimeTransport(std::shared_ptr<FakeClock> clock) : clock_(std::move(clock)) {}
+
+    HttpResponse perform(const HttpRequest& request) override {
+        HttpRequest quick = request;
+        quick.timeout /= kScale;
+        quick.bounds.deadline /= kScale;
+        const auto started = std::chrono::steady_clock::now();
+        const auto took = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        };
+        try {
+            HttpResponse response = inner_->perform(quick);
+            clock_->advance(took());
+            return response;
+        } catch (const AnswerBoundError& failure) {
+            clock_->advance(failure.reason() == AnswerBoundError::Reason::deadline ? request.bounds.deadline : took());
+            throw;
+        } catch (const TransportError&) {
+            // libcurl waits at least a second of silence: past half of it, the silence ran out.
+            clock_->advance(took() >= 0.5 ? request.timeout : took());
+            throw;
+        }
+    }
+
+private:
+    std::shared_ptr<FakeClock> clock_;
+    std::shared_ptr<HttpTransport> inner_ = loopbackTransport();
+};
+
+} // namespace
+
+// Adding an app reads its page only for the first snapshot's subtitle: a page server that accepts
+// and never answers holds the add for seconds, not minutes, and the add ends as it does when the
+// page cannot be read at all.
+TEST(EngineContainer, AddingAnAppDoesNotWaitOnASilentPage) {
+    constexpr double kAddBound = 10;
+    const auto clock = std::make_shared<FakeClock>();
+    const auto sleeper = std::make_shared<FakeSleeper>(clock.get());
+    FakeStore store(clock);
+    store.answer("/lookup", FakeAnswer::ok(formats::itunesAnswer(
+                                {formats::itunesApp(100001, "Silent"), formats::itunesApp(100002, "Failing")})));
+    store.answer("/us/app/id100001", FakeAnswer::stalled());
+    store.answer("/us/app/id100002", FakeAnswer::failure(500, "down"));
+    const EngineContainer container(std::make_shared<CompressedTimeTransport>(clock), AppDatabase::inMemory(), clock,
+                                    sleeper, store.endpoints());
+
+    std::vector<StoreApp> added;
+    for (const char* id : {"100001", "100002"}) {
+        const Date started = clock->now();
+        added.push_back(container.trackingService().addApp(id, "us", false, std::nullopt));
+        EXPECT_LE(std::chrono::duration<double>(clock->now() - started).count(), kAddBound) << id;
+        const auto snapshots = container.apps().metaHistory(AppID{std::stoll(id)}, "us");
+        ASSERT_EQ(snapshots.size(), 1u) << id;
+        EXPECT_EQ(snapshots[0].subtitle, std::nullopt) << id;
+        EXPECT_FALSE(snapshots[0].subtitleRead) << id;
+    }
+    EXPECT_EQ(added[0].subtitle, added[1].subtitle);
+    EXPECT_EQ(store.received("/us/app/id100001").size(), 1u);
+}

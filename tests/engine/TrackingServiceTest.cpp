@@ -43,16 +43,17 @@ TEST_F(Tracking, AReferenceWithoutAnAppIsNotFoundAndWritesNothing) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM app"), 0);
 }
 
-// The lookup has no subtitle: the first snapshot takes the page's when the page can be read.
+// The lookup has no subtitle: the first snapshot takes the page's, or says it was not read.
 TEST_F(Tracking, TheFirstSnapshotHoldsTheSubtitleOfTheAppsPage) {
     const struct {
         std::int64_t id;
         std::optional<std::optional<std::string>> page; // none: the page fails
         std::optional<std::string> subtitle;
+        bool subtitleRead;
     } cases[] = {
-        {200001, std::optional<std::string>("Sketch it"), "Sketch it"},
-        {200002, std::optional<std::string>(), std::nullopt},
-        {200003, std::nullopt, std::nullopt},
+        {200001, std::optional<std::string>("Sketch it"), "Sketch it", true},
+        {200002, std::optional<std::string>(), std::nullopt, true},
+        {200003, std::nullopt, std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -63,6 +64,7 @@ TEST_F(Tracking, TheFirstSnapshotHoldsTheSubtitleOfTheAppsPage) {
         const auto snapshots = AppRepository(db).metaHistory(AppID{c.id}, "de");
         ASSERT_EQ(snapshots.size(), 1u);
         EXPECT_EQ(snapshots[0].subtitle, c.subtitle);
+        EXPECT_EQ(snapshots[0].subtitleRead, c.subtitleRead);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "models/Task.hpp"
 #include "sources/CurlTransport.hpp"
 #include "sources/HTTPClient.hpp"
+#include "sources/HostRateLimiter.hpp"
 #include "sources/UrlParts.hpp"
 #include "support/FailureOf.hpp"
 #include "support/FakeStore.hpp"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sources/HTTPClient.hpp"
+#include "sources/HostRateLimiter.hpp"
 #include "sources/RedirectGuard.hpp"
 #include "sources/SecretRedaction.hpp"
 #include "support/FailureOf.hpp"

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "store/AppDatabase.hpp"
+#include "store/AppRepository.hpp"
 #include "store/Schema.hpp"
 #include "store/sql/DatabaseFailure.hpp"
 #include "store/StoreTestSupport.hpp"
@@ -131,6 +132,46 @@ TEST(AppDatabase, AFileOfAnEarlierVersionGetsTheLaterMigrationsAndKeepsItsRows) 
                       "SELECT COUNT(*) FROM pragma_table_info('refreshJob') WHERE name = 'nextAttemptAt'"),
                   1);
     });
+}
+
+// A file's schema as a line of its migrations and each table, index and trigger with its SQL, in
+// the form of tests/fixtures/store/previous-release-schema.txt, which the previous release wrote.
+std::string schemaOf(const fs::path& file) {
+    Connection connection(file.string(), {});
+    std::string schema = "migrations:";
+    for (const auto& identifier :
+         connection.fetchColumn<std::string>("SELECT identifier FROM migrationLog ORDER BY rowid"))
+        schema += " " + identifier;
+    schema += "\n";
+    connection.forEachRow("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type, name", {},
+                          [&](const sql::Row& row) {
+                              schema += "\n" + row.at<std::string>(0) + " " + row.at<std::string>(1) + "\n" +
+                                        row.at<std::string>(2) + "\n";
+                          });
+    return schema;
+}
+
+// Whether a snapshot's page was read lives in its subtitle column (empty text or no value), so a
+// file of this version has the previous release's migrations and schema, and that release opens it
+// as its own: it knows every migration recorded and misses none.
+TEST(AppDatabase, AFileWithSnapshotsOfThisVersionOpensInThePreviousRelease) {
+    TempFolder folder;
+    const auto file = folder / "kestravo.sqlite";
+    {
+        const auto database = AppDatabase::onDisk(file);
+        const AppRepository apps(database);
+        const StoreApp app{AppID{7}, "Seven", "Dev"};
+        apps.upsert(app, true, Date{});
+        apps.saveMetaSnap(app, "us", "2025-01-01", true);
+        apps.saveMetaSnap(app, "de", "2025-01-01", false);
+    }
+    EXPECT_EQ(schemaOf(file), contents(fs::path(KESTRAVO_FIXTURES) / "store" / "previous-release-schema.txt"));
+
+    const auto previous = sql::Database::openPool(file.string());
+    sql::Migrator migrator;
+    registerMigrations(migrator, "v14");
+    EXPECT_NO_THROW(migrator.migrate(*previous));
+    EXPECT_EQ(sql::Migrator::appliedIdentifiers(*previous), kAllMigrations);
 }
 
 // A file of a later version, in write-ahead-log mode or back in rollback-journal mode.

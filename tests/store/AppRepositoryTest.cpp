@@ -217,6 +217,39 @@ TEST_F(AppRepositoryTest, SnapshotsAndTheAppAsACompetitor) {
     EXPECT_THROW(apps.saveMetaSnap(storeApp(2, "Two"), "us", "2024-05-01"), sql::DatabaseError);
 }
 
+// Whether a snapshot's page was read lives in its subtitle column: empty text for a page read
+// without a subtitle, no value for a page not read (and for whatever an earlier version wrote
+// without one). Read back, both have no subtitle.
+TEST_F(AppRepositoryTest, ASubtitleReadAsNoneIsEmptyTextAndOneNotReadIsNoValue) {
+    apps.upsert(storeApp(1, "One"), false, at("2025-01-01"));
+    auto none = storeApp(1, "One");
+    none.subtitle.reset();
+    apps.saveMetaSnap(storeApp(1, "One"), "us", "2024-05-01");
+    apps.saveMetaSnap(none, "gb", "2024-05-01");
+    apps.saveMetaSnap(none, "de", "2024-05-01", false);
+    run("INSERT INTO appMetaSnap (appId, country, date, subtitle) VALUES (1, 'fr', '2024-05-01', NULL)");
+    EXPECT_EQ(db.read([](sql::Connection& c) {
+        return c.fetchColumn<std::optional<std::string>>(
+            "SELECT subtitle FROM appMetaSnap WHERE appId = 1 ORDER BY country");
+    }),
+              (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt, "", "Sub"}));
+
+    const struct {
+        const char* country;
+        std::optional<std::string> subtitle;
+        bool subtitleRead;
+    } cases[] = {
+        {"us", "Sub", true}, {"gb", std::nullopt, true}, {"de", std::nullopt, false}, {"fr", std::nullopt, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.country);
+        const auto history = apps.metaHistory(AppID{1}, c.country);
+        ASSERT_EQ(history.size(), 1u);
+        EXPECT_EQ(history[0].subtitle, c.subtitle);
+        EXPECT_EQ(history[0].subtitleRead, c.subtitleRead);
+        EXPECT_EQ(apps.competitor(AppID{1}, c.country)->subtitle, c.subtitle);
+    }
+}
+
 TEST_F(AppRepositoryTest, RemovingAnAppRemovesWhatHangsOnIt) {
     storeUnknownPlatformApp();
     apps.addCountry(AppID{5}, "us");

@@ -7,6 +7,7 @@
 
 #include "support/LoopbackOnlyTransport.hpp"
 #include "sources/HTTPClient.hpp"
+#include "sources/HostRateLimiter.hpp"
 #include "support/FakeStore.hpp"
 #include "support/FakeTime.hpp"
 

@@ -27,9 +27,7 @@ protected:
         snapshot(kRival, "Snap Collage", "Photo grid maker", "2024-03-01");
     }
 
-    CompetitorService service() const {
-        return CompetitorService(db, harness.client, engine.keywordReadService(), harness.clock, harness.endpoints());
-    }
+    CompetitorService service() const { return engine.competitors(); }
     std::vector<CompetitorKeywordRow> analyze(std::int64_t budget, std::int64_t competitor = kRival) const {
         return service().analyze(AppID{competitor}, AppID{kOwn}, "us", budget).collect();
     }

@@ -3,11 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "ResearchStore.hpp"
 #include "engine/research/CompetitorService.hpp"
 
 using namespace kestravo;
 using namespace kestravo::testing;
+
+namespace kestravo {
+void PrintTo(const MetadataChange& change, std::ostream* out) {
+    *out << change.appId.rawValue << " " << change.date << " " << toString(change.field) << ": "
+         << change.oldValue.value_or("(none)") << " -> " << change.newValue.value_or("(none)");
+}
+}
 
 namespace {
 
@@ -25,10 +34,7 @@ protected:
         storeName(kBeta, "Beta Notes");
     }
 
-    Changes check(std::int64_t pageLimit = 25) const {
-        return CompetitorService(db, harness.client, engine.keywordReadService(), harness.clock, harness.endpoints())
-            .refreshMetadata("us", pageLimit);
-    }
+    Changes check(std::int64_t pageLimit = 25) const { return engine.competitors().refreshMetadata("us", pageLimit); }
     MetadataChange change(std::int64_t app, Field field, std::optional<std::string> from,
                           std::optional<std::string> to) const {
         return {AppID{app}, "us", today(), field, std::move(from), std::move(to)};
@@ -63,7 +69,7 @@ TEST_F(MetadataCheck, TheFirstRunRecordsAndLaterRunsReportWhatChanged) {
                                 change(kAlpha, Field::subtitle, "Shoot it", std::nullopt)}));
     EXPECT_TRUE(check().empty()) << "a second run the same day";
 
-    // Beta's first snapshot has no subtitle, so one added shows against a later snapshot.
+    // Beta's page had no subtitle: one added is a change.
     nextDay();
     appPage(kBeta, "Beta Notes", "Write fast");
     EXPECT_EQ(check(), (Changes{change(kBeta, Field::subtitle, std::nullopt, "Write fast")}));
@@ -96,18 +102,34 @@ TEST_F(MetadataCheck, AnAppJustAddedShowsNoChangeThatDidNotHappen) {
                                 change(kRead, Field::subtitle, "Sketch it", "Sketch more")}));
 }
 
-// A first snapshot without a subtitle may come from a page that could not be read: a subtitle
-// read against it is learnt, not reported added.
-TEST_F(MetadataCheck, ASubtitleAgainstAFirstSnapshotWithoutOneIsNotReportedAdded) {
+// A subtitle added is a change, also against a first snapshot whose page was read and had none
+// (an app added, or seen first by a check); only a snapshot taken without its page read could not
+// know the subtitle, and learns it. A check whose page fails keeps what the snapshot knew.
+TEST_F(MetadataCheck, ASubtitleAddedIsAChangeUnlessTheSnapshotCouldNotKnowIt) {
+    constexpr std::int64_t kAddedRead = 300'001;
+    constexpr std::int64_t kAddedUnread = 300'002;
+    const std::map<std::int64_t, std::string> names{
+        {kAlpha, "Alpha Cam"}, {kBeta, "Beta Notes"}, {kAddedRead, "Gamma Draw"}, {kAddedUnread, "Delta Plan"}};
+    storeName(kAddedRead, "Gamma Draw");
+    storeName(kAddedUnread, "Delta Plan");
+    appPage(kAddedRead, "Gamma Draw", std::nullopt);
+    appPageFault(kAddedUnread, FakeAnswer::failure(500, "down"));
+    engine.trackingService().addApp(std::to_string(kAddedRead), "us", false, std::nullopt);
+    engine.trackingService().addApp(std::to_string(kAddedUnread), "us", false, std::nullopt);
     appPageFault(kAlpha, FakeAnswer::failure(500, "down"));
     appPage(kBeta, "Beta Notes", std::nullopt);
     EXPECT_TRUE(check().empty());
+
+    // The day after the add, against its own snapshot alone.
     nextDay();
-    appPage(kAlpha, "Alpha Cam", "Shoot it");
-    appPage(kBeta, "Beta Notes", "Write fast");
-    EXPECT_EQ(check(), Changes{});
-    EXPECT_EQ(std::get<1>(latest(kAlpha)), "Shoot it");
-    EXPECT_EQ(std::get<1>(latest(kBeta)), "Write fast");
+    for (const auto& [id, name] : names) appPageFault(id, FakeAnswer::failure(500, "down"));
+    appPage(kAddedRead, "Gamma Draw", "New line");
+    EXPECT_EQ(check(), (Changes{change(kAddedRead, Field::subtitle, std::nullopt, "New line")}));
+
+    nextDay();
+    for (const auto& [id, name] : names) appPage(id, name, "New line");
+    EXPECT_EQ(check(), (Changes{change(kBeta, Field::subtitle, std::nullopt, "New line")}));
+    for (const auto& [id, name] : names) EXPECT_EQ(std::get<1>(latest(id)), "New line") << id;
 }
 
 TEST_F(MetadataCheck, TextsCompareAsUnicodeAndAMissingTitleIsAChange) {

@@ -29,7 +29,7 @@ protected:
         if (!withAdapters) return RankingDiscoveryService(db, engine.lookup());
         return RankingDiscoveryService(db, engine.lookup(), hintsAdapter,
                                        std::make_shared<LookupAdapter>(harness.client, 100, harness.endpoints()),
-                                       AppStoreSSRAdapter(harness.client, harness.endpoints()));
+                                       std::make_shared<AppStoreSSRAdapter>(harness.client, harness.endpoints()));
     }
 
     std::int64_t keyword(const std::string& term) const {

@@ -2,6 +2,7 @@
 #include "kit/updates/UpdateError.hpp"
 
 #include "FileSystemWithout.hpp"
+#include "ReadBackFault.hpp"
 #include "UpdateTestSupport.hpp"
 
 #include <QDir>
@@ -22,6 +23,7 @@ using testing::appcast;
 using testing::FeedEntry;
 using testing::filesIn;
 using testing::FileSystemWithout;
+using testing::ReadBackFault;
 
 const QString kFeed = QStringLiteral("https://updates.example/app/appcast.xml");
 const QString kArchive = QStringLiteral("https://downloads.example/App-2.0.0.tar.gz");
@@ -215,6 +217,27 @@ TEST_F(AppcastClientTest, CancellingMidDownloadLeavesNoFile) {
     // The partial file is at most a hidden temporary one (the system may keep it unnamed).
     for (const QString& name : duringDownload) EXPECT_TRUE(name.startsWith(".palvenor-update-")) << qPrintable(name);
     EXPECT_EQ(filesIn(folder_.path()), QStringList());
+}
+
+// The signature is checked over the file as the disk gives it back: a failing disk, or a file
+// shortened under the check, is the download's failure, and no file is left.
+TEST_F(AppcastClientTest, ADownloadThatCannotBeReadBackFailsAndLeavesNoFile) {
+    serveFeed({signedEntry(archive_)});
+    transport_.serve(kArchive, archive_);
+    const std::pair<ReadBackFault::Kind, QString> cases[] = {
+        {ReadBackFault::Kind::shortened,
+         "The download of version 2.0.0 was shortened on disk before its signature could be checked, so it was "
+         "discarded."},
+        {ReadBackFault::Kind::ioError,
+         "The download of version 2.0.0 could not be read back to check its signature (Input/output error), so it "
+         "was discarded."},
+    };
+    for (const auto& [kind, message] : cases) {
+        SCOPED_TRACE(qPrintable(message));
+        const ReadBackFault fault(kind);
+        EXPECT_EQ(refusal(client()), message);
+        EXPECT_EQ(filesIn(folder_.path()), QStringList());
+    }
 }
 
 // On every kind of file system: one that refuses to replace in a rename, one that only makes hard
