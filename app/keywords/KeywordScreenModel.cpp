@@ -256,7 +256,8 @@ void KeywordScreenModel::extractCompetitorKeywords(const std::vector<TrackedKeyw
     for (const auto& row : keywords_.rows()) tracked.insert(row.term);
     std::vector<Competitor> apps;
     for (const auto& row : rows) apps.insert(apps.end(), row.topApps.begin(), row.topApps.end());
-    PickerRequest request{PickerRequest::Kind::competitorsKeywords, {}, 6};
+    PickerRequest request;
+    request.kind = PickerRequest::Kind::competitorsKeywords;
     // The reads carry no subtitles: they come from the store, so the picker gathers them in its job.
     request.gather = [service = keywords_.container().competitors(), apps = std::move(apps),
                       tracked = std::move(tracked),
@@ -278,7 +279,11 @@ void KeywordScreenModel::longTailIdeas(const std::vector<TrackedKeywordRow>& row
     std::vector<std::string> terms;
     terms.reserve(source.size());
     for (const auto& row : source) terms.push_back(row.term);
-    setPicker(PickerRequest{PickerRequest::Kind::longTailIdeas, LongTailIdeas::candidates(terms), 0});
+    PickerRequest request;
+    request.kind = PickerRequest::Kind::longTailIdeas;
+    request.candidates = LongTailIdeas::candidates(terms);
+    request.minPopularity = 0;
+    setPicker(std::move(request));
 }
 
 void KeywordScreenModel::addPickedKeywords(const std::vector<std::string>& terms, std::function<void()> done) {
