@@ -65,12 +65,7 @@ void storeFirstReads(const EngineContainer& container, const std::vector<std::in
     const std::string today = DayKey::from(SystemNow().now());
     const std::string version = container.scoring().formulaVersion();
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        KeywordScore score;
-        score.keywordId = ids[i];
-        score.country = "us";
-        score.day = today;
-        score.popularity = std::int64_t(5 + (i * 37) % 90);
-        score.difficulty = std::int64_t(10 + (i * 53) % 85);
+        KeywordScore score = SampleData::score(ids[i], i, today);
         score.formulaVersion = version;
         container.scores().upsert(score);
         container.ranks().upsert({{SampleData::kOwnApp, ids[i], "us", today, std::int64_t(1 + (i * 13) % 180)}});

@@ -36,6 +36,16 @@ std::string term(std::int64_t index) {
 
 }
 
+KeywordScore score(std::int64_t keywordId, std::size_t index, const std::string& day) {
+    KeywordScore made;
+    made.keywordId = keywordId;
+    made.country = "us";
+    made.day = day;
+    made.popularity = std::int64_t(5 + (index * 37) % 90);
+    made.difficulty = std::int64_t(10 + (index * 53) % 85);
+    return made;
+}
+
 void seed(const EngineContainer& container, std::int64_t keywordCount, Date now) {
     container.apps().upsert(app(kOwnApp, "Lumen Photo Editor", "Northwind Labs"), true, now);
     container.apps().upsert(app(AppID{1002}, "PixelCraft", "Bright Apps"), false, now);
@@ -56,13 +66,7 @@ void seed(const EngineContainer& container, std::int64_t keywordCount, Date now)
             points.push_back({kOwnApp, ids[index], "us", *DayKey::adding(-back, today),
                               ranked ? std::optional(position) : std::nullopt});
         }
-        KeywordScore score;
-        score.keywordId = ids[index];
-        score.country = "us";
-        score.day = today;
-        score.popularity = std::int64_t(5 + (index * 37) % 90);
-        score.difficulty = std::int64_t(10 + (index * 53) % 85);
-        container.scores().upsert(score);
+        container.scores().upsert(score(ids[index], index, today));
     }
     container.ranks().upsert(points);
 }
