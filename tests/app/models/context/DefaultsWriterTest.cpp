@@ -63,8 +63,10 @@ TEST_F(DefaultsWriterTest, TheLastValueOfEachKeyReachesTheFileAndNoValueRemovesI
         writer.write({{QStringLiteral("app"), value}, {QStringLiteral("gone"), std::nullopt}});
     }
     writer.write({{QStringLiteral("country"), QStringLiteral("de")}});
-    // Writes land in order and whole, so the last key in place means every value before it is.
-    ASSERT_TRUE(waitUntil([&] { return defaults.string(QStringLiteral("country")) == QStringLiteral("de"); }));
+    // Settings objects of one file in one process share what is being written, so the file is read
+    // once the writes are over.
+    ASSERT_TRUE(waitUntil([&] { return jobs.unfinished() == 0; }));
+    EXPECT_EQ(defaults.string(QStringLiteral("country")), QStringLiteral("de"));
     EXPECT_EQ(defaults.integer(QStringLiteral("app")), 20);
     EXPECT_FALSE(defaults.contains(QStringLiteral("gone")));
 }
