@@ -54,7 +54,7 @@ constexpr std::string_view kTypedWord = "photo";
 AppEnvironmentSetup windowSetup(const QTemporaryDir& settings) {
     AppEnvironmentSetup setup;
     setup.defaults = UserDefaults(settings.filePath(QStringLiteral("Kestravo.conf")));
-    setup.defaults.set(AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue));
+    setup.defaults.writeAtStartUp({{AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue)}});
     setup.secrets = std::make_shared<testing::InMemorySecretStore>();
     setup.endpoints = offlineEndpoints();
     setup.iconCache = libraryIcons();

@@ -120,7 +120,7 @@ void BM_GuiStallDuringRefreshOf5kKeywords(benchmark::State& state) {
     harness.net.store.answer("/WebObjects/MZSearchHints.woa/wa/hints",
                              FakeAnswer::ok(formats::hintsPlist({{"photo", "3"}}), "application/xml; charset=utf-8"));
     SampleData::seed(harness.container(), kKeywords, harness.net.clock->now());
-    harness.defaults.set(AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue));
+    harness.defaults.writeAtStartUp({{AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue)}});
     const auto env = harness.make();
     MainWindow window(*env, [] {});
     window.show();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <random>
 
 #include "app/keywords/ImportPreviewModel.hpp"
 #include "app/keywords/ImportPreviewSheet.hpp"
@@ -90,10 +91,9 @@ void BM_ImportAThousandRows(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportAThousandRows)->Unit(benchmark::kMillisecond);
 
-// A file at the import limit (bench::importLimitText).
-std::filesystem::path limitFile(const std::string& name, std::string_view header, std::string_view piece) {
+std::filesystem::path fileHolding(const std::string& name, const std::string& bytes) {
     const auto path = bench::freshFile("keywords", name + ".csv");
-    std::ofstream(path, std::ios::binary) << bench::importLimitText(header, piece);
+    std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
 
@@ -104,8 +104,7 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 // The whole road of a file at the size limit: read and parsed (in the background in the program),
 // shown in the preview sheet (on the GUI thread) and imported. Time is the whole road; `gui_ms`
 // is the part on the GUI thread, `peak_MB` the most memory held above the start.
-void hostileFile(benchmark::State& state, std::string_view header, std::string_view piece) {
-    const auto file = limitFile("hostile-" + std::to_string(std::hash<std::string_view>{}(piece)), header, piece);
+void hostileBytes(benchmark::State& state, const std::filesystem::path& file) {
     double toSheet = 0, onGui = 0, toImport = 0, peak = 0;
     std::size_t keywords = 0, skipped = 0, shortened = 0, tagsLeftOut = 0;
     for (auto _ : state) {
@@ -145,6 +144,21 @@ void hostileFile(benchmark::State& state, std::string_view header, std::string_v
     state.counters["shortened"] = static_cast<double>(shortened);
     state.counters["tags_left_out"] = static_cast<double>(tagsLeftOut);
 }
+
+// A file at the import limit (bench::importLimitText).
+void hostileFile(benchmark::State& state, std::string_view header, std::string_view piece) {
+    hostileBytes(state, fileHolding("hostile-" + std::to_string(std::hash<std::string_view>{}(piece)),
+                                    bench::importLimitText(header, piece)));
+}
+
+// Bytes that are no text at all, read as Latin-1: every one a character, every 128th a line end.
+void randomBytes(benchmark::State& state) {
+    std::mt19937 random(7);
+    std::string bytes(static_cast<std::size_t>(KeywordCSV::maxImportBytes), '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(random());
+    hostileBytes(state, fileHolding("hostile-random", bytes));
+}
+BENCHMARK(randomBytes)->Name("hostileFile/random_bytes")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The tags cell of `count` tags of `characters` characters, each named after the row where the
 // row's number stands in for '#' (bench::importLimitText).
@@ -198,6 +212,16 @@ BENCHMARK_CAPTURE(hostileFile, past_the_bounds, "Keyword,Tags,Notes\n",
                       std::string(2 * KeywordCSV::maxNotesCharacters, 'n') + "\n")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// A million keywords written decomposed, which normalising composes: Hangul as jamo, and Latin
+// letters with their accents apart.
+BENCHMARK_CAPTURE(hostileFile, decomposed_hangul, "", "\u1112\u1161\u11ab\u1100\u1173\u11af #\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(hostileFile, decomposed_latin, "", "Cafe\u0301 cre\u0300me bru\u0302le\u0301e #\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// A list that is not UTF-8, read as Latin-1.
+BENCHMARK_CAPTURE(hostileFile, latin1, "", "caf\xe9 cr\xe8me #\n")->UseManualTime()->Unit(benchmark::kMillisecond);
 // One keyword whose notes fill the file.
 BENCHMARK_CAPTURE(hostileFile, long_notes, "Keyword,Notes\nphoto,", "n")
     ->UseManualTime()

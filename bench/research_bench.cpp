@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/bridge/BackgroundJobs.hpp"
+#include "app/context/MinuteTick.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
 #include "app/research/ExplorerDelegate.hpp"
 #include "app/research/ExplorerTableModel.hpp"
@@ -136,7 +137,8 @@ void BM_InspectorLoadToFirstPaint(benchmark::State& state) {
     static InspectorWorld world;
     KeywordInspectorViewModel model(world.container, world.jobs);
     ApplePopularityHistoryModel apple(corpusOver(world.container.database()), world.jobs);
-    KeywordInspectorView view(model, apple, nullptr);
+    const MinuteTick clock;
+    KeywordInspectorView view(model, apple, nullptr, clock);
     model.setRangeDays(state.range(0));
     // The inspector column of a window on a laptop screen.
     view.resize(380, 900);

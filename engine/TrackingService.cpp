@@ -82,13 +82,20 @@ std::int64_t TrackingService::backfillPlatforms() const {
     return count;
 }
 
-std::vector<std::string> TrackingService::trackTerms(AppID appId, std::string_view text,
-                                                     std::string_view marketKey) const {
-    const auto terms = KeywordNormalizer::parseList(text);
-    if (terms.empty()) return terms;
-    TrackingRepository(database_).track(appId, terms, marketKey, now_->now());
+TrackingService::TrackedTerms TrackingService::trackTerms(AppID appId, std::string_view text,
+                                                          std::string_view marketKey) const {
+    TrackedTerms tracked;
+    for (auto& term : KeywordNormalizer::parseList(text)) {
+        if (NormalizedTerm::isTooLong(term)) {
+            ++tracked.tooLong;
+        } else {
+            tracked.terms.push_back(std::move(term));
+        }
+    }
+    if (tracked.terms.empty()) return tracked;
+    TrackingRepository(database_).track(appId, tracked.terms, marketKey, now_->now());
     AppRepository(database_).addCountry(appId, marketKey);
-    return terms;
+    return tracked;
 }
 
 TrackingService::ImportResult TrackingService::importKeywords(const std::vector<CSVKeyword>& rows, AppID appId,

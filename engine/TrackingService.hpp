@@ -44,9 +44,17 @@ public:
     // apps found. Throws only CancellationError, when its task is stopped.
     std::int64_t backfillPlatforms() const;
 
+    struct TrackedTerms {
+        // Normalised, in the order typed.
+        std::vector<std::string> terms;
+        // Terms left out for being longer than a keyword may be.
+        std::size_t tooLong = 0;
+        friend bool operator==(const TrackedTerms&, const TrackedTerms&) = default;
+    };
+
     // Tracks the terms of the text (split at commas and line breaks) and records the market;
-    // the normalised terms, none when the text holds none (then nothing is written).
-    std::vector<std::string> trackTerms(AppID appId, std::string_view text, std::string_view marketKey) const;
+    // nothing is written when the text holds no term that may be tracked.
+    TrackedTerms trackTerms(AppID appId, std::string_view text, std::string_view marketKey) const;
 
     // Tracks the first `limit` rows in their target markets: `targetCountry` when given, else
     // the row's store, else `fallbackMarketKey`; a storefront outside the catalog lands in the

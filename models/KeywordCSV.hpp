@@ -64,11 +64,17 @@ private:
     std::int64_t limit_;
 };
 
+// A tags cell splits at each of these, so a tag name that holds one cannot travel in a file: the
+// library refuses such a name when a tag is made.
+inline constexpr std::string_view tagSeparators = ";|";
+inline bool canNameTag(std::string_view name) { return name.find_first_of(tagSeparators) == std::string_view::npos; }
+
 // A market key with the rows tracked in that market.
 using Group = std::pair<std::string, std::vector<TrackedKeywordRow>>;
 
-// Twelve columns under a header line, CR LF after every line. Text cells that begin with a
-// formula character get a leading apostrophe, so spreadsheets show them as text.
+// Twelve columns under a header line, CR LF after every line. Text cells that a spreadsheet
+// would take for a formula get a leading apostrophe (FormulaGuard), which parse() takes away:
+// whatever a keyword, note or tag holds, parse() of the export gives it back.
 std::string exportRows(const std::vector<Group>& groups);
 
 // The file's text: UTF-8, UTF-16 with a byte-order mark, or else Latin-1. Never holds more than
@@ -76,10 +82,6 @@ std::string exportRows(const std::vector<Group>& groups);
 // FIFO or a device; a cancelled task stops reading.
 std::string readImportFile(const std::filesystem::path& file, std::int64_t limit);
 
-// No real keyword is this long: the store's keyword field holds 100 characters, and twice that
-// leaves room for any phrase someone searches for. The term is measured once normalised; a row
-// with a longer term gives no keyword.
-inline constexpr std::size_t maxTermCharacters = 200;
 // No real library comes near these bounds, in characters; they keep a hostile file from writing a
 // million tags or freezing the preview with one cell. A keyword whose cell passes one is kept with
 // what fits: a store too long is no store, a note is cut after its first characters, and of its
@@ -103,7 +105,7 @@ struct Parsed {
     std::size_t storeCount = 0;
     // Whether any keyword has notes or tags.
     bool hasNotesOrTags = false;
-    // Rows skipped because their term is longer than a keyword can be.
+    // Rows skipped because their term is longer than a keyword may be.
     std::size_t tooLong = 0;
     // Kept keywords whose store, notes or tags were longer than their bounds and were shortened.
     std::size_t shortened = 0;
@@ -113,9 +115,10 @@ struct Parsed {
 
 // The keywords of a file's text, keeping the first `kept` keywords in full and the first
 // `keptStores` storefronts; in time and memory linear in its length, and for the keywords beyond
-// `kept` little more than the bytes of their terms. Byte-order marks and control characters other
-// than white space are dropped wherever they stand: they show as nothing. Tags named in
-// `knownTags` are the library's own and never count as new.
+// `kept` little more than the bytes of their terms. A byte-order mark at the start is dropped;
+// every other character is kept as it stands. A term longer than a keyword may be
+// (NormalizedTerm::kMaxCharacters) skips its row. Tags named in `knownTags` are the library's own
+// and never count as new.
 Parsed parse(std::string_view text, std::size_t kept = std::numeric_limits<std::size_t>::max(),
              std::size_t keptStores = std::numeric_limits<std::size_t>::max(),
              const std::vector<std::string>& knownTags = {});

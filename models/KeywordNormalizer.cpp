@@ -53,8 +53,26 @@ std::string_view stripTrailingPunctuation(std::string_view text) {
     }
 }
 
+// Whether collapsing could change the trimmed text: it holds white space other than single ASCII
+// spaces, or a space that a mark after it may join.
+bool mayCollapse(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == ' ') {
+            if (at + 1 == text.size() || text[at + 1] == ' ' || !text::isAscii(text[at + 1])) return true;
+        } else if (isAsciiWhiteSpace(text[at])) {
+            return true;
+        } else if (byte == 0xC2 || (byte >= 0xE1 && byte <= 0xE3)) {
+            // Only these lead bytes begin white space beyond ASCII (U+0085 to U+3000).
+            if (text::isWhiteSpace(text::firstCodePoint(text.substr(at, 3)))) return true;
+        }
+    }
+    return false;
+}
+
 // Joins the pieces between white-space characters with single spaces.
 std::string collapseWhiteSpace(std::string_view text) {
+    if (!mayCollapse(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     bool pendingSpace = false;
@@ -112,9 +130,32 @@ std::string normalize(std::string_view input) {
     if (isSettled(input)) return std::string(input);
     std::string current = normalizeOnce(input);
     if (text::isAscii(input)) return current;
-    for (std::string next = normalizeOnce(current); next != current; next = normalizeOnce(current))
+    // Settled text is where the passes stop, told without a pass.
+    while (!isSettled(current)) {
+        std::string next = normalizeOnce(current);
+        if (next == current) break;
         current = std::move(next);
+    }
     return current;
+}
+
+bool surelyLongerThan(std::string_view text, std::size_t characters) {
+    if (text.size() <= characters) return false; // every character takes a byte at least
+    // Normalising removes only white space (and a mark that white space left alone joins the space
+    // that replaces it), quote marks and trailing punctuation; every other character stays.
+    const auto mayGo = [](std::string_view character) {
+        const auto quote = [&](const auto& pair) { return character == pair.first || character == pair.second; };
+        return isWhiteSpaceCharacter(character) || text::extendsCharacter(text::firstCodePoint(character)) ||
+               std::any_of(kQuotePairs.begin(), kQuotePairs.end(), quote) ||
+               std::find(kTrailingPunctuation.begin(), kTrailingPunctuation.end(), character) !=
+                   kTrailingPunctuation.end();
+    };
+    std::size_t staying = 0;
+    text::GraphemeCursor cursor(text);
+    for (auto character = cursor.next(); !character.empty(); character = cursor.next()) {
+        if (!mayGo(character) && ++staying > characters) return true;
+    }
+    return false;
 }
 
 std::vector<std::string> parseList(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "models/Text.hpp"
 
 #include <unicode/brkiter.h>
+#include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -34,9 +35,16 @@ std::string normalized(std::string_view text, bool composed) {
     UErrorCode status = U_ZERO_ERROR;
     const auto& n = normalizer(composed);
     const icu::StringPiece piece(text.data(), static_cast<int32_t>(text.size()));
-    // Checked on the UTF-8 itself, so text that is already normal is never converted.
-    if (isValidUtf8(text) && n.isNormalizedUTF8(piece, status) && U_SUCCESS(status)) return std::string(text);
-    status = U_ZERO_ERROR;
+    if (isValidUtf8(text)) {
+        // On the UTF-8 itself, so that nothing is converted, and text already normal not even copied twice.
+        if (n.isNormalizedUTF8(piece, status) && U_SUCCESS(status)) return std::string(text);
+        status = U_ZERO_ERROR;
+        std::string out;
+        icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(text.size()));
+        n.normalizeUTF8(0, piece, sink, nullptr, status);
+        if (U_SUCCESS(status)) return out;
+        status = U_ZERO_ERROR;
+    }
     auto source = icu::UnicodeString::fromUTF8(piece);
     auto result = n.normalize(source, status);
     if (U_FAILURE(status)) return std::string(text);
@@ -45,8 +53,22 @@ std::string normalized(std::string_view text, bool composed) {
     return out;
 }
 
+void appendCodePoint(std::string& out, UChar32 codePoint) {
+    char buffer[4];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(reinterpret_cast<uint8_t*>(buffer), length, 4, codePoint, error);
+    if (error) {
+        out += "\xEF\xBF\xBD";
+    } else {
+        out.append(buffer, static_cast<std::size_t>(length));
+    }
+}
+
 // Full case mapping of a single code point: with nothing around it, no context rule can apply.
-template <typename Mapper> std::string mapEach(std::string_view text, Mapper mapper, char (*ascii)(char)) {
+// A code point the mapping leaves as it is (`changes` tells) is copied without asking it.
+template <typename Mapper>
+std::string mapEach(std::string_view text, Mapper mapper, UProperty changes, char (*ascii)(char)) {
     if (isAscii(text)) {
         std::string out(text);
         std::transform(out.begin(), out.end(), out.begin(), ascii);
@@ -54,9 +76,19 @@ template <typename Mapper> std::string mapEach(std::string_view text, Mapper map
     }
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : codePoints(text)) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 decoded;
+        U8_NEXT(bytes, at, length, decoded);
+        const char32_t c = decoded < 0 ? U'\uFFFD' : static_cast<char32_t>(decoded);
         if (c < 0x80) {
             out += ascii(static_cast<char>(c));
+            continue;
+        }
+        if (decoded >= 0 && !u_hasBinaryProperty(decoded, changes)) {
+            out.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
             continue;
         }
         UChar source[2];
@@ -66,13 +98,13 @@ template <typename Mapper> std::string mapEach(std::string_view text, Mapper map
         UErrorCode status = U_ZERO_ERROR;
         int32_t mappedLength = mapper(mapped, 8, source, length, "", &status);
         if (U_FAILURE(status)) {
-            out += fromCodePoint(c);
+            appendCodePoint(out, static_cast<UChar32>(c));
             continue;
         }
         for (int32_t i = 0; i < mappedLength;) {
             UChar32 m;
             U16_NEXT(mapped, i, mappedLength, m);
-            out += fromCodePoint(static_cast<char32_t>(m));
+            appendCodePoint(out, m);
         }
     }
     return out;
@@ -103,8 +135,12 @@ bool containsCanonically(std::string_view haystack, std::string_view needle) {
     return normalized(haystack, false).find(normalized(needle, false)) != std::string::npos;
 }
 
-std::string lowercase(std::string_view text) { return mapEach(text, u_strToLower, asciiLower); }
-std::string uppercase(std::string_view text) { return mapEach(text, u_strToUpper, asciiUpper); }
+std::string lowercase(std::string_view text) {
+    return mapEach(text, u_strToLower, UCHAR_CHANGES_WHEN_LOWERCASED, asciiLower);
+}
+std::string uppercase(std::string_view text) {
+    return mapEach(text, u_strToUpper, UCHAR_CHANGES_WHEN_UPPERCASED, asciiUpper);
+}
 
 std::u32string codePoints(std::string_view text) {
     std::u32string out;
@@ -121,18 +157,15 @@ std::u32string codePoints(std::string_view text) {
 }
 
 std::string fromCodePoint(char32_t codePoint) {
-    char buffer[4];
-    int32_t length = 0;
-    UBool error = false;
-    U8_APPEND(reinterpret_cast<uint8_t*>(buffer), length, 4, static_cast<UChar32>(codePoint), error);
-    if (error) return "\xEF\xBF\xBD";
-    return std::string(buffer, static_cast<std::size_t>(length));
+    std::string out;
+    appendCodePoint(out, static_cast<UChar32>(codePoint));
+    return out;
 }
 
 std::string fromCodePoints(std::u32string_view points) {
     std::string out;
     out.reserve(points.size());
-    for (char32_t c : points) out += fromCodePoint(c);
+    for (char32_t c : points) appendCodePoint(out, static_cast<UChar32>(c));
     return out;
 }
 
@@ -197,23 +230,62 @@ struct GraphemeCursor::Icu {
 GraphemeCursor::GraphemeCursor(std::string_view text) : text_(text) {}
 GraphemeCursor::~GraphemeCursor() = default;
 
+namespace {
+
+enum class Boundary { no, yes, askIcu };
+
+// Whether two code points of these break classes have a character boundary between them, where
+// the pair alone tells: controls, Hangul syllables, marks and prepended marks. Emoji joined by a
+// ZWJ and regional indicators take the text around them, so the break iterator decides those.
+Boundary boundaryBetween(int32_t before, int32_t after) {
+    if (before == U_GCB_CR && after == U_GCB_LF) return Boundary::no;
+    if (before == U_GCB_CONTROL || before == U_GCB_CR || before == U_GCB_LF) return Boundary::yes;
+    if (after == U_GCB_CONTROL || after == U_GCB_CR || after == U_GCB_LF) return Boundary::yes;
+    if (before == U_GCB_L && (after == U_GCB_L || after == U_GCB_V || after == U_GCB_LV || after == U_GCB_LVT))
+        return Boundary::no;
+    if ((before == U_GCB_LV || before == U_GCB_V) && (after == U_GCB_V || after == U_GCB_T)) return Boundary::no;
+    if ((before == U_GCB_LVT || before == U_GCB_T) && after == U_GCB_T) return Boundary::no;
+    if (after == U_GCB_EXTEND || after == U_GCB_ZWJ || after == U_GCB_SPACING_MARK) return Boundary::no;
+    if (before == U_GCB_PREPEND) return Boundary::no;
+    if (before == U_GCB_ZWJ || (before == U_GCB_REGIONAL_INDICATOR && after == U_GCB_REGIONAL_INDICATOR))
+        return Boundary::askIcu;
+    return Boundary::yes;
+}
+
+int32_t breakClass(UChar32 c) {
+    return c < 0 ? U_GCB_OTHER : u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+}
+
+}
+
 std::string_view GraphemeCursor::nextFromIcu() {
-    // Between two code points of break class Other there is always a boundary, which covers
-    // most letters of most scripts without asking the break iterator.
+    // Most characters of most scripts end where the pair rules say, without the break iterator,
+    // whose every call costs far more than a property lookup.
     const auto* bytes = reinterpret_cast<const uint8_t*>(text_.data());
     const auto textLength = static_cast<int32_t>(text_.size());
-    int32_t after = static_cast<int32_t>(position_);
-    UChar32 first;
-    U8_NEXT(bytes, after, textLength, first);
-    if (first >= 0 && u_getIntPropertyValue(first, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER) {
-        if (after == textLength) return advance(static_cast<std::size_t>(after) - position_);
-        int32_t afterNext = after;
-        UChar32 second;
-        U8_NEXT(bytes, afterNext, textLength, second);
-        if (second >= 0 && u_getIntPropertyValue(second, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_OTHER) {
-            return advance(static_cast<std::size_t>(after) - position_);
-        }
+    int32_t end = static_cast<int32_t>(position_);
+    UChar32 current;
+    U8_NEXT(bytes, end, textLength, current);
+    int32_t currentClass = breakClass(current);
+    // A virama may join the consonant after it, past marks, by rules of whole conjuncts.
+    bool afterVirama = false;
+    while (end < textLength) {
+        int32_t afterNext = end;
+        UChar32 next;
+        U8_NEXT(bytes, afterNext, textLength, next);
+        const int32_t nextClass = breakClass(next);
+        afterVirama = afterVirama || (currentClass == U_GCB_EXTEND && u_getCombiningClass(current) == 9);
+        const auto boundary = boundaryBetween(currentClass, nextClass);
+        if (boundary == Boundary::askIcu || (boundary == Boundary::yes && afterVirama)) return nextFromBreakIterator();
+        if (boundary == Boundary::yes) break;
+        current = next;
+        currentClass = nextClass;
+        end = afterNext;
     }
+    return advance(static_cast<std::size_t>(end) - position_);
+}
+
+std::string_view GraphemeCursor::nextFromBreakIterator() {
     if (!icu_) {
         icu_ = std::make_unique<Icu>();
         icu_->iterator = &icu_->pooled.over(text_);
@@ -236,6 +308,25 @@ std::size_t graphemeCount(std::string_view text) {
     GraphemeCursor cursor(text);
     while (!cursor.next().empty()) ++count;
     return count;
+}
+
+std::optional<std::size_t> graphemeCountWithin(std::string_view text, std::size_t most) {
+    if (text.size() > most * kMostBytesPerCharacter) return std::nullopt;
+    GraphemeCursor cursor(text);
+    std::size_t count = 0;
+    while (!cursor.next().empty()) {
+        if (++count > most) return std::nullopt;
+    }
+    return count;
+}
+
+std::string_view leadingGraphemes(std::string_view text, std::size_t most) {
+    const std::size_t bytes = most * kMostBytesPerCharacter;
+    GraphemeCursor cursor(text);
+    std::size_t end = 0;
+    for (std::size_t count = 0; count < most && !cursor.next().empty() && cursor.position() <= bytes; ++count)
+        end = cursor.position();
+    return text.substr(0, end);
 }
 
 std::vector<std::string_view> splitAtCharacters(std::string_view text,
@@ -287,6 +378,11 @@ bool isUppercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c
 bool isLowercase(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE); }
 bool isCased(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED); }
 
+bool extendsCharacter(char32_t c) {
+    const auto kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
+}
+
 bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 bool nonAsciiIsInert(std::string_view text) {
@@ -306,28 +402,6 @@ bool nonAsciiIsInert(std::string_view text) {
         // Hangul syllables join only conjoining jamo, which are not inert themselves.
         const auto breakClass = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
         if (breakClass != U_GCB_OTHER && breakClass != U_GCB_LV && breakClass != U_GCB_LVT) return false;
-    }
-    return true;
-}
-
-bool standsAlone(std::string_view text, std::size_t at) {
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    // Controls break on both sides.
-    if (s[at] < 0x20 || s[at] == 0x7F) return true;
-    const auto length = static_cast<int32_t>(text.size());
-    auto index = static_cast<int32_t>(at);
-    if (index > 0 && s[index - 1] >= 0x80) {
-        UChar32 previous;
-        U8_PREV(s, 0, index, previous);
-        if (previous >= 0 && u_getIntPropertyValue(previous, UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_PREPEND)
-            return false;
-    }
-    index = static_cast<int32_t>(at) + 1;
-    if (index < length && s[index] >= 0x80) {
-        UChar32 next;
-        U8_NEXT(s, index, length, next);
-        const auto kind = next < 0 ? U_GCB_OTHER : u_getIntPropertyValue(next, UCHAR_GRAPHEME_CLUSTER_BREAK);
-        if (kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK) return false;
     }
     return true;
 }
@@ -375,8 +449,10 @@ bool isValidUtf8(std::string_view bytes) {
 
 std::string latin1ToUtf8(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (char b : bytes) out += fromCodePoint(static_cast<unsigned char>(b));
+    out.reserve(bytes.size() + static_cast<std::size_t>(std::count_if(bytes.begin(), bytes.end(), [](char b) {
+                                   return !isAscii(b);
+                               })));
+    for (char b : bytes) appendCodePoint(out, static_cast<unsigned char>(b));
     return out;
 }
 

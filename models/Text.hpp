@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,15 @@ char32_t firstCodePoint(std::string_view text); // 0 for the empty text
 // User-perceived characters (extended grapheme clusters), as views into `text`.
 std::vector<std::string_view> graphemes(std::string_view text);
 std::size_t graphemeCount(std::string_view text);
+// Bounded counting, for text from outside that may be huge: no real text takes more than this many
+// bytes a character on average, while a million combining marks on one letter would otherwise
+// pass as one character.
+inline constexpr std::size_t kMostBytesPerCharacter = 64;
+// The number of characters of the text when it has at most `most` of them and no more bytes than
+// `most` * kMostBytesPerCharacter; none otherwise. Reads no further than that.
+std::optional<std::size_t> graphemeCountWithin(std::string_view text, std::size_t most);
+// The text's first `most` characters, whole ones only, within `most` * kMostBytesPerCharacter bytes.
+std::string_view leadingGraphemes(std::string_view text, std::size_t most);
 std::string_view firstGrapheme(std::string_view text); // empty for the empty text
 std::string_view lastGrapheme(std::string_view text); // empty for the empty text
 // The pieces between the characters for which `isSeparator` holds, empty pieces included.
@@ -96,6 +106,7 @@ private:
         return character;
     }
     std::string_view nextFromIcu();
+    std::string_view nextFromBreakIterator();
 
     struct Icu;
     std::string_view text_;
@@ -109,14 +120,11 @@ bool isBlank(char32_t c); // U+0009 or general category Zs
 bool isSeparatorOrControlSpace(char32_t c); // category Z, U+0009–U+000D, U+0085
 bool isAlphabetic(char32_t c); // Unicode Alphabetic
 bool isLineBreak(char32_t c); // LF, VT, FF, CR, NEL, LS, PS
+bool extendsCharacter(char32_t c); // joins the character before it: a mark, a ZWJ, a spacing mark
 // Whether every code point of the text beyond ASCII is a user-perceived character by itself
 // beside any other such one or ASCII letter, is no white space, and is left as it is by NFC and
 // by lower-casing. Malformed UTF-8 is not.
 bool nonAsciiIsInert(std::string_view text);
-// Whether the ASCII byte at `at` is a user-perceived character by itself, not joined by a
-// prepended mark before it or an extending mark after it. Asks the character data only when a
-// neighbour is not ASCII, so that scanning text byte by byte stays fast.
-bool standsAlone(std::string_view text, std::size_t at);
 bool isNumeric(char32_t c); // any Unicode Numeric_Type (digits, fractions, numerals)
 bool isUppercase(char32_t c); // Unicode Uppercase
 bool isLowercase(char32_t c); // Unicode Lowercase

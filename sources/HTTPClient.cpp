@@ -76,6 +76,17 @@ HttpResponse HTTPClient::get(const std::string& url, const HttpHeaders& headers,
 }
 
 HttpResponse HTTPClient::send(HttpRequest request) const {
+    const std::string source = request.kind;
+    try {
+        return sendWithRetries(std::move(request));
+    } catch (const SourceError& error) {
+        // Whoever shows the failure can then tell which service failed.
+        if (source.empty() || error.kind() == SourceError::Kind::cancelled) throw;
+        throw error.from(source);
+    }
+}
+
+HttpResponse HTTPClient::sendWithRetries(HttpRequest request) const {
     for (const auto& [name, value] : defaultHeaders_.fields()) {
         if (!request.headers.has(name)) request.headers.set(name, value);
     }

@@ -46,8 +46,9 @@ public:
     // A GET with a 60-second timeout and the given headers; `kind` names it in errors.
     HttpResponse get(const std::string& url, const HttpHeaders& headers = {}, std::string kind = {},
                      AnswerBounds bounds = {}) const;
-    // Throws SourceError; returns the response of any status below 400 or from 600 up. An answer
-    // past the request's bounds fails at once as a transport error naming the request's kind.
+    // Throws SourceError, whose source is the request's kind; returns the response of any status
+    // below 400 or from 600 up. An answer past the request's bounds fails at once as a transport
+    // error naming the request's kind.
     HttpResponse send(HttpRequest request) const;
 
     // Seconds to wait from a 429 response: a decimal number or an HTTP date, floored at 0 and
@@ -57,6 +58,7 @@ public:
     static std::string bodyText(std::string_view body, const std::vector<std::string>& secrets = {});
 
 private:
+    HttpResponse sendWithRetries(HttpRequest request) const;
     HttpResponse perform(const HttpRequest& request) const;
     double backoff(std::int64_t attempt) const;
     void wait(double seconds) const;

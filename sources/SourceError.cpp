@@ -65,6 +65,20 @@ SourceError SourceError::invalidInput(std::string detail) {
 SourceError SourceError::notFound() { return {Kind::notFound, {}, {}, 0, {}, {}}; }
 SourceError SourceError::cancelled() { return {Kind::cancelled, {}, {}, 0, {}, {}}; }
 
+SourceError SourceError::from(std::string source) const {
+    if (!source_.empty()) return *this;
+    SourceError named{kind_, std::move(source), detail_, status_, body_, retryAfter_};
+    named.unreachable_ = unreachable_;
+    return named;
+}
+
+SourceService SourceError::service() const {
+    // The adapters name their sources after the service first: "appleads.api", "kestravo.data.manifest".
+    if (source_.starts_with("appleads.")) return SourceService::appleAds;
+    if (source_.starts_with("kestravo.data.")) return SourceService::dataService;
+    return SourceService::appStore;
+}
+
 bool operator==(const SourceError& a, const SourceError& b) {
     return a.kind_ == b.kind_ && a.source_ == b.source_ && a.detail_ == b.detail_ && a.status_ == b.status_ &&
            a.body_ == b.body_ && a.retryAfter_ == b.retryAfter_ && a.unreachable_ == b.unreachable_;

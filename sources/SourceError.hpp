@@ -9,6 +9,10 @@
 
 namespace kestravo {
 
+// The services the sources ask: the App Store (search, lookups, pages, hints), Apple Search Ads,
+// and the data service of Apple's weekly top terms.
+enum class SourceService { appStore, appleAds, dataService };
+
 class SourceError : public std::exception {
 public:
     enum class Kind { transport, http, rateLimited, decoding, contractChanged, invalidInput, notFound, cancelled };
@@ -23,10 +27,17 @@ public:
     static SourceError notFound();
     static SourceError cancelled();
 
+    // The same failure, named as one of `source` when it names no source of its own.
+    SourceError from(std::string source) const;
+
     Kind kind() const { return kind_; }
     // transport, invalidInput: the detail; decoding, contractChanged: the detail after the source.
     const std::string& detail() const { return detail_; }
+    // The source that failed, as its adapter names it ("itunes.search", "appleads.stp"); empty
+    // when the failure names none.
     const std::string& source() const { return source_; }
+    // The service of the source; the App Store's when the failure names no source.
+    SourceService service() const;
     std::int64_t status() const { return status_; }
     const std::optional<std::string>& body() const { return body_; }
     std::optional<double> retryAfter() const { return retryAfter_; }

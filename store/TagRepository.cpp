@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "models/KeywordCSV.hpp"
 #include "models/Text.hpp"
 
 namespace kestravo {
@@ -9,8 +10,10 @@ namespace {
 
 using sql::Connection;
 
-// Control characters would let a name contain the separator the keyword rows split names at.
+// Control characters would let a name contain the separator the keyword rows split names at. A
+// name a keyword file cannot carry is refused whole, as an empty one is.
 std::string cleanName(std::string_view tag) {
+    if (!KeywordCSV::canNameTag(tag)) return {};
     std::string name(tag);
     std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     return std::string(text::trimWhiteSpace(name));

@@ -20,7 +20,8 @@ public:
     // Every tag name, ignoring ASCII letter case in the order.
     std::vector<std::string> allTags() const;
     // Makes the tag (control characters removed, white space trimmed) unless it exists, and
-    // attaches it to the keywords. A name that is left empty does nothing.
+    // attaches it to the keywords. A name that is left empty, or that a keyword file could not
+    // carry (KeywordCSV::canNameTag), does nothing.
     void add(std::string_view tag, const std::vector<std::int64_t>& keywordIds, AppID appId, std::string_view country,
              Date now) const;
     // The same inside a write the caller runs.

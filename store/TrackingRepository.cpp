@@ -20,7 +20,8 @@ std::vector<std::int64_t> trackTerms(Connection& connection, AppID appId, std::s
                                      std::string_view country, Date now) {
     std::vector<std::int64_t> ids;
     for (const auto& term : terms) {
-        if (term.empty()) continue;
+        // Whichever way it came, a term longer than a keyword may be is refused like an empty one.
+        if (term.empty() || term.tooLong()) continue;
         const auto keywordId = KeywordRepository::findOrInsertKeyword(connection, term.text(), now);
         sql::insert(connection, TrackedRecord{appId.rawValue, keywordId, std::string(country), now, std::nullopt},
                     sql::ConflictPolicy::ignore);
@@ -62,7 +63,7 @@ std::int64_t TrackingRepository::importRows(AppID appId, std::string_view countr
         std::vector<const CSVKeyword*> added;
         std::vector<NormalizedTerm> terms;
         for (const CSVKeyword* row : rows) {
-            if (row->term.empty() || !seen.insert(row->term.text()).second) continue;
+            if (row->term.empty() || row->term.tooLong() || !seen.insert(row->term.text()).second) continue;
             added.push_back(row);
             terms.push_back(row->term);
         }

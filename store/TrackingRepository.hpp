@@ -36,8 +36,8 @@ public:
 
     explicit TrackingRepository(AppDatabase db) : db(std::move(db)) {}
 
-    // Normalises each term, skips empty ones, finds or makes its keyword and tracks it unless
-    // tracked already. The distinct keyword ids in order of first occurrence.
+    // Normalises each term, skips empty ones and those longer than a keyword may be, finds or makes
+    // its keyword and tracks it unless tracked already. The distinct keyword ids in order of first occurrence.
     std::vector<std::int64_t> track(AppID appId, const std::vector<std::string>& terms, std::string_view country,
                                     Date now) const;
     // The same for terms normalised already.

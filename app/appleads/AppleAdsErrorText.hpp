@@ -1,8 +1,8 @@
 #pragma once
 
-// The one line a failure of the Apple Search Ads pane reads as: a plain sentence of what happened
-// and what the user can do, never the text a server or a library gave. That text goes to standard
-// error.
+// The one line a failure of the Apple Search Ads pane reads as: what a failure of the secret store
+// means for the saved credentials, and any other failure as plainFailure says it. The text a server
+// or a library gave goes to standard error.
 
 #include <exception>
 #include <string>

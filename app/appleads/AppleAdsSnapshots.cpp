@@ -26,7 +26,7 @@ void registerAppleAdsSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       model->generateKey();
                       return host;
                   },
-                  480, 560});
+                  480, 560, true});
 }
 
 }

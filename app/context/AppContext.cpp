@@ -6,13 +6,13 @@
 namespace kestravo {
 
 AppContext::AppContext(EngineContainer container, UserDefaults defaults, std::shared_ptr<const NowProvider> now,
-                       std::optional<IconDiskCache> iconCache, QObject* parent)
+                       std::optional<IconDiskCache> iconCache, std::chrono::milliseconds settingsGather,
+                       QObject* parent)
     : QObject(parent),
       container_(std::move(container)),
-      defaults_(std::move(defaults)),
       now_(std::move(now)),
       iconCache_(std::move(iconCache)),
-      selectionWriter_(defaults_, jobs_) {
+      defaults_(std::move(defaults), jobs_, settingsGather) {
     restoreSelection();
 }
 
@@ -39,7 +39,7 @@ void AppContext::restoreSelection() {
 }
 
 void AppContext::persistSelection() {
-    selectionWriter_.write(
+    defaults_.write(
         {{kSelectedAppKey,
           selectedAppID_ ? std::optional<QVariant>(QString::number(selectedAppID_->rawValue)) : std::nullopt},
          {kSelectedCountryKey, QString::fromStdString(selectedCountry_)}});

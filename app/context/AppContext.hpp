@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "app/bridge/BackgroundJobs.hpp"
 #include "app/context/DefaultsWriter.hpp"
 #include "app/context/MigrationSource.hpp"
+#include "app/context/MinuteTick.hpp"
 #include "app/platform/IconDiskCache.hpp"
 #include "app/platform/UserDefaults.hpp"
 #include "engine/EngineContainer.hpp"
@@ -36,19 +38,25 @@ public:
     static inline const QString kSelectedCountryKey = QStringLiteral("Kestravo.selectedCountry");
     static constexpr int kDefaultTrendDays = 30;
 
-    // Reads the stored selection without writing it back.
+    // Reads the stored selection without writing it back. `settingsGather`: how long the settings
+    // writer gathers changes before it writes them.
     AppContext(EngineContainer container, UserDefaults defaults, std::shared_ptr<const NowProvider> now,
-               std::optional<IconDiskCache> iconCache, QObject* parent = nullptr);
+               std::optional<IconDiskCache> iconCache,
+               std::chrono::milliseconds settingsGather = DefaultsWriter::kGather, QObject* parent = nullptr);
     // Cancels and joins every background job before the engine goes.
     ~AppContext() override;
 
     const EngineContainer& container() const { return container_; }
     BackgroundJobs& jobs() { return jobs_; }
-    const UserDefaults& defaults() const { return defaults_; }
+    // The settings: every write of the GUI thread goes through it.
+    DefaultsWriter& defaults() { return defaults_; }
+    const DefaultsWriter& defaults() const { return defaults_; }
     // Where fetched app icons are kept between runs; none keeps them for the run only.
     const std::optional<IconDiskCache>& iconCache() const { return iconCache_; }
     const std::shared_ptr<const NowProvider>& nowProvider() const { return now_; }
     Date now() const { return now_->now(); }
+    // What shows a time relative to now says it again on each of its beats.
+    MinuteTick& minuteTick() { return minuteTick_; }
 
     // The shared selection. Setting the app or the storefront always stores both in the settings,
     // also when the value did not change, off the GUI thread.
@@ -122,9 +130,9 @@ private:
     void refreshSelectedApp();
 
     EngineContainer container_;
-    UserDefaults defaults_;
     std::shared_ptr<const NowProvider> now_;
     std::optional<IconDiskCache> iconCache_;
+    MinuteTick minuteTick_;
 
     std::optional<AppID> selectedAppID_;
     std::optional<StoreApp> selectedApp_;
@@ -139,8 +147,8 @@ private:
     bool showingStorePicker_ = false;
     std::optional<MigrationSource> migrationRequest_;
 
-    // Writes the selection; it goes once the jobs have ended, with what is still waiting.
-    DefaultsWriter selectionWriter_;
+    // It goes once the jobs have ended, with what is still waiting.
+    DefaultsWriter defaults_;
     // Last, so that it goes first: the jobs use the engine.
     BackgroundJobs jobs_;
 };

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QListView>
 #include <QTableView>
 #include <QTreeView>
@@ -235,19 +236,18 @@ private:
     mutable QHash<int, QAccessible::Id> children_;
 };
 
-QAccessibleInterface* itemViewFactory(const QString&, QObject* object) {
+}
+
+// Every item view, set up or not; a header is a part of its view's interface, not a view.
+QAccessibleInterface* AccessibleItemView::interfaceFor(const QString&, QObject* object) {
     auto* view = qobject_cast<QAbstractItemView*>(object);
-    if (!view) return nullptr;
-    if (!holderOf(*view)) {
-        QComboBox* combo = comboBoxOf(*view);
-        if (!combo) return nullptr;
+    if (!view || qobject_cast<QHeaderView*>(view)) return nullptr;
+    if (QComboBox* combo = comboBoxOf(*view); combo && !holderOf(*view)) {
         AccessibleItemView::Actions choice;
         choice.press = [combo](const QModelIndex& index) { chooseEntry(combo, index.row()); };
         new ActionsHolder(std::move(choice), view);
     }
     return new AccessibleItemViewInterface(view);
-}
-
 }
 
 const AccessibleItemView::Actions* accessibleItemActions(const QAbstractItemView& view) {
@@ -260,7 +260,7 @@ namespace AccessibleItemView {
 void install() {
     // Factories installed later are asked first: this one comes after Qt's own, made with the
     // application.
-    static const bool installed = (QAccessible::installFactory(itemViewFactory), true);
+    static const bool installed = (QAccessible::installFactory(interfaceFor), true);
     Q_UNUSED(installed);
 }
 

@@ -8,15 +8,22 @@
 // the table interface and its headers) with items of our own:
 // - an item that can be ticked toggles its tick on a press or a toggle;
 // - any other item that can be chosen is chosen: the view's press if it gives one, else the item is
-//   selected, as a click selects it; items that can be neither offer no press or toggle;
-// - an item with a context menu offers ShowMenu, and the menu, while open, is the item's child.
-// Every combo box's pop-up list is one too: its items choose their entry, as a click does.
+//   selected, as a click selects it; an item that can be neither is pressed alone;
+// - apart from the view's own press, an item's press is told as a click is (it becomes the current
+//   item, and the view says pressed and clicked), so that whatever hangs on the click happens too;
+// - an item with a context menu offers ShowMenu, and the menu, while open, is the item's child; a
+//   view not set up with one offers it wherever its right click asks for a menu.
+// Every item view of the application is one, set up or not; a combo box's pop-up list chooses its
+// entry, as a click does.
 
 #include <QModelIndex>
 
 #include <functional>
 
 class QAbstractItemView;
+class QAccessibleInterface;
+class QObject;
+class QString;
 class QWidget;
 
 namespace kestravo::AccessibleItemView {
@@ -30,10 +37,12 @@ struct Actions {
     std::function<QWidget*(const QModelIndex&)> openMenu;
 };
 
-// Gives the view the interface above, whenever it is called.
+// Gives the view the interface above with these actions, whenever it is called.
 void setUp(QAbstractItemView* view, Actions actions = {});
 
-// Makes the interface of combo boxes' pop-ups ours; the application does it before its first window.
+// Makes the interface of every item view ours; the application does it before its first window.
 void install();
+// The factory install() installs: the interface for an item view, none for anything else.
+QAccessibleInterface* interfaceFor(const QString& className, QObject* object);
 
 }

@@ -3,8 +3,11 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QListView>
+#include <QStyle>
 #include <QTreeView>
 #include <QWindow>
+
+#include "kit/ui/HeaderSectionKeys.hpp"
 
 namespace kestravo {
 
@@ -21,6 +24,33 @@ QList<QAccessibleInterface*> headerCell(QAbstractItemView* view, AccessibleItemG
     const int child = AccessibleItemGrid(*view).childOf(kind, section);
     QAccessibleInterface* cell = child < 0 ? nullptr : interfaceOf(view)->child(child);
     return cell ? QList<QAccessibleInterface*>{cell} : QList<QAccessibleInterface*>{};
+}
+
+// What a click does to the selection: the item becomes the current one and, where it can be
+// selected, is selected alone, or with a toggle added to or taken from a selection of several, as a
+// Ctrl+click does.
+void chooseItem(QAbstractItemView& view, const QPersistentModelIndex& index, bool select, bool toggle) {
+    QItemSelectionModel* selection = view.selectionModel();
+    if (!selection) return;
+    if (!select) {
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        return;
+    }
+    const auto mode = view.selectionMode();
+    const bool several = mode == QAbstractItemView::MultiSelection || mode == QAbstractItemView::ExtendedSelection;
+    QItemSelectionModel::SelectionFlags command = several && toggle ? QItemSelectionModel::Toggle
+                                                          : QItemSelectionModel::ClearAndSelect;
+    if (view.selectionBehavior() == QAbstractItemView::SelectRows) command |= QItemSelectionModel::Rows;
+    if (view.selectionBehavior() == QAbstractItemView::SelectColumns) command |= QItemSelectionModel::Columns;
+    // What the selection sets off may reset the model, and the view with it.
+    const QPointer<QAbstractItemView> guard(&view);
+    selection->setCurrentIndex(index, command);
+    if (guard && index.isValid()) view.scrollTo(index);
+}
+
+void flipTick(QAbstractItemModel& model, const QPersistentModelIndex& index) {
+    const bool ticked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    model.setData(index, int(ticked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
 }
 
 QString headerText(const QAbstractItemModel& model, int section, Qt::Orientation orientation, int role,
@@ -141,9 +171,27 @@ bool AccessibleItem::canChoose() const {
            ((actions && actions->press) || view_->selectionMode() != QAbstractItemView::NoSelection);
 }
 
+// A view set up with a menu of its own says which items have one; any other view whose right click
+// asks for a menu offers it on every item.
 bool AccessibleItem::hasMenu() const {
-    const AccessibleItemView::Actions* actions = view_ ? accessibleItemActions(*view_) : nullptr;
-    return actions && actions->hasMenu && actions->showMenu && isValid() && actions->hasMenu(index_);
+    if (!isValid()) return false;
+    const AccessibleItemView::Actions* actions = accessibleItemActions(*view_);
+    if (actions && actions->showMenu) return actions->hasMenu && actions->hasMenu(index_);
+    return view_->contextMenuPolicy() == Qt::CustomContextMenu;
+}
+
+// As a right click: the item becomes the current one, selected unless it already was, and the view
+// asks for its menu there.
+void AccessibleItem::showMenu() {
+    const AccessibleItemView::Actions* actions = accessibleItemActions(*view_);
+    if (actions && actions->showMenu) {
+        actions->showMenu(index_);
+        return;
+    }
+    const QPointer<QAbstractItemView> view = view_;
+    const QPersistentModelIndex index = index_;
+    chooseItem(*view, index, canChoose() && !isSelected(), false);
+    if (view && index.isValid()) Q_EMIT view->customContextMenuRequested(view->visualRect(index).center());
 }
 
 QWidget* AccessibleItem::openMenu() const {
@@ -151,48 +199,47 @@ QWidget* AccessibleItem::openMenu() const {
     return actions && actions->openMenu && isValid() ? actions->openMenu(index_) : nullptr;
 }
 
+// Any item a click reaches can be pressed; one a click ticks or selects can be toggled too.
 QStringList AccessibleItem::actionNames() const {
     if (!isValid() || !view_->isEnabled() || !(index_.flags() & Qt::ItemIsEnabled)) return {};
-    QStringList names;
-    if (canTick() || canChoose()) names << pressAction() << toggleAction();
+    QStringList names{pressAction()};
+    if (canTick() || canChoose()) names << toggleAction();
     if (hasMenu()) names << showMenuAction();
     return names;
 }
 
 void AccessibleItem::doAction(const QString& action) {
     if (!actionNames().contains(action)) return;
-    const QModelIndex index = index_;
-    const AccessibleItemView::Actions* actions = accessibleItemActions(*view_);
     if (action == showMenuAction()) {
-        actions->showMenu(index);
-    } else if (canTick()) {
-        flipTick();
-    } else if (actions && actions->press) {
-        actions->press(index);
-    } else {
-        select(action == toggleAction());
+        showMenu();
+        return;
     }
-}
-
-void AccessibleItem::select(bool toggle) {
-    QItemSelectionModel* selection = view_->selectionModel();
-    if (!selection) return;
-    const auto mode = view_->selectionMode();
-    const bool several = mode == QAbstractItemView::MultiSelection || mode == QAbstractItemView::ExtendedSelection;
-    QItemSelectionModel::SelectionFlags command = several && toggle ? QItemSelectionModel::Toggle
-                                                          : QItemSelectionModel::ClearAndSelect;
-    if (view_->selectionBehavior() == QAbstractItemView::SelectRows) command |= QItemSelectionModel::Rows;
-    if (view_->selectionBehavior() == QAbstractItemView::SelectColumns) command |= QItemSelectionModel::Columns;
-    // What the selection sets off may reset the model, and this item with it.
+    const AccessibleItemView::Actions* actions = accessibleItemActions(*view_);
+    const bool tick = canTick();
+    const bool choose = canChoose();
+    if (!tick && choose && actions && actions->press) {
+        actions->press(index_);
+        return;
+    }
+    // What each step sets off may reset the model, and this item with it.
     const QPointer<QAbstractItemView> view = view_;
     const QPersistentModelIndex index = index_;
-    selection->setCurrentIndex(index, command);
-    if (view && index.isValid()) view->scrollTo(index);
+    if (tick) {
+        // A click on the tick ticks and leaves the current item and the selection as they were.
+        flipTick(*view->model(), index);
+        if (view && index.isValid()) Q_EMIT view->clicked(index);
+        return;
+    }
+    chooseItem(*view, index, choose, action == toggleAction());
+    announceClick(view, index);
 }
 
-void AccessibleItem::flipTick() {
-    const bool ticked = index_.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    view_->model()->setData(index_, int(ticked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
+void AccessibleItem::announceClick(const QPointer<QAbstractItemView>& view, const QPersistentModelIndex& index) {
+    if (view && index.isValid()) Q_EMIT view->pressed(index);
+    if (view && index.isValid()) Q_EMIT view->clicked(index);
+    if (view && index.isValid() && view->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, view)) {
+        Q_EMIT view->activated(index);
+    }
 }
 
 // ---- Headers ----------------------------------------------------------------------------------
@@ -248,7 +295,26 @@ QAccessible::State AccessibleHeaderCell::state() const {
     QHeaderView* sections = header();
     state.invisible = !sections || !sections->isVisible();
     state.disabled = sections && !sections->isEnabled();
+    if (sections && kind_ != AccessibleItemGrid::Kind::corner && (sections->focusPolicy() & Qt::TabFocus)) {
+        state.focusable = true;
+        state.focused = sections->hasFocus() && palvenor::HeaderSectionKeys::currentSection(sections) == section_;
+    }
     return state;
+}
+
+void* AccessibleHeaderCell::interface_cast(QAccessible::InterfaceType type) {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+}
+
+QStringList AccessibleHeaderCell::actionNames() const {
+    QHeaderView* sections = header();
+    const bool clickable = isValid() && sections && kind_ != AccessibleItemGrid::Kind::corner &&
+                           sections->isEnabled() && sections->sectionsClickable() && !sections->isSectionHidden(section_);
+    return clickable ? QStringList{pressAction()} : QStringList{};
+}
+
+void AccessibleHeaderCell::doAction(const QString& action) {
+    if (actionNames().contains(action)) palvenor::HeaderSectionKeys::press(header(), section_);
 }
 
 }

@@ -58,19 +58,19 @@ private:
     bool canTick() const;
     bool canChoose() const;
     bool hasMenu() const;
+    void showMenu();
     QWidget* openMenu() const;
-    // A press selects it alone, as a click does; a toggle adds it to or takes it from a selection
-    // of several, as a Ctrl+click does.
-    void select(bool toggle);
-    void flipTick();
+    // What the view tells of a click on the item, for whatever listens.
+    static void announceClick(const QPointer<QAbstractItemView>& view, const QPersistentModelIndex& index);
 
     QPointer<QAbstractItemView> view_;
     QPersistentModelIndex index_;
     QAccessible::Role role_;
 };
 
-// A header section, or the corner where the two headers meet.
-class AccessibleHeaderCell : public QAccessibleInterface {
+// A header section, or the corner where the two headers meet. A section whose header takes clicks
+// is pressed as a click presses it.
+class AccessibleHeaderCell : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     AccessibleHeaderCell(QAbstractItemView* view, AccessibleItemGrid::Kind kind, int section);
 
@@ -90,6 +90,11 @@ public:
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& action) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QHeaderView* header() const;

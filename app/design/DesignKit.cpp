@@ -7,6 +7,7 @@
 
 #include "kit/ui/HazelEffect.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
+#include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorThemedViews.hpp"
 
 namespace kestravo {
@@ -96,11 +97,7 @@ QFont withFlagGlyphs(QFont font) {
     return font;
 }
 
-QString plainToolTip(const QString& text) {
-    if (text.isEmpty()) return text;
-    // Marked as rich text, so that the escaped characters are shown as the characters they stand for.
-    return QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped());
-}
+QString plainToolTip(const QString& text) { return palvenor::plainToolTip(text); }
 
 void setHelp(QWidget* widget, const QString& help) {
     widget->setToolTip(plainToolTip(help));

@@ -43,8 +43,8 @@ QFont rampFont(palvenor::PalvenorType::Style style, bool tabular = false);
 // looking for it there costs each new font some 15 ms; the flag is drawn from the same family.
 QFont withFlagGlyphs(QFont font);
 
-// A tooltip that shows the text as written, whatever characters it holds (outside text such as
-// app names and terms must never be read as markup).
+// A tooltip that shows the text as written, line breaks and all, whatever characters it holds
+// (outside text such as app names, terms and notes must never be read as markup).
 QString plainToolTip(const QString& text);
 // Announces a status-like widget (one without a label of its own) by its help text.
 void setHelp(QWidget* widget, const QString& help);

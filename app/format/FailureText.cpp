@@ -8,6 +8,7 @@
 
 #include "app/bridge/BackgroundOutcome.hpp"
 #include "models/KeywordCSV.hpp"
+#include "sources/AppleAdsClient.hpp"
 #include "sources/SourceError.hpp"
 #include "store/sql/DatabaseFailure.hpp"
 
@@ -41,27 +42,77 @@ std::string sentence(const sql::DatabaseError& error) {
     return "Kestravo\u2019s database could not do this. Try again, and restart Kestravo if it keeps happening.";
 }
 
+// A service as a sentence names it: at its start, and after a verb.
+struct Service {
+    std::string subject;
+    std::string object;
+};
+
+Service serviceNamed(SourceService service) {
+    switch (service) {
+        case SourceService::appleAds: return {"Apple Ads", "Apple Ads"};
+        case SourceService::dataService: return {"The Kestravo data service", "the Kestravo data service"};
+        case SourceService::appStore: break;
+    }
+    return {"The App Store", "the App Store"};
+}
+
+std::string unreachable(const Service& service) {
+    return "Kestravo couldn\u2019t reach " + service.object + ". Check your internet connection and try again.";
+}
+
+// No status: the service answered nothing that says why.
+std::string couldNotAnswer(const Service& service, std::int64_t status) {
+    if (status <= 0) return service.subject + " could not answer. Try again later.";
+    return service.subject + " could not answer (error " + std::to_string(status) + "). Try again later.";
+}
+
+std::string limiting(const Service& service) {
+    return service.subject + " is limiting requests. Wait a few minutes and try again.";
+}
+
+std::string notUnderstood(const Service& service) {
+    return service.subject +
+           " answered in a form Kestravo doesn\u2019t understand. Try again later, and update Kestravo if it keeps "
+           "happening.";
+}
+
 std::string sentence(const SourceError& error) {
     using Kind = SourceError::Kind;
+    const Service service = serviceNamed(error.service());
     switch (error.kind()) {
         case Kind::transport:
-            if (error.unreachable()) {
-                return "Kestravo couldn\u2019t reach the App Store. Check your internet connection and try again.";
-            }
-            return "The connection to the App Store failed. Try again in a moment.";
-        case Kind::http:
-            return "The App Store could not answer (error " + std::to_string(error.status()) + "). Try again later.";
-        case Kind::rateLimited: return "The App Store is limiting requests. Wait a few minutes and try again.";
+            if (error.unreachable()) return unreachable(service);
+            return "The connection to " + service.object + " failed. Try again in a moment.";
+        case Kind::http: return couldNotAnswer(service, error.status());
+        case Kind::rateLimited: return limiting(service);
         case Kind::decoding:
-        case Kind::contractChanged:
-            return "The App Store answered in a form Kestravo doesn\u2019t understand. Try again later, and update "
-                   "Kestravo if it keeps happening.";
+        case Kind::contractChanged: return notUnderstood(service);
         case Kind::invalidInput:
             return "Kestravo couldn\u2019t make this request. Check what you entered and try again.";
-        case Kind::notFound: return "The App Store has nothing under that name or number. Check it and try again.";
+        case Kind::notFound: return service.subject + " has nothing under that name or number. Check it and try again.";
         case Kind::cancelled: return "It was stopped before it ended. Try again.";
     }
-    return "The App Store could not be asked. Try again.";
+    return service.subject + " could not be asked. Try again.";
+}
+
+std::string sentence(const AppleAdsError& error) {
+    using Kind = AppleAdsError::Kind;
+    const Service service = serviceNamed(SourceService::appleAds);
+    switch (error.kind()) {
+        case Kind::auth:
+            return "Apple Ads did not accept these credentials. Check the client ID, team ID and key ID, and that "
+                   "the public key is the one in Apple Ads.";
+        case Kind::access:
+            return "Apple Ads gives these credentials no access. Check the API user\u2019s role and ad account in "
+                   "Apple Ads.";
+        case Kind::api: return couldNotAnswer(service, error.status());
+        case Kind::contractChanged: return notUnderstood(service);
+        case Kind::notConfigured: return "Apple Ads is not set up yet. Fill in the API details and save them.";
+        case Kind::rateLimited: return limiting(service);
+        case Kind::transport: return unreachable(service);
+    }
+    return "Apple Ads could not be asked. Try again.";
 }
 
 std::string sentence(const std::system_error& error) {
@@ -88,6 +139,8 @@ std::string plainFailure(const std::exception_ptr& error) {
     } catch (const sql::DatabaseError& failure) {
         return sentence(failure);
     } catch (const SourceError& failure) {
+        return sentence(failure);
+    } catch (const AppleAdsError& failure) {
         return sentence(failure);
     } catch (const std::system_error& failure) {
         return sentence(failure);

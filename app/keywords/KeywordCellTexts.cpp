@@ -41,7 +41,7 @@ std::string lastUpdateText(const std::optional<Date>& lastUpdate, Date now) {
 }
 
 std::string notesHelp(const std::optional<std::string>& notes) {
-    return notes ? noteLine(*notes) : "Edit notes in the details panel";
+    return notes ? noteWhole(*notes) : "Edit notes in the details panel";
 }
 
 namespace {
@@ -107,6 +107,12 @@ QString cellAccessibleText(const TrackedKeywordRow& row, KeywordColumn column, D
         case KeywordColumn::appsInRanking: return appsAccessibleText(row);
         default: return text;
     }
+}
+
+QString cellAccessibleDescription(const TrackedKeywordRow& row, KeywordColumn column, Date now) {
+    if (column != KeywordColumn::notes) return {};
+    const QString help = QString::fromStdString(notesHelp(row.notes));
+    return help == cellText(row, column, now) ? QString() : help;
 }
 
 QVariant sortKey(const TrackedKeywordRow& row, KeywordColumn column) {

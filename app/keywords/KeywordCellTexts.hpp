@@ -20,8 +20,8 @@ namespace kestravo {
 std::string relativeDateText(Date date, Date now);
 // The Last column: the relative date, or "Pending" before the first read.
 std::string lastUpdateText(const std::optional<Date>& lastUpdate, Date now);
-// The notes cell's tooltip: the notes' first line, or a pointer to where they are edited when there
-// are none.
+// The notes cell's tooltip: the whole notes (a huge note cut short), or a pointer to where they are
+// edited when there are none.
 std::string notesHelp(const std::optional<std::string>& notes);
 
 QString cellText(const TrackedKeywordRow& row, KeywordColumn column, Date now);
@@ -29,6 +29,9 @@ QString cellText(const TrackedKeywordRow& row, KeywordColumn column, Date now);
 // tags and a read in progress, a popularity's origin mark, the rank's move, an opportunity's class,
 // the apps whose icons show). The trend, drawn alone, is the table's to describe.
 QString cellAccessibleText(const TrackedKeywordRow& row, KeywordColumn column, Date now, bool refreshing);
+// What a screen reader reads after a cell's text: the notes cell's tooltip, where it says more than
+// the cell shows.
+QString cellAccessibleDescription(const TrackedKeywordRow& row, KeywordColumn column, Date now);
 QVariant sortKey(const TrackedKeywordRow& row, KeywordColumn column);
 
 }

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "app/format/FailureText.hpp"
-#include "app/platform/AtomicFile.hpp"
 #include "models/Text.hpp"
 
 namespace kestravo {
 
-KeywordExport::KeywordExport(EngineContainer container, QObject* parent)
-    : QObject(parent), container_(std::move(container)) {}
+KeywordExport::KeywordExport(EngineContainer container, QObject* parent, WriteFile writeFile)
+    : QObject(parent), container_(std::move(container)), writeFile_(std::move(writeFile)) {}
 
 std::string KeywordExport::defaultFileName(const std::string& appName, bool allStores, const std::string& market) {
     std::string name = appName + " keywords (" +
@@ -48,17 +47,18 @@ void KeywordExport::prepare(bool allStores, const StoreApp& app, const std::stri
         return;
     }
     // A market that cannot be read fails the whole export rather than leave it out unnoticed.
-    work_.start([tracking = container_.tracking(), appId = app.id] { return allStoresGroups(tracking, appId); },
-                [this](std::vector<KeywordCSV::Group> groups) {
-                    groups_ = std::move(groups);
-                    Q_EMIT prepared();
-                },
-                [this](const std::exception_ptr& error) { fail(error); });
+    gather_.start([tracking = container_.tracking(), appId = app.id] { return allStoresGroups(tracking, appId); },
+                  [this](std::vector<KeywordCSV::Group> groups) {
+                      groups_ = std::move(groups);
+                      Q_EMIT prepared();
+                  },
+                  [this](const std::exception_ptr& error) { fail(error); });
 }
 
 void KeywordExport::write(std::filesystem::path file) {
-    work_.start([file = std::move(file), groups = groups_] { replaceFileContents(file, fileText(groups)); },
-                [this] { Q_EMIT written(); }, [this](const std::exception_ptr& error) { fail(error); });
+    write_.start(
+        [writeFile = writeFile_, file = std::move(file), groups = groups_] { writeFile(file, fileText(groups)); },
+        [this] { Q_EMIT written(); }, [this](const std::exception_ptr& error) { fail(error); });
 }
 
 void KeywordExport::fail(const std::exception_ptr& error) {

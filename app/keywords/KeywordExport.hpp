@@ -7,11 +7,15 @@
 #include <QObject>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/bridge/BackgroundSlot.hpp"
+#include "app/bridge/BlockingCall.hpp"
+#include "app/platform/AtomicFile.hpp"
 #include "engine/EngineContainer.hpp"
 #include "models/KeywordCSV.hpp"
 #include "models/StoreApp.hpp"
@@ -22,7 +26,12 @@ class KeywordExport : public QObject {
     Q_OBJECT
 
 public:
-    explicit KeywordExport(EngineContainer container, QObject* parent = nullptr);
+    // Puts the bytes in the file whole; throws what stopped it. It may block for as long as the file
+    // system does not answer.
+    using WriteFile = std::function<void(const std::filesystem::path& file, std::string_view bytes)>;
+
+    explicit KeywordExport(EngineContainer container, QObject* parent = nullptr,
+                           WriteFile writeFile = &replaceFileContents);
 
     // "<app> keywords (US).csv" for the market's country, "<app> keywords (all stores).csv";
     // every "/" becomes "-".
@@ -39,7 +48,8 @@ public:
     // market's rows read in the background for all stores; then `prepared` (or `failed`).
     void prepare(bool allStores, const StoreApp& app, const std::string& market, std::vector<TrackedKeywordRow> rows);
     const std::string& proposedFileName() const { return proposedFileName_; }
-    // Writes what was gathered to the file in the background; then `written` or `failed`.
+    // Writes what was gathered to the file in the background; then `written` or `failed`. The
+    // export's destruction never waits for a write the file system does not answer.
     void write(std::filesystem::path file);
     // "Could not export keywords: …"
     const std::optional<std::string>& errorMessage() const { return errorMessage_; }
@@ -53,10 +63,12 @@ private:
     void fail(const std::exception_ptr& error);
 
     EngineContainer container_;
+    WriteFile writeFile_;
     std::string proposedFileName_;
     std::vector<KeywordCSV::Group> groups_;
     std::optional<std::string> errorMessage_;
-    BackgroundSlot work_;
+    BackgroundSlot gather_;
+    BlockingCall write_;
 };
 
 }

@@ -4,13 +4,20 @@
 
 namespace kestravo {
 
+KeywordFileReader::KeywordFileReader(QObject* parent, ReadText readText)
+    : QObject(parent), readText_(std::move(readText)) {}
+
 KeywordFile KeywordFileReader::read(const std::filesystem::path& file, const std::vector<std::string>& knownTags) {
+    return parsed(file.filename().string(), KeywordCSV::readImportFile(file, kSizeLimit), knownTags);
+}
+
+KeywordFile KeywordFileReader::parsed(std::string fileName, std::string_view text,
+                                      const std::vector<std::string>& knownTags) {
     // No more than the preview shows or imports is kept; a file of a million keywords or stores
     // costs their count.
-    return {file.filename().string(), std::make_shared<const KeywordCSV::Parsed>(
-                                          KeywordCSV::parse(KeywordCSV::readImportFile(file, kSizeLimit),
-                                                            static_cast<std::size_t>(ImportPreviewModel::kImportLimit),
-                                                            ImportPreviewModel::kShownStores, knownTags))};
+    return {std::move(fileName), std::make_shared<const KeywordCSV::Parsed>(
+                                     KeywordCSV::parse(text, static_cast<std::size_t>(ImportPreviewModel::kImportLimit),
+                                                       ImportPreviewModel::kShownStores, knownTags))};
 }
 
 std::string KeywordFileReader::failureMessage(const std::exception_ptr& error) {
@@ -26,9 +33,16 @@ std::string KeywordFileReader::failureMessage(const std::exception_ptr& error) {
 void KeywordFileReader::start(std::filesystem::path file, std::vector<std::string> knownTags,
                               std::function<void(KeywordFile)> onRead,
                               std::function<void(std::string message)> onFailure) {
-    read_.start(
-        [file = std::move(file), knownTags = std::move(knownTags)] { return read(file, knownTags); }, std::move(onRead),
-        [onFailure = std::move(onFailure)](const std::exception_ptr& error) { onFailure(failureMessage(error)); });
+    parse_.cancel();
+    auto fail = [onFailure](const std::exception_ptr& error) { onFailure(failureMessage(error)); };
+    read_.start([readText = readText_, file] { return readText(file, kSizeLimit); },
+                [this, fileName = file.filename().string(), knownTags = std::move(knownTags),
+                 onRead = std::move(onRead), fail](std::string text) {
+                    parse_.start(
+                        [fileName, text = std::move(text), knownTags] { return parsed(fileName, text, knownTags); },
+                        onRead, fail);
+                },
+                fail);
 }
 
 }

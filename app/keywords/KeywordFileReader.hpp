@@ -5,13 +5,16 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/bridge/BackgroundSlot.hpp"
+#include "app/bridge/BlockingCall.hpp"
 #include "models/KeywordCSV.hpp"
 
 namespace kestravo {
@@ -32,7 +35,11 @@ public:
     // The title of the alert that shows a failure.
     static inline const char* const kFailureTitle = "Can\u2019t Import Keywords";
 
-    using QObject::QObject;
+    // The text of a file read under a size limit; throws KeywordCSV::ImportError. It may block for
+    // as long as the file system does not answer.
+    using ReadText = std::function<std::string(const std::filesystem::path& file, std::int64_t limit)>;
+
+    explicit KeywordFileReader(QObject* parent = nullptr, ReadText readText = &KeywordCSV::readImportFile);
 
     // On the calling thread; throws KeywordCSV::ImportError. `knownTags` are the library's tags,
     // which a file may bring however many it names.
@@ -41,12 +48,18 @@ public:
     static std::string failureMessage(const std::exception_ptr& error);
 
     // Reads in the background, then calls one of the two on this thread; a new read replaces
-    // one still running.
+    // one still running. Once the reader is gone neither is called, and its destruction never
+    // waits for a read the file system does not answer.
     void start(std::filesystem::path file, std::vector<std::string> knownTags, std::function<void(KeywordFile)> onRead,
                std::function<void(std::string message)> onFailure);
 
 private:
-    BackgroundSlot read_;
+    static KeywordFile parsed(std::string fileName, std::string_view text, const std::vector<std::string>& knownTags);
+
+    ReadText readText_;
+    // The parse checks for cancellation; the read cannot, so nothing ever waits for it.
+    BackgroundSlot parse_;
+    BlockingCall read_;
 };
 
 }

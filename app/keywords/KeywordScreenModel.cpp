@@ -8,6 +8,7 @@
 #include "app/pickers/LongTailIdeas.hpp"
 #include "app/context/AppContext.hpp"
 #include "engine/research/CompetitorService.hpp"
+#include "models/KeywordCSV.hpp"
 #include "models/Task.hpp"
 #include "models/Text.hpp"
 #include "app/context/AssignIfChanged.hpp"
@@ -150,6 +151,12 @@ QString KeywordScreenModel::newTagMessage() const {
     const auto count = newTagFor_.size();
     return QStringLiteral("Add a tag to %1 keyword%2.")
         .arg(QString::number(count), count == 1 ? QString() : QStringLiteral("s"));
+}
+
+std::optional<QString> KeywordScreenModel::newTagProblem() const {
+    if (KeywordCSV::canNameTag(newTagName_)) return std::nullopt;
+    return QStringLiteral(u"A tag name can\u2019t contain \u201C;\u201D or \u201C|\u201D: keyword files use them to "
+                          u"separate tags.");
 }
 
 // ---- Row menu ---------------------------------------------------------------------------------

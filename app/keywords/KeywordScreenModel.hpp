@@ -107,6 +107,8 @@ public:
     void setShowingNewTag(bool showing);
     void beginNewTag(std::vector<TrackedKeywordRow> rows);
     QString newTagMessage() const;
+    // Why the typed name cannot be a tag; none when it can.
+    std::optional<QString> newTagProblem() const;
 
     KeywordRowMenu rowMenu(const std::set<std::int64_t>& keywordIds) const;
     static QString copyToStoreTitle(std::size_t count);

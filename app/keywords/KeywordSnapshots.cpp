@@ -8,6 +8,7 @@
 #include "app/keywords/AddKeywordsSheet.hpp"
 #include "app/keywords/ImportPreviewModel.hpp"
 #include "app/keywords/ImportPreviewSheet.hpp"
+#include "app/keywords/KeywordFileReadingSheet.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordSuggestionsSheet.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
@@ -242,7 +243,14 @@ void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry) {
                       return host;
                   },
                   620, 560});
-    registry.add({QStringLiteral("ImportPreview"), importPreview, 640, 560});
+    registry.add({QStringLiteral("ImportPreview"), importPreview, 640, 560, true});
+    registry.add({QStringLiteral("ReadingKeywordFile"),
+                  [] {
+                      auto* sheet = new KeywordFileReadingSheet(QStringLiteral("keywords.csv"));
+                      sheet->setWindowFlags(Qt::Widget);
+                      return sheet;
+                  },
+                  380, 120});
     registry.add({QStringLiteral("KeywordSuggestions"), keywordSuggestions, 860, 560});
 }
 

@@ -51,6 +51,7 @@ QVariant KeywordTableModel::data(const QModelIndex& index, int role) const {
                 return trendDescription(trendWindow(trendAt(index.row()), trendDays_, now()), trendDays_);
             }
             return cellAccessibleText(row, column, now(), keywords_.refreshing().contains(row.keywordId));
+        case Qt::AccessibleDescriptionRole: return cellAccessibleDescription(row, column, now());
         case Qt::ToolTipRole:
             if (column == KeywordColumn::notes) return QString::fromStdString(notesHelp(row.notes));
             return {};
@@ -108,6 +109,16 @@ void KeywordTableModel::setTrendDays(int days) {
     if (rowCount() > 0) {
         const int column = int(KeywordColumn::trend);
         Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::AccessibleTextRole});
+    }
+}
+
+void KeywordTableModel::timeMoved(int firstRow, int lastRow) {
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, rowCount() - 1);
+    if (firstRow > lastRow) return;
+    for (const KeywordColumn column : {KeywordColumn::last, KeywordColumn::trend}) {
+        Q_EMIT dataChanged(index(firstRow, int(column)), index(lastRow, int(column)),
+                           {Qt::DisplayRole, Qt::AccessibleTextRole});
     }
 }
 

@@ -57,6 +57,9 @@ public:
     // The days the trend column looks back.
     int trendDays() const { return trendDays_; }
     void setTrendDays(int days);
+    // The clock moved on: the cells of these table rows that tell a time relative to now (Last and
+    // the trend's window) say it again. The view names the rows on screen, so the cost is theirs.
+    void timeMoved(int firstRow, int lastRow);
     // The shown rows in table order (the screen's visible rows).
     std::vector<TrackedKeywordRow> visibleRows() const;
     // The shown rows whose keyword is in the set, in table order.

@@ -78,6 +78,7 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
     connect(remove, &QAction::triggered, this,
             [this] { screen_.deleteKeywords(screen_.table().rowsFor(screen_.selection())); });
     addAction(remove);
+    connect(&screen_.context().minuteTick(), &MinuteTick::ticked, this, &KeywordTableView::followClock);
     // The overlay follows the number of rows.
     connect(&screen_.table(), &QAbstractItemModel::rowsRemoved, viewport(), qOverload<>(&QWidget::update));
     connect(&screen_.table(), &QAbstractItemModel::rowsInserted, viewport(), qOverload<>(&QWidget::update));
@@ -91,6 +92,16 @@ KeywordTableView::KeywordTableView(KeywordScreenModel& screen, AppIconSource* ic
         executeDelayedItemsLayout();
         scrollTo(currentIndex());
     });
+}
+
+void KeywordTableView::followClock() {
+    // Rows off screen say the time when they are drawn; a hidden table, when it is shown.
+    if (!isVisible() || model()->rowCount() == 0) return;
+    const int first = rowAt(0);
+    if (first < 0) return;
+    // Below the last row the viewport is empty.
+    const int last = rowAt(viewport()->height() - 1);
+    screen_.table().timeMoved(first, last < 0 ? model()->rowCount() - 1 : last);
 }
 
 int KeywordTableView::idealWidth() {

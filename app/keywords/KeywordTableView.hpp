@@ -49,6 +49,8 @@ protected:
 
 private:
     void followSelection();
+    // The rows on screen say their times again from the clock.
+    void followClock();
     void showRowMenu(const QPoint& position);
     void copyText(const std::string& text);
     // Fits the columns to the viewport's width (see fitColumnWidths); Notes is the one that stretches.

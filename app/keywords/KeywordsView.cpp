@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -29,6 +30,7 @@
 #include "app/keywords/SummaryStripView.hpp"
 #include "app/context/AppContext.hpp"
 #include "app/keywords/DiscoveryViewModel.hpp"
+#include "kit/ui/ButtonMenu.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorSymbols.hpp"
@@ -150,10 +152,7 @@ QWidget* KeywordsView::makeToolbar() {
     moreButton->setAutoRaise(true);
     more_ = new QMenu(moreButton);
     connect(more_, &QMenu::aboutToShow, this, &KeywordsView::fillMoreMenu);
-    // The button's press opens the menu, so that assistive technology opens it with that press too:
-    // an instant-popup button's only accessible action shows nothing.
-    connect(moreButton, &QAbstractButton::clicked, this,
-            [this, moreButton] { more_->popup(moreButton->mapToGlobal(QPoint(0, moreButton->height()))); });
+    setButtonMenu(moreButton, more_);
     row->addWidget(moreButton);
     return bar;
 }
@@ -380,8 +379,16 @@ void KeywordsView::presentNewTag() {
     prompt->setTextValue(QString::fromStdString(screen_->newTagName()));
     if (auto* field = prompt->findChild<QLineEdit*>()) field->setPlaceholderText(QStringLiteral("Tag name"));
     prompt->setAttribute(Qt::WA_DeleteOnClose);
-    connect(prompt, &QInputDialog::textValueChanged, this,
-            [this](const QString& text) { screen_->setNewTagName(text.toStdString()); });
+    // A name the library would refuse cannot be added; the message says why.
+    const auto followName = [this, prompt](const QString& text) {
+        screen_->setNewTagName(text.toStdString());
+        const auto problem = screen_->newTagProblem();
+        prompt->setLabelText(problem ? screen_->newTagMessage() + QLatin1Char('\n') + *problem
+                                     : screen_->newTagMessage());
+        if (auto* buttons = prompt->findChild<QDialogButtonBox*>())
+            buttons->button(QDialogButtonBox::Ok)->setEnabled(!problem);
+    };
+    connect(prompt, &QInputDialog::textValueChanged, this, followName);
     connect(prompt, &QDialog::accepted, this,
             [this] { screen_->applyTag(screen_->newTagFor(), screen_->newTagName()); });
     connect(prompt, &QDialog::finished, this, [this] { screen_->setShowingNewTag(false); });

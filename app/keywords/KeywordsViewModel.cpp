@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "models/KeywordFilter.hpp"
+#include "models/NormalizedTerm.hpp"
 #include "app/format/FailureText.hpp"
 #include "store/AllocatorTuning.hpp"
 
@@ -299,6 +300,13 @@ KeywordsViewModel::Rows KeywordsViewModel::filteredRows() const {
 
 // ---- Actions ----------------------------------------------------------------------------------
 
+std::optional<std::string> KeywordsViewModel::tooLongSentence(std::size_t count) {
+    if (count == 0) return std::nullopt;
+    return count == 1 ? "1 keyword is longer than " + std::to_string(NormalizedTerm::kMaxCharacters) + " characters."
+                      : std::to_string(count) + " keywords are longer than " +
+                            std::to_string(NormalizedTerm::kMaxCharacters) + " characters.";
+}
+
 void KeywordsViewModel::addKeywords(std::string text, AppID appId, std::string market, std::function<void()> done) {
     setIsAdding(true);
     setErrorMessage(std::nullopt);
@@ -311,11 +319,12 @@ void KeywordsViewModel::addKeywords(std::string text, AppID appId, std::string m
         this,
         [service = container_.trackingService(), scheduler = &scheduler_, text = std::move(text), appId,
          market = std::move(market)] {
-            service.trackTerms(appId, text, market);
+            const auto tracked = service.trackTerms(appId, text, market);
             // Waits behind a pass already running, then reads what has no read today.
             scheduler->refreshNow(false);
+            return tooLongSentence(tracked.tooLong);
         },
-        [finish] { finish(std::nullopt); },
+        finish,
         [finish](const std::exception_ptr& error) { finish(failureSentence(error)); });
 }
 

@@ -60,6 +60,8 @@ public:
     // A list this long that goes hands its memory back to the system (some 10 MB).
     static constexpr std::size_t kLargeList = 1000;
     static inline const std::string kAddFailure = "Could not add keywords: ";
+    // Why typed keywords were left out: "2 keywords are longer than 200 characters."; none for 0.
+    static std::optional<std::string> tooLongSentence(std::size_t count);
     static inline const std::string kLoadFailure = "Could not load keywords: ";
 
     // `jobs` runs the adds and reads that nobody cancels; it must be shut down before the

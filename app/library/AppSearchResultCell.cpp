@@ -11,6 +11,7 @@
 #include "app/design/DesignKit.hpp"
 #include "app/design/SymbolView.hpp"
 #include "app/format/AppSearchText.hpp"
+#include "kit/ui/ButtonMenu.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/KitLabel.hpp"
 
@@ -150,8 +151,7 @@ AppSearchResultCell::AppSearchResultCell(const AppSearchViewModel::Result& resul
                 [this] { Q_EMIT add(app_, true); });
         connect(menu->addAction(QStringLiteral("Add as Competitor")), &QAction::triggered, this,
                 [this] { Q_EMIT add(app_, false); });
-        connect(addButton, &QAbstractButton::clicked, menu,
-                [addButton, menu] { menu->popup(addButton->mapToGlobal(QPoint(0, addButton->height()))); });
+        setButtonMenu(addButton, menu);
         actions->addWidget(addButton);
     }
     row->addLayout(actions);

@@ -181,9 +181,10 @@ void registerLibrarySnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                           });
                   },
                   480, 400});
-    registry.add({QStringLiteral("CopyKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::copy); }, 480, 360});
     registry.add(
-        {QStringLiteral("MigrateKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::migrate); }, 480, 340});
+        {QStringLiteral("CopyKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::copy); }, 480, 360, true});
+    registry.add({QStringLiteral("MigrateKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::migrate); }, 480,
+                  340, true});
     registry.add({QStringLiteral("AppSearch"), appSearch, 820, 620});
     registry.add({QStringLiteral("Competitors"), competitors, 1000, 640});
 }

@@ -6,6 +6,7 @@
 #include <QShortcut>
 
 #include "app/design/DesignKit.hpp"
+#include "kit/ui/ButtonMenu.hpp"
 #include "kit/ui/HazelButtons.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/PalvenorButton.hpp"
@@ -89,8 +90,7 @@ SidebarFooterView::SidebarFooterView(QWidget* parent) : QWidget(parent) {
 
     connect(add_, &QAbstractButton::clicked, this, &SidebarFooterView::addAppRequested);
     connect(shortcut, &QShortcut::activated, this, &SidebarFooterView::addAppRequested);
-    connect(more_, &QAbstractButton::clicked, this,
-            [this] { menu_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
+    setButtonMenu(more_, menu_);
 }
 
 }

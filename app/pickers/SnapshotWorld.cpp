@@ -118,7 +118,7 @@ EngineContainer engine() {
 AppContext* context(EngineContainer engine, QObject* parent) {
     auto* folder = new QTemporaryDir();
     auto* context = new AppContext(std::move(engine), UserDefaults(folder->filePath(QStringLiteral("Kestravo.conf"))),
-                                   std::make_shared<SystemNow>(), std::nullopt, parent);
+                                   std::make_shared<SystemNow>(), std::nullopt, DefaultsWriter::kGather, parent);
     QObject::connect(context, &QObject::destroyed, [folder] { delete folder; });
     return context;
 }

@@ -1,14 +1,30 @@
 #include "app/platform/UserDefaults.hpp"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
+#include <QThread>
 
 namespace kestravo {
 
 namespace {
 
+Q_LOGGING_CATEGORY(guiThreadWrites, UserDefaults::kGuiThreadWriteCategory)
+
 QString settingsFile(const QString& organization, const QString& application = {}) {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, organization, application).fileName();
+}
+
+bool onGuiThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+QStringList keysOf(const UserDefaults::Values& values) {
+    QStringList keys;
+    for (const auto& entry : values) keys << entry.first;
+    return keys;
 }
 
 }
@@ -25,8 +41,13 @@ bool UserDefaults::contains(const QString& key) const { return QSettings(file_, 
 
 QVariant UserDefaults::object(const QString& key) const { return QSettings(file_, QSettings::IniFormat).value(key); }
 
-bool UserDefaults::boolValue(const QString& key) const {
-    const QVariant value = object(key);
+bool UserDefaults::boolValue(const QString& key) const { return boolOf(object(key)); }
+
+std::int64_t UserDefaults::integer(const QString& key) const { return integerOf(object(key)); }
+
+std::optional<QString> UserDefaults::string(const QString& key) const { return stringOf(object(key)); }
+
+bool UserDefaults::boolOf(const QVariant& value) {
     if (value.typeId() == QMetaType::Bool) return value.toBool();
     const QString text = value.toString().trimmed().toLower();
     if (text == QLatin1String("true") || text == QLatin1String("yes")) return true;
@@ -35,31 +56,28 @@ bool UserDefaults::boolValue(const QString& key) const {
     return isNumber && number != 0;
 }
 
-std::int64_t UserDefaults::integer(const QString& key) const {
+std::int64_t UserDefaults::integerOf(const QVariant& value) {
     bool isNumber = false;
-    const auto number = object(key).toString().trimmed().toLongLong(&isNumber);
+    const auto number = value.toString().trimmed().toLongLong(&isNumber);
     return isNumber ? number : 0;
 }
 
-std::optional<QString> UserDefaults::string(const QString& key) const {
-    const QVariant value = object(key);
+std::optional<QString> UserDefaults::stringOf(const QVariant& value) {
     if (!value.isValid() || !value.canConvert<QString>()) return std::nullopt;
     return value.toString();
 }
 
 QStringList UserDefaults::keys() const { return QSettings(file_, QSettings::IniFormat).allKeys(); }
 
-void UserDefaults::set(const QString& key, const QVariant& value) const {
-    QSettings settings(file_, QSettings::IniFormat);
-    settings.setValue(key, value);
-}
-
-void UserDefaults::remove(const QString& key) const {
-    QSettings settings(file_, QSettings::IniFormat);
-    settings.remove(key);
-}
-
 void UserDefaults::write(const Values& values) const {
+    if (onGuiThread()) {
+        qCWarning(guiThreadWrites, "%s written on the GUI thread (%s)", qPrintable(file_),
+                  qPrintable(keysOf(values).join(QStringLiteral(", "))));
+    }
+    writeAtStartUp(values);
+}
+
+void UserDefaults::writeAtStartUp(const Values& values) const {
     QSettings settings(file_, QSettings::IniFormat);
     for (const auto& [key, value] : values) {
         if (value) {
@@ -73,13 +91,14 @@ void UserDefaults::write(const Values& values) const {
 
 void migrateLegacyDefaults(const UserDefaults& standard, const UserDefaults& legacy) {
     if (standard.boolValue(kMigratedLegacyDefaultsKey)) return;
+    UserDefaults::Values copied{{kMigratedLegacyDefaultsKey, true}};
     // Still running under the earlier identity: its settings already are the current ones.
     if (QFileInfo(standard.file()) != QFileInfo(legacy.file()) && legacy.exists()) {
         for (const QString& key : legacy.keys()) {
-            if (!standard.contains(key)) standard.set(key, legacy.object(key));
+            if (!standard.contains(key)) copied.emplace(key, legacy.object(key));
         }
     }
-    standard.set(kMigratedLegacyDefaultsKey, true);
+    standard.writeAtStartUp(copied);
 }
 
 }

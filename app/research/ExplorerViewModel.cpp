@@ -79,12 +79,13 @@ void ExplorerViewModel::search(std::string country, std::string marketKey, std::
     // The filters are read once, here: later edits do not change this search.
     const CorpusRepository::Query query{country, contains_, minPopularity_, maxPopularity_,
                                         source_, genre_,    kSearchLimit};
+    reloadAppleData();
     search_.start(
-        [repository = CorpusRepository(container_.database()), corpus = corpus_, query] {
+        [repository = CorpusRepository(container_.database()), query] {
             Found found;
             found.rows =
                 besteffort::orNone([&] { return repository.search(query); }).value_or(std::vector<CorpusTerm>{});
-            if (found.rows.empty()) found.counted = readCounts(repository, corpus, query.country);
+            if (found.rows.empty()) found.counted = readCounts(repository, query.country);
             checkCancellation();
             return found;
         },
@@ -94,8 +95,20 @@ void ExplorerViewModel::search(std::string country, std::string marketKey, std::
         ignoreFailure);
 }
 
+void ExplorerViewModel::reloadAppleData() {
+    appleData_.start([corpus = corpus_] { return std::pair(corpus.hasAppleAds(), corpus.hasDataFeed()); },
+                     [this](std::pair<bool, bool> can) { setAppleData(can.first, can.second); }, ignoreFailure);
+}
+
+void ExplorerViewModel::setAppleData(bool hasAppleAds, bool hasDataFeed) {
+    if (hasAppleAds == hasAppleAds_ && hasDataFeed == hasDataFeed_) return;
+    hasAppleAds_ = hasAppleAds;
+    hasDataFeed_ = hasDataFeed;
+    Q_EMIT appleDataChanged();
+}
+
 ExplorerViewModel::Counted ExplorerViewModel::readCounts(const CorpusRepository& repository,
-                                                         const CorpusService& corpus, const std::string& country) {
+                                                         const std::string& country) {
     Counted counted;
     const auto [apple, autocomplete] =
         besteffort::orNone([&] { return repository.count(country); }).value_or(std::pair<std::int64_t, std::int64_t>{});
@@ -104,8 +117,6 @@ ExplorerViewModel::Counted ExplorerViewModel::readCounts(const CorpusRepository&
         besteffort::orNone([&] { return repository.counts(); }).value_or(std::map<std::string, std::int64_t>{});
     counted.totalAllStores = std::accumulate(all.begin(), all.end(), std::int64_t{0},
                                              [](std::int64_t sum, const auto& entry) { return sum + entry.second; });
-    counted.hasAppleAds = corpus.hasAppleAds();
-    counted.hasDataFeed = corpus.hasDataFeed();
     return counted;
 }
 
@@ -114,11 +125,6 @@ void ExplorerViewModel::applyCounts(const Counted& counted, const std::string& c
     counts_ = counted.counts;
     Q_EMIT countsChanged();
     assign(totalAllStores_, counted.totalAllStores, &ExplorerViewModel::countsChanged);
-    if (counted.hasAppleAds != hasAppleAds_ || counted.hasDataFeed != hasDataFeed_) {
-        hasAppleAds_ = counted.hasAppleAds;
-        hasDataFeed_ = counted.hasDataFeed;
-        Q_EMIT appleDataChanged();
-    }
 }
 
 void ExplorerViewModel::land(Found found, const std::string& country, std::string marketKey,
@@ -129,9 +135,9 @@ void ExplorerViewModel::land(Found found, const std::string& country, std::strin
     if (found.counted) {
         applyCounts(*found.counted, country);
     } else {
-        count_.start([repository = CorpusRepository(container_.database()), corpus = corpus_,
-                      country] { return readCounts(repository, corpus, country); },
-                     [this, country](Counted counted) { applyCounts(counted, country); }, ignoreFailure);
+        count_.start(
+            [repository = CorpusRepository(container_.database()), country] { return readCounts(repository, country); },
+            [this, country](Counted counted) { applyCounts(counted, country); }, ignoreFailure);
     }
     assign(isSearching_, false, &ExplorerViewModel::searchingChanged);
 

@@ -88,7 +88,8 @@ public:
     const std::optional<CorpusProgress>& job() const { return job_; }
     const std::optional<ScoringProgress>& scoring() const { return scoring_; }
     // Whether Apple's top terms can be downloaded: through Apple Search Ads or the data feed.
-    // Asked off the GUI thread (it reads the keychain) with every search.
+    // Asked off the GUI thread (it reads the keychain) with every search and whenever the Apple
+    // Search Ads connection changes (reloadAppleData).
     bool hasAppleAds() const { return hasAppleAds_; }
     bool hasDataFeed() const { return hasDataFeed_; }
     // The terms the selected app tracks in the selected market, kept live.
@@ -98,6 +99,9 @@ public:
     void observeTracked(std::optional<AppID> appId, std::string marketKey);
 
     void search(std::string country, std::string marketKey, std::optional<AppID> appId);
+    // Asks again whether Apple's top terms can be downloaded: for when credentials were stored or
+    // removed.
+    void reloadAppleData();
     // Adds the store's search hints for the term to the country's corpus, then searches.
     void liveSearch(std::string term, std::string country, std::string marketKey, std::optional<AppID> appId);
     void startTopTermsImport(std::string country, std::string marketKey, std::optional<AppID> appId);
@@ -127,12 +131,9 @@ Q_SIGNALS:
     void trackedTermsChanged();
 
 private:
-    // The corpus counts and whether Apple's top terms can be downloaded.
     struct Counted {
         CorpusCounts counts;
         std::int64_t totalAllStores = 0;
-        bool hasAppleAds = false;
-        bool hasDataFeed = false;
     };
     // What a search reads before its rows land: the counts too when there are no rows, since then
     // they decide what the screen says.
@@ -140,8 +141,7 @@ private:
         std::vector<CorpusTerm> rows;
         std::optional<Counted> counted;
     };
-    static Counted readCounts(const CorpusRepository& repository, const CorpusService& corpus,
-                              const std::string& country);
+    static Counted readCounts(const CorpusRepository& repository, const std::string& country);
     // One term of a scoring run, evaluated.
     struct Scored {
         std::int64_t done = 0;
@@ -153,6 +153,7 @@ private:
                   std::optional<AppID> appId);
     void land(Found found, const std::string& country, std::string marketKey, std::optional<AppID> appId);
     void applyCounts(const Counted& counted, const std::string& country);
+    void setAppleData(bool hasAppleAds, bool hasDataFeed);
     void setScoring(std::optional<ScoringProgress> scoring);
     template <typename T, typename Signal> void assign(T& field, T value, Signal changed);
 
@@ -182,6 +183,9 @@ private:
     BackgroundSlot search_;
     BackgroundSlot count_;
     BackgroundSlot evaluate_;
+    // The newest question wins: an answer read before a connection changed never lands after
+    // one read since.
+    BackgroundSlot appleData_;
     ProgressFollower<CorpusProgress> jobFollower_;
     ProgressFollower<Scored> scoringFollower_;
     LiveQuery<std::vector<std::string>> tracked_;

@@ -6,6 +6,7 @@
 
 #include <tuple>
 
+#include "app/context/MinuteTick.hpp"
 #include "app/design/Card.hpp"
 #include "app/design/Chip.hpp"
 #include "app/design/DesignKit.hpp"
@@ -80,7 +81,7 @@ KitLabel* accessoryText(const QString& text, QFont font, Paint color, QWidget* p
 }
 
 KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, ApplePopularityHistoryModel& apple,
-                                           AppIconSource* icons, QWidget* parent)
+                                           AppIconSource* icons, const MinuteTick& clock, QWidget* parent)
     : QWidget(parent), model_(model), apple_(apple), icons_(icons), pages_(new QStackedWidget(this)) {
     setObjectName(QStringLiteral("keywordInspector"));
     auto* outer = new QVBoxLayout(this);
@@ -92,6 +93,7 @@ KeywordInspectorView::KeywordInspectorView(KeywordInspectorViewModel& model, App
     placeholder->setObjectName(QStringLiteral("inspectorEmpty"));
     pages_->addWidget(placeholder);
     connectModel();
+    connect(&clock, &MinuteTick::ticked, this, &KeywordInspectorView::refreshHeader);
     refreshContent();
 }
 
@@ -234,6 +236,11 @@ void KeywordInspectorView::connectModel() {
 
 void KeywordInspectorView::setSelection(const ResearchSelection& selection) {
     const bool marketChanged = selection.marketKey() != selection_.marketKey();
+    // The row is of the app and market shown until now; the table's rows of the new ones bring theirs.
+    if (row_ && (marketChanged || selection.appId != selection_.appId)) {
+        row_.reset();
+        schedule({Part::tiles});
+    }
     selection_ = selection;
     if (selection_.keywordId) ensureContent();
     if (marketChanged) {

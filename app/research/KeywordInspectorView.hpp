@@ -28,6 +28,7 @@ class SelectableText;
 class ApplePopularityHistoryModel;
 class Card;
 class KeywordInspectorViewModel;
+class MinuteTick;
 class NotesField;
 struct NotesEdit;
 class PopularityHistoryView;
@@ -43,13 +44,15 @@ class KeywordInspectorView : public QWidget {
     Q_OBJECT
 
 public:
-    // `icons` may be none: the top apps then show placeholders.
+    // `icons` may be none: the top apps then show placeholders. On each beat of `clock` the
+    // header says again how long ago the keyword was read.
     KeywordInspectorView(KeywordInspectorViewModel& model, ApplePopularityHistoryModel& apple, AppIconSource* icons,
-                         QWidget* parent = nullptr);
+                         const MinuteTick& clock, QWidget* parent = nullptr);
 
     // The main window's selection.
     void setSelection(const ResearchSelection& selection);
-    // The keyword table's row of the selected keyword, none when the table has none.
+    // The keyword table's row of the selected keyword, none when the table has none. A selection of
+    // another app or market drops the row until the table's rows of those give theirs.
     void setSelectedRow(std::optional<TrackedKeywordRow> row);
 
 protected:

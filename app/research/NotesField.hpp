@@ -30,8 +30,8 @@ struct NotesEdit {
 // The inline editor of a tracked keyword's notes: one to three lines high at every width. Return
 // submits (Shift-Return starts a new line), and so does leaving the field. Only typed text is ever
 // submitted, and always for the row it was typed for. The whole note is laid out only while the
-// field has focus; until then it holds the note's beginning (a long note of colour emoji takes
-// the GUI thread seconds to lay out).
+// field has focus; until then it holds the note's first whole lines, ending in "…" where the note
+// goes on (a long note of colour emoji takes the GUI thread seconds to lay out).
 class NotesField : public QPlainTextEdit {
     Q_OBJECT
 
@@ -39,7 +39,8 @@ public:
     explicit NotesField(QWidget* parent = nullptr);
 
     // Shows the notes of the row (none: no row, nothing to edit). Text typed for another row is
-    // submitted for that row first; for the same row, typing in progress is kept.
+    // submitted for that row first. For the same row the field's text stays the user's while it is
+    // edited: notes coming back from a save leave it, and the caret, as they are.
     void showNotes(std::optional<NotesRow> row, const std::optional<std::string>& notes);
 
     QSize sizeHint() const override;
@@ -58,7 +59,10 @@ private:
     void submit();
     void fill(const std::optional<std::string>& notes);
     void showText();
-    QString beginningOf(const QString& note) const;
+    void setText(const QString& text);
+    bool showBeginning();
+    void showCut(QString kept);
+    std::optional<QString> firstLines(int count) const;
     int linesUpTo(int most) const;
     void fitLines();
 
@@ -68,6 +72,8 @@ private:
     QString whole_;
     bool showsWhole_ = false;
     bool showsCut_ = false;
+    // Set while the text shown is worked out: the field's height follows only the text it settles on.
+    bool placing_ = false;
     int fittedWidth_ = -1;
 };
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/bridge/BackgroundJobs.hpp"
+#include "app/context/MinuteTick.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
 #include "app/research/ExplorerView.hpp"
 #include "app/research/ExplorerViewModel.hpp"
@@ -108,7 +109,7 @@ public:
         : container_(seededContainer()),
           inspector_(container_, jobs_),
           apple_(CorpusService(container_.database(), nullptr, {}, std::nullopt, std::make_shared<SystemNow>()), jobs_),
-          view_(new KeywordInspectorView(inspector_, apple_, nullptr, this)) {
+          view_(new KeywordInspectorView(inspector_, apple_, nullptr, clock_, this)) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view_);
@@ -127,6 +128,7 @@ private:
     BackgroundJobs jobs_;
     KeywordInspectorViewModel inspector_;
     ApplePopularityHistoryModel apple_;
+    MinuteTick clock_;
     KeywordInspectorView* view_;
 };
 
@@ -222,7 +224,7 @@ private:
 void registerResearchSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
     // At the inspector column's ideal width.
     registry.add({QStringLiteral("KeywordInspector"), [] { return new InspectorSnapshot(); }, 400, 1500});
-    registry.add({QStringLiteral("KeywordExplorer"), [] { return new ExplorerSnapshot(); }, 1100, 640});
+    registry.add({QStringLiteral("KeywordExplorer"), [] { return new ExplorerSnapshot(); }, 1100, 640, true});
 }
 
 }

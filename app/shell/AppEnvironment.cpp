@@ -90,7 +90,7 @@ OpenedEngine AppEnvironment::makeContainer(const std::optional<std::filesystem::
 }
 
 AppEnvironment::AppEnvironment(EngineContainer engine, AppEnvironmentSetup setup, QObject* parent)
-    : AppContext(std::move(engine), setup.defaults, setup.now, setup.iconCache, parent),
+    : AppContext(std::move(engine), setup.defaults, setup.now, setup.iconCache, setup.settingsGather, parent),
       secrets_(setup.secrets ? setup.secrets : std::make_shared<KeychainSecretStore>(kKeychainService)),
       shippedDataServiceAddress_(setup.shippedDataServiceAddress),
       sessionBus_(setup.sessionBus),
@@ -114,7 +114,7 @@ AppEnvironment::AppEnvironment(EngineContainer engine, AppEnvironmentSetup setup
 AppEnvironment::~AppEnvironment() { jobs().shutdown(); }
 
 DataServiceSettings AppEnvironment::dataServiceSettings() const {
-    return DataServiceSettings(defaults(), secrets_, shippedDataServiceAddress_);
+    return DataServiceSettings(defaults().file(), secrets_, shippedDataServiceAddress_);
 }
 
 std::function<bool()> AppEnvironment::notificationProbe() const {
@@ -163,6 +163,8 @@ void AppEnvironment::createResearchModels() {
     connect(appleAdsSettings_.get(), &AppleAdsSettingsViewModel::storedCredentialsChanged, applePopularity_.get(),
             &ApplePopularityHistoryModel::reload);
     explorer_ = std::make_unique<ExplorerViewModel>(container(), corpus_, jobs());
+    connect(appleAdsSettings_.get(), &AppleAdsSettingsViewModel::storedCredentialsChanged, explorer_.get(),
+            &ExplorerViewModel::reloadAppleData);
     // The explorer tracks keywords the one way the keyword table does.
     explorer_->setTracker(
         [this](std::string keywords, AppID appId, std::string market, std::function<void()> done) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -53,6 +54,8 @@ class SuggestionsViewModel;
 // replace them.
 struct AppEnvironmentSetup {
     UserDefaults defaults = UserDefaults::standard();
+    // How long settings changes are gathered before they are written.
+    std::chrono::milliseconds settingsGather = DefaultsWriter::kGather;
     // Keeps the data-service key and the Apple Search Ads credentials; none means the desktop's
     // Secret Service under "com.kestravo.app".
     std::shared_ptr<SecretStore> secrets;

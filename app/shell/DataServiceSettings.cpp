@@ -29,7 +29,11 @@ DataServiceSettings::DataServiceSettings(UserDefaults defaults, std::shared_ptr<
     : defaults_(std::move(defaults)), secrets_(std::move(secrets)), shippedAddress_(std::move(shippedAddress)) {}
 
 std::optional<std::string> DataServiceSettings::address() const {
-    std::string text = trimBlanks(defaults_.string(kAddressKey).value_or(QString()).toStdString());
+    return addressFor(defaults_.string(kAddressKey).value_or(QString()));
+}
+
+std::optional<std::string> DataServiceSettings::addressFor(const QString& typed) const {
+    std::string text = trimBlanks(typed.toStdString());
     if (text.empty()) text = trimBlanks(shippedAddress_.value_or(std::string()));
     if (text.empty() || !isAcceptedDataServiceAddress(text)) return std::nullopt;
     return text;
@@ -69,7 +73,7 @@ void DataServiceSettings::migrateLegacyKey() const {
     if (!legacy) return;
     // Kept in the settings until the secret store has it, so that a failed move is tried again.
     if (!trimWhitespace(*legacy).empty() && !saveKey(legacy->toStdString())) return;
-    defaults_.remove(kLegacyKeyKey);
+    defaults_.write({{kLegacyKeyKey, std::nullopt}});
 }
 
 std::optional<RemoteTopTermsClient> DataServiceSettings::makeClient(const HTTPClient& client) const {

@@ -2,7 +2,9 @@
 
 // Where the data service of Apple's weekly top terms is reached, and the key it may ask for: the
 // address is a setting (with a default the program may ship), the key lives in the secret store
-// and nowhere else. A key that an earlier version kept in the settings is moved over once.
+// and nowhere else. A key that an earlier version kept in the settings is moved over once, off the
+// GUI thread like every use of the key, straight in the file: the move must be there before the
+// next read of the key.
 
 #include <QString>
 
@@ -27,9 +29,11 @@ public:
     DataServiceSettings(UserDefaults defaults, std::shared_ptr<SecretStore> secrets,
                         std::optional<std::string> shippedAddress = std::nullopt);
 
-    // The typed address, else the shipped one, when it is https or goes to this computer; none
-    // otherwise. Read anew on every call.
+    // The stored address, read anew on every call, as addressFor resolves it.
     std::optional<std::string> address() const;
+    // The address as typed, else the shipped one, when it is https or goes to this computer; none
+    // otherwise.
+    std::optional<std::string> addressFor(const QString& typed) const;
 
     // The stored key, trimmed; none when there is none or it cannot be read. Moves a key left in
     // the settings into the secret store first.

@@ -6,10 +6,10 @@
 
 namespace kestravo {
 
-GeneralSettingsModel::GeneralSettingsModel(UserDefaults defaults, DataServiceSettings dataService,
+GeneralSettingsModel::GeneralSettingsModel(DefaultsWriter& defaults, DataServiceSettings dataService,
                                            NotificationProbe notifications, BackgroundJobs& jobs, QObject* parent)
     : QObject(parent),
-      defaults_(std::move(defaults)),
+      defaults_(defaults),
       dataService_(std::move(dataService)),
       notifications_(std::move(notifications)),
       keySaves_(jobs, this) {}
@@ -63,7 +63,7 @@ void GeneralSettingsModel::setDataURL(const QString& text) {
 }
 
 std::string GeneralSettingsModel::dataServiceFooter() const {
-    const auto address = dataService_.address();
+    const auto address = dataService_.addressFor(dataURL());
     if (!address) {
         return "Not configured. Apple popularity comes from your own Apple Ads connection, or Kestravo's estimate. "
                "Restart Kestravo after changing this.";

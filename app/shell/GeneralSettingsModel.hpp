@@ -1,8 +1,9 @@
 #pragma once
 
 // The General settings: ranking alerts (switched on only where notifications can be shown), their
-// threshold, and the data service's address and key. Every value is stored the moment it changes;
-// the key goes to the secret store, never to the settings file.
+// threshold, and the data service's address and key. Every value is stored the moment it changes,
+// through the settings writer, which puts it in the file off the GUI thread; the key goes to the
+// secret store, never to the settings file.
 
 #include <QObject>
 #include <QString>
@@ -13,7 +14,7 @@
 
 #include "app/bridge/BackgroundSlot.hpp"
 #include "app/bridge/SerialJobs.hpp"
-#include "app/platform/UserDefaults.hpp"
+#include "app/context/DefaultsWriter.hpp"
 #include "app/shell/DataServiceSettings.hpp"
 
 namespace kestravo {
@@ -28,8 +29,8 @@ public:
     static constexpr std::array<int, 4> kThresholds{3, 5, 10, 20};
     static constexpr int kDefaultThreshold = 5;
 
-    // `jobs` runs the key's saves, one after another.
-    GeneralSettingsModel(UserDefaults defaults, DataServiceSettings dataService, NotificationProbe notifications,
+    // `jobs` runs the key's saves, one after another. The settings outlive the model.
+    GeneralSettingsModel(DefaultsWriter& defaults, DataServiceSettings dataService, NotificationProbe notifications,
                          BackgroundJobs& jobs, QObject* parent = nullptr);
 
     bool alertsEnabled() const;
@@ -66,7 +67,7 @@ private:
     void setPermissionDenied(bool denied);
     void setLicenseSaveFailed(bool failed);
 
-    UserDefaults defaults_;
+    DefaultsWriter& defaults_;
     DataServiceSettings dataService_;
     NotificationProbe notifications_;
     bool permissionDenied_ = false;

@@ -119,7 +119,7 @@ QWidget* makeSection(MainTab tab, AppEnvironment& env, QWidget* parent) {
 
 QWidget* makeInspector(AppEnvironment& env, QWidget* parent) {
     auto* icons = AppIconSource::overHttp(env.container().httpClient(), env.iconCache(), nullptr);
-    auto* view = new KeywordInspectorView(env.inspector(), env.applePopularity(), icons, parent);
+    auto* view = new KeywordInspectorView(env.inspector(), env.applePopularity(), icons, env.minuteTick(), parent);
     icons->setParent(view);
     const auto showRow = [&env, view] { view->setSelectedRow(selectedRow(env)); };
     followSelection(env, view, [&env, view, showRow] {

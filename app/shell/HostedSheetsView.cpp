@@ -10,6 +10,7 @@
 #include "app/keywords/KeywordExport.hpp"
 #include "app/keywords/KeywordFileDialog.hpp"
 #include "app/keywords/KeywordFileReader.hpp"
+#include "app/keywords/KeywordFileReadingSheet.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordSuggestionsSheet.hpp"
 #include "app/library/AppSearchPanel.hpp"
@@ -86,23 +87,31 @@ QDialog* importPreviewSheet(AppEnvironment& env, const ImportRequest& request, Q
 }
 
 // Chooses a file, reads it in the background and presents what it holds as the import preview;
-// a file that cannot be read ends in the alert.
+// a file that cannot be read ends in the alert. A read that takes a while shows the reading sheet,
+// whose Cancel drops it; the reader goes with the sheet and never waits for the file system.
 void importFile(KeywordScreenModel& screen, QWidget* parent) {
     const auto app = screen.context().selectedAppID();
     if (!app) return;
     const auto file = prompts().chooseImportFile(parent);
     if (!file) return;
-    auto* reader = new KeywordFileReader(parent);
+    auto* sheet = new KeywordFileReadingSheet(qtext(file->filename().string()), parent);
+    sheet->setObjectName(QStringLiteral("keywordFileReadingSheet"));
+    auto* reader = new KeywordFileReader(sheet, importReading().readText);
+    QObject::connect(sheet, &QDialog::rejected, sheet, [sheet, reader] {
+        delete reader;
+        sheet->finish();
+    });
     reader->start(
         *file, screen.keywords().allTags(),
-        [&screen, reader, app = *app](KeywordFile read) {
+        [&screen, sheet, app = *app](KeywordFile read) {
+            sheet->finish();
             screen.setImporting(ImportRequest{std::move(read.fileName), std::move(read.keywords), app});
-            reader->deleteLater();
         },
-        [parent, reader](const std::string& message) {
+        [parent, sheet](const std::string& message) {
+            sheet->finish();
             prompts().alert(parent, QString::fromUtf8(KeywordFileReader::kFailureTitle), qtext(message));
-            reader->deleteLater();
         });
+    sheet->openAfter(importReading().sheetDelay);
 }
 
 // Gathers the rows, asks where the file goes and writes it whole; a failure ends in the alert.
@@ -138,6 +147,12 @@ ModalPrompts& prompts() {
         },
     };
     return prompts;
+}
+
+ImportReading& importReading() {
+    // Reading and parsing a local file of the largest size takes well under this.
+    static ImportReading reading{&KeywordCSV::readImportFile, std::chrono::milliseconds(500)};
+    return reading;
 }
 
 KeywordsView::Sheets keywordSheets(AppEnvironment& env) {

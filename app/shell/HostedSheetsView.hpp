@@ -6,10 +6,12 @@
 
 #include <QString>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
+#include "app/keywords/KeywordFileReader.hpp"
 #include "app/keywords/KeywordsView.hpp"
 
 class QDialog;
@@ -32,6 +34,16 @@ struct ModalPrompts {
 
 // The prompts in use: the system's file panels and a warning box until replaced.
 ModalPrompts& prompts();
+
+// How the import reads the chosen file, and how long a read goes unseen before the sheet that says
+// it is being read opens. Tests read through a function of their own and open the sheet at once.
+struct ImportReading {
+    KeywordFileReader::ReadText readText;
+    std::chrono::milliseconds sheetDelay;
+};
+
+// The reading in use: the file itself, and a sheet after half a second, until replaced.
+ImportReading& importReading();
 
 // The keyword screen's sheets: suggestions, picker, copy to another store, import (file, preview) and export.
 KeywordsView::Sheets keywordSheets(AppEnvironment& env);

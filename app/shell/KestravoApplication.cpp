@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "app/context/DefaultsWriter.hpp"
 #include "app/design/AccessibleItemView.hpp"
 #include "app/design/SnapshotRendering.hpp"
 #include "app/platform/AppActivation.hpp"
@@ -21,6 +23,9 @@
 #include "app/shell/InstanceLock.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SettingsWindow.hpp"
+#include "kit/ui/AccessibleButton.hpp"
+#include "kit/ui/FocusReturn.hpp"
+#include "kit/ui/HeaderSectionKeys.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
 #include "kit/ui/PalvenorAppInfo.hpp"
 #include "kit/ui/PalvenorDesktopAppearance.hpp"
@@ -44,11 +49,26 @@ bool asksForSnapshots(int argc, char* argv[]) {
 
 void applyTheme() { palvenor::PalvenorThemeStore::shared().apply(); }
 
+// The kit's settings, read and written through the context's settings writer.
+class WrittenKitSettings final : public palvenor::PalvenorDefaults {
+public:
+    explicit WrittenKitSettings(DefaultsWriter& settings) : settings_(settings) {}
+
+    QVariant value(const QString& key, const QVariant& fallback) const override {
+        const QVariant value = settings_.object(key);
+        return value.isValid() ? value : fallback;
+    }
+    void setValue(const QString& key, const QVariant& value) override { settings_.set(key, value); }
+
+private:
+    DefaultsWriter& settings_;
+};
+
 // Before any window is made.
 void wireKitAndTheme() {
     wireFamilyKit();
     applyTheme();
-    AccessibleItemView::install();
+    wireAssistiveAccess();
 }
 
 // Renders the application's views off screen (docs/DEVELOPING.md); none when the mode is off.
@@ -95,6 +115,10 @@ QString thirdPartyNotices() {
 
 }
 
+palvenor::PalvenorDefaults::Installation routeKitSettings(AppContext& context) {
+    return palvenor::PalvenorDefaults::Installation(std::make_shared<WrittenKitSettings>(context.defaults()));
+}
+
 void wireFamilyKit() {
     using namespace palvenor;
     PalvenorAppIdentity::setShared({QStringLiteral("kestravo"), QStringLiteral("Kestravo")});
@@ -110,6 +134,13 @@ void wireFamilyKit() {
     PalvenorAppInfo::setValues(info);
     PalvenorUpdater::start(PalvenorUpdateFeed::url(QStringLiteral("kestravo")), info);
     StockFocusRings::install();
+}
+
+void wireAssistiveAccess() {
+    AccessibleItemView::install();
+    palvenor::installAccessibleButtons();
+    palvenor::HeaderSectionKeys::install();
+    palvenor::FocusReturn::install();
 }
 
 void nameApplication() {
@@ -155,6 +186,7 @@ int runKestravo(int argc, char* argv[]) {
     // The keyword table's rows are read from here on, while the rest of the start-up goes on.
     AppEnvironment env(std::move(opened->container));
     if (const auto warning = opened->storageWarning()) env.setStorageWarning(*warning);
+    const auto kitSettings = routeKitSettings(env);
     wireKitAndTheme();
     AppActivation activation;
     activation.serve();

@@ -8,11 +8,11 @@
 
 namespace kestravo {
 
-MovementAlerts::MovementAlerts(AppDatabase database, UserDefaults defaults, DesktopNotifier& notifier,
+MovementAlerts::MovementAlerts(AppDatabase database, DefaultsWriter& defaults, DesktopNotifier& notifier,
                                BackgroundJobs& jobs, std::shared_ptr<const NowProvider> now, QObject* parent)
     : QObject(parent),
       database_(std::move(database)),
-      defaults_(std::move(defaults)),
+      defaults_(defaults),
       notifier_(notifier),
       jobs_(jobs),
       now_(std::move(now)) {}

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/bridge/BackgroundJobs.hpp"
+#include "app/context/DefaultsWriter.hpp"
 #include "app/platform/DesktopNotifier.hpp"
-#include "app/platform/UserDefaults.hpp"
 #include "engine/MovementService.hpp"
 #include "models/Clock.hpp"
 #include "store/AppDatabase.hpp"
@@ -25,8 +25,9 @@ public:
     static inline const QString kThresholdKey = QStringLiteral("Kestravo.alerts.threshold");
     static inline const QString kLastDayKey = QStringLiteral("Kestravo.alerts.lastDay");
 
-    // The movements are read on `jobs`; the notification goes through `notifier`.
-    MovementAlerts(AppDatabase database, UserDefaults defaults, DesktopNotifier& notifier, BackgroundJobs& jobs,
+    // The movements are read on `jobs`; the notification goes through `notifier`. The settings
+    // outlive the alerts.
+    MovementAlerts(AppDatabase database, DefaultsWriter& defaults, DesktopNotifier& notifier, BackgroundJobs& jobs,
                    std::shared_ptr<const NowProvider> now, QObject* parent = nullptr);
 
     // Reads the movements and posts the day's notification when it is due. A day counts as done
@@ -42,7 +43,7 @@ private:
     void notify(const std::vector<RankMovement>& movements, const QString& today);
 
     AppDatabase database_;
-    UserDefaults defaults_;
+    DefaultsWriter& defaults_;
     DesktopNotifier& notifier_;
     BackgroundJobs& jobs_;
     std::shared_ptr<const NowProvider> now_;

@@ -88,9 +88,8 @@ RefreshStatusView::RefreshStatusView(AppEnvironment& env, QWidget* parent) : QWi
         }
     });
     connect(&env_, &AppEnvironment::lastRefreshAtChanged, this, &RefreshStatusView::refreshState);
-    ageing_.setInterval(30'000);
-    connect(&ageing_, &QTimer::timeout, this, &RefreshStatusView::refreshState);
-    ageing_.start();
+    // The help's "Updated 5 minutes ago" ages while nothing else changes.
+    connect(&env_.minuteTick(), &MinuteTick::ticked, this, &RefreshStatusView::refreshState);
     refreshState();
 }
 

@@ -53,8 +53,6 @@ private:
     QTimer countThrottle_;
     std::int64_t widestCount_ = -1;
     QString shownHelp_;
-    // The help's "Updated 5 minutes ago" ages while nothing else changes.
-    QTimer ageing_;
 };
 
 }

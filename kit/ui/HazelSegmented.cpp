@@ -1,11 +1,11 @@
 #include "kit/ui/HazelSegmented.hpp"
 
+#include "kit/ui/AccessibleButton.hpp"
 #include "kit/ui/HazelFocusRing.hpp"
 #include "kit/ui/HazelHoverAppear.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
 #include "kit/ui/PalvenorType.hpp"
 
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -59,53 +59,11 @@ protected:
     bool hitButton(const QPoint& position) const override { return capsule(QRectF(rect())).contains(position); }
 };
 
-// What assistive technology sees of a segment. Its press and toggle are a click, as with the
-// mouse: a plain toggle would check the segment without choosing its option.
-class HazelSegmentAccessible : public QAccessibleWidget {
-public:
-    explicit HazelSegmentAccessible(HazelSegment* segment) : QAccessibleWidget(segment, QAccessible::CheckBox) {}
-
-    QString text(QAccessible::Text kind) const override {
-        const QString text = QAccessibleWidget::text(kind);
-        return kind == QAccessible::Name && text.isEmpty() ? segment()->text() : text;
-    }
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = segment()->isChecked();
-        return state;
-    }
-
-    QStringList actionNames() const override {
-        if (!segment()->isEnabled()) return {};
-        return {pressAction(), toggleAction()};
-    }
-
-    void doAction(const QString& action) override {
-        if (!segment()->isEnabled()) return;
-        if (action == pressAction() || action == toggleAction()) {
-            segment()->click();
-        } else {
-            QAccessibleWidget::doAction(action);
-        }
-    }
-
-private:
-    QAbstractButton* segment() const { return static_cast<QAbstractButton*>(widget()); }
-};
-
-QAccessibleInterface* segmentInterface(const QString&, QObject* object) {
-    auto* segment = dynamic_cast<HazelSegment*>(object);
-    return segment ? new HazelSegmentAccessible(segment) : nullptr;
-}
-
 } // namespace
 
 HazelSegmented::HazelSegmented(QVariantList options, Label label, QWidget* parent)
     : QWidget(parent), options_(std::move(options)), motion_(this, 1, [this] { update(); }) {
-    static const bool accessible = (QAccessible::installFactory(segmentInterface), true);
-    Q_UNUSED(accessible);
+    installAccessibleButtons();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(kSpacing);

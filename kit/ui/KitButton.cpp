@@ -1,5 +1,6 @@
 #include "kit/ui/KitButton.hpp"
 
+#include "kit/ui/AccessibleButton.hpp"
 #include "kit/ui/HazelEffect.hpp"
 #include "kit/ui/HazelFocusRing.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
@@ -12,6 +13,7 @@ KitButton::KitButton(QWidget* parent)
     : QAbstractButton(parent),
       hover_(this, 0, [this] { progressChanged(); }),
       press_(this, 0, [this] { progressChanged(); }) {
+    installAccessibleButtons();
     setAttribute(Qt::WA_Hover);
     connect(this, &QAbstractButton::pressed, this, [this] { pressChanged(true); });
     connect(this, &QAbstractButton::released, this, [this] { pressChanged(false); });

@@ -125,27 +125,32 @@ QPalette kitPalette(const KitEnvironment& environment) {
     using Token = PalvenorThemeColor::Token;
     auto role = [&environment](Token token) { return PalvenorThemeColor{token}.resolve(environment); };
     QPalette palette;
-    const QColor text = role(Token::text);
     palette.setColor(QPalette::Window, role(Token::background));
-    palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Base, role(Token::elevated));
     palette.setColor(QPalette::AlternateBase, role(Token::sidebar));
     palette.setColor(QPalette::Button, role(Token::surface));
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::BrightText, role(Token::background));
-    palette.setColor(QPalette::PlaceholderText, role(Token::textTertiary));
     palette.setColor(QPalette::ToolTipBase, role(Token::elevated));
-    palette.setColor(QPalette::ToolTipText, text);
+    // The theme's text colours as the theme gives them, on the background each is drawn on (the
+    // same in every group); one that would fail there is lifted in its own hue.
+    const auto setText = [&](QPalette::ColorGroup group, QPalette::ColorRole textRole, Token token,
+                             QPalette::ColorRole backgroundRole) {
+        palette.setColor(group, textRole, legibleOn(role(token), palette.color(QPalette::Active, backgroundRole)));
+    };
+    setText(QPalette::All, QPalette::WindowText, Token::text, QPalette::Window);
+    setText(QPalette::All, QPalette::Text, Token::text, QPalette::Base);
+    setText(QPalette::All, QPalette::ButtonText, Token::text, QPalette::Button);
+    setText(QPalette::All, QPalette::ToolTipText, Token::text, QPalette::ToolTipBase);
+    setText(QPalette::All, QPalette::PlaceholderText, Token::textTertiary, QPalette::Base);
+    setText(QPalette::Disabled, QPalette::WindowText, Token::textTertiary, QPalette::Window);
+    setText(QPalette::Disabled, QPalette::Text, Token::textTertiary, QPalette::Base);
+    setText(QPalette::Disabled, QPalette::ButtonText, Token::textTertiary, QPalette::Button);
     // White on the accent, the accent darkened (same hue) where white would not read on it.
     palette.setColor(QPalette::HighlightedText, white(1));
     palette.setColor(QPalette::Highlight, readableOn(role(Token::accent), white(1)));
     // Links are text: the accent in the shade that reads on the theme's surfaces.
     palette.setColor(QPalette::Link, themeTextShade(role(Token::accent), environment));
     palette.setColor(QPalette::Mid, role(Token::separator));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, role(Token::textTertiary));
-    palette.setColor(QPalette::Disabled, QPalette::Text, role(Token::textTertiary));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, role(Token::textTertiary));
     // Views are drawn as in the active window whether or not theirs is.
     for (int index = 0; index < QPalette::NColorRoles; ++index) {
         const auto colorRole = QPalette::ColorRole(index);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 
 #include <algorithm>
@@ -65,7 +66,12 @@ void KitLabel::refreshColor() {
 }
 
 QString plainToolTip(const QString& text) {
-    return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
+    if (text.isEmpty()) return text;
+    // Marked as rich text, so that the escaped characters show as the characters they stand for;
+    // rich text folds line breaks into blanks, so they are written as breaks.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|[\n\r\u2028\u2029]"));
+    return QStringLiteral("<qt>") + text.toHtmlEscaped().replace(lineBreak, QStringLiteral("<br>")) +
+           QStringLiteral("</qt>");
 }
 
 } // namespace palvenor

@@ -36,7 +36,8 @@ private:
     Qt::TextElideMode elideMode_ = Qt::ElideNone;
 };
 
-// A tooltip that shows the text as it stands, never as markup.
+// A tooltip that shows the text as it stands, line breaks and all, never as markup; none for an
+// empty text.
 QString plainToolTip(const QString& text);
 
 } // namespace palvenor

@@ -1,5 +1,6 @@
 #include "kit/ui/PalvenorAppearanceSettings.hpp"
 
+#include "kit/ui/AccessibleButton.hpp"
 #include "kit/ui/HazelFocusRing.hpp"
 #include "kit/ui/HazelSegmented.hpp"
 #include "kit/ui/HazelSurfaces.hpp"
@@ -101,6 +102,7 @@ QString appearanceFooter(const PalvenorTheme& theme) {
 }
 
 ThemeSwatch::ThemeSwatch(const PalvenorTheme& theme, QWidget* parent) : QAbstractButton(parent), theme_(theme) {
+    installAccessibleButtons();
     setCheckable(true);
     setText(theme.name());
     setAccessibleName(theme.name());

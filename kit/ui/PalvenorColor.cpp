@@ -34,8 +34,9 @@ struct SystemPair {
 };
 
 // Values chosen once to resemble the platform the family was designed on. The grey labels read at
-// 4.5:1 or more on the table's backgrounds and on every theme's; the hues keep the platform's bright shades for marks,
-// and text takes their textShade.
+// 4.5:1 or more on the table's backgrounds, and the secondary greys on every theme's too (the
+// tertiary at 3:1 or more); the hues keep the platform's bright shades for marks, and text takes
+// their textShade.
 const std::array<SystemPair, 22>& systemTable() {
     static const std::array<SystemPair, 22> table{{
         {colorFromHex(0xECECEC), colorFromHex(0x323232)}, // windowBackground
@@ -120,6 +121,10 @@ QColor readableOn(const QColor& color, const QColor& background) {
         }
     }
     return shade(reads);
+}
+
+QColor legibleOn(const QColor& color, const QColor& background) {
+    return contrastRatio(color, background) >= kLegibleContrast ? color : readableOn(color, background);
 }
 
 QColor textShade(const QColor& color, bool dark) {

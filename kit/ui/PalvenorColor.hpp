@@ -63,6 +63,13 @@ inline constexpr double kReadableContrast = 4.5;
 // saturation with its lightness moved away from the background's just far enough that it does.
 QColor readableOn(const QColor& color, const QColor& background);
 
+// Below this a text colour fails outright; from it up, a colour a theme gives is drawn as given.
+inline constexpr double kLegibleContrast = 3.0;
+
+// A theme's own text colour on a background: as given where it reads at kLegibleContrast or more,
+// else its readableOn shade.
+QColor legibleOn(const QColor& color, const QColor& background);
+
 // The shade to draw text in a colour: one that reads on every background of the table (window,
 // sidebar, controls, text areas and cards over the window) in that appearance. Marks (bars,
 // dots, stars, lines) keep the colour itself.

@@ -1,5 +1,6 @@
 #include "kit/ui/PalvenorLinkButton.hpp"
 
+#include "kit/ui/AccessibleButton.hpp"
 #include "kit/ui/HazelFocusRing.hpp"
 #include "kit/ui/PalvenorWorkspace.hpp"
 
@@ -29,6 +30,7 @@ PalvenorLinkButton::PalvenorLinkButton(const QString& title, const QFont& font, 
     : QAbstractButton(parent), color_([](const KitEnvironment& environment) {
           return themeTextShade(environment.accentColor(), environment);
       }) {
+    installAccessibleButtons();
     setText(title);
     setFont(font);
     setCursor(Qt::PointingHandCursor);

@@ -1,12 +1,12 @@
 #include "kit/ui/PalvenorOnboardingPresenter.hpp"
 
+#include "kit/defaults/PalvenorDefaults.hpp"
 #include "kit/ui/Motion.hpp"
 #include "kit/ui/PalvenorThemedViews.hpp"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,7 +16,9 @@ PalvenorOnboardingPresenter::PalvenorOnboardingPresenter(const QString& defaults
                                                          const QSize& size, ViewFactory makeView, QObject* parent)
     : QObject(parent), defaultsKey_(defaultsKey), title_(title), size_(size), makeView_(std::move(makeView)) {}
 
-bool PalvenorOnboardingPresenter::hasShown() const { return QSettings().value(defaultsKey_, false).toBool(); }
+bool PalvenorOnboardingPresenter::hasShown() const {
+    return PalvenorDefaults::shared()->value(defaultsKey_, false).toBool();
+}
 
 void PalvenorOnboardingPresenter::showIfNeeded(double seconds) {
     if (hasShown()) return;
@@ -27,7 +29,7 @@ void PalvenorOnboardingPresenter::showIfNeeded(double seconds) {
 }
 
 void PalvenorOnboardingPresenter::show() {
-    QSettings().setValue(defaultsKey_, true);
+    PalvenorDefaults::shared()->setValue(defaultsKey_, true);
     if (!window_) createWindow();
     window_->show();
     window_->raise();

@@ -11,8 +11,8 @@
 namespace palvenor {
 
 // Puts an onboarding view into a window of its own and opens it by itself once per user: a flag
-// in the settings, under a key the application chooses, records that it has been shown. The flag
-// is set when the window opens, so quitting half-way still counts.
+// in the kit's settings (PalvenorDefaults), under a key the application chooses, records that it
+// has been shown. The flag is set when the window opens, so quitting half-way still counts.
 class PalvenorOnboardingPresenter : public QObject {
     Q_OBJECT
 

@@ -133,7 +133,7 @@ std::vector<PalvenorTheme> builtInThemes() {
             palette(true, 0x1A1A1C, 0x202023, 0x26262A, 0x2E2E33, 0xECECEE, 0xA2A2AA, 0x74747C, 0xA8A8B3, 0.1)),
         PalvenorTheme(
             QStringLiteral("rose-pine"), QString::fromUtf8("Ros\u00e9 Pine"),
-            palette(false, 0xFAF4ED, 0xF2E9E1, 0xFFFAF3, 0xFFFFFF, 0x464261, 0x6B6782, 0x8F8AA3, 0x907AA9, 0.11),
+            palette(false, 0xFAF4ED, 0xF2E9E1, 0xFFFAF3, 0xFFFFFF, 0x464261, 0x6E6A86, 0x8F8AA3, 0x907AA9, 0.11),
             palette(true, 0x232136, 0x1F1D30, 0x2A273F, 0x393552, 0xE0DEF4, 0xB1ADCA, 0x8682A0, 0xC4A7E7, 0.1)),
         PalvenorTheme(
             QStringLiteral("paper"), QStringLiteral("Paper"),

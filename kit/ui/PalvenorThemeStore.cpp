@@ -43,22 +43,17 @@ std::optional<ColorScheme> forcedColorScheme(const PalvenorTheme& theme, Palveno
     return std::nullopt;
 }
 
-PalvenorThemeStore::PalvenorThemeStore(QSettings* defaults, QObject* parent)
+PalvenorThemeStore::PalvenorThemeStore(std::shared_ptr<PalvenorDefaults> defaults, QObject* parent)
     : QObject(parent),
-      defaults_(defaults),
-      themeID_(defaults->value(themeKey, PalvenorTheme::defaultID).toString()),
-      mode_(appearanceModeFromString(defaults->value(appearanceKey).toString())
+      defaults_(std::move(defaults)),
+      themeID_(defaults_->value(themeKey, PalvenorTheme::defaultID).toString()),
+      mode_(appearanceModeFromString(defaults_->value(appearanceKey).toString())
                 .value_or(PalvenorAppearanceMode::system)) {
     setCurrentTheme(theme());
 }
 
 PalvenorThemeStore& PalvenorThemeStore::shared() {
-    static PalvenorThemeStore* store = [] {
-        auto* settings = new QSettings();
-        auto* created = new PalvenorThemeStore(settings);
-        settings->setParent(created);
-        return created;
-    }();
+    static PalvenorThemeStore* store = new PalvenorThemeStore(PalvenorDefaults::shared());
     return *store;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "kit/defaults/PalvenorDefaults.hpp"
 #include "kit/ui/PalvenorColor.hpp"
 #include "kit/ui/PalvenorTheme.hpp"
 
 #include <QObject>
-#include <QSettings>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace palvenor {
@@ -28,10 +29,10 @@ public:
     // Whether the host application themes its windows; read by palvenorThemedIfAdopted.
     static inline std::atomic<bool> adoptedByApp = true;
 
-    // Reads the stored choice; neither writes it back nor applies it. The settings are not owned.
-    explicit PalvenorThemeStore(QSettings* defaults, QObject* parent = nullptr);
+    // Reads the stored choice; neither writes it back nor applies it.
+    explicit PalvenorThemeStore(std::shared_ptr<PalvenorDefaults> defaults, QObject* parent = nullptr);
 
-    // The application's one store, over the application's standard settings.
+    // The application's one store, over the kit's settings (PalvenorDefaults::shared).
     static PalvenorThemeStore& shared();
 
     QString themeID() const { return themeID_; }
@@ -52,7 +53,7 @@ Q_SIGNALS:
     void modeChanged();
 
 private:
-    QSettings* defaults_;
+    std::shared_ptr<PalvenorDefaults> defaults_;
     QString themeID_;
     PalvenorAppearanceMode mode_;
 };

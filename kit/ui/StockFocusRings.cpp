@@ -1,6 +1,7 @@
 #include "kit/ui/StockFocusRings.hpp"
 
 #include "kit/ui/HazelFocusRing.hpp"
+#include "kit/ui/HeaderSectionKeys.hpp"
 
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusFrame>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -64,6 +66,8 @@ public:
         shape_->installEventFilter(this);
         if (auto* tabs = qobject_cast<QTabBar*>(control)) {
             changed_ = connect(tabs, &QTabBar::currentChanged, this, [this] { place(); });
+        } else if (auto* keys = control->findChild<HeaderSectionKeys*>(QString(), Qt::FindDirectChildrenOnly)) {
+            changed_ = connect(keys, &HeaderSectionKeys::currentSectionMoved, this, [this] { place(); });
         } else if (auto* view = qobject_cast<QAbstractItemView*>(control); view && view->selectionModel()) {
             changed_ = connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { update(); });
         }
@@ -87,15 +91,23 @@ protected:
     }
 
 private:
-    // An item view rings its current row itself.
+    // An item view rings its current row itself; a header rings the section the keyboard is on.
     bool wanted() const {
+        if (const auto* header = qobject_cast<const QHeaderView*>(control_.data())) {
+            return !HeaderSectionKeys::currentSectionRect(header).isEmpty();
+        }
         const auto* view = qobject_cast<const QAbstractItemView*>(control_.data());
         return !view || !view->currentIndex().isValid();
     }
 
     void place() {
         const auto* tabs = qobject_cast<const QTabBar*>(control_.data());
-        setGeometry(tabs && tabs->currentIndex() >= 0 ? tabs->tabRect(tabs->currentIndex()) : shape_->rect());
+        const auto* header = qobject_cast<const QHeaderView*>(control_.data());
+        if (header && !HeaderSectionKeys::currentSectionRect(header).isEmpty()) {
+            setGeometry(HeaderSectionKeys::currentSectionRect(header));
+        } else {
+            setGeometry(tabs && tabs->currentIndex() >= 0 ? tabs->tabRect(tabs->currentIndex()) : shape_->rect());
+        }
         raise();
         update();
     }

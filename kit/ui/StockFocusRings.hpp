@@ -11,8 +11,9 @@ class StockFocusRing;
 
 // Rings the keyboard's focus on the desktop's stock controls, which do not draw the kit's ring
 // themselves: text fields and text areas, spin boxes, pop-up buttons, check boxes, push and tool
-// buttons, sliders, the current tab of a tab bar, and an item view while it has no current item
-// for its rows to ring (an empty table). The application installs it once, at launch.
+// buttons, sliders, the current tab of a tab bar, the section of a sortable header the keyboard is
+// on, and an item view while it has no current item for its rows to ring (an empty table). The
+// application installs it once, at launch.
 class StockFocusRings : public QObject {
     Q_OBJECT
 

@@ -23,7 +23,7 @@ bool worthPosting(qint64 received, qint64 total, qint64 lastPosted) {
 
 AppcastUpdater::Environment AppcastUpdater::systemEnvironment() {
     return {std::make_shared<CurlUpdateTransport>(), std::make_shared<SystemUpdateClock>(),
-            std::make_shared<QSettings>(), QCoreApplication::applicationVersion(),
+            PalvenorDefaults::shared(), QCoreApplication::applicationVersion(),
             QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)};
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "kit/defaults/PalvenorDefaults.hpp"
 #include "kit/updates/AppcastClient.hpp"
 #include "kit/updates/UpdateClock.hpp"
 #include "kit/updates/UpdateFramework.hpp"
 #include "kit/updates/UpdateTransport.hpp"
 
 #include <QByteArray>
-#include <QSettings>
 #include <QUrl>
 
 #include <chrono>
@@ -28,7 +28,7 @@ public:
         std::shared_ptr<UpdateTransport> transport;
         std::shared_ptr<UpdateClock> clock;
         // Keeps the automatic-check flag and the time of the last check.
-        std::shared_ptr<QSettings> settings;
+        std::shared_ptr<PalvenorDefaults> settings;
         QString runningVersion;
         QString downloadFolder;
     };
@@ -40,7 +40,7 @@ public:
     static inline const QString automaticKey = QStringLiteral("PalvenorAutomaticallyChecksForUpdates");
     static inline const QString lastCheckKey = QStringLiteral("PalvenorLastUpdateCheckTime");
 
-    // The real environment: libcurl, the wall clock, the standard settings, the application's
+    // The real environment: libcurl, the wall clock, the kit's settings, the application's
     // version and the user's download folder.
     static Environment systemEnvironment();
 

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QSettings>
 
 namespace palvenor {
 
@@ -59,7 +58,7 @@ PalvenorUpdater& PalvenorUpdater::shared() {
 
 PalvenorUpdater& PalvenorUpdater::start(const std::optional<QUrl>& feedURL, const QVariantMap& infoDictionary) {
     PalvenorUpdater& updater = shared();
-    updater.startWith(feedURL, UpdaterSetup::withSettings(infoDictionary, QSettings()));
+    updater.startWith(feedURL, UpdaterSetup::withSettings(infoDictionary, *PalvenorDefaults::shared()));
     return updater;
 }
 

@@ -47,9 +47,9 @@ std::optional<QByteArray> UpdaterSetup::publicKey(const QVariantMap& infoDiction
     return key;
 }
 
-QVariantMap UpdaterSetup::withSettings(QVariantMap shipped, const QSettings& settings) {
-    if (settings.contains(UpdaterInfoKeys::publicKey)) {
-        shipped.insert(UpdaterInfoKeys::publicKey, settings.value(UpdaterInfoKeys::publicKey).toString());
+QVariantMap UpdaterSetup::withSettings(QVariantMap shipped, const PalvenorDefaults& settings) {
+    if (const QVariant stored = settings.value(UpdaterInfoKeys::publicKey); stored.isValid()) {
+        shipped.insert(UpdaterInfoKeys::publicKey, stored.toString());
     }
     return shipped;
 }

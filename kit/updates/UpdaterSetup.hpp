@@ -1,7 +1,8 @@
 #pragma once
 
+#include "kit/defaults/PalvenorDefaults.hpp"
+
 #include <QByteArray>
-#include <QSettings>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -12,7 +13,7 @@
 namespace palvenor {
 
 // The entries of the application's information that the updater reads. The public key is a
-// setting too: the application ships its value, and the standard settings may replace it.
+// setting too: the application ships its value, and the kit's settings may replace it.
 namespace UpdaterInfoKeys {
 inline const QString feedURL = QStringLiteral("PalvenorUpdateFeedURL");
 inline const QString publicKey = QStringLiteral("PalvenorUpdatePublicKey");
@@ -38,7 +39,7 @@ public:
     // The raw 32-byte key under the public-key entry, when it is one.
     static std::optional<QByteArray> publicKey(const QVariantMap& infoDictionary);
     // The shipped information with the public key replaced by the settings' where they hold one.
-    static QVariantMap withSettings(QVariantMap shipped, const QSettings& settings);
+    static QVariantMap withSettings(QVariantMap shipped, const PalvenorDefaults& settings);
 
     const std::variant<Ready, Disabled>& outcome() const { return outcome_; }
     bool operator==(const UpdaterSetup&) const = default;

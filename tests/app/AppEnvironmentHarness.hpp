@@ -43,6 +43,8 @@ struct AppEnvironmentHarness {
     StoreHarness net;
     std::shared_ptr<InMemorySecretStore> secrets = std::make_shared<InMemorySecretStore>();
     UserDefaults defaults{folder.filePath(QStringLiteral("Kestravo.conf"))};
+    // Settings go to the file once the turn of the event loop is over: tests wait for no timer.
+    std::chrono::milliseconds settingsGather{0};
     AppDatabase database = AppDatabase::onDisk(folder.filePath(QStringLiteral("kestravo.sqlite")).toStdString());
 
     EngineContainer container() const {
@@ -52,6 +54,7 @@ struct AppEnvironmentHarness {
     AppEnvironmentSetup setup() const {
         AppEnvironmentSetup setup;
         setup.defaults = defaults;
+        setup.settingsGather = settingsGather;
         setup.secrets = secrets;
         setup.now = net.clock;
         setup.sleeper = std::make_shared<ParkedSleeper>();

@@ -108,11 +108,24 @@ TEST_F(Tracking, AddsAnAppInTheChosenMarketWithItsStoredPlatform) {
 
 TEST_F(Tracking, TracksTypedTerms) {
     addApp(1);
-    EXPECT_TRUE(service().trackTerms(AppID{1}, " , \n ,", "us").empty());
+    EXPECT_EQ(service().trackTerms(AppID{1}, " , \n ,", "us"), TrackingService::TrackedTerms{});
     EXPECT_TRUE(countries(1).empty());
-    EXPECT_EQ(service().trackTerms(AppID{1}, "Foo, foo\nBar", "de"), (std::vector<std::string>{"foo", "bar"}));
+    EXPECT_EQ(service().trackTerms(AppID{1}, "Foo, foo\nBar", "de").terms, (std::vector<std::string>{"foo", "bar"}));
     EXPECT_EQ(tracked(1, "de"), (std::vector<std::string>{"bar", "foo"}));
     EXPECT_EQ(countries(1), std::vector<std::string>{"de"});
+}
+
+// The bound that import keeps holds for typed keywords too, and for any other way in.
+TEST_F(Tracking, RefusesTermsLongerThanAKeywordMayBe) {
+    addApp(1);
+    const std::string longest(NormalizedTerm::kMaxCharacters, 'x');
+    const std::string tooLong = longest + "y";
+    EXPECT_EQ(service().trackTerms(AppID{1}, "a," + longest + "," + tooLong + "," + tooLong + "z", "us"),
+              (TrackingService::TrackedTerms{{"a", longest}, 2}));
+    EXPECT_EQ(service().trackTerms(AppID{1}, tooLong, "de"), (TrackingService::TrackedTerms{{}, 1}));
+    EXPECT_EQ(countries(1), std::vector<std::string>{"us"});
+    TrackingRepository(db).track(AppID{1}, {tooLong, "b"}, "us", Date{});
+    EXPECT_EQ(tracked(1, "us"), (std::vector<std::string>{"a", "b", longest}));
 }
 
 TEST_F(Tracking, ImportCountsDuplicatesPerMarket) {

@@ -103,6 +103,12 @@ TEST(KeywordCSV, ExportsMarketsAndGuardsTextCells) {
         {"us", "@x", "cr\rlf\r\n", "'@x,US,iPhone,,,,,,,,\"cr\rlf\r\n\","},
         {"us", "=\u0301x", "\r", "'=\u0301x,US,iPhone,,,,,,,,\"'\r\","},
         {"=cmd~ipad", "a", "", "a,'=CMD,iPad,,,,,,,,,"},
+        // A note the user began with apostrophes before a formula character keeps them all.
+        {"us", "a", "'=x", "a,US,iPhone,,,,,,,,''=x,"},
+        {"us", "a", "''@x", "a,US,iPhone,,,,,,,,'''@x,"},
+        {"us", "a", "'abc", "a,US,iPhone,,,,,,,,'abc,"},
+        // Quoted for the comma, though the quote then joins the mark into one character on screen.
+        {"us", "a", "\u0301b, c\u0600", "a,US,iPhone,,,,,,,,\"\u0301b, c\u0600\","},
     };
     for (const auto& row : rows) {
         auto tracked = rowWithTerm(row.term);
@@ -133,6 +139,8 @@ TEST(KeywordCSV, Parses) {
         {"tags keep case and repeats", "term,tags\nfoo,B;a;B\n", {{"foo", nullopt, nullopt, {"B", "a", "B"}}}},
         {"a lone apostrophe stays", "term,notes,tags\n',',''\n", {{"'", nullopt, "'", {"''"}}}},
         {"guard apostrophes go", "term,notes,tags\n'=sum,'+n,'@t\n", {{"=sum", nullopt, "+n", {"@t"}}}},
+        {"one guard apostrophe goes", "term,notes,tags\nfoo,''=n,'''-t\n", {{"foo", nullopt, "'=n", {"''-t"}}}},
+        {"an apostrophe before a letter stays", "term,notes\nfoo,'n\n", {{"foo", nullopt, "'n", {}}}},
         {"quoted line breaks stay", "term,notes\nfoo,\"a\r\nb\"\n", {{"foo", nullopt, "a\r\nb", {}}}},
         {"doubled quotes", "term,notes\nfoo,\"say \"\"hi\"\"\"\n", {{"foo", nullopt, "say \"hi\"", {}}}},
         {"text after a closing quote joins", "term,notes\nfoo,\"a\"b\"c\"\n", {{"foo", nullopt, "abc", {}}}},
@@ -143,9 +151,11 @@ TEST(KeywordCSV, Parses) {
         {"empty terms", "term\n\"\"\n?!\nok\n", {{"ok", nullopt, nullopt, {}}}},
         {"a term that normalises away in two passes", "term\n: \u033a\nok\n", {{"ok", nullopt, nullopt, {}}}},
         {"byte-order mark", "\uFEFFkeyword\nfoo\n", {{"foo", nullopt, nullopt, {}}}},
-        {"a comma with a combining mark is no delimiter", "a,\u0301b\n", {{"a,\u0301b", nullopt, nullopt, {}}}},
-        {"a quote with a combining mark is no quote", "\"\u0301a,b\n", {{"\"\u0301a", nullopt, nullopt, {}}}},
-        {"a comma after a prepended mark is no delimiter", "a\u0600,b\n", {{"a\u0600,b", nullopt, nullopt, {}}}},
+        // Quotes and delimiters stand at their own code points, whatever a mark joins them to.
+        {"a comma before a combining mark", "a,\u0301b\n", {{"a", nullopt, nullopt, {}}}},
+        {"a quote before a combining mark", "\"\u0301a,b\"\n", {{"\u0301a,b", nullopt, nullopt, {}}}},
+        {"a comma after a prepended mark", "a\u0600,b\n", {{"a\u0600", nullopt, nullopt, {}}}},
+        {"a tag separator before a joiner", "term,tags\nfoo,a;\u200db\n", {{"foo", nullopt, nullopt, {"a", "\u200db"}}}},
         {"CR LF ends one row; other breaks are text",
          "a\r\nb\rc\u2028d\n",
          {{"a", nullopt, nullopt, {}}, {"b", nullopt, nullopt, {}}, {"c d", nullopt, nullopt, {}}}},
@@ -161,7 +171,7 @@ TEST(KeywordCSV, Parses) {
 
 // The cap counts user-perceived characters of the normalised term; a huge cell is never read.
 TEST(KeywordCSV, SkipsAndCountsTermsTooLongToBeKeywords) {
-    const std::size_t cap = KeywordCSV::maxTermCharacters;
+    const std::size_t cap = NormalizedTerm::kMaxCharacters;
     expectKeptAndSkipped({
         {"at the cap", repeated("a", cap) + "\n", 1, 0},
         {"one past the cap", repeated("a", cap + 1) + "\n", 0, 1},
@@ -329,27 +339,17 @@ TEST(KeywordCSV, BringsAtMostAThousandNewTags) {
     EXPECT_EQ(firstTen.keywords[9].tags, tagList(50, 1, 450));
 }
 
-// A byte-order mark inside the file (files joined end to end) and control characters show as
-// nothing, so they never make a keyword, note or tag that looks like another.
-TEST(KeywordCSV, DropsInvisibleCharactersInsideTheFile) {
+// Only a byte-order mark at the start is the file's; every other character is the user's text.
+TEST(KeywordCSV, KeepsEveryCharacterPastTheStart) {
     using namespace std::string_literals;
     const auto parsed = KeywordCSV::parse(
-        "keyword,notes,tags\n"
-        "photo,,\n"
+        "\uFEFFkeyword,notes,tags\n"
+        "photo,\"a\0 note\uFEFF\x01\",Core;Ho\x1bt\n"
         "\uFEFFphoto,,\n"
-        "pho\0to,,\n"
-        "ph\x01oto\x7f,,\n"
-        "\"pho\uFEFFto\",,\n"
-        "grid,a\0 note\uFEFF,\uFEFFCore;Ho\x1bt\n"
-        "\uFEFF,,\n"s);
-    EXPECT_EQ(parsed.keywords,
-              (std::vector<CSVKeyword>{{"photo", nullopt, nullopt, {}}, {"grid", nullopt, "a note", {"Core", "Hot"}}}));
-    EXPECT_EQ(parsed.count, 2u);
-    EXPECT_EQ(KeywordCSV::parse("a\x0b\x0c"
-                                "b\n"s)
-                  .keywords,
-              (std::vector<CSVKeyword>{{"a b", nullopt, nullopt, {}}}))
-        << "vertical tab and form feed are white space, not dropped";
+        "pho\x7fto,\uFEFF,\n"s);
+    EXPECT_EQ(parsed.keywords, (std::vector<CSVKeyword>{{"photo", nullopt, "a\0 note\uFEFF\x01"s, {"Core", "Ho\x1bt"}},
+                                                        {"\uFEFFphoto", nullopt, nullopt, {}},
+                                                        {"pho\x7fto", nullopt, "\uFEFF", {}}}));
 }
 
 TEST(KeywordCSV, KeepsTheFirstKeywordsAndCountsTheRest) {

@@ -5,6 +5,7 @@
 #include "models/KeywordFilter.hpp"
 #include "models/KeywordNormalizer.hpp"
 #include "models/NormalizedTerm.hpp"
+#include "models/Text.hpp"
 
 using namespace kestravo;
 
@@ -67,6 +68,28 @@ TEST(KeywordNormalizer, NormalisingTwiceChangesNothing) {
         const auto once = KeywordNormalizer::normalize(text);
         EXPECT_EQ(KeywordNormalizer::normalize(once), once) << ::testing::PrintToString(text);
     }
+}
+
+// A text told surely too long without normalising is too long once normalised; and a long run of
+// characters that stay is told so.
+TEST(KeywordNormalizer, TellsTextSurelyTooLongWithoutNormalising) {
+    const std::vector<std::string> pieces{"a",      "Z",      "\u00e9", "e",      "\u0130", "1",      " ",      "\t",
+                                          "\n",     "\u00a0", "\u2028", "\u0001", "\u0301", "\u0318", "\u200d", "\u0903",
+                                          "\u0600", "\uac00", "\u1100", "\u1161", "\"",     "'",      "\u201c", "\u201d",
+                                          ".",      ",",      "!",      "?",      "\u2026", "\U0001F1E9", "\xff"};
+    std::mt19937 random(7);
+    int told = 0;
+    for (int round = 0; round < 50000; ++round) {
+        std::string text;
+        for (auto length = random() % 14; length > 0; --length) text += pieces[random() % pieces.size()];
+        const std::size_t bound = random() % 8;
+        if (!KeywordNormalizer::surelyLongerThan(text, bound)) continue;
+        ++told;
+        EXPECT_GT(text::graphemeCount(KeywordNormalizer::normalize(text)), bound) << ::testing::PrintToString(text);
+    }
+    EXPECT_GT(told, 1000);
+    EXPECT_TRUE(KeywordNormalizer::surelyLongerThan(std::string(201, 'x'), 200));
+    EXPECT_FALSE(KeywordNormalizer::surelyLongerThan(std::string(200, 'x') + "!!!!" + std::string(100, ' '), 200));
 }
 
 // Most text is normal already and is given back without the costly steps; it must come out as

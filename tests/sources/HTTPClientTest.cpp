@@ -316,7 +316,8 @@ TEST(HTTPClient, TheDeadlineCoversTheWholeRedirectChain) {
     request.url = "https://itunes.apple.com/search";
     request.kind = "itunes.search";
     request.bounds.deadline = 250;
-    EXPECT_EQ(sendFailure(c, request), SourceError::transport("itunes.search: no complete answer within 250 s"));
+    EXPECT_EQ(sendFailure(c, request),
+              SourceError::transport("itunes.search: no complete answer within 250 s").from("itunes.search"));
     const auto sent = c.transport->requests();
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[0].bounds.deadline, 250);

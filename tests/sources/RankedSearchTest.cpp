@@ -81,7 +81,7 @@ TEST(RankedSearchService, AnEmptyWebPageIsAReadWithoutResults) {
 TEST(RankedSearchService, RateLimitingEndsTheReadWithoutFallback) {
     Service s;
     s.h.store.answer("/search", FakeAnswer::status429("30"));
-    EXPECT_EQ(s.failure(), SourceError::rateLimited(30.0));
+    EXPECT_EQ(s.failure(), SourceError::rateLimited(30.0).from("itunes.search"));
     EXPECT_EQ(s.h.store.received().size(), 3u);
     EXPECT_TRUE(s.h.store.received("/us/iphone/search").empty());
 }

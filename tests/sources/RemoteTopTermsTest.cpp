@@ -45,7 +45,8 @@ TEST(RemoteTopTermsClient, ManifestMustHaveEveryKey) {
                         {FakeAnswer::ok(manifest.dump()), FakeAnswer::ok("[]"), FakeAnswer::failure(401, "bad key")});
     EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }).source(), "kestravo.data.manifest");
     EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }).kind(), SourceError::Kind::contractChanged);
-    EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }), SourceError::http(401, "bad key"));
+    EXPECT_EQ(failureOf<SourceError>([&] { feed.client.fetchManifest(); }),
+              SourceError::http(401, "bad key").from("kestravo.data.manifest"));
 }
 
 TEST(RemoteTopTermsClient, FetchesTheFileOfAWeekAndStorefront) {

@@ -161,6 +161,8 @@ TEST_F(SegmentedTest, AnAccessibilityActionChoosesTheSegment) {
         ASSERT_TRUE(segment && segment->actionInterface());
         EXPECT_TRUE(segment->actionInterface()->actionNames().contains(action));
         segment->actionInterface()->doAction(action);
+        // The click comes once the screen reader has its answer.
+        QCoreApplication::processEvents();
     };
     const auto checked = [&] {
         QList<bool> states;
@@ -185,6 +187,7 @@ TEST_F(SegmentedTest, AnAccessibilityActionChoosesTheSegment) {
     control_.setEnabled(false);
     QAccessibleInterface* disabled = QAccessible::queryAccessibleInterface(control_.segments()[0]);
     disabled->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
     EXPECT_EQ(control_.selection().toString(), "Week");
     EXPECT_EQ(checked(), (QList<bool>{false, true, false}));
 }

@@ -7,7 +7,6 @@
 #include <QDBusError>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWidget>
@@ -158,8 +157,7 @@ TEST_F(DesktopAppearanceOnPrivateBus, APortalWithoutReadOneIsReadTheOlderWay) {
 
 TEST_F(DesktopAppearanceOnPrivateBus, TheSystemModeFollowsTheDesktopAndAChosenModeOverridesIt) {
     QTemporaryDir folder;
-    QSettings defaults(folder.filePath("defaults.ini"), QSettings::IniFormat);
-    PalvenorThemeStore store(&defaults);
+    PalvenorThemeStore store(std::make_shared<PalvenorSettingsFile>(folder.filePath("defaults.ini")));
     QWidget window;
     const auto shown = [&window] { return KitEnvironment::of(&window).colorScheme; };
     const auto paletteIsDark = [] { return QApplication::palette().color(QPalette::Window).lightness() < 128; };

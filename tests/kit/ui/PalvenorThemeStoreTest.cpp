@@ -5,6 +5,7 @@
 #include "KitTestSupport.hpp"
 
 #include <QApplication>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -32,18 +33,23 @@ protected:
         return result;
     }
 
+    // The store's view of the same file.
+    std::shared_ptr<PalvenorDefaults> file() const {
+        return std::make_shared<PalvenorSettingsFile>(folder_.filePath("defaults.ini"));
+    }
+
     QTemporaryDir folder_;
 };
 
 TEST_F(ThemeStoreTest, ReadsTheStoredChoiceWithoutWritingIt) {
     auto defaults = settings();
-    PalvenorThemeStore empty(defaults.get());
+    PalvenorThemeStore empty(file());
     EXPECT_EQ(empty.themeID(), "system");
     EXPECT_EQ(empty.mode(), PalvenorAppearanceMode::system);
     EXPECT_FALSE(defaults->contains(PalvenorThemeStore::themeKey));
 
     auto odd = settings("grafite", "Dark");
-    PalvenorThemeStore store(odd.get());
+    PalvenorThemeStore store(file());
     EXPECT_EQ(store.themeID(), "grafite");
     EXPECT_EQ(store.theme().id(), "system");
     EXPECT_EQ(store.mode(), PalvenorAppearanceMode::system);
@@ -61,14 +67,14 @@ TEST_F(ThemeStoreTest, ForcedAppearanceFollowsSingleAppearanceThemesFirst) {
                             Case{"graphite", "system", std::nullopt}, Case{"graphite", "light", ColorScheme::light},
                             Case{"rose-pine", "dark", ColorScheme::dark}, Case{"unknown", "dark", ColorScheme::dark}}) {
         auto defaults = settings(row.theme, row.mode);
-        PalvenorThemeStore store(defaults.get());
+        PalvenorThemeStore store(file());
         EXPECT_EQ(store.forcedAppearance(), row.forced) << row.theme << " " << row.mode;
     }
 }
 
 TEST_F(ThemeStoreTest, ApplyHoldsTheApplicationToTheForcedAppearance) {
     auto defaults = settings("midnight", "light");
-    PalvenorThemeStore store(defaults.get());
+    PalvenorThemeStore store(file());
     store.apply();
     EXPECT_EQ(applicationAppearance(), ColorScheme::dark);
     EXPECT_EQ(store.mode(), PalvenorAppearanceMode::light);
@@ -85,7 +91,7 @@ TEST_F(ThemeStoreTest, ApplyHoldsTheApplicationToTheForcedAppearance) {
 
 TEST_F(ThemeStoreTest, AssigningTheSameValueDoesNothing) {
     auto defaults = settings();
-    PalvenorThemeStore store(defaults.get());
+    PalvenorThemeStore store(file());
     QSignalSpy themeSpy(&store, &PalvenorThemeStore::themeIDChanged);
     QSignalSpy modeSpy(&store, &PalvenorThemeStore::modeChanged);
     store.setThemeID("system");
@@ -98,7 +104,7 @@ TEST_F(ThemeStoreTest, AssigningTheSameValueDoesNothing) {
 
 TEST_F(ThemeStoreTest, NewValuesAreWrittenAsAssignedAndApplied) {
     auto defaults = settings("paper");
-    PalvenorThemeStore store(defaults.get());
+    PalvenorThemeStore store(file());
     QSignalSpy modeSpy(&store, &PalvenorThemeStore::modeChanged);
     store.setMode(PalvenorAppearanceMode::dark);
     EXPECT_EQ(modeSpy.count(), 1);
@@ -110,7 +116,7 @@ TEST_F(ThemeStoreTest, NewValuesAreWrittenAsAssignedAndApplied) {
     EXPECT_EQ(currentTheme().id(), "system");
     EXPECT_EQ(applicationAppearance(), ColorScheme::dark);
 
-    PalvenorThemeStore reread(defaults.get());
+    PalvenorThemeStore reread(file());
     EXPECT_EQ(reread.themeID(), "no-such-theme");
     EXPECT_EQ(reread.mode(), PalvenorAppearanceMode::dark);
 }

@@ -7,7 +7,9 @@
 #include "KitTestSupport.hpp"
 #include "ThemeAppearances.hpp"
 
+#include <QAccessible>
 #include <QLabel>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace palvenor {
 namespace {
@@ -71,11 +75,62 @@ TEST(PalvenorThemedViews, OutsideAnyThemedWindowTheDefaultThemeHolds) {
     EXPECT_EQ(KitEnvironment::of(child).palette(), PalvenorTheme::system().palette(false));
 }
 
-// Selected rows and text: white on the accent, the accent darkened in its own hue where white
-// would not read on it (the default blue, Nord's frost, Rosé Pine's iris). Links and secondary
-// text read on every background a theme draws text on: the window, the sidebar, controls and
-// text areas, whether drawn in the system's secondary grey or in the theme's own.
-TEST(PalvenorThemedViews, SelectionLinksAndSecondaryTextReadUnderEveryTheme) {
+// The theme's own text colours are drawn as the theme gives them wherever they read at 3:1 on the
+// background under them; below that they are lifted, in their own hue, to 4.5:1 (Graphite's dark
+// placeholder, 2.91:1 on its fields, is one).
+TEST(PalvenorThemedViews, ThemeTextStaysAsGivenFromThreeToOneAndIsLiftedBelow) {
+    struct Drawn {
+        const char* name;
+        QPalette::ColorGroup group;
+        QPalette::ColorRole text;
+        Token given;
+        QPalette::ColorRole background;
+    };
+    const Drawn drawn[] = {
+        {"window text", QPalette::Active, QPalette::WindowText, Token::text, QPalette::Window},
+        {"field text", QPalette::Active, QPalette::Text, Token::text, QPalette::Base},
+        {"button text", QPalette::Active, QPalette::ButtonText, Token::text, QPalette::Button},
+        {"tooltip text", QPalette::Active, QPalette::ToolTipText, Token::text, QPalette::ToolTipBase},
+        {"placeholder", QPalette::Active, QPalette::PlaceholderText, Token::textTertiary, QPalette::Base},
+        {"disabled window text", QPalette::Disabled, QPalette::WindowText, Token::textTertiary, QPalette::Window},
+        {"disabled field text", QPalette::Disabled, QPalette::Text, Token::textTertiary, QPalette::Base},
+        {"disabled button text", QPalette::Disabled, QPalette::ButtonText, Token::textTertiary, QPalette::Button},
+    };
+    std::vector<std::string> lifted;
+    for (const KitEnvironment& environment : testing::everyThemeAppearance()) {
+        const QPalette palette = kitPalette(environment);
+        for (const Drawn& text : drawn) {
+            const std::string where = std::string(text.name) + ", " + testing::describe(environment);
+            const QColor given = PalvenorThemeColor{text.given}.resolve(environment);
+            const QColor under = palette.color(text.group, text.background);
+            const QColor shown = palette.color(text.group, text.text);
+            if (contrastRatio(given, under) >= kLegibleContrast) {
+                EXPECT_TRUE(sameColor(shown, given)) << where;
+                continue;
+            }
+            lifted.push_back(where);
+            EXPECT_GE(contrastRatio(shown, under), kReadableContrast) << where;
+            EXPECT_LT(contrastRatio(shown, under), kReadableContrast + 0.15) << where << ": lifted further than needed";
+            EXPECT_NEAR(shown.hslHueF(), given.hslHueF(), 0.01) << where;
+        }
+    }
+    EXPECT_EQ(lifted, (std::vector<std::string>{"placeholder, graphite dark", "disabled field text, graphite dark"}));
+}
+
+// A colour the theme gives at 3:1 or more is the theme's, even under 4.5:1: Rosé Pine's light
+// secondary text reads at 4.31:1 on its sidebar.
+TEST(PalvenorThemedViews, ThemeColoursOverThreeToOneAreTheThemesOwn) {
+    const KitEnvironment rose = environmentWith("rose-pine", false);
+    const QColor secondary = PalvenorThemeColor::textSecondary.resolve(rose);
+    EXPECT_TRUE(sameColor(secondary, 0x6E6A86));
+    EXPECT_NEAR(contrastRatio(secondary, PalvenorThemeColor::sidebar.resolve(rose)), 4.31, 0.01);
+}
+
+// What the kit derives itself reads at 4.5:1 on every background a theme draws text on (the
+// window, the sidebar, controls and text areas): white on the selection (the accent darkened in
+// its own hue where white would not read on it), links, and the secondary greys. The tertiary grey
+// stays above the 3:1 floor.
+TEST(PalvenorThemedViews, DerivedColoursReadAtFourAndAHalfUnderEveryTheme) {
     const PalvenorLinkButton link(QStringLiteral("Help"), QFont());
     for (const KitEnvironment& environment : testing::everyThemeAppearance()) {
         const std::string theme = testing::describe(environment);
@@ -89,14 +144,16 @@ TEST(PalvenorThemedViews, SelectionLinksAndSecondaryTextReadUnderEveryTheme) {
             {"the palette's link", palette.color(QPalette::Link)},
             {"a link button", link.color().resolve(environment)},
             {"secondary label", systemColor(SystemColor::secondaryLabel, environment.dark())},
-            {"the theme's secondary text", PalvenorThemeColor::textSecondary.resolve(environment)},
+            {"secondary", systemColor(SystemColor::secondary, environment.dark())},
         };
+        const QColor tertiary = systemColor(SystemColor::tertiaryLabel, environment.dark());
         for (const Token background : {Token::background, Token::sidebar, Token::surface, Token::elevated}) {
             const QColor under = PalvenorThemeColor{background}.resolve(environment);
+            const std::string where = std::string(" on ") + qPrintable(rawValue(background)) + ", " + theme;
             for (const auto& [name, color] : texts) {
-                EXPECT_GE(contrastRatio(color, under), kReadableContrast)
-                    << name << " on " << qPrintable(rawValue(background)) << ", " << theme;
+                EXPECT_GE(contrastRatio(color, under), kReadableContrast) << name << where;
             }
+            EXPECT_GE(contrastRatio(tertiary, under), kLegibleContrast) << "tertiary label" << where;
         }
     }
 }
@@ -113,7 +170,8 @@ protected:
         settings_ = std::make_unique<QSettings>(folder_.filePath("defaults.ini"), QSettings::IniFormat);
         settings_->setValue(PalvenorThemeStore::themeKey, theme);
         settings_->setValue(PalvenorThemeStore::appearanceKey, mode);
-        return std::make_unique<PalvenorThemeStore>(settings_.get());
+        return std::make_unique<PalvenorThemeStore>(
+            std::make_shared<PalvenorSettingsFile>(folder_.filePath("defaults.ini")));
     }
 
     QTemporaryDir folder_;
@@ -200,6 +258,28 @@ TEST_F(ThemedWindowTest, SettingsPaneChoicesGoThroughTheStore) {
     EXPECT_EQ(graphite->themeID(), "nord");
     EXPECT_EQ(settings_->value(PalvenorThemeStore::themeKey).toString(), "nord");
     EXPECT_FALSE(pane.modePicker()->isEnabled());
+}
+
+// A screen reader's Toggle on a swatch is its click: the theme applies, and only that swatch is
+// checked.
+TEST_F(ThemedWindowTest, AScreenReadersToggleOnASwatchAppliesItsTheme) {
+    auto graphite = store("graphite", "system");
+    PalvenorAppearanceSettings pane(*graphite);
+    pane.resize(600, 400);
+    testing::render(&pane);
+    ThemeSwatch* midnight = nullptr;
+    for (ThemeSwatch* swatch : pane.swatches()) {
+        if (swatch->theme().id() == QLatin1String("midnight")) midnight = swatch;
+    }
+    ASSERT_NE(midnight, nullptr);
+    QAccessible::queryAccessibleInterface(midnight)->actionInterface()->doAction(
+        QAccessibleActionInterface::toggleAction());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(graphite->themeID(), "midnight");
+    int checked = 0;
+    for (const ThemeSwatch* swatch : pane.swatches()) checked += swatch->isChecked() ? 1 : 0;
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(midnight->isChecked());
 }
 
 TEST(ThemeSwatch, ShowsSystemColoursOfThePalettesAppearance) {

@@ -40,7 +40,7 @@ protected:
     AppcastUpdaterTest()
         : transport_(std::make_shared<testing::FakeUpdateTransport>()),
           clock_(std::make_shared<testing::FakeUpdateClock>()),
-          settings_(std::make_shared<QSettings>(folder_.filePath("settings.ini"), QSettings::IniFormat)),
+          settings_(std::make_shared<PalvenorSettingsFile>(folder_.filePath("settings.ini"))),
           archive_(QByteArray(4000, 'u')) {
         transport_->serve(kFeed, appcast({{QStringLiteral("2.0"), kArchive, archive_.size(), key_.sign(archive_)}}));
         transport_->serve(kArchive, archive_);
@@ -66,7 +66,7 @@ protected:
     testing::TestKey key_;
     std::shared_ptr<testing::FakeUpdateTransport> transport_;
     std::shared_ptr<testing::FakeUpdateClock> clock_;
-    std::shared_ptr<QSettings> settings_;
+    std::shared_ptr<PalvenorDefaults> settings_;
     RecordingDelegate delegate_;
     QByteArray archive_;
 };

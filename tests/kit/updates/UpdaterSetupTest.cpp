@@ -82,7 +82,7 @@ TEST(UpdaterSetupTest, ChecksTheFeedAndTheKey) {
 
 TEST(UpdaterSetupTest, TheSettingsMayReplaceTheShippedKey) {
     QTemporaryDir folder;
-    QSettings settings(folder.filePath("settings.ini"), QSettings::IniFormat);
+    PalvenorSettingsFile settings(folder.filePath("settings.ini"));
     const QVariantMap shipped{{UpdaterInfoKeys::publicKey, QStringLiteral("shipped")},
                               {UpdaterInfoKeys::feedURL, QStringLiteral("https://h.example/f")}};
     EXPECT_EQ(UpdaterSetup::withSettings(shipped, settings), shipped);

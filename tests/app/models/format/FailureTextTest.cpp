@@ -17,10 +17,14 @@
 #include "app/library/SidebarViewModel.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "models/KeywordCSV.hpp"
+#include "sources/ITunesSearchAdapter.hpp"
+#include "sources/RemoteTopTermsClient.hpp"
+#include "sources/SearchTermPopularityAPI.hpp"
 #include "sources/SourceError.hpp"
 #include "store/sql/DatabaseError.hpp"
 #include "support/FakeAppleAds.hpp"
 #include "support/QtWarnings.hpp"
+#include "support/StoreHarness.hpp"
 #include "support/WaitUntil.hpp"
 
 namespace kestravo {
@@ -69,11 +73,60 @@ TEST(FailureText, SaysWhatHappenedAndWhatToDo) {
     EXPECT_EQ(warnings.containing(QStringLiteral("http 500: {\"error\":\"boom\"}")).size(), 1);
 }
 
-// The four places where people were shown what a library or a server said. Each screen now says
-// what happened and what to do; the text it was given goes to standard error.
-class FourFailuresTest : public ::testing::Test {
+// An Apple Ads connection whose API answers every request with the same body.
+class AnsweringAppleAds final : public AppleAdsClienting {
+public:
+    explicit AnsweringAppleAds(std::string body) : body_(std::move(body)) {}
+    std::vector<AdAccount> adAccounts() override { return {}; }
+    std::string send(const std::string&, const std::string&, const std::optional<std::string>&) override {
+        return body_;
+    }
+
+private:
+    std::string body_;
+};
+
+// A failure says which service failed, as that service's own requests fail.
+TEST(FailureText, NamesTheServiceThatFailed) {
+    testing::StoreHarness net;
+    net.store.answer("/search", testing::FakeAnswer::ok(R"({"resultCount":0})"));
+    net.store.answer("/feed/v1/manifest.json",
+                     {testing::FakeAnswer::ok("[]"), testing::FakeAnswer::failure(503, "busy")});
+    const ITunesSearchAdapter appStore(net.client, net.endpoints());
+    const RemoteTopTermsClient dataService(net.store.baseUrl() + "/feed/", net.client, [] { return std::nullopt; });
+    const SearchTermPopularityAPI appleAds(std::make_shared<AnsweringAppleAds>(R"({"data":{}})"));
+    const auto failureOf = [](const std::function<void()>& request) {
+        try {
+            request();
+        } catch (...) {
+            return plainFailure(std::current_exception());
+        }
+        return std::string("no failure");
+    };
+    const std::string notUnderstood = " answered in a form Kestravo doesn\u2019t understand. Try again later, and "
+                                      "update Kestravo if it keeps happening.";
+    const std::pair<std::string, std::string> cases[] = {
+        {failureOf([&] { appStore.search("photo", "us", 10); }), "The App Store" + notUnderstood},
+        {failureOf([&] { appleAds.fetchPage("us", net.clock->now(), std::nullopt); }), "Apple Ads" + notUnderstood},
+        {failureOf([&] { dataService.fetchManifest(); }), "The Kestravo data service" + notUnderstood},
+        {failureOf([&] { dataService.fetchManifest(); }),
+         "The Kestravo data service could not answer (error 503). Try again later."},
+        {plain(SourceError::transport("Could not resolve host", true).from("kestravo.data.topTerms")),
+         "Kestravo couldn\u2019t reach the Kestravo data service. Check your internet connection and try again."},
+        {plain(SourceError::rateLimited(30.0).from("kestravo.data.manifest")),
+         "The Kestravo data service is limiting requests. Wait a few minutes and try again."},
+        {plain(AppleAdsError::contractChanged("acls response shape")), "Apple Ads" + notUnderstood},
+        {plain(AppleAdsError::transport("transport error: offline")),
+         "Kestravo couldn\u2019t reach Apple Ads. Check your internet connection and try again."},
+    };
+    for (const auto& [shown, expected] : cases) EXPECT_EQ(shown, expected);
+}
+
+// The places where people were shown what a library or a server said, or the wrong service. Each
+// screen now says what happened and what to do; the text it was given goes to standard error.
+class ScreenFailuresTest : public ::testing::Test {
 protected:
-    FourFailuresTest() { world.addApp(1001, "Lumo", true); }
+    ScreenFailuresTest() { world.addApp(1001, "Lumo", true); }
 
     // An import of keywords with long notes into a database that may not grow.
     std::string importOnAFullDisk() {
@@ -97,8 +150,8 @@ protected:
         return AppEnvironment::makeContainer(file).storageWarning().value_or("");
     }
 
-    // A sync whose every storefront gets the server's error in JSON.
-    std::string syncWhileAppleAdsFails() {
+    // A sync whose every storefront gets the same answer to its report.
+    std::string syncWhileAppleAdsAnswers(const testing::FakeAnswer& answer) {
         BackgroundJobs jobs;
         auto& net = world.harness.net;
         const auto secrets = std::make_shared<testing::InMemorySecretStore>();
@@ -111,10 +164,7 @@ protected:
         model.setKeyId("key-1");
         testing::FakeAppleAds ads(net.store, {"SEARCHADS.client", "SEARCHADS.team", "key-1", model.publicKeyPEM()},
                                   {{"12345", "Lumo", {"Admin"}}});
-        ads.onReport([](const testing::ReceivedRequest&) {
-            return testing::FakeAnswer::failure(
-                500, R"({"data":null,"error":{"errors":[{"messageCode":"INTERNAL_ERROR","message":"x"}]}})");
-        });
+        ads.onReport([answer](const testing::ReceivedRequest&) { return answer; });
         model.testConnection();
         EXPECT_TRUE(waitUntil([&] { return !model.isBusy(); }, std::chrono::seconds(60)));
         model.save();
@@ -148,7 +198,7 @@ protected:
     std::unique_ptr<AppEnvironment> env = world.harness.make();
 };
 
-TEST_F(FourFailuresTest, EachScreenSaysWhatHappenedAndKeepsTheDetailOnStandardError) {
+TEST_F(ScreenFailuresTest, EachScreenSaysWhatHappenedAndKeepsTheDetailOnStandardError) {
     struct Case {
         const char* name;
         std::function<std::string()> shown;
@@ -162,8 +212,17 @@ TEST_F(FourFailuresTest, EachScreenSaysWhatHappenedAndKeepsTheDetailOnStandardEr
         {"a newer library", [this] { return openANewerLibrary(); }, QStringLiteral("unknown migration \"v99\""),
          "Kestravo could not open its database, so nothing you change will be saved. The database was made by a "
          "newer version of Kestravo. Install that version to open it."},
-        {"a failed Apple Ads sync", [this] { return syncWhileAppleAdsFails(); }, QStringLiteral("INTERNAL_ERROR"),
-         "Could not sync: Apple Ads could not answer (error 500). Try again later."},
+        {"a failed Apple Ads sync",
+         [this] {
+             return syncWhileAppleAdsAnswers(testing::FakeAnswer::failure(
+                 500, R"({"data":null,"error":{"errors":[{"messageCode":"INTERNAL_ERROR","message":"x"}]}})"));
+         },
+         QStringLiteral("INTERNAL_ERROR"), "Could not sync: Apple Ads could not answer (error 500). Try again later."},
+        {"an Apple Ads report of another form",
+         [this] { return syncWhileAppleAdsAnswers(testing::FakeAnswer::ok(R"({"data":{"reportingDataResponse":{}}})")); },
+         QStringLiteral("contract changed for appleads.stp"),
+         "Could not sync: Apple Ads answered in a form Kestravo doesn\u2019t understand. Try again later, and update "
+         "Kestravo if it keeps happening."},
         {"adding an app offline", [this] { return addAnAppOffline(); }, QStringLiteral("transport error: "),
          "Could not add app: Kestravo couldn\u2019t reach the App Store. Check your internet connection and try "
          "again."},

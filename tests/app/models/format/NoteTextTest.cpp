@@ -31,5 +31,18 @@ TEST(NoteText, ACellShowsTheFirstLineUpToAHundredCharacters) {
     for (const auto& [notes, shown] : cases) EXPECT_EQ(noteLine(notes), shown) << notes;
 }
 
+TEST(NoteText, ATooltipShowsTheWholeNoteUpToAThousandCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"Spring push\nthen the summer sale", "Spring push\nthen the summer sale"},
+        {"one\r\ntwo\u2028three\n", "one\r\ntwo\u2028three\n"},
+        {repeated("a", 1000), repeated("a", 1000)},
+        {repeated("a", 1001), repeated("a", 1000) + "\u2026"},
+        {repeated("line\n", 300), repeated("line\n", 200) + "\u2026"},
+        {repeated(kFamily, 5000), repeated(kFamily, 1000) + "\u2026"},
+    };
+    for (const auto& [notes, shown] : cases) EXPECT_EQ(noteWhole(notes), shown) << notes;
+}
+
 }
 }

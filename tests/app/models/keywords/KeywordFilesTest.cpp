@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "app/AppStoreWorld.hpp"
+#include "app/HangingFile.hpp"
 #include "app/keywords/ImportPreviewModel.hpp"
 #include "app/keywords/KeywordExport.hpp"
 #include "app/keywords/KeywordFileReader.hpp"
@@ -26,6 +27,8 @@ namespace kestravo {
 namespace {
 
 using testing::AppStoreWorld;
+using testing::drainEvents;
+using testing::HangingFile;
 using testing::waitUntil;
 
 constexpr std::int64_t kOwn = 1001;
@@ -94,6 +97,26 @@ TEST(KeywordFileReader, RefusesAFifoAtOnce) {
         ::close(::open(fifo.c_str(), O_RDWR | O_NONBLOCK));
     }
     EXPECT_EQ(message, KeywordCSV::ImportError::unreadable().message());
+}
+
+// A read from a share that has gone silent cannot be interrupted: the reader goes at once all the
+// same, and what the read brings back when it ends goes nowhere.
+TEST(KeywordFileReader, GoesAtOnceWhileAReadHangsAndDropsWhatItBringsBack) {
+    HangingFile share;
+    std::vector<std::string> delivered;
+    {
+        KeywordFileReader reader(nullptr, share.read());
+        reader.start(
+            "/share/keywords.csv", {}, [&](KeywordFile file) { delivered.push_back(file.fileName); },
+            [&](std::string message) { delivered.push_back(message); });
+        ASSERT_TRUE(share.waitUntilEntered());
+    }
+    EXPECT_FALSE(share.hasReturned());
+    share.answer("alpha\n");
+    // The read's thread has ended once its copy of the function has gone.
+    ASSERT_TRUE(waitUntil([&] { return share.copies() == 0; }));
+    drainEvents();
+    EXPECT_TRUE(delivered.empty());
 }
 
 TEST(KeywordFileReader, ReadsLatinOneAndEmptyFiles) {
@@ -185,6 +208,26 @@ TEST_F(KeywordExportTest, AMarketThatCannotBeReadFailsTheExport) {
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->starts_with("Could not export keywords: "));
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A write to a share that has gone silent: the export goes at once all the same, and says nothing
+// when the write ends.
+TEST_F(KeywordExportTest, GoesAtOnceWhileAWriteHangs) {
+    HangingFile share;
+    bool ended = false;
+    {
+        KeywordExport exporting(world.container(), nullptr, share.write());
+        QObject::connect(&exporting, &KeywordExport::prepared, [&] { exporting.write("/share/out.csv"); });
+        QObject::connect(&exporting, &KeywordExport::written, [&] { ended = true; });
+        QObject::connect(&exporting, &KeywordExport::failed, [&] { ended = true; });
+        exporting.prepare(false, app, "us", {});
+        ASSERT_TRUE(share.waitUntilEntered());
+    }
+    EXPECT_FALSE(share.hasReturned());
+    share.answer();
+    ASSERT_TRUE(waitUntil([&] { return share.copies() == 0; }));
+    drainEvents();
+    EXPECT_FALSE(ended);
 }
 
 // A library made through the window's models, with the longest notes and tags a keyword can bring

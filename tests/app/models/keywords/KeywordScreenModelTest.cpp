@@ -113,6 +113,19 @@ TEST_F(KeywordScreenModelTest, TagsAreOfferedByWhatTheRowsCarry) {
     screen.beginNewTag(screen.table().rowsFor({ids[0]}));
     EXPECT_TRUE(screen.showingNewTag());
     EXPECT_EQ(screen.newTagMessage(), "Add a tag to 1 keyword.");
+
+    // A name that a keyword file would split in two is refused, saying why.
+    EXPECT_FALSE(screen.newTagProblem());
+    for (const char* name : {"a;b", "a|b", ";"}) {
+        screen.setNewTagName(name);
+        EXPECT_EQ(screen.newTagProblem(), QStringLiteral(u"A tag name can\u2019t contain \u201C;\u201D or \u201C|\u201D: "
+                                                         u"keyword files use them to separate tags."))
+            << name;
+        screen.applyTag(screen.table().rowsFor({ids[0]}), name);
+    }
+    screen.applyTag(screen.table().rowsFor({ids[0]}), "a,b");
+    ASSERT_TRUE(waitUntil([&] { return !screen.keywords().allTags().empty(); }));
+    EXPECT_EQ(screen.keywords().allTags(), std::vector<std::string>{"a,b"});
 }
 
 TEST_F(KeywordScreenModelTest, DeletingUntracksTheRowsAndTheTableLosesThem) {

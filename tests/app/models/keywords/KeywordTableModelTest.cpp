@@ -105,12 +105,23 @@ TEST(KeywordCellTextsTest, LastUpdateAndNotesTexts) {
     EXPECT_EQ(relativeDateText(now, now), "0 sec. ago");
     EXPECT_EQ(notesHelp(std::nullopt), "Edit notes in the details panel");
     EXPECT_EQ(notesHelp(std::string()), "");
-    // A cell, its tooltip and what it reads aloud hold the first line only.
+    // A cell and what it reads first hold the first line; its tooltip, read after it, the whole note.
     auto row = keywordRow(1, "photo editor", 42, 30, 12);
-    row.notes = "Push in spring\nthen again in summer";
-    EXPECT_EQ(notesHelp(row.notes), "Push in spring");
-    EXPECT_EQ(cellText(row, KeywordColumn::notes, now), QStringLiteral("Push in spring"));
-    EXPECT_EQ(cellAccessibleText(row, KeywordColumn::notes, now, false), QStringLiteral("Push in spring"));
+    row.notes = "Spring push\nthen the summer sale";
+    EXPECT_EQ(notesHelp(row.notes), "Spring push\nthen the summer sale");
+    EXPECT_EQ(cellText(row, KeywordColumn::notes, now), QStringLiteral("Spring push"));
+    EXPECT_EQ(cellAccessibleText(row, KeywordColumn::notes, now, false), QStringLiteral("Spring push"));
+    EXPECT_EQ(cellAccessibleDescription(row, KeywordColumn::notes, now),
+              QStringLiteral("Spring push\nthen the summer sale"));
+    // A huge note is cut short; a note that the cell shows whole says nothing more.
+    row.notes = std::string(5000, 'n');
+    EXPECT_EQ(notesHelp(row.notes), std::string(1000, 'n') + "\u2026");
+    row.notes = "Spring push";
+    EXPECT_EQ(cellAccessibleDescription(row, KeywordColumn::notes, now), QString());
+    row.notes.reset();
+    EXPECT_EQ(cellAccessibleDescription(row, KeywordColumn::notes, now),
+              QStringLiteral("Edit notes in the details panel"));
+    EXPECT_EQ(cellAccessibleDescription(row, KeywordColumn::keyword, now), QString());
 }
 
 // A screen reader hears the marks the delegate draws beside a cell's text.

@@ -227,6 +227,17 @@ TEST_F(KeywordsViewModelTest, TextWithoutTermsStillRunsOnePassAndReportsNothing)
     EXPECT_TRUE(container.tracking().trackedKeywords(kApp, "us").empty());
 }
 
+TEST_F(KeywordsViewModelTest, TypedTermsTooLongToBeKeywordsAreLeftOutAndSaid) {
+    const std::string tooLong(NormalizedTerm::kMaxCharacters + 1, 'x');
+    bool done = false;
+    model.addKeywords("photo," + tooLong, kApp, "us", [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_EQ(model.errorMessage(), "Could not add keywords: 1 keyword is longer than 200 characters.");
+    ASSERT_EQ(container.tracking().trackedKeywords(kApp, "us").size(), 1u);
+    EXPECT_EQ(container.tracking().trackedKeywords(kApp, "us")[0].term, "photo");
+    EXPECT_EQ(KeywordsViewModel::tooLongSentence(3), "3 keywords are longer than 200 characters.");
+}
+
 TEST_F(KeywordsViewModelTest, AFailureToTrackIsReportedAndRunsNoPass) {
     // No stored app 7: tracking for it breaks the database's rules.
     bool done = false;

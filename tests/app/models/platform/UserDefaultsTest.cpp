@@ -4,6 +4,10 @@
 
 #include <QTemporaryDir>
 
+#include <thread>
+
+#include "support/QtWarnings.hpp"
+
 namespace kestravo {
 namespace {
 
@@ -15,10 +19,10 @@ protected:
 };
 
 TEST_F(UserDefaultsTest, TypedReadsOfStoredTexts) {
-    current.set(QStringLiteral("flag"), true);
-    current.set(QStringLiteral("threshold"), 10);
-    current.set(QStringLiteral("negative"), QStringLiteral("-3"));
-    current.set(QStringLiteral("word"), QStringLiteral("ten"));
+    current.writeAtStartUp({{QStringLiteral("flag"), true},
+                   {QStringLiteral("threshold"), 10},
+                   {QStringLiteral("negative"), QStringLiteral("-3")},
+                   {QStringLiteral("word"), QStringLiteral("ten")}});
     const UserDefaults reread(current.file());
     EXPECT_TRUE(reread.boolValue(QStringLiteral("flag")));
     EXPECT_FALSE(reread.boolValue(QStringLiteral("absent")));
@@ -29,15 +33,15 @@ TEST_F(UserDefaultsTest, TypedReadsOfStoredTexts) {
     EXPECT_EQ(reread.integer(QStringLiteral("absent")), 0);
     EXPECT_EQ(reread.string(QStringLiteral("word")), QStringLiteral("ten"));
     EXPECT_EQ(reread.string(QStringLiteral("absent")), std::nullopt);
-    reread.remove(QStringLiteral("word"));
+    reread.writeAtStartUp({{QStringLiteral("word"), std::nullopt}});
     EXPECT_FALSE(current.contains(QStringLiteral("word")));
 }
 
 TEST_F(UserDefaultsTest, TheEarlierSettingsAreCopiedOnceWithoutOverwritingCurrentOnes) {
-    earlier.set(QStringLiteral("a"), 1);
-    earlier.set(QStringLiteral("b"), 2);
-    earlier.set(QStringLiteral("Kestravo.selectedCountry"), QStringLiteral("gb"));
-    current.set(QStringLiteral("b"), 9);
+    earlier.writeAtStartUp({{QStringLiteral("a"), 1},
+                   {QStringLiteral("b"), 2},
+                   {QStringLiteral("Kestravo.selectedCountry"), QStringLiteral("gb")}});
+    current.writeAtStartUp({{QStringLiteral("b"), 9}});
 
     migrateLegacyDefaults(current, earlier);
     EXPECT_EQ(current.integer(QStringLiteral("a")), 1);
@@ -46,8 +50,8 @@ TEST_F(UserDefaultsTest, TheEarlierSettingsAreCopiedOnceWithoutOverwritingCurren
     EXPECT_TRUE(current.boolValue(kMigratedLegacyDefaultsKey));
 
     // A later start copies nothing, even what the earlier settings gained meanwhile.
-    earlier.set(QStringLiteral("c"), 3);
-    current.remove(QStringLiteral("a"));
+    earlier.writeAtStartUp({{QStringLiteral("c"), 3}});
+    current.writeAtStartUp({{QStringLiteral("a"), std::nullopt}});
     migrateLegacyDefaults(current, earlier);
     EXPECT_FALSE(current.contains(QStringLiteral("a")));
     EXPECT_FALSE(current.contains(QStringLiteral("c")));
@@ -58,10 +62,27 @@ TEST_F(UserDefaultsTest, WithoutEarlierSettingsOrUnderTheEarlierIdentityOnlyTheF
     EXPECT_EQ(current.keys(), QStringList{kMigratedLegacyDefaultsKey});
     EXPECT_FALSE(earlier.exists());
 
-    earlier.set(QStringLiteral("a"), 1);
+    earlier.writeAtStartUp({{QStringLiteral("a"), 1}});
     migrateLegacyDefaults(earlier, earlier);
     EXPECT_TRUE(earlier.boolValue(kMigratedLegacyDefaultsKey));
     EXPECT_EQ(earlier.integer(QStringLiteral("a")), 1);
+}
+
+// A write on the GUI thread would hold the window until the disk has the file: it is reported, which
+// fails any test that makes one. Off it, and at start-up, nothing is said.
+TEST_F(UserDefaultsTest, AWriteOnTheGuiThreadIsReported) {
+    const QString reported = QStringLiteral("written on the GUI thread");
+    {
+        const testing::QtWarnings warnings;
+        current.write({{QStringLiteral("a"), 1}, {QStringLiteral("b"), std::nullopt}});
+        EXPECT_EQ(warnings.containing(reported),
+                  QStringList{current.file() + QStringLiteral(" written on the GUI thread (a, b)")});
+    }
+    const testing::QtWarnings warnings;
+    std::thread([this] { current.write({{QStringLiteral("c"), 3}}); }).join();
+    current.writeAtStartUp({{QStringLiteral("d"), 4}});
+    EXPECT_TRUE(warnings.containing(reported).isEmpty());
+    EXPECT_EQ(current.keys(), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
 }
 
 TEST(UserDefaults, TheStandardFilesFollowTheConfigurationFolder) {

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(AppEnvironmentLibraryTest, TheSelectedPlatformIsTheSelectedAppsOnceTheLibraryListsIt) {
-    harness.defaults.set(AppEnvironment::kSelectedAppKey, QStringLiteral("2"));
+    harness.defaults.writeAtStartUp({{AppEnvironment::kSelectedAppKey, QStringLiteral("2")}});
     const auto env = harness.make();
     EXPECT_EQ(env->selectedPlatform(), StorePlatform::iphone);
     QSignalSpy platformChanged(env.get(), &AppEnvironment::selectedPlatformChanged);

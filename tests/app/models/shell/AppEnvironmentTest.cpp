@@ -83,7 +83,7 @@ TEST_F(AppEnvironmentTest, StartUpReadsTheKeywordRowsFirstAndTheRestWhenTheyAreN
     outdated.day = DayKey::from(now);
     outdated.formulaVersion = "an older formula";
     ScoreRepository(harness.database).upsert(outdated);
-    harness.defaults.set(AppEnvironment::kSelectedAppKey, QStringLiteral("1"));
+    harness.defaults.writeAtStartUp({{AppEnvironment::kSelectedAppKey, QStringLiteral("1")}});
 
     const auto env = harness.make();
     const auto jobsBefore = env->jobs().unfinished();
@@ -132,8 +132,8 @@ TEST(AppEnvironmentStoredAppTest, ReadsOnlyASignedDecimalInRange) {
 }
 
 TEST_F(AppEnvironmentTest, RestoresTheSelectionAndReducesAMarketKeyToItsCountry) {
-    harness.defaults.set(AppEnvironment::kSelectedAppKey, QStringLiteral("-3"));
-    harness.defaults.set(AppEnvironment::kSelectedCountryKey, QStringLiteral("GB~ipad"));
+    harness.defaults.writeAtStartUp({{AppEnvironment::kSelectedAppKey, QStringLiteral("-3")},
+                            {AppEnvironment::kSelectedCountryKey, QStringLiteral("GB~ipad")}});
     const auto env = harness.make();
     EXPECT_EQ(env->selectedAppID(), AppID{-3});
     EXPECT_EQ(env->selectedCountry(), "gb");
@@ -149,7 +149,7 @@ TEST_F(AppEnvironmentTest, SelectingStoresBothKeysEveryTimeButNotifiesOnlyOnACha
     EXPECT_TRUE(testing::waitUntil([&] { return stored(AppEnvironment::kSelectedAppKey) == QStringLiteral("7"); }));
     EXPECT_EQ(stored(AppEnvironment::kSelectedCountryKey), QStringLiteral("us"));
 
-    harness.defaults.remove(AppEnvironment::kSelectedCountryKey);
+    harness.defaults.writeAtStartUp({{AppEnvironment::kSelectedCountryKey, std::nullopt}});
     env->setSelectedAppID(AppID{7}); // the same app again: written, not announced
     EXPECT_TRUE(testing::waitUntil([&] { return stored(AppEnvironment::kSelectedCountryKey) == QStringLiteral("us"); }));
     EXPECT_EQ(appChanged.count(), 1);
@@ -242,7 +242,7 @@ TEST_F(AppEnvironmentTest, TheStartedLoopReportsItsFirstPassAndStopsBeforeTheDat
 }
 
 TEST_F(AppEnvironmentTest, AStopBeforeTheRowsAreShownKeepsTheLoopFromStartingWhenTheyAre) {
-    harness.defaults.set(AppEnvironment::kSelectedAppKey, QStringLiteral("1"));
+    harness.defaults.writeAtStartUp({{AppEnvironment::kSelectedAppKey, QStringLiteral("1")}});
     auto env = harness.make();
     env->startBackgroundWork();
     env->stopBackgroundWork();

@@ -30,7 +30,7 @@ TEST(AppEnvironmentOnBus, APassEndsWithTheDaysNotificationAndWakingRunsAnother) 
     const auto keyword = TrackingRepository(harness.database).track(AppID{1}, {"photo"}, "us", clock->now()).at(0);
     RankRepository(harness.database)
         .upsert({{AppID{1}, keyword, "us", "2025-03-08", 40}, {AppID{1}, keyword, "us", "2025-03-09", 12}});
-    harness.defaults.set(MovementAlerts::kEnabledKey, true);
+    harness.defaults.writeAtStartUp({{MovementAlerts::kEnabledKey, true}});
 
     AppEnvironmentSetup setup = harness.setup();
     setup.systemBus = QDBusConnection::sessionBus(); // where the stand-in logind speaks

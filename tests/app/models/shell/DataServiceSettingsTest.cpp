@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 
+#include <future>
+
 #include "support/InMemorySecretStore.hpp"
 
 namespace kestravo {
@@ -21,6 +23,11 @@ class DataServiceSettingsTest : public ::testing::Test {
 protected:
     DataServiceSettings settings(std::optional<std::string> shipped = std::nullopt) const {
         return DataServiceSettings(defaults, secrets, std::move(shipped));
+    }
+
+    // As the program loads the key: off the GUI thread, since it may move a leftover key.
+    static std::optional<std::string> loadKey(const DataServiceSettings& settings) {
+        return std::async(std::launch::async, [&settings] { return settings.loadKey(); }).get();
     }
 
     QTemporaryDir folder;
@@ -52,12 +59,12 @@ TEST(DataServiceAddressTest, HttpsAnywhereHttpOnlyOnThisComputer) {
 TEST_F(DataServiceSettingsTest, TheTypedAddressElseTheShippedOne) {
     EXPECT_EQ(settings().address(), std::nullopt);
     EXPECT_EQ(settings("https://shipped.example.com").address(), "https://shipped.example.com");
-    defaults.set(DataServiceSettings::kAddressKey, QStringLiteral("   "));
+    defaults.writeAtStartUp({{DataServiceSettings::kAddressKey, QStringLiteral("   ")}});
     EXPECT_EQ(settings("https://shipped.example.com").address(), "https://shipped.example.com");
-    defaults.set(DataServiceSettings::kAddressKey, QStringLiteral("\thttps://mine.example.com/path "));
+    defaults.writeAtStartUp({{DataServiceSettings::kAddressKey, QStringLiteral("\thttps://mine.example.com/path ")}});
     EXPECT_EQ(settings("https://shipped.example.com").address(), "https://mine.example.com/path");
     // A refused address is no address, even with a valid shipped one.
-    defaults.set(DataServiceSettings::kAddressKey, QStringLiteral("http://mine.example.com"));
+    defaults.writeAtStartUp({{DataServiceSettings::kAddressKey, QStringLiteral("http://mine.example.com")}});
     EXPECT_EQ(settings("https://shipped.example.com").address(), std::nullopt);
 }
 
@@ -79,21 +86,21 @@ TEST_F(DataServiceSettingsTest, KeysAreStoredTrimmedAndAnEmptyKeyDeletesTheItem)
 }
 
 TEST_F(DataServiceSettingsTest, AKeyLeftInTheSettingsMovesToTheSecretStoreOnce) {
-    defaults.set(DataServiceSettings::kLegacyKeyKey, QStringLiteral(" old-key "));
-    EXPECT_EQ(settings().loadKey(), "old-key");
+    defaults.writeAtStartUp({{DataServiceSettings::kLegacyKeyKey, QStringLiteral(" old-key ")}});
+    EXPECT_EQ(loadKey(settings()), "old-key");
     EXPECT_FALSE(defaults.contains(DataServiceSettings::kLegacyKeyKey));
     EXPECT_EQ(secrets->get(DataServiceSettings::kKeyAccount), "old-key");
 
     // A blank leftover is removed without touching the store.
-    defaults.set(DataServiceSettings::kLegacyKeyKey, QStringLiteral("  "));
-    EXPECT_EQ(settings().loadKey(), "old-key");
+    defaults.writeAtStartUp({{DataServiceSettings::kLegacyKeyKey, QStringLiteral("  ")}});
+    EXPECT_EQ(loadKey(settings()), "old-key");
     EXPECT_FALSE(defaults.contains(DataServiceSettings::kLegacyKeyKey));
 }
 
 TEST_F(DataServiceSettingsTest, AFailedStoreKeepsTheLeftoverKeyForTheNextTry) {
-    defaults.set(DataServiceSettings::kLegacyKeyKey, QStringLiteral("old-key"));
+    defaults.writeAtStartUp({{DataServiceSettings::kLegacyKeyKey, QStringLiteral("old-key")}});
     const DataServiceSettings failing(defaults, std::make_shared<FailingSecretStore>());
-    EXPECT_EQ(failing.loadKey(), std::nullopt);
+    EXPECT_EQ(loadKey(failing), std::nullopt);
     EXPECT_FALSE(failing.saveKey("new"));
     EXPECT_TRUE(defaults.contains(DataServiceSettings::kLegacyKeyKey));
 }

@@ -17,12 +17,13 @@ class GeneralSettingsModelTest : public ::testing::Test {
 protected:
     std::unique_ptr<GeneralSettingsModel> make(bool notificationsAvailable) {
         return std::make_unique<GeneralSettingsModel>(
-            defaults, DataServiceSettings(defaults, secrets),
+            defaults, DataServiceSettings(defaults.file(), secrets),
             [notificationsAvailable] { return notificationsAvailable; }, jobs);
     }
 
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("Kestravo.conf"))};
+    // Before the jobs, so that it goes once they have ended.
+    DefaultsWriter defaults{UserDefaults(folder.filePath(QStringLiteral("Kestravo.conf"))), jobs};
     std::shared_ptr<testing::InMemorySecretStore> secrets = std::make_shared<testing::InMemorySecretStore>();
     BackgroundJobs jobs;
 };

@@ -26,7 +26,7 @@ protected:
             c.execute("INSERT INTO app (id, name, createdAt, isOwn) VALUES (1, 'Snap', '2025-01-01 00:00:00.000', 1)");
         });
         clock->set(*DayKey::date("2025-03-10"));
-        defaults.set(MovementAlerts::kEnabledKey, true);
+        defaults.write({{MovementAlerts::kEnabledKey, true}});
     }
 
     void moved(const std::string& term, std::optional<std::int64_t> from, std::optional<std::int64_t> to) const {
@@ -43,7 +43,8 @@ protected:
     }
 
     QTemporaryDir folder;
-    UserDefaults defaults{folder.filePath(QStringLiteral("Kestravo.conf"))};
+    // Before the jobs, so that it goes once they have ended.
+    DefaultsWriter defaults{UserDefaults(folder.filePath(QStringLiteral("Kestravo.conf"))), jobs};
     AppDatabase db = AppDatabase::inMemory();
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     // Never the desktop's own service: outside the private bus a post reaches nobody.
@@ -54,7 +55,7 @@ protected:
 };
 
 TEST_F(MovementAlertsTest, NothingIsCheckedWhileTheAlertsAreOff) {
-    defaults.set(MovementAlerts::kEnabledKey, false);
+    defaults.write({{MovementAlerts::kEnabledKey, false}});
     moved("photo", 20, 2);
     check();
     EXPECT_FALSE(defaults.contains(MovementAlerts::kLastDayKey));
@@ -73,7 +74,7 @@ TEST_F(MovementAlertsTest, ThePostedNotificationAndOnePerDay) {
     if (!testing::hasPrivateSessionBus()) GTEST_SKIP() << "runs on a private session bus (ctest)";
     testing::NotificationServiceStandIn service;
     ASSERT_TRUE(service.start());
-    defaults.set(MovementAlerts::kThresholdKey, 0); // read as 5
+    defaults.write({{MovementAlerts::kThresholdKey, 0}}); // read as 5
     moved("one", 40, 12);
     moved("two", 3, 30);
     moved("three", 30, 10);

@@ -1,3 +1,4 @@
+#include "app/views/ChildByName.hpp"
 #include "app/appleads/AppleAdsSettingsView.hpp"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ class AppleAdsSettingsViewTest : public ::testing::Test {
 protected:
     AppleAdsSettingsViewTest() { view.show(); }
 
-    template <typename T> T* find(const char* name) const {
-        auto* found = view.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    template <typename T> T* find(const char* name) const { return testing::child<T>(view, name); }
     bool enabled(const char* name) const { return find<QAbstractButton>(name)->isEnabled(); }
     void type(const char* name, const QString& text) { QTest::keyClicks(find<QLineEdit>(name), text); }
 

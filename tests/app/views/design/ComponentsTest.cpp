@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <atomic>
 #include <fstream>
@@ -111,6 +112,19 @@ TEST(Components, HelpTextsAreShownAsWritten) {
     setHelp(&widget, QStringLiteral("Tom & <i>Jerry</i>"));
     EXPECT_EQ(widget.accessibleName(), QStringLiteral("Tom & <i>Jerry</i>"));
     EXPECT_EQ(widget.toolTip(), QStringLiteral("<qt>Tom &amp; &lt;i&gt;Jerry&lt;/i&gt;</qt>"));
+    // As the tooltip's rich text reads: every character and line break as written.
+    const std::pair<QString, QString> shownAs[] = {
+        {QStringLiteral("Spring <b>push</b>\nthen the summer sale"),
+         QStringLiteral("Spring <b>push</b>\nthen the summer sale")},
+        {QStringLiteral("one\r\ntwo\rthree\u2028four\u2029five & six"),
+         QStringLiteral("one\ntwo\nthree\nfour\nfive & six")},
+    };
+    for (const auto& [text, read] : shownAs) {
+        QTextDocument shown;
+        shown.setHtml(plainToolTip(text));
+        EXPECT_EQ(shown.toPlainText(), read);
+    }
+    EXPECT_EQ(plainToolTip(QString()), QString());
 }
 
 TEST(Components, AMetricBarIsHiddenFromAssistiveTechnology) {

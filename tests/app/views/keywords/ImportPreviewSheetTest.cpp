@@ -136,7 +136,7 @@ TEST_F(ImportPreviewSheetTest, NamesTheFirstStoresOfTheFileAndCountsTheRest) {
 }
 
 TEST_F(ImportPreviewSheetTest, SaysHowManyLinesWereTooLongToBeKeywords) {
-    const std::string tooLong(KeywordCSV::maxTermCharacters + 1, 'x');
+    const std::string tooLong(NormalizedTerm::kMaxCharacters + 1, 'x');
     for (const int lines : {0, 1, 12}) {
         SCOPED_TRACE(lines);
         std::string text = "photo editor\n";

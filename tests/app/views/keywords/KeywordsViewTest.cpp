@@ -1,17 +1,23 @@
+#include "app/views/ChildByName.hpp"
 #include "app/keywords/KeywordsView.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/design/InlineBanner.hpp"
@@ -31,7 +37,7 @@ namespace {
 using testing::waitUntil;
 
 template <typename T> T* find(QWidget* root, const char* name) {
-    return root->findChild<T*>(QString::fromLatin1(name));
+    return testing::child<T>(*root, name);
 }
 
 // The keyword screen of app 100001, which ranks fifth for every term in the fake store.
@@ -235,7 +241,13 @@ TEST_F(KeywordsViewTest, TheRowMenusItemsActOnTheClickedRows) {
     ASSERT_TRUE(choose(row, QStringLiteral(u"New Tag\u2026"), QStringLiteral("Add Tag")));
     auto* prompt = find<QInputDialog>(&view, "newTagPrompt");
     ASSERT_TRUE(prompt && prompt->isVisible());
+    auto* add = prompt->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QTest::keyClicks(prompt->findChild<QLineEdit*>(), QStringLiteral("a;b"));
+    EXPECT_FALSE(add->isEnabled()) << "a name a keyword file would split in two";
+    EXPECT_TRUE(prompt->labelText().contains(QStringLiteral("keyword files use them to separate tags")));
     prompt->setTextValue(QStringLiteral("Core"));
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_EQ(prompt->labelText(), QStringLiteral("Add a tag to 1 keyword."));
     prompt->accept();
     ASSERT_TRUE(waitUntil([&] { return tagsOf(row) == core && view.screen().keywords().allTags() == core; }));
     ASSERT_TRUE(choose(other, QStringLiteral("Core"), QStringLiteral("Add Tag")));
@@ -269,6 +281,25 @@ bool drawnInInkAlone(const QImage& image, const QRect& area, const QColor& backg
         }
     }
     return true;
+}
+
+// The notes cell shows the note's first line; hovering it shows the whole note, line breaks and all.
+TEST_F(KeywordsViewTest, TheNotesTooltipShowsTheWholeNote) {
+    const std::int64_t keywordId = table().rowAt(0).keywordId;
+    harness.container().tracking().setNotes(kApp, keywordId, "us", "Spring <i>push</i>\nthen the summer sale");
+    ASSERT_TRUE(waitUntil([&] { return table().rowAt(table().rowOf(keywordId)).notes.has_value(); }));
+    testing::drainEvents();
+    const QModelIndex cell = table().index(table().rowOf(keywordId), int(KeywordColumn::notes));
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("Spring <i>push</i>"));
+
+    QWidget* viewport = view.table()->viewport();
+    const QPoint at = view.table()->visualRect(cell).center();
+    QHelpEvent hover(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &hover);
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText(), QStringLiteral("Spring <i>push</i>\nthen the summer sale"));
+    QToolTip::hideText();
 }
 
 // The texts of a selected row are drawn in the selection's text colour, in both appearances: the

@@ -1,3 +1,4 @@
+#include "app/views/ChildByName.hpp"
 #include "app/library/AddAppSheet.hpp"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
         sheet.show();
     }
 
-    template <typename T> T* find(const char* name) const { return sheet.findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* find(const char* name) const { return testing::child<T>(sheet, name); }
     QLineEdit* reference() const { return find<QLineEdit>("addAppReference"); }
     QAbstractButton* add() const { return find<QAbstractButton>("addAppConfirm"); }
     QString storefront() const { return find<QComboBox>("addAppStorefront")->currentData().toString(); }
@@ -71,6 +72,7 @@ TEST_F(AddAppSheetTest, AddingSelectsTheNewAppInTheSheetsStorefrontAndCloses) {
     QAccessible::queryAccessibleInterface(find<palvenor::HazelSegmented>("addAppType")->segments()[1])
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::toggleAction());
+    testing::drainEvents();
     QTest::keyClick(&sheet, Qt::Key_Return);
     EXPECT_TRUE(find<QWidget>("addAppBusy")->isVisible());
     EXPECT_FALSE(add()->isEnabled());

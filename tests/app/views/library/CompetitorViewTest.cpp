@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -15,6 +16,7 @@
 #include "app/library/CompetitorTableModel.hpp"
 #include "app/library/CompetitorViewModel.hpp"
 #include "app/views/ChildByName.hpp"
+#include "kit/ui/KitLabel.hpp"
 #include "kit/ui/PalvenorComponents.hpp"
 #include "support/QStringPrinter.hpp"
 #include "support/WaitUntil.hpp"
@@ -130,6 +132,45 @@ TEST(CompetitorChangesView, ShowsTheFirstFiveChanges) {
     const auto lines = changes.findChildren<QWidget*>(QStringLiteral("competitorChange"));
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0]->accessibleName(), QStringLiteral(u"Subtitle changed from \u2014 to New 0"));
+}
+
+// A change reads as one phrase from the left, 6 apart: the field, the old value, the arrow, the
+// new value; a value too long for the line is cut, never wrapped.
+TEST(CompetitorChangesView, LaysEachChangeOutAsOnePhraseAndCutsALongValue) {
+    CompetitorChangesView changes;
+    const std::string longTitle(400, 'x');
+    changes.setChanges({{AppID{1}, "us", "2024-03-02", MetadataChange::Field::title, std::nullopt, "Snap Collage"},
+                        {AppID{1}, "us", "2024-03-02", MetadataChange::Field::subtitle, "Old", longTitle}});
+    changes.resize(1280, changes.sizeHint().height());
+    changes.show();
+    testing::drainEvents();
+    const auto lines = changes.findChildren<QWidget*>(QStringLiteral("competitorChange"));
+    ASSERT_EQ(lines.size(), 2);
+
+    QLayout* row = lines[0]->layout();
+    ASSERT_GE(row->count(), 4);
+    for (int item = 1; item < 4; ++item) {
+        const QRect before = row->itemAt(item - 1)->widget()->geometry();
+        const QRect after = row->itemAt(item)->widget()->geometry();
+        EXPECT_EQ(after.left() - before.right() - 1, 6) << "gap before item " << item;
+    }
+    auto* oldValue = qobject_cast<palvenor::KitLabel*>(row->itemAt(1)->widget());
+    auto* newValue = qobject_cast<palvenor::KitLabel*>(row->itemAt(3)->widget());
+    ASSERT_TRUE(oldValue && newValue);
+    EXPECT_EQ(oldValue->shownText(), QStringLiteral(u"\u2014"));
+    EXPECT_EQ(newValue->shownText(), QStringLiteral("Snap Collage"));
+    // Each value is as wide as its text, so the arrow follows the old value's last letter.
+    for (const auto* value : {oldValue, newValue}) EXPECT_EQ(value->width(), value->sizeHint().width());
+
+    // The short old value keeps its text; the long new one is cut to the room left.
+    auto* kept = qobject_cast<palvenor::KitLabel*>(lines[1]->layout()->itemAt(1)->widget());
+    auto* cut = qobject_cast<palvenor::KitLabel*>(lines[1]->layout()->itemAt(3)->widget());
+    ASSERT_TRUE(kept && cut);
+    EXPECT_EQ(kept->shownText(), QStringLiteral("Old"));
+    EXPECT_LE(lines[1]->mapTo(&changes, cut->geometry().bottomRight()).x(), changes.width());
+    EXPECT_EQ(cut->height(), newValue->height()) << "one line";
+    EXPECT_TRUE(cut->shownText().endsWith(QChar(0x2026)));
+    EXPECT_EQ(cut->text().toStdString(), longTitle);
 }
 
 }

@@ -1,3 +1,4 @@
+#include "app/views/ChildByName.hpp"
 #include "app/library/SidebarView.hpp"
 
 #include <gtest/gtest.h>
@@ -189,11 +190,11 @@ TEST_F(SidebarAccessibilityTest, APressOrToggleOfAnAppsRowSelectsThatApp) {
     EXPECT_EQ(env->selectedAppID(), AppID{3001});
     EXPECT_TRUE(table->isRowSelected(row(QStringLiteral("Filed"))->tableCellInterface()->rowIndex()));
 
-    // Headers choose nothing and leave the selection alone.
+    // Headers choose nothing: a press, as a click on them, leaves the selection alone.
     for (const char* title : {"My Apps", "Competitors", "Work"}) {
-        EXPECT_TRUE(actions(QString::fromLatin1(title)).filter(QRegularExpression(QStringLiteral("^(Press|Toggle)$")))
-                        .isEmpty())
-            << title;
+        EXPECT_FALSE(actions(QString::fromLatin1(title)).contains(QAccessibleActionInterface::toggleAction())) << title;
+        act(QString::fromLatin1(title), QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(env->selectedAppID(), AppID{3001}) << title;
         EXPECT_FALSE(table->selectRow(row(QString::fromLatin1(title))->tableCellInterface()->rowIndex())) << title;
     }
     EXPECT_EQ(env->selectedAppID(), AppID{3001});
@@ -355,7 +356,7 @@ TEST_F(SidebarViewTest, RenameFromATemporaryAppsMenuRenamesIt) {
     ASSERT_TRUE(prompt->isVisible());
     EXPECT_EQ(prompt->field()->text(), QString::fromStdString(temporary.name));
     prompt->field()->setText(QStringLiteral("Idea board"));
-    prompt->findChild<QAbstractButton*>(QStringLiteral("renameConfirm"))->click();
+    testing::child<QAbstractButton>(*prompt, QStringLiteral("renameConfirm"))->click();
     ASSERT_TRUE(waitUntil([&] { return env->sidebar().app(temporary.id)->name == "Idea board"; }));
 }
 
@@ -431,7 +432,7 @@ TEST_F(SidebarViewTest, TheRenamePromptRenamesAFolderOrCancels) {
     EXPECT_EQ(prompt->field()->text(), QStringLiteral("Work"));
     EXPECT_EQ(prompt->field()->accessibleName(), QStringLiteral("Name"));
     prompt->field()->setText(QStringLiteral("  Games "));
-    prompt->findChild<QAbstractButton*>(QStringLiteral("renameConfirm"))->click();
+    testing::child<QAbstractButton>(*prompt, QStringLiteral("renameConfirm"))->click();
     EXPECT_FALSE(prompt->isVisible());
     EXPECT_EQ(view.renamingFolder(), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return header(QStringLiteral("Games")).isValid(); }));

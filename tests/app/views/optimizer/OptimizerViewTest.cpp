@@ -1,3 +1,4 @@
+#include "app/views/ChildByName.hpp"
 #include "app/optimizer/OptimizerView.hpp"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,7 @@ protected:
         view.show();
     }
 
-    template <typename T> T* find(const char* name) const {
-        auto* found = view.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    template <typename T> T* find(const char* name) const { return testing::child<T>(view, name); }
     bool showsEmptyState() const { return find<QWidget>("optimizerEmptyState")->isVisible(); }
 
     EngineContainer container{kestravo::testing::loopbackTransport(), AppDatabase::inMemory(), std::make_shared<SystemNow>(),

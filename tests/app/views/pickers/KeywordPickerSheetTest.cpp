@@ -1,3 +1,4 @@
+#include "app/views/ChildByName.hpp"
 #include "app/pickers/KeywordPickerSheet.hpp"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
     }
 
-    template <typename T> T* find(const char* name) { return sheet.findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* find(const char* name) { return testing::child<T>(sheet, name); }
     QTableView* table() { return find<QTableView>("keywordPickerTable"); }
     std::vector<std::string> shown() {
         std::vector<std::string> terms;
@@ -161,7 +162,10 @@ TEST_F(KeywordPickerSheetTest, TheTickCellsToggleTheirTicksThroughTheAccessibili
 
     QAccessibleInterface* term = cells->cellAt(0, KeywordPickerTableModel::keyword);
     EXPECT_EQ(term->text(QAccessible::Name), QStringLiteral("editor"));
-    EXPECT_TRUE(term->actionInterface() == nullptr || term->actionInterface()->actionNames().isEmpty());
+    // A click reaches the term, and ticks nothing: neither does its press.
+    EXPECT_EQ(term->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    term->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model.selection(), std::set<std::string>{"photo editor"});
 }
 
 // The threshold's pop-up items choose their threshold on a press or toggle, as a click does.

@@ -1,3 +1,4 @@
+#include "app/views/ChildByName.hpp"
 #include "app/pickers/StorePickerSheet.hpp"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
     StorePickerSheet sheet{model};
     QSignalSpy chosen{&model, &StorePickerModel::chosen};
 
-    template <typename T> T* find(const char* name) { return sheet.findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* find(const char* name) { return testing::child<T>(sheet, name); }
 };
 
 TEST_F(StorePickerSheetTest, TypingAndReturnChooseTheFirstMatch) {

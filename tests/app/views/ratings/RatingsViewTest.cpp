@@ -1,3 +1,4 @@
+#include "app/views/ChildByName.hpp"
 #include "app/ratings/RatingsView.hpp"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,7 @@ protected:
         view.resize(1100, 720);
     }
 
-    template <typename T> T* find(const char* name) const {
-        auto* found = view.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
+    template <typename T> T* find(const char* name) const { return testing::child<T>(view, name); }
     QTableView* storefronts() const { return find<QTableView>("ratingsStorefronts"); }
 
     testing::StoreHarness h;

@@ -1,3 +1,4 @@
+#include "app/views/ChildByName.hpp"
 #include "app/research/ExplorerView.hpp"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !model.isSearching(); }));
         testing::drainEvents();
     }
-    template <typename T> T* find(const char* name) const { return view.findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* find(const char* name) const { return testing::child<T>(view, name); }
     QTableView* table() const { return find<QTableView>("explorerTable"); }
     QString page() const { return view.findChild<QStackedWidget*>()->currentWidget()->objectName(); }
     QStringList keywordCells() const {

@@ -12,6 +12,7 @@
 #include <QDateTimeAxis>
 #include <QValueAxis>
 
+#include "app/views/ChildByName.hpp"
 #include "app/design/Chip.hpp"
 #include "app/design/HistoryChart.hpp"
 #include "app/research/ApplePopularityHistoryModel.hpp"
@@ -230,7 +231,7 @@ TEST_F(ApplePopularityHistoryViewTest, AMacMarketWithoutWeeksSaysWhyAndOffersNoF
     view.show();
     show("us~mac");
     EXPECT_FALSE(view.fetchButton()->isVisible());
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("appleHistoryMessage"))->text(),
+    EXPECT_EQ(testing::child<QLabel>(view, QStringLiteral("appleHistoryMessage"))->text(),
               QStringLiteral("Apple's data covers iPhone and iPad searches only."));
 }
 
@@ -239,7 +240,7 @@ TEST_F(ApplePopularityHistoryViewTest, TwoWeeksDrawTheChartAndTheChange) {
     view.show();
     show("us~mac");
     ASSERT_TRUE(waitUntil([&] { return view.chart()->isVisible(); }));
-    EXPECT_EQ(view.findChild<QLabel*>(QStringLiteral("appleHistoryChange"))->text(),
+    EXPECT_EQ(testing::child<QLabel>(view, QStringLiteral("appleHistoryChange"))->text(),
               QStringLiteral("Down 5 since 2025-10-12"));
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(view.chart());
     EXPECT_EQ(chart->text(QAccessible::Name), QStringLiteral("Apple weekly popularity history"));

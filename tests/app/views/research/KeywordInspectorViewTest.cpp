@@ -1,17 +1,24 @@
+#include "app/views/ChildByName.hpp"
 #include "app/research/KeywordInspectorView.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QPlainTextEdit>
 #include <QScatterSeries>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "app/context/MinuteTick.hpp"
 #include "app/design/Card.hpp"
 #include "app/design/SelectableText.hpp"
 #include "app/design/StatTile.hpp"
@@ -55,7 +62,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return model.term() && !model.isLoading(); }));
         testing::drainEvents();
     }
-    template <typename T> T* find(const QString& name) const { return view.findChild<T*>(name); }
+    template <typename T> T* find(const QString& name) const { return testing::child<T>(view, name); }
     QString tileValue(const char* title) const {
         return find<StatTile>(QStringLiteral("inspectorTile") + QLatin1String(title))->valueView()->text();
     }
@@ -63,7 +70,8 @@ protected:
     std::int64_t keyword = 0;
     KeywordInspectorViewModel model{container, jobs};
     ApplePopularityHistoryModel apple{CorpusService(db, nullptr, {}, std::nullopt, harness.clock), jobs};
-    KeywordInspectorView view{model, apple, nullptr};
+    MinuteTick clock;
+    KeywordInspectorView view{model, apple, nullptr, clock};
 };
 
 TEST_F(KeywordInspectorViewTest, WithoutAKeywordShowsThePlaceholder) {
@@ -96,13 +104,13 @@ TEST_F(KeywordInspectorViewTest, ShowsTheLoadedKeywordWithItsTilesAndCards) {
 // shows it from the start, as the one that loaded it does.
 TEST_F(KeywordInspectorViewTest, AViewMadeOverALoadedModelShowsItsKeyword) {
     showSelected();
-    KeywordInspectorView late{model, apple, nullptr};
+    KeywordInspectorView late{model, apple, nullptr, clock};
     testing::drainEvents();
     ASSERT_EQ(late.findChild<QStackedWidget*>()->currentWidget()->objectName(), QStringLiteral("inspectorContent"));
-    EXPECT_EQ(late.findChild<SelectableText*>(QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
+    EXPECT_EQ(testing::child<SelectableText>(late, QStringLiteral("inspectorTerm"))->text(), QStringLiteral("photo editor"));
     for (const char* title : {"Opportunity", "Popularity", "Difficulty"}) {
         const QString name = QStringLiteral("inspectorTile") + QLatin1String(title);
-        EXPECT_EQ(late.findChild<StatTile*>(name)->valueView()->text(), tileValue(title)) << title;
+        EXPECT_EQ(testing::child<StatTile>(late, name)->valueView()->text(), tileValue(title)) << title;
     }
     EXPECT_EQ(late.findChildren<QWidget*>(QStringLiteral("competitorRow")).size(), 3);
 }
@@ -183,6 +191,80 @@ TEST(NotesFieldTest, TheFieldFitsTheLinesOfEveryWidth) {
     }
 }
 
+// An editor's lines as its document wraps them at its present width.
+std::vector<QString> wrappedLines(const QPlainTextEdit& editor) {
+    std::vector<QString> lines;
+    for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next()) {
+        editor.document()->documentLayout()->blockBoundingRect(block);
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines.push_back(block.text().mid(line.textStart(), line.textLength()));
+        }
+    }
+    return lines;
+}
+
+// The note's lines as an editor with the field's font and width wraps all of it.
+std::vector<QString> wholeLines(const NotesField& field, const std::string& note) {
+    QPlainTextEdit whole;
+    whole.setFont(field.font());
+    whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    whole.setPlainText(QString::fromStdString(note));
+    whole.resize(field.size());
+    whole.show();
+    testing::drainEvents();
+    EXPECT_EQ(whole.viewport()->width(), field.viewport()->width());
+    return wrappedLines(whole);
+}
+
+// A note longer than the field has room for shows whole lines only, as many as the field is high:
+// the note's own first three lines as they wrap at the field's width, the last ending in "…" in
+// place of as much of its last word as "…" needs. At every width the field takes, narrower and
+// wider again.
+TEST(NotesFieldTest, ALongNoteShowsWholeLinesEndingInAnEllipsis) {
+    const std::string notes[] = {
+        "Push this keyword in the spring campaign, then again before the summer sale. Rank moved up after the "
+        "subtitle change; keep watching the competitors' titles and ask for a brighter icon before June.",
+        "Spring push\nthen the summer sale, with the new screenshots and the shorter subtitle that the team agreed "
+        "on in the April review. If the rank holds for two weeks, move the budget to the long-tail phrases and "
+        "try the keyword in the title of the iPad app as well; otherwise go back to the old subtitle and compare "
+        "the downloads week by week before the autumn update ships.",
+        "one\ntwo\nthree\nfour",
+    };
+    for (const std::string& note : notes) {
+        SCOPED_TRACE(note);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* field = new NotesField(&window);
+        column->addWidget(field);
+        // Somewhere else to have the focus: the field shows the whole note while it has it.
+        auto* other = new QLineEdit(&window);
+        column->addWidget(other);
+        column->addStretch();
+        other->setFocus();
+        field->showNotes(std::nullopt, note);
+        window.show();
+        for (const int width : {354, 294, 200, 354}) {
+            SCOPED_TRACE(width);
+            window.resize(width, 300);
+            testing::drainEvents();
+            ASSERT_EQ(field->width(), width);
+            const auto lines = wrappedLines(*field);
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_EQ(shownLines(*field), 3);
+            const auto whole = wholeLines(*field, note);
+            ASSERT_GT(whole.size(), 3u);
+            EXPECT_EQ(lines[0], whole[0]);
+            EXPECT_EQ(lines[1], whole[1]);
+            ASSERT_TRUE(lines[2].endsWith(QChar(0x2026))) << lines[2].toStdString();
+            const QString kept = lines[2].chopped(1);
+            EXPECT_TRUE(whole[2].startsWith(kept)) << kept.toStdString() << " | " << whole[2].toStdString();
+            EXPECT_GE(kept.size(), whole[2].trimmed().lastIndexOf(u' ')) << kept.toStdString();
+        }
+    }
+}
+
 // A long note is laid out whole only while it is edited: until then the field shows its
 // beginning; edited, it keeps every character of it.
 TEST_F(KeywordInspectorViewTest, ALongNoteShowsItsBeginningUntilItIsEdited) {
@@ -244,6 +326,25 @@ TEST_F(KeywordInspectorViewTest, ReturnInTheNotesSavesThemTrimmed) {
     ASSERT_TRUE(
         waitUntil([&] { return container.tracking().trackedKeywords(AppID{1}, "us").front().notes.has_value(); }));
     EXPECT_EQ(container.tracking().trackedKeywords(AppID{1}, "us").front().notes, "launch week");
+}
+
+// A save coming back trimmed leaves the text being typed as it is, the caret where it was.
+TEST_F(KeywordInspectorViewTest, TypingGoesOnWhereItStoppedAfterReturnSaves) {
+    showSelected();
+    auto* notes = find<NotesField>(QStringLiteral("inspectorNotes"));
+    const auto stored = [&] { return container.tracking().trackedKeywords(AppID{1}, "us").front().notes; };
+    view.activateWindow();
+    notes->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return notes->hasFocus(); }));
+    QTest::keyClicks(notes, QStringLiteral("abc "));
+    QTest::keyClick(notes, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return stored() == "abc"; }));
+    // The keyword table's live row brings the trimmed notes back.
+    view.setSelectedRow(container.tracking().trackedRows(AppID{1}, "us").front());
+    QTest::keyClicks(notes, QStringLiteral("d"));
+    QTest::keyClick(notes, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return stored() != "abc"; }));
+    EXPECT_EQ(stored(), "abc d");
 }
 
 TEST_F(KeywordInspectorViewTest, NotesAreNotSavedWithoutASelectedApp) {

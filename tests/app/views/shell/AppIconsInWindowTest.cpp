@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/views/ChildByName.hpp"
 #include "app/AppStoreWorld.hpp"
 #include "app/design/AppIconView.hpp"
 #include "app/keywords/KeywordSort.hpp"
@@ -44,9 +45,7 @@ protected:
         env->startBackgroundWork(); // the first pass reads the keyword and stores its top apps
     }
 
-    template <typename T = QWidget> T* find(const char* name) const {
-        return window.findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T = QWidget> T* find(const char* name) const { return testing::child<T>(window, name); }
     bool requested(std::int64_t id) { return !world.store().received(world.artworkPath(id)).empty(); }
 
     const QColor kOwnColour{250, 0, 250};
@@ -71,10 +70,10 @@ TEST_F(AppIconsInWindowTest, SidebarAndTopAppsDrawTheFetchedArtwork) {
 
 TEST_F(AppIconsInWindowTest, SearchResultsShowTheirIcons) {
     env->setShowingAppSearch(true);
-    QDialog* sheet = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (sheet = find<QDialog>("appSearchSheet")) && sheet->isVisible(); }));
-    QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("appSearchQuery")), QStringLiteral("photo"));
-    QTest::keyClick(sheet->findChild<QLineEdit*>(QStringLiteral("appSearchQuery")), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return testing::showing(window, QStringLiteral("appSearchSheet")); }));
+    auto* sheet = find<QDialog>("appSearchSheet");
+    QTest::keyClicks(testing::child<QLineEdit>(*sheet, QStringLiteral("appSearchQuery")), QStringLiteral("photo"));
+    QTest::keyClick(testing::child<QLineEdit>(*sheet, QStringLiteral("appSearchQuery")), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return sheet->findChildren<AppIconView*>().size() == 2; }));
     EXPECT_TRUE(waitUntil([&] {
         const auto icons = sheet->findChildren<AppIconView*>();

@@ -17,6 +17,7 @@
 
 #include <condition_variable>
 
+#include "app/views/ChildByName.hpp"
 #include "app/AppStoreWorld.hpp"
 #include "app/keywords/KeywordSort.hpp"
 #include "app/library/CompetitorTableModel.hpp"
@@ -81,9 +82,7 @@ protected:
         setup.sleeper = std::make_shared<VirtualTimeSleeper>(world.harness.net.clock);
         return std::make_unique<AppEnvironment>(world.container(), setup);
     }
-    template <typename T = QWidget> T* find(const char* name) const {
-        return window.findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T = QWidget> T* find(const char* name) const { return testing::child<T>(window, name); }
     QTableView* table() const { return find<QTableView>("keywordTable"); }
     QString cell(int row, KeywordColumn column) const {
         return table()->model()->index(row, int(column)).data().toString();
@@ -169,7 +168,7 @@ TEST_F(FirstHourInWindowTest, SuggestionTicksStayWithTheirApp) {
     QTest::mouseClick(picker->viewport(), Qt::LeftButton, {}, picker->visualRect(tick).center());
     ASSERT_EQ(tick.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
     find<QAbstractButton>("keywordPickerDone")->click();
-    ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("keywordSuggestionsSheet"); }));
+    ASSERT_TRUE(waitUntil([&] { return !testing::optionalChild<QDialog>(window, QStringLiteral("keywordSuggestionsSheet")); }));
 
     // Another app's list starts without the first app's ticks, and adding takes nothing of them.
     selectAppWithRows(kPix);

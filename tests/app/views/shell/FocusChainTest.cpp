@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/AppEnvironmentHarness.hpp"
+#include "app/views/ChildByName.hpp"
 #include "app/design/SelectableText.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "support/WaitUntil.hpp"
@@ -40,9 +41,8 @@ protected:
         testing::drainEvents();
     }
 
-    template <typename T = QWidget> T* find(const char* name) const {
-        return window.findChild<T*>(QString::fromLatin1(name));
-    }
+    // A control the test goes on to use: a test that meets none fails naming it.
+    template <typename T = QWidget> T* find(const char* name) const { return testing::child<T>(window, name); }
 
     // Where the focus stops, pressing the key until the focus comes back to where it started.
     std::vector<QWidget*> walk(Qt::KeyboardModifiers modifiers) {
@@ -77,6 +77,7 @@ TEST_F(FocusChainTest, TabReachesTheInspectorFromTheSidebarAndShiftTabComesBack)
     ASSERT_NE(table, nullptr);
     ASSERT_TRUE(waitUntil([&] { return table->model()->rowCount() == 1; }));
     table->selectRow(0);
+    ASSERT_TRUE(env->selectedKeywordId());
     ASSERT_TRUE(waitUntil([&] { return find<SelectableText>("inspectorTerm")->text() == QStringLiteral("grid art"); }));
 
     QWidget* sidebar = find("sidebarList");

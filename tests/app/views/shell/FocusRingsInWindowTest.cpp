@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/views/ChildByName.hpp"
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/shell/KestravoApplication.hpp"
 #include "app/shell/MainWindow.hpp"
@@ -78,11 +79,11 @@ protected:
 
 TEST_P(FocusRingsInWindowTest, KeyboardFocusShowsTheKitsRing) {
     const FocusStop& stop = GetParam();
-    window.findChild<palvenor::HazelSegmented*>(QStringLiteral("sectionPicker"))->segments().at(stop.section)->click();
+    testing::child<palvenor::HazelSegmented>(window, QStringLiteral("sectionPicker"))->segments().at(stop.section)->click();
     if (auto* keywords = window.findChild<QTableView*>(QStringLiteral("keywordTable")); keywords && keywords->isVisible()) {
         ASSERT_TRUE(waitUntil([&] { return keywords->model()->rowCount() == 1; }));
         keywords->selectRow(0);
-        window.findChild<QLineEdit*>(QStringLiteral("keywordSearch"))->setText(QString::fromLatin1(stop.search));
+        testing::child<QLineEdit>(window, QStringLiteral("keywordSearch"))->setText(QString::fromLatin1(stop.search));
     }
     QWidget* control = nullptr;
     ASSERT_TRUE(waitUntil([&] {

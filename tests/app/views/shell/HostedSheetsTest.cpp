@@ -1,14 +1,18 @@
 // The library and keyword sheets reached through the real main window: each hook opens its
 // screen, and the file panels and alerts are answered by the test instead of a person.
 
+#include "app/views/ChildByName.hpp"
 #include "app/shell/HostedSheetsView.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +22,7 @@
 #include <sstream>
 
 #include "app/AppEnvironmentHarness.hpp"
+#include "app/HangingFile.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordTableView.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
@@ -35,6 +40,8 @@
 namespace kestravo {
 namespace {
 
+using testing::drainEvents;
+using testing::HangingFile;
 using testing::waitUntil;
 
 constexpr AppID kApp{100001};
@@ -67,18 +74,22 @@ protected:
         env->sidebar().load([&loaded] { loaded = true; });
         EXPECT_TRUE(waitUntil([&] { return loaded; }));
         env->setSelectedAppID(kApp);
-        window.show();
+        window->show();
         EXPECT_TRUE(waitUntil([&] { return env->keywords().rows().size() == 2; }));
     }
-    ~HostedSheetsTest() override { HostedSheets::prompts() = saved; }
+    ~HostedSheetsTest() override {
+        HostedSheets::prompts() = saved;
+        HostedSheets::importReading() = savedReading;
+    }
 
-    template <typename T = QWidget> T* find(const char* name) const {
-        return window.findChild<T*>(QString::fromLatin1(name));
+    template <typename T = QWidget> T* find(const char* name) const { return testing::child<T>(*window, name); }
+    bool present(const char* name) const {
+        return testing::optionalChild<QWidget>(*window, QString::fromLatin1(name)) != nullptr;
     }
     bool showing(const char* name) const {
-        return waitUntil([&] { return find(name) && find(name)->isVisible(); });
+        return waitUntil([&] { return testing::showing(*window, QString::fromLatin1(name)); });
     }
-    KeywordsView* keywordsView() const { return qobject_cast<KeywordsView*>(window.content()); }
+    KeywordsView* keywordsView() const { return qobject_cast<KeywordsView*>(window->content()); }
     void chooseMoreItem(const QString& text) const {
         QMenu* more = keywordsView()->moreMenu();
         Q_EMIT more->aboutToShow();
@@ -92,7 +103,8 @@ protected:
         FAIL() << "no item " << text.toStdString();
     }
     void chooseRowItem(const QString& text) const {
-        auto* table = window.findChild<KeywordTableView*>();
+        auto* table = window->findChild<KeywordTableView*>();
+        ASSERT_NE(table, nullptr);
         std::set<std::int64_t> ids;
         for (const auto& row : env->keywords().rows()) ids.insert(row.keywordId);
         std::unique_ptr<QMenu> menu(table->makeRowMenu(ids, nullptr));
@@ -115,14 +127,32 @@ protected:
         return std::filesystem::path(harness.folder.filePath(QString::fromLatin1(name)).toStdString());
     }
 
+    // Imports a file that does not answer until the test answers it, with the reading sheet
+    // opening after `sheetDelay`.
+    void importHanging(const HangingFile& share, std::chrono::milliseconds sheetDelay) {
+        HostedSheets::importReading() = {share.read(), sheetDelay};
+        importFile = inFolder("keywords on a share.csv");
+        chooseMoreItem(QStringLiteral(u"Import Keywords\u2026"));
+    }
+    // Quits as the menu's Quit does, then ends the environment as the program does; true when
+    // nothing waited for the read.
+    bool quitsWithoutWaitingFor(const HangingFile& share) {
+        QApplication::closeAllWindows();
+        env->stopBackgroundWork();
+        window.reset();
+        env.reset();
+        return !share.hasReturned();
+    }
+
     HostedSheets::ModalPrompts saved = HostedSheets::prompts();
+    HostedSheets::ImportReading savedReading = HostedSheets::importReading();
     std::optional<std::filesystem::path> importFile;
     std::optional<std::filesystem::path> exportFile;
     QString proposedName;
     std::vector<QString> alerts;
     testing::AppEnvironmentHarness harness;
     std::unique_ptr<AppEnvironment> env = harness.make();
-    MainWindow window{*env, [] {}};
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(*env, [] {});
 };
 
 TEST_F(HostedSheetsTest, ImportKeywordsReadsTheChosenFileIntoThePreviewWhichImports) {
@@ -144,7 +174,7 @@ TEST_F(HostedSheetsTest, AFileThatCannotBeReadEndsInTheAlertAndCancellingDoesNot
     chooseMoreItem(QStringLiteral(u"Import Keywords\u2026"));
     ASSERT_TRUE(waitUntil([&] { return !alerts.empty(); }));
     EXPECT_TRUE(alerts[0].startsWith(QStringLiteral(u"Can\u2019t Import Keywords: "))) << alerts[0].toStdString();
-    EXPECT_FALSE(find("importPreviewSheet"));
+    EXPECT_FALSE(present("importPreviewSheet"));
 }
 
 // A FIFO chosen as the file is refused with the unreadable message at once, and the window then
@@ -159,7 +189,73 @@ TEST_F(HostedSheetsTest, AFifoIsRefusedAtOnceAndHoldsNothingUp) {
     ASSERT_TRUE(alerted);
     EXPECT_EQ(alerts[0], QStringLiteral(u"Can\u2019t Import Keywords: ") +
                              QString::fromStdString(KeywordCSV::ImportError::unreadable().message()));
-    EXPECT_FALSE(find("importPreviewSheet"));
+    EXPECT_FALSE(present("importPreviewSheet"));
+}
+
+// A read that takes a while shows a sheet that says which file is being read, with the keyboard
+// on its Cancel; the sheet goes when the read ends, and the preview follows.
+TEST_F(HostedSheetsTest, ASlowReadShowsTheReadingSheetUntilItEnds) {
+    HangingFile share;
+    importHanging(share, std::chrono::milliseconds(0));
+    ASSERT_TRUE(showing("keywordFileReadingSheet"));
+    const QString reading = QStringLiteral(u"Reading \u201Ckeywords on a share.csv\u201D\u2026");
+    EXPECT_EQ(find<QLabel>("keywordFileReadingText")->text(), reading);
+    const auto accessibleName = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(accessibleName(find("keywordFileReadingSheet")), reading);
+    auto* cancel = find<QAbstractButton>("keywordFileReadingCancel");
+    EXPECT_EQ(accessibleName(cancel), QStringLiteral("Cancel"));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == cancel; }));
+
+    share.answer("Keyword,Store\ncharlie,us\n");
+    ASSERT_TRUE(showing("importPreviewSheet"));
+    EXPECT_TRUE(waitUntil([&] { return !present("keywordFileReadingSheet"); }));
+    EXPECT_TRUE(alerts.empty());
+}
+
+// Cancel and Escape close the sheet at once, and what the read brings back later shows nothing.
+TEST_F(HostedSheetsTest, CancellingTheReadingSheetDropsTheRead) {
+    for (const bool escape : {false, true}) {
+        HangingFile share;
+        importHanging(share, std::chrono::milliseconds(0));
+        ASSERT_TRUE(showing("keywordFileReadingSheet"));
+        if (escape) {
+            QTest::keyClick(find("keywordFileReadingSheet"), Qt::Key_Escape);
+        } else {
+            find<QAbstractButton>("keywordFileReadingCancel")->click();
+        }
+        EXPECT_FALSE(find("keywordFileReadingSheet")->isVisible()) << "escape " << escape;
+        // Pressed outside an event loop, as here, what was let go waits for this.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(present("keywordFileReadingSheet")) << "escape " << escape;
+        EXPECT_FALSE(share.hasReturned());
+
+        share.answer("Keyword,Store\ncharlie,us\n");
+        // The read's thread has ended once the one copy of the function left is the import's own.
+        ASSERT_TRUE(waitUntil([&] { return share.copies() == 1; }));
+        drainEvents();
+        EXPECT_FALSE(present("importPreviewSheet")) << "escape " << escape;
+        EXPECT_TRUE(alerts.empty()) << "escape " << escape;
+    }
+}
+
+// Quit while a read hangs, before anything shows that it does and while the sheet says so: the
+// windows and the environment go at once, in the order the program ends them.
+TEST_F(HostedSheetsTest, QuittingBeforeTheReadingSheetShowsEndsAtOnce) {
+    HangingFile share;
+    importHanging(share, std::chrono::hours(1));
+    ASSERT_TRUE(share.waitUntilEntered());
+    EXPECT_TRUE(quitsWithoutWaitingFor(share));
+    share.answer();
+}
+
+TEST_F(HostedSheetsTest, QuittingWhileTheReadingSheetShowsEndsAtOnce) {
+    HangingFile share;
+    importHanging(share, std::chrono::milliseconds(0));
+    ASSERT_TRUE(showing("keywordFileReadingSheet"));
+    EXPECT_TRUE(quitsWithoutWaitingFor(share));
+    share.answer();
 }
 
 TEST_F(HostedSheetsTest, ExportWritesTheChosenFileAndAFailedWriteIsReported) {
@@ -187,13 +283,13 @@ TEST_F(HostedSheetsTest, TheRowMenuOpensThePickerAndTheCopySheet) {
         ASSERT_TRUE(showing("keywordPickerSheet"));
         EXPECT_EQ(find("keywordPickerSheet")->windowTitle(), QString::fromLatin1(title));
         find<QAbstractButton>("keywordPickerDone")->click();
-        EXPECT_TRUE(waitUntil([&] { return !find("keywordPickerSheet"); }));
+        EXPECT_TRUE(waitUntil([&] { return !present("keywordPickerSheet"); }));
     }
 
     chooseRowItem(KeywordScreenModel::copyToStoreTitle(2));
     ASSERT_TRUE(showing("copyKeywordsSheet"));
     find<QAbstractButton>("copyKeywordsCancel")->click();
-    EXPECT_TRUE(waitUntil([&] { return !find("copyKeywordsSheet"); }));
+    EXPECT_TRUE(waitUntil([&] { return !present("copyKeywordsSheet"); }));
 }
 
 TEST_F(HostedSheetsTest, AMigrationRequestOpensTheMigrateSheetAndClosingItClearsTheRequest) {
@@ -204,7 +300,7 @@ TEST_F(HostedSheetsTest, AMigrationRequestOpensTheMigrateSheetAndClosingItClears
     ASSERT_TRUE(showing("migrateKeywordsSheet"));
     find<QAbstractButton>("copyKeywordsCancel")->click();
     EXPECT_EQ(env->migrationRequest(), std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return !find("migrateKeywordsSheet"); }));
+    EXPECT_TRUE(waitUntil([&] { return !present("migrateKeywordsSheet"); }));
 }
 
 TEST_F(HostedSheetsTest, TheSearchButtonOpensTheAppStoreSearchPanel) {
@@ -216,8 +312,8 @@ TEST_F(HostedSheetsTest, TheSearchButtonOpensTheAppStoreSearchPanel) {
 }
 
 TEST_F(HostedSheetsTest, TheCompetitorsSectionComparesWithTheLibrarysCompetitors) {
-    window.model().setTab(MainTab::competitors);
-    auto* view = qobject_cast<CompetitorView*>(window.content());
+    window->model().setTab(MainTab::competitors);
+    auto* view = qobject_cast<CompetitorView*>(window->content());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->objectName(), QStringLiteral("competitorsSection"));
     EXPECT_FALSE(find("competitorNoCompetitors")->isVisible());

@@ -19,6 +19,7 @@
 
 #include <atomic>
 
+#include "app/views/ChildByName.hpp"
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/keywords/KeywordSort.hpp"
 #include "app/keywords/KeywordTableView.hpp"
@@ -65,17 +66,14 @@ protected:
         return std::nullopt;
     }
 
-    template <typename T = QWidget> T* find(const char* name) const {
-        return window.findChild<T*>(QString::fromLatin1(name));
-    }
-    bool shows(const char* name) const {
-        auto* widget = find(name);
-        return widget && widget->isVisible();
+    template <typename T = QWidget> T* find(const char* name) const { return testing::child<T>(window, name); }
+    bool shows(const char* name) const { return testing::showing(window, QString::fromLatin1(name)); }
+    bool present(const char* name) const {
+        return testing::optionalChild<QWidget>(window, QString::fromLatin1(name)) != nullptr;
     }
     QDialog* shownSheet(const char* name) const {
-        QDialog* sheet = nullptr;
-        EXPECT_TRUE(waitUntil([&] { return (sheet = find<QDialog>(name)) && sheet->isVisible(); })) << name;
-        return sheet;
+        EXPECT_TRUE(waitUntil([&] { return shows(name); })) << name;
+        return testing::optionalChild<QDialog>(window, QString::fromLatin1(name));
     }
     void click(const char* name) const {
         auto* button = find<QAbstractButton>(name);
@@ -127,22 +125,22 @@ protected:
         click(button);
         QDialog* sheet = shownSheet("addKeywordsSheet");
         ASSERT_TRUE(sheet);
-        QTest::keyClicks(sheet->findChild<QLineEdit*>(QStringLiteral("addKeywordsInput")), typed);
-        sheet->findChild<QAbstractButton*>(QStringLiteral("addKeywordsAdd"))->click();
-        auto* label = sheet->findChild<QLabel*>(QStringLiteral("addKeywordsAdded"));
+        QTest::keyClicks(testing::child<QLineEdit>(*sheet, QStringLiteral("addKeywordsInput")), typed);
+        testing::child<QAbstractButton>(*sheet, QStringLiteral("addKeywordsAdd"))->click();
+        auto* label = testing::child<QLabel>(*sheet, QStringLiteral("addKeywordsAdded"));
         ASSERT_TRUE(waitUntil([&] { return label->text() == added; })) << label->text().toStdString();
-        sheet->findChild<QAbstractButton*>(QStringLiteral("addKeywordsDone"))->click();
-        ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("addKeywordsSheet"); }));
+        testing::child<QAbstractButton>(*sheet, QStringLiteral("addKeywordsDone"))->click();
+        ASSERT_TRUE(waitUntil([&] { return !present("addKeywordsSheet"); }));
     }
 
     void chooseStorefront(const QString& name, const char* code) {
         click("marketButton");
         QDialog* picker = shownSheet("storePickerSheet");
         ASSERT_TRUE(picker);
-        auto* search = picker->findChild<QLineEdit*>(QStringLiteral("storePickerSearch"));
+        auto* search = testing::child<QLineEdit>(*picker, QStringLiteral("storePickerSearch"));
         QTest::keyClicks(search, name);
         QTest::keyClick(search, Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("storePickerSheet"); }));
+        ASSERT_TRUE(waitUntil([&] { return !present("storePickerSheet"); }));
         EXPECT_EQ(env->selectedCountry(), code);
     }
 
@@ -194,7 +192,7 @@ TEST_F(MainWindowJourneyTest, AddTrackRefreshReadSwitchFilterSortAndRemove) {
     ASSERT_TRUE(addApp);
     QTest::keyClicks(find<QLineEdit>("addAppReference"), QStringLiteral("https://apps.apple.com/us/app/lumo/id100001"));
     click("addAppConfirm");
-    ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("addAppSheet"); }));
+    ASSERT_TRUE(waitUntil([&] { return !present("addAppSheet"); }));
     EXPECT_EQ(env->selectedAppID(), AppID{kApp});
     ASSERT_TRUE(waitUntil([&] { return window.content()->objectName() == QLatin1String("keywordsSection"); }));
     EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Lumo"))) << window.windowTitle().toStdString();

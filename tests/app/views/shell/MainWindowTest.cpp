@@ -1,3 +1,4 @@
+#include "app/views/ChildByName.hpp"
 #include "app/shell/MainWindow.hpp"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,8 @@ protected:
         QApplication::setActiveWindow(&window);
     }
 
-    template <typename T = QWidget> T* find(const QString& name) const { return window.findChild<T*>(name); }
-    QDialog* sheet(const char* name) const { return find<QDialog>(QString::fromLatin1(name)); }
-    bool shows(const char* name) const {
-        auto* widget = find(QString::fromLatin1(name));
-        return widget && widget->isVisible();
-    }
+    template <typename T = QWidget> T* find(const QString& name) const { return testing::child<T>(window, name); }
+    bool shows(const char* name) const { return testing::showing(window, QString::fromLatin1(name)); }
     void selectApp() {
         env->setSelectedAppID(AppID{7});
         testing::drainEvents();
@@ -111,8 +108,8 @@ TEST_F(MainWindowTest, TheKeywordsAndTheLibraryMoreButtonsOpenTheirMenusOnAnAcce
 TEST_F(MainWindowTest, AddAppOpensItsSheetAndClosingItLowersTheFlag) {
     find<QAbstractButton>(QStringLiteral("welcomeAddApp"))->click();
     EXPECT_TRUE(env->showingAddApp());
-    ASSERT_TRUE(waitUntil([&] { return sheet("addAppSheet") && sheet("addAppSheet")->isVisible(); }));
-    sheet("addAppSheet")->reject();
+    ASSERT_TRUE(waitUntil([&] { return shows("addAppSheet"); }));
+    find<QDialog>(QStringLiteral("addAppSheet"))->reject();
     EXPECT_FALSE(env->showingAddApp());
 }
 
@@ -151,8 +148,8 @@ TEST_F(MainWindowTest, TheMarketButtonOpensTheStorefrontPickerWhichSetsTheStoref
     auto* market = find<QToolButton>(QStringLiteral("marketButton"));
     EXPECT_EQ(market->text(), QStringLiteral("\U0001F1FA\U0001F1F8 US"));
     market->click();
-    ASSERT_TRUE(waitUntil([&] { return sheet("storePickerSheet") && sheet("storePickerSheet")->isVisible(); }));
-    auto* search = sheet("storePickerSheet")->findChild<QLineEdit*>(QStringLiteral("storePickerSearch"));
+    ASSERT_TRUE(waitUntil([&] { return shows("storePickerSheet"); }));
+    auto* search = testing::child<QLineEdit>(*find<QDialog>(QStringLiteral("storePickerSheet")), QStringLiteral("storePickerSearch"));
     QTest::keyClicks(search, QStringLiteral("germany"));
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_EQ(env->selectedCountry(), "de");

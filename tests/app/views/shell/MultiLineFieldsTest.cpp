@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/views/ChildByName.hpp"
 #include "app/appleads/AppleAdsSettingsView.hpp"
 #include "app/appleads/AppleAdsSettingsViewModel.hpp"
 #include "app/design/DesignKit.hpp"
@@ -58,7 +59,7 @@ protected:
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        field = window.findChild<QAbstractScrollArea*>(QString::fromLatin1(GetParam().field));
+        field = testing::child<QAbstractScrollArea>(window, QString::fromLatin1(GetParam().field));
     }
 
     QString text() const {

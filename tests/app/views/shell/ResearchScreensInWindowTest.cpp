@@ -16,18 +16,24 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include "app/design/SelectableText.hpp"
 #include "app/AppEnvironmentHarness.hpp"
+#include "app/views/ChildByName.hpp"
 #include "app/keywords/KeywordScreenModel.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "app/keywords/ScanControlView.hpp"
 #include "app/pickers/KeywordPickerTableModel.hpp"
 #include "app/keywords/DiscoveryViewModel.hpp"
+#include "app/appleads/AppleAdsSettingsViewModel.hpp"
+#include "app/format/ExplorerText.hpp"
 #include "app/shell/MainWindow.hpp"
+#include "app/shell/SettingsWindow.hpp"
+#include "kit/ui/KitLabel.hpp"
 #include "kit/ui/HazelSegmented.hpp"
 #include "models/DayKey.hpp"
 #include "store/CorpusRepository.hpp"
@@ -75,11 +81,16 @@ protected:
         env->setSelectedAppID(AppID{kApp});
         testing::drainEvents();
     }
-    template <typename T = QWidget> T* find(const char* name) const {
-        return window.findChild<T*>(QString::fromLatin1(name));
+    // A control the test goes on to use: a test that meets none fails naming it.
+    template <typename T = QWidget> T* find(const char* name, const QWidget& owner) const {
+        return testing::child<T>(owner, name);
     }
+    template <typename T = QWidget> T* find(const char* name) const { return find<T>(name, window); }
+    // Whether a sheet or other window part is there at all.
+    bool present(const char* name) const { return testing::optionalChild<QWidget>(window, name) != nullptr; }
     QString currentPage(const char* stackOwner) const {
-        return find(stackOwner)->findChild<QStackedWidget*>()->currentWidget()->objectName();
+        const auto* stack = find(stackOwner)->findChild<QStackedWidget*>();
+        return stack && stack->currentWidget() ? stack->currentWidget()->objectName() : QString();
     }
     QStringList explorerTerms() const {
         QStringList terms;
@@ -90,6 +101,22 @@ protected:
     void showExplorer(int rows) const {
         find<palvenor::HazelSegmented>("sectionPicker")->segments().at(1)->click();
         ASSERT_TRUE(waitUntil([&] { return explorerTerms().size() == rows; }));
+    }
+    // Whether the explorer's sync button is enabled with the help of that connection state.
+    bool syncOffered(bool connected) const {
+        const auto* sync = find<QAbstractButton>("explorerSync");
+        const QString help = palvenor::plainToolTip(QString::fromStdString(syncTopTermsHelp(connected, false)));
+        return sync->isEnabled() == connected && sync->toolTip() == help;
+    }
+    void saveAppleAdsCredentials() {
+        auto& connection = env->appleAdsSettings();
+        connection.setClientId("SEARCHADS.client");
+        connection.setTeamId("SEARCHADS.team");
+        connection.setKeyId("key");
+        connection.generateKey();
+        connection.setSelectedAccountId("777");
+        connection.save();
+        ASSERT_TRUE(waitUntil([&] { return connection.hasStoredCredentials(); }));
     }
     // Chooses the explorer's rows of these terms, as clicks with Ctrl held would.
     void chooseInExplorer(const QStringList& terms) const {
@@ -137,19 +164,19 @@ protected:
         QStringList terms;
         EXPECT_TRUE(waitUntil([&] {
             auto* sheet = longTailSheet();
-            if (!sheet || sheet->findChild<QWidget*>(QStringLiteral("keywordPickerProgressText"))->isVisible())
+            if (!sheet || testing::child<QWidget>(*sheet, QStringLiteral("keywordPickerProgressText"))->isVisible())
                 return false;
-            return sheet->findChild<QTableView*>(QStringLiteral("keywordPickerTable"))->model()->rowCount() == count;
+            return testing::child<QTableView>(*sheet, QStringLiteral("keywordPickerTable"))->model()->rowCount() == count;
         }));
         if (auto* sheet = longTailSheet()) {
-            const auto* model = sheet->findChild<QTableView*>(QStringLiteral("keywordPickerTable"))->model();
+            const auto* model = testing::child<QTableView>(*sheet, QStringLiteral("keywordPickerTable"))->model();
             for (int row = 0; row < model->rowCount(); ++row)
                 terms.append(model->index(row, KeywordPickerTableModel::keyword).data().toString());
         }
         return terms;
     }
     void tickInLongTail(const QString& term) const {
-        auto* table = longTailSheet()->findChild<QTableView*>(QStringLiteral("keywordPickerTable"));
+        auto* table = testing::child<QTableView>(*longTailSheet(), QStringLiteral("keywordPickerTable"));
         for (int row = 0; row < table->model()->rowCount(); ++row) {
             if (table->model()->index(row, KeywordPickerTableModel::keyword).data().toString() == term) {
                 const QRect tick = table->visualRect(table->model()->index(row, KeywordPickerTableModel::tick));
@@ -189,7 +216,7 @@ TEST_F(ResearchScreensInWindowTest, TheInspectorColumnShowsTheKeywordChosenInThe
     auto* table = find<QTableView>("keywordTable");
     ASSERT_TRUE(waitUntil([&] { return table->model()->rowCount() == 1; }));
     table->selectRow(0);
-    EXPECT_EQ(env->selectedKeywordId(), keyword);
+    ASSERT_EQ(env->selectedKeywordId(), keyword);
     ASSERT_TRUE(waitUntil([&] { return find<SelectableText>("inspectorTerm")->text() == QStringLiteral("grid art"); }));
     EXPECT_EQ(currentPage("keywordInspector"), QStringLiteral("inspectorContent"));
     ASSERT_TRUE(waitUntil(
@@ -212,6 +239,31 @@ TEST_F(ResearchScreensInWindowTest, TheExplorerSectionSearchesTheSelectedStorefr
     ASSERT_TRUE(waitUntil([&] { return explorerTerms() == QStringList{QStringLiteral("colour grid")}; }));
 }
 
+// The explorer's "Sync Apple Top Terms" follows the Apple Ads connection as it changes, with no
+// search in between: disabled with the connect help after Disconnect, offered once credentials are
+// saved.
+TEST_F(ResearchScreensInWindowTest, TheExplorersSyncIsDisabledOnceAppleAdsIsDisconnected) {
+    ASSERT_NO_FATAL_FAILURE(saveAppleAdsCredentials());
+    selectApp();
+    ASSERT_NO_FATAL_FAILURE(showExplorer(0));
+    ASSERT_TRUE(waitUntil([&] { return syncOffered(true); })) << "connected when the explorer opened";
+
+    SettingsWindow settings{*env};
+    settings.show();
+    settings.tabs()->setCurrentIndex(1);
+    find<QAbstractButton>("appleAdsDisconnect", settings)->click();
+    EXPECT_TRUE(waitUntil([&] { return syncOffered(false); }));
+}
+
+TEST_F(ResearchScreensInWindowTest, TheExplorersSyncIsOfferedOnceAppleAdsCredentialsAreSaved) {
+    selectApp();
+    ASSERT_NO_FATAL_FAILURE(showExplorer(0));
+    ASSERT_TRUE(waitUntil([&] { return syncOffered(false); })) << "not connected when the explorer opened";
+
+    ASSERT_NO_FATAL_FAILURE(saveAppleAdsCredentials());
+    EXPECT_TRUE(waitUntil([&] { return syncOffered(true); }));
+}
+
 TEST_F(ResearchScreensInWindowTest, LongTailIdeasFillTheirSheetWithTheChosenTermsPhrasesAndTrackWhatIsPicked) {
     storeListsTheApp();
     corpus("us", "grid art");
@@ -226,10 +278,10 @@ TEST_F(ResearchScreensInWindowTest, LongTailIdeasFillTheirSheetWithTheChosenTerm
 
     QDialog* sheet = longTailSheet();
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->findChild<QLabel*>(QStringLiteral("keywordPickerSubtitle"))->text(),
+    EXPECT_EQ(testing::child<QLabel>(*sheet, QStringLiteral("keywordPickerSubtitle"))->text(),
               QStringLiteral("Combinations of words from the selected keywords. Specific phrases are often easier to "
                              "rank for."));
-    EXPECT_EQ(sheet->findChild<QComboBox*>(QStringLiteral("keywordPickerThreshold"))->currentText(),
+    EXPECT_EQ(testing::child<QComboBox>(*sheet, QStringLiteral("keywordPickerThreshold"))->currentText(),
               QStringLiteral("All popularity"));
     // Four pairs and six triples of "grid", "art" and "maker", less the chosen terms themselves,
     // each searched in the market with the app's rank.
@@ -237,14 +289,14 @@ TEST_F(ResearchScreensInWindowTest, LongTailIdeasFillTheirSheetWithTheChosenTerm
     for (const char* phrase : {"art grid", "art maker", "maker grid", "maker art", "grid art maker", "maker art grid"})
         EXPECT_TRUE(phrases.contains(QString::fromLatin1(phrase))) << phrase;
     EXPECT_FALSE(phrases.contains(QStringLiteral("grid art")));
-    auto* table = sheet->findChild<QTableView*>(QStringLiteral("keywordPickerTable"));
+    auto* table = testing::child<QTableView>(*sheet, QStringLiteral("keywordPickerTable"));
     EXPECT_EQ(table->model()->index(0, KeywordPickerTableModel::rank).data().toString(), QStringLiteral("1"));
     EXPECT_EQ(table->horizontalHeader()->sortIndicatorSection(), int(KeywordPickerTableModel::popularity));
     EXPECT_EQ(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 
     tickInLongTail(QStringLiteral("art maker"));
     QPointer<QDialog> added = sheet;
-    sheet->findChild<QAbstractButton*>(QStringLiteral("keywordPickerAdd"))->click();
+    testing::child<QAbstractButton>(*sheet, QStringLiteral("keywordPickerAdd"))->click();
     ASSERT_TRUE(waitUntil([&] { return !added; }));
     EXPECT_EQ(trackedTerms(), std::set<std::string>{"art maker"});
 
@@ -252,9 +304,9 @@ TEST_F(ResearchScreensInWindowTest, LongTailIdeasFillTheirSheetWithTheChosenTerm
     longTail->click();
     QPointer<QDialog> again = longTailSheet();
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->findChild<QLabel*>(QStringLiteral("keywordPickerCount"))->text(),
+    EXPECT_EQ(testing::child<QLabel>(*again, QStringLiteral("keywordPickerCount"))->text(),
               QStringLiteral("0 keywords selected"));
-    again->findChild<QAbstractButton*>(QStringLiteral("keywordPickerDone"))->click();
+    testing::child<QAbstractButton>(*again, QStringLiteral("keywordPickerDone"))->click();
     ASSERT_TRUE(waitUntil([&] { return !again; }));
 }
 
@@ -277,7 +329,7 @@ TEST_F(ResearchScreensInWindowTest, TheRowMenusLongTailIdeasReplaceAnOpenSheet) 
     ASSERT_TRUE(waitUntil([&] { return !first; }));
     EXPECT_EQ(evaluatedLongTail(40).size(), 40);
     ASSERT_TRUE(longTailSheet());
-    EXPECT_EQ(longTailSheet()->findChild<QLabel*>(QStringLiteral("keywordPickerCount"))->text(),
+    EXPECT_EQ(testing::child<QLabel>(*longTailSheet(), QStringLiteral("keywordPickerCount"))->text(),
               QStringLiteral("0 keywords selected"));
     EXPECT_TRUE(trackedTerms().empty());
 }
@@ -358,7 +410,7 @@ TEST_F(ResearchScreensInWindowTest, TheSuggestionsSheetScansByItselfStopsAndTrac
     const QRect tick = table->visualRect(table->model()->index(0, KeywordPickerTableModel::tick));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, tick.center());
     find<QAbstractButton>("keywordPickerAdd")->click();
-    ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("keywordSuggestionsSheet"); }));
+    ASSERT_TRUE(waitUntil([&] { return !present("keywordSuggestionsSheet"); }));
     ASSERT_TRUE(waitUntil([&] { return env->discovery().found().empty(); }));
     const auto tracked = container.tracking().trackedKeywords(AppID{kApp}, "us");
     ASSERT_EQ(tracked.size(), 1u);
@@ -388,7 +440,7 @@ TEST_F(ResearchScreensInWindowTest, TheSuggestionsScanShowsFromItsStartAndOutliv
         } else {
             find<QAbstractButton>("keywordPickerDone")->click();
         }
-        ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("keywordSuggestionsSheet"); }));
+        ASSERT_TRUE(waitUntil([&] { return !present("keywordSuggestionsSheet"); }));
         EXPECT_TRUE(env->discovery().isScanning());
         EXPECT_EQ(button->text(), QStringLiteral(u"Finding Suggestions\u2026"));
 
@@ -402,7 +454,7 @@ TEST_F(ResearchScreensInWindowTest, TheSuggestionsScanShowsFromItsStartAndOutliv
 
     // The next load ends it: another storefront's suggestions have no scan.
     find<QAbstractButton>("keywordPickerDone")->click();
-    ASSERT_TRUE(waitUntil([&] { return !find<QDialog>("keywordSuggestionsSheet"); }));
+    ASSERT_TRUE(waitUntil([&] { return !present("keywordSuggestionsSheet"); }));
     env->setSelectedCountry("gb");
     testing::drainEvents();
     EXPECT_FALSE(env->discovery().isScanning());

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/views/ChildByName.hpp"
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/keywords/KeywordSort.hpp"
 #include "app/shell/KestravoApplication.hpp"
@@ -112,9 +113,7 @@ protected:
     }
 
     Date now() const { return harness.net.clock->now(); }
-    template <typename T = QWidget> T* find(const char* name) const {
-        return window.findChild<T*>(QString::fromLatin1(name));
-    }
+    template <typename T = QWidget> T* find(const char* name) const { return testing::child<T>(window, name); }
     QTableView* table() const { return find<QTableView>("keywordTable"); }
     QString cellName(KeywordColumn column) const {
         QAccessibleInterface* cells = QAccessible::queryAccessibleInterface(table());

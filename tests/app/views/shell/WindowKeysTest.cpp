@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "app/views/ChildByName.hpp"
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/keywords/KeywordsView.hpp"
 #include "app/shell/AppEnvironment.hpp"
@@ -135,7 +136,7 @@ TEST_F(WindowKeysTest, EscapeOrCtrlWCloseTheSecondaryWindows) {
         press(keys, &settings);
         EXPECT_FALSE(settings.isVisible()) << QKeySequence(keys).toString().toStdString();
 
-        window.findChild<QAction*>(QStringLiteral("aboutAction"))->trigger();
+        testing::child<QAction>(window, QStringLiteral("aboutAction"))->trigger();
         QWidget* about = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->objectName() == QLatin1String("aboutWindow") && top->isVisible()) about = top;

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 
+#include "app/views/ChildByName.hpp"
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/design/SelectableText.hpp"
 #include "app/design/StatTile.hpp"
@@ -86,8 +87,8 @@ protected:
         return id;
     }
 
-    KeywordTableView* table() const { return window.findChild<KeywordTableView*>(QStringLiteral("keywordTable")); }
-    QList<int> columnWidths() const { return window.findChild<QSplitter*>(QStringLiteral("mainSplit"))->sizes(); }
+    KeywordTableView* table() const { return testing::child<KeywordTableView>(window, QStringLiteral("keywordTable")); }
+    QList<int> columnWidths() const { return testing::child<QSplitter>(window, QStringLiteral("mainSplit"))->sizes(); }
     void resize(QSize size) {
         window.resize(size);
         testing::drainEvents();
@@ -135,9 +136,9 @@ TEST_F(WindowWidthsTest, TheColumnsKeepTheirRanges) {
     }
 
     EXPECT_EQ(window.minimumSize(), QSize(1040, 640));
-    const QWidget* sidebar = window.findChild<QSplitter*>(QStringLiteral("mainSplit"))->widget(0);
+    const QWidget* sidebar = testing::child<QSplitter>(window, QStringLiteral("mainSplit"))->widget(0);
     EXPECT_EQ(std::pair(sidebar->minimumWidth(), sidebar->maximumWidth()), std::pair(210, 320));
-    const QWidget* inspector = window.findChild<QSplitter*>(QStringLiteral("mainSplit"))->widget(2);
+    const QWidget* inspector = testing::child<QSplitter>(window, QStringLiteral("mainSplit"))->widget(2);
     EXPECT_EQ(std::pair(inspector->minimumWidth(), inspector->maximumWidth()), std::pair(340, 560));
 
     // The side columns give way to their minimums before the section is squeezed, also in a
@@ -146,7 +147,7 @@ TEST_F(WindowWidthsTest, TheColumnsKeepTheirRanges) {
     EXPECT_EQ(columnWidths().front(), 210);
     EXPECT_EQ(columnWidths().back(), 340);
     resize(idealSize());
-    window.findChild<palvenor::HazelSegmented*>(QStringLiteral("sectionPicker"))->segments().at(3)->click();
+    testing::child<palvenor::HazelSegmented>(window, QStringLiteral("sectionPicker"))->segments().at(3)->click();
     testing::drainEvents();
     ASSERT_EQ(window.content()->objectName(), QStringLiteral("ratingsSection"));
     resize(MainWindow::kMinimumSize);
@@ -190,14 +191,14 @@ TEST_F(WindowWidthsTest, TheKeywordScreenFitsItsColumnDownToTheMinimumSize) {
         const std::string when = std::to_string(size.width());
         const QWidget* screen = window.content();
         EXPECT_LE(screen->minimumSizeHint().width(), screen->width()) << when;
-        const auto* search = window.findChild<QLineEdit*>(QStringLiteral("keywordSearch"));
+        const auto* search = testing::child<QLineEdit>(window, QStringLiteral("keywordSearch"));
         QRect previous;
         for (const QWidget* control : search->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             EXPECT_FALSE(control->geometry().intersects(previous)) << when << ": " << control->objectName().toStdString();
             EXPECT_GE(control->width(), control->minimumSizeHint().width()) << when;
             previous = control->geometry();
         }
-        const QWidget* summary = window.findChild<QWidget*>(QStringLiteral("keywordSummary"));
+        const QWidget* summary = testing::child<QWidget>(window, QStringLiteral("keywordSummary"));
         for (const QLabel* label : summary->findChildren<QLabel*>()) {
             EXPECT_GE(label->width(), label->minimumSizeHint().width()) << when << ": " << label->text().toStdString();
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << when << ": " << label->text().toStdString();
@@ -206,7 +207,7 @@ TEST_F(WindowWidthsTest, TheKeywordScreenFitsItsColumnDownToTheMinimumSize) {
             EXPECT_GE(value->width(), value->minimumSizeHint().width()) << when << ": " << value->text().toStdString();
         }
     }
-    const auto* search = window.findChild<QLineEdit*>(QStringLiteral("keywordSearch"));
+    const auto* search = testing::child<QLineEdit>(window, QStringLiteral("keywordSearch"));
     resize(QSize(1280, 800));
     EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(search->placeholderText()) + 24);
 }
@@ -217,7 +218,7 @@ TEST_F(WindowWidthsTest, TheEmptyStateShowsItsWholeDescription) {
     env->setSelectedCountry("gb");
     const QLabel* description = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        description = window.findChild<QLabel*>(QStringLiteral("keywordsEmptyDescription"));
+        description = testing::optionalChild<QLabel>(window, QStringLiteral("keywordsEmptyDescription"));
         return description && description->isVisible();
     }));
     EXPECT_TRUE(description->text().endsWith(QStringLiteral(", or see which keywords you already rank for.")));
@@ -232,15 +233,15 @@ TEST_F(WindowWidthsTest, TheEmptyStateShowsItsWholeDescription) {
 // narrowest and its widest.
 TEST_F(WindowWidthsTest, WithAKeywordOpenTheInspectorNeverScrollsSideways) {
     const std::int64_t longTerm = seedKeyword("photoeditorwithfiltersandstickersforstories", "vc");
-    QSplitter* split = window.findChild<QSplitter*>(QStringLiteral("mainSplit"));
+    QSplitter* split = testing::child<QSplitter>(window, QStringLiteral("mainSplit"));
     for (const auto& [id, country] : {std::pair(keyword, "us"), std::pair(longTerm, "vc")}) {
         env->setSelectedCountry(country);
         env->setSelectedKeywordId(id);
         QScrollArea* inspector = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            inspector = window.inspectorColumn()->findChild<QScrollArea*>(QStringLiteral("inspectorContent"));
+            inspector = testing::optionalChild<QScrollArea>(*window.inspectorColumn(), QStringLiteral("inspectorContent"));
             return inspector && inspector->isVisible() &&
-                   inspector->findChild<SelectableText*>(QStringLiteral("inspectorTerm"))->text().size() > 0;
+                   testing::child<SelectableText>(*inspector, QStringLiteral("inspectorTerm"))->text().size() > 0;
         }));
         for (const int column : {MainWindow::kInspectorMinimum, MainWindow::kInspectorMaximum}) {
             resize(idealSize());
@@ -260,9 +261,9 @@ TEST_F(WindowWidthsTest, WithAKeywordOpenTheInspectorNeverScrollsSideways) {
                 EXPECT_LE(inspector->widget()->width(), inspector->viewport()->width()) << when;
                 // The term is whole; the storefront's line is one line, elided where it cannot fit,
                 // and read aloud whole.
-                const auto* term = inspector->findChild<SelectableText*>(QStringLiteral("inspectorTerm"));
+                const auto* term = testing::child<SelectableText>(*inspector, QStringLiteral("inspectorTerm"));
                 EXPECT_LE(term->document()->size().width(), term->width()) << when;
-                const auto* market = inspector->findChild<palvenor::KitLabel*>(QStringLiteral("inspectorMarket"));
+                const auto* market = testing::child<palvenor::KitLabel>(*inspector, QStringLiteral("inspectorMarket"));
                 EXPECT_LT(market->height(), 2 * market->fontMetrics().lineSpacing()) << when;
                 EXPECT_LE(market->fontMetrics().horizontalAdvance(market->shownText()), market->contentsRect().width())
                     << when;
