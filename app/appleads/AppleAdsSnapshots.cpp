@@ -14,10 +14,10 @@ void registerAppleAdsSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       auto now = std::make_shared<SystemNow>();
                       EngineContainer container = SnapshotWorld::emptyEngine(now);
                       auto* host = snapshotHost();
-                      // No client is ever made: the snapshot tests and syncs nothing.
+                      // A test or sync fails as it does without a connection.
                       auto* model = new AppleAdsSettingsViewModel(
                           container, snapshotSecrets(),
-                          [](const AppleAdsCredentials&) -> std::shared_ptr<AppleAdsClienting> { return nullptr; },
+                          [](const AppleAdsCredentials&) { return SnapshotWorld::unconnectedAppleAds(); },
                           snapshotJobs(host), now, host);
                       host->layout()->addWidget(new AppleAdsSettingsView(*model, host));
                       model->setClientId("SEARCHADS.1a2b3c4d-5e6f-7a8b-9c0d-1e2f3a4b5c6d");
@@ -26,7 +26,7 @@ void registerAppleAdsSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                       model->generateKey();
                       return host;
                   },
-                  480, 560, true});
+                  480, 560});
 }
 
 }

@@ -212,13 +212,16 @@ constexpr const char* kFile =
     "picture frames,us,,\n"
     "layout app,de,Ideas,\n";
 
-// The sheet never imports here, so it needs no scheduler or background jobs.
+// The sheet imports into a world of its own, with no keyword table to hand the tags to.
 QWidget* importPreview() {
-    auto* model = new ImportPreviewModel({SnapshotWorld::engine(), nullptr, nullptr, nullptr, {}}, "keywords.csv",
+    const EngineContainer engine = SnapshotWorld::engine();
+    auto* runner = new SnapshotWorld::Runner(engine, nullptr);
+    auto* model = new ImportPreviewModel({engine, &runner->scheduler(), &runner->jobs(), runner, {}}, "keywords.csv",
                                          std::make_shared<const KeywordCSV::Parsed>(KeywordCSV::parse(kFile)),
                                          AppID{SnapshotWorld::kOwnApp}, "us", StorePlatform::iphone);
     auto* sheet = new ImportPreviewSheet(*model);
     model->setParent(sheet);
+    runner->setParent(sheet);
     sheet->setWindowFlags(Qt::Widget);
     return sheet;
 }
@@ -243,7 +246,7 @@ void registerKeywordSnapshots(PalvenorSnapshotRegistry& registry) {
                       return host;
                   },
                   620, 560});
-    registry.add({QStringLiteral("ImportPreview"), importPreview, 640, 560, true});
+    registry.add({QStringLiteral("ImportPreview"), importPreview, 640, 560});
     registry.add({QStringLiteral("ReadingKeywordFile"),
                   [] {
                       auto* sheet = new KeywordFileReadingSheet(QStringLiteral("keywords.csv"));

@@ -108,13 +108,22 @@ std::map<std::string, std::vector<std::int64_t>> keywordsOf(const EngineContaine
     return keywords;
 }
 
-// The sheet never runs here, so it needs no scheduler or background jobs.
+// The sheet runs over a world of its own: a migration deletes the temporary app there, and nothing
+// in it has a window whose selection would follow.
 QWidget* copySheet(CopyKeywordsModel::Mode mode) {
     const EngineContainer engine = SnapshotWorld::engine();
+    auto* runner = new SnapshotWorld::Runner(engine, nullptr);
+    CopyKeywordsModel::Library library{
+        libraryApps(engine),
+        [runner, engine](const StoreApp& app, std::function<void()> done) {
+            runner->jobs().run(runner, [engine, id = app.id] { engine.apps().removeApp(id); }, done,
+                               [done](const std::exception_ptr&) { done(); });
+        },
+        [](AppID) {}};
     const AppID source{mode == CopyKeywordsModel::Mode::copy ? kOwnApp : kTemporaryApp};
-    auto* model = new CopyKeywordsModel({engine, std::make_shared<SystemNow>(), nullptr, nullptr, nullptr},
-                                        {libraryApps(engine), {}, {}}, *engine.apps().app(source),
-                                        keywordsOf(engine, source), mode, "us");
+    auto* model = new CopyKeywordsModel(
+        {engine, std::make_shared<SystemNow>(), &runner->scheduler(), &runner->jobs(), runner}, std::move(library),
+        *engine.apps().app(source), keywordsOf(engine, source), mode, "us");
     if (mode == CopyKeywordsModel::Mode::copy) {
         model->setTargetCountry("gb");
     } else {
@@ -123,6 +132,7 @@ QWidget* copySheet(CopyKeywordsModel::Mode mode) {
     }
     auto* sheet = new CopyKeywordsSheet(*model);
     model->setParent(sheet);
+    runner->setParent(sheet);
     sheet->setWindowFlags(Qt::Widget);
     return sheet;
 }
@@ -182,9 +192,9 @@ void registerLibrarySnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
                   },
                   480, 400});
     registry.add(
-        {QStringLiteral("CopyKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::copy); }, 480, 360, true});
-    registry.add({QStringLiteral("MigrateKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::migrate); }, 480,
-                  340, true});
+        {QStringLiteral("CopyKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::copy); }, 480, 360});
+    registry.add(
+        {QStringLiteral("MigrateKeywords"), [] { return copySheet(CopyKeywordsModel::Mode::migrate); }, 480, 340});
     registry.add({QStringLiteral("AppSearch"), appSearch, 820, 620});
     registry.add({QStringLiteral("Competitors"), competitors, 1000, 640});
 }

@@ -7,9 +7,11 @@
 #include <QUrlQuery>
 
 #include <array>
+#include <string_view>
 
 #include "app/context/AppContext.hpp"
 #include "models/Json.hpp"
+#include "models/Text.hpp"
 #include "sources/HttpTransport.hpp"
 #include "store/AppRepository.hpp"
 #include "store/TagRepository.hpp"
@@ -101,6 +103,31 @@ public:
     void sleep(double) const override {}
 };
 
+constexpr std::array<const char*, 8> kHintTerms{"photo editor", "photo collage", "photo grid",  "collage maker",
+                                                "grid layout",  "picture frame", "pic collage", "mosaic camera"};
+
+class CannedHints final : public HintsProviding {
+public:
+    std::vector<SearchHint> hints(const std::string& term, const std::string&) const override {
+        std::vector<SearchHint> found;
+        for (const char* hint : kHintTerms) {
+            if (std::string_view(hint).starts_with(text::lowercase(term))) found.push_back({hint, std::nullopt});
+        }
+        return found;
+    }
+};
+
+class UnconnectedAppleAds final : public AppleAdsClienting {
+public:
+    std::vector<AdAccount> adAccounts() override { throw refusal(); }
+    std::string send(const std::string&, const std::string&, const std::optional<std::string>&) override {
+        throw refusal();
+    }
+
+private:
+    static AppleAdsError refusal() { return AppleAdsError::transport("snapshot mode connects to nothing"); }
+};
+
 }
 
 EngineContainer emptyEngine(std::shared_ptr<const NowProvider> now) {
@@ -114,6 +141,18 @@ EngineContainer engine() {
     seed(container, now->now());
     return container;
 }
+
+Runner::Runner(const EngineContainer& engine, QObject* owner)
+    : QObject(owner),
+      scheduler_(engine.database(), engine.keywordReadService(), std::make_shared<SystemNow>(),
+                 std::make_shared<NoWait>()) {}
+
+CorpusService corpus(const EngineContainer& engine) {
+    return CorpusService(engine.database(), std::make_shared<CannedHints>(), {}, std::nullopt,
+                         std::make_shared<SystemNow>());
+}
+
+std::shared_ptr<AppleAdsClienting> unconnectedAppleAds() { return std::make_shared<UnconnectedAppleAds>(); }
 
 AppContext* context(EngineContainer engine, QObject* parent) {
     auto* folder = new QTemporaryDir();

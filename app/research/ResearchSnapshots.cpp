@@ -108,7 +108,7 @@ public:
     InspectorSnapshot()
         : container_(seededContainer()),
           inspector_(container_, jobs_),
-          apple_(CorpusService(container_.database(), nullptr, {}, std::nullopt, std::make_shared<SystemNow>()), jobs_),
+          apple_(SnapshotWorld::corpus(container_), jobs_),
           view_(new KeywordInspectorView(inspector_, apple_, nullptr, clock_, this)) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -193,9 +193,7 @@ class ExplorerSnapshot : public QWidget {
 public:
     ExplorerSnapshot()
         : container_(seededContainer()),
-          explorer_(container_,
-                    CorpusService(container_.database(), nullptr, {}, std::nullopt, std::make_shared<SystemNow>()),
-                    jobs_),
+          explorer_(container_, SnapshotWorld::corpus(container_), jobs_),
           view_(new ExplorerView(explorer_, this)) {
         seedCorpus(container_);
         auto* layout = new QVBoxLayout(this);
@@ -224,7 +222,7 @@ private:
 void registerResearchSnapshots(palvenor::PalvenorSnapshotRegistry& registry) {
     // At the inspector column's ideal width.
     registry.add({QStringLiteral("KeywordInspector"), [] { return new InspectorSnapshot(); }, 400, 1500});
-    registry.add({QStringLiteral("KeywordExplorer"), [] { return new ExplorerSnapshot(); }, 1100, 640, true});
+    registry.add({QStringLiteral("KeywordExplorer"), [] { return new ExplorerSnapshot(); }, 1100, 640});
 }
 
 }

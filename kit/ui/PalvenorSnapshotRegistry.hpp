@@ -13,8 +13,6 @@ struct PalvenorSnapshotView {
     PalvenorSnapshot::ViewFactory make;
     int width = 0;
     int height = 0;
-    // Built over stand-ins for services it never calls: it is drawn, and nothing may act on it.
-    bool drawnOnly = false;
 };
 
 // The views a program renders in snapshot mode. Each is hosted as a family application hosts its

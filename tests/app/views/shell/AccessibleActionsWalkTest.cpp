@@ -607,7 +607,6 @@ std::vector<QString> viewNames() {
 TEST_P(AccessibleActionsWalk, EveryControlDoesForAScreenReaderWhatAClickDoes) {
     for (const auto& view : everyView()) {
         if (view.name != GetParam()) continue;
-        if (view.drawnOnly) GTEST_SKIP() << "drawn over stand-ins that nothing may call";
         const QStringList failures = Walk(view.name, view.make, QSize(view.width, view.height)).run();
         EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     }
