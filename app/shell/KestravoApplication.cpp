@@ -24,6 +24,7 @@
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SettingsWindow.hpp"
 #include "kit/ui/AccessibleButton.hpp"
+#include "kit/ui/AccessibleLineEdit.hpp"
 #include "kit/ui/FocusReturn.hpp"
 #include "kit/ui/HeaderSectionKeys.hpp"
 #include "kit/ui/PalvenorAppIdentity.hpp"
@@ -139,6 +140,7 @@ void wireFamilyKit() {
 void wireAssistiveAccess() {
     AccessibleItemView::install();
     palvenor::installAccessibleButtons();
+    palvenor::installAccessibleLineEdits();
     palvenor::HeaderSectionKeys::install();
     palvenor::FocusReturn::install();
 }

@@ -45,6 +45,7 @@
 #include "app/design/AccessibleItemView.hpp"
 #include "app/shell/AppSnapshots.hpp"
 #include "kit/ui/AccessibleButton.hpp"
+#include "kit/ui/AccessibleLineEdit.hpp"
 #include "kit/ui/ButtonMenu.hpp"
 #include "kit/ui/HeaderSectionKeys.hpp"
 #include "kit/ui/PalvenorSnapshotRegistry.hpp"
@@ -568,6 +569,7 @@ protected:
     static void SetUpTestSuite() {
         AccessibleItemView::install();
         palvenor::installAccessibleButtons();
+        palvenor::installAccessibleLineEdits();
         palvenor::HeaderSectionKeys::install();
     }
 
