@@ -7,7 +7,8 @@
 // must then show the same, the control must have told the same (clicked, activated, ...) and the
 // same windows must have opened (menus, pop-ups, sheets, dialogs, which the walk closes at once).
 // A control that offers no action for what a click does, or whose action does something else,
-// fails. Copies that drift apart otherwise are built again.
+// fails. What two fresh copies already show differently (a key made at random) is no act's effect;
+// copies that drift apart otherwise are built again.
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,19 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyleOptionButton>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -247,6 +251,15 @@ private:
 
 // ---- Acting -----------------------------------------------------------------------------------
 
+// A click, a key and a screen reader act in the active window. The desktop makes a window active
+// when it is clicked; made so here through the platform, no activation of the other copy is still
+// on its way to take the focus back to that copy in the middle of an act.
+void activate(QWidget* window) {
+    if (QApplication::activeWindow() == window) return;
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << keyOf(*window).toStdString();
+}
+
 QAccessibleInterface* accessibleChild(QWidget* control, int child) {
     QAccessibleInterface* whole = QAccessible::queryAccessibleInterface(control);
     return whole && child >= 0 ? whole->child(child) : whole;
@@ -281,6 +294,21 @@ void click(QWidget* control, const QPoint& global, Qt::MouseButton button = Qt::
 }
 
 QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
+
+// Where a click presses a button: a check box or radio button takes it only on its box and label,
+// which may end well before the button does; any other button in its middle.
+QPoint whereToPress(const QAbstractButton& button) {
+    const bool box = qobject_cast<const QCheckBox*>(&button);
+    if (!box && !qobject_cast<const QRadioButton*>(&button)) return centreOf(button);
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.icon = button.icon();
+    option.iconSize = button.iconSize();
+    const QRect clickable = button.style()->subElementRect(
+        box ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &option, &button);
+    return button.mapToGlobal(clickable.center());
+}
 
 // Where a click ticks an item: its check indicator, else its middle.
 QPoint whereToClick(QWidget* control, QAccessibleInterface* child) {
@@ -383,10 +411,11 @@ std::vector<Act> actsOf(QWidget* control) {
     using A = QAccessibleActionInterface;
     const QStringList actions = actionsOf(QAccessible::queryAccessibleInterface(control));
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        std::vector<Act> acts{{QStringLiteral("click"), [](QWidget* at) { click(at, centreOf(*at)); },
+        const auto press = [](QWidget* at) { click(at, whereToPress(*static_cast<QAbstractButton*>(at))); };
+        std::vector<Act> acts{{QStringLiteral("click"), press,
                                [first = actions.value(0)](QWidget* at) { perform(accessibleChild(at, -1), first); }}};
         if (actions.contains(A::toggleAction()) && actions.first() != A::toggleAction()) {
-            acts.push_back({QStringLiteral("toggle"), [](QWidget* at) { click(at, centreOf(*at)); },
+            acts.push_back({QStringLiteral("toggle"), press,
                             [](QWidget* at) { perform(accessibleChild(at, -1), A::toggleAction()); }});
         }
         // Where a menu hangs on the button, ShowMenu opens it, as the click or the arrow beside it does.
@@ -408,7 +437,6 @@ std::vector<Act> actsOf(QWidget* control) {
     if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control)) {
         return {{QStringLiteral("type"),
                  [](QWidget* at) {
-                     QApplication::setActiveWindow(at->window());
                      click(at, centreOf(*at));
                      QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
                      QTest::keyClicks(at, QStringLiteral("walk"));
@@ -434,17 +462,28 @@ bool isControl(const QWidget& widget) {
            (qobject_cast<const QAbstractItemView*>(&widget) && !qobject_cast<const QHeaderView*>(&widget));
 }
 
+QString pathOf(const QString& line) { return line.left(line.indexOf(QStringLiteral(": "))); }
+
 // The paths of the controls a copy shows now.
 QStringList controlsOf(QWidget* root) {
     QStringList paths;
     for (const QString& line : shown(*root)) {
-        const QString path = line.left(line.indexOf(QStringLiteral(": ")));
+        const QString path = pathOf(line);
         if (QWidget* widget = widgetAt(root, path); widget && isControl(*widget)) paths << path;
     }
     return paths;
 }
 
 // ---- The walk ---------------------------------------------------------------------------------
+
+// The paths of the lines that one copy shows and the other does not.
+QSet<QString> differingPaths(const QStringList& one, const QStringList& other) {
+    const QSet<QString> first(one.begin(), one.end());
+    const QSet<QString> second(other.begin(), other.end());
+    QSet<QString> paths;
+    for (const QString& line : (first - second) + (second - first)) paths.insert(pathOf(line));
+    return paths;
+}
 
 // The first line where two copies differ.
 QString firstDifference(const QStringList& mouse, const QStringList& reader) {
@@ -488,6 +527,13 @@ private:
             copy->show();
         }
         fresh_ = inStep();
+        // What the first two copies still show differently once settled (a key made at random) is
+        // what every copy shows its own way: no act's effect.
+        if (!steadinessKnown_ && !fresh_) {
+            unsteady_ = differingPaths(shown(*mouse_), shown(*reader_));
+            fresh_ = true;
+        }
+        steadinessKnown_ = true;
     }
 
     void drop() {
@@ -497,7 +543,13 @@ private:
     }
 
     bool inStep(std::chrono::milliseconds limit = 3s) {
-        return testing::waitUntil([this] { return mouse_ && reader_ && shown(*mouse_) == shown(*reader_); }, limit);
+        return testing::waitUntil([this] { return mouse_ && reader_ && steady(*mouse_) == steady(*reader_); }, limit);
+    }
+
+    QStringList steady(const QWidget& copy) const {
+        QStringList lines = shown(copy);
+        lines.removeIf([this](const QString& line) { return unsteady_.contains(pathOf(line)); });
+        return lines;
     }
 
     void visit(const QString& path) {
@@ -536,12 +588,13 @@ private:
                 .arg(mouseOpened.join(QStringLiteral(", ")), readerOpened.join(QStringLiteral(", ")));
         }
         if (!mouse_ || !reader_) return QStringLiteral("a copy is gone");
-        if (!inStep(2s)) return firstDifference(shown(*mouse_), shown(*reader_));
+        if (!inStep(2s)) return firstDifference(steady(*mouse_), steady(*reader_));
         return {};
     }
 
     std::pair<QString, QStringList> actOn(const std::function<void(QWidget*)>& how, QWidget* control) {
         if (!control) return {};
+        activate(control->window());
         const Told told(control);
         opened_.start();
         how(control);
@@ -556,6 +609,8 @@ private:
     QPointer<QWidget> mouse_;
     QPointer<QWidget> reader_;
     bool fresh_ = false;
+    bool steadinessKnown_ = false;
+    QSet<QString> unsteady_;
     QSet<QString> visited_;
     QStringList failures_;
     OpenedWindows opened_;
@@ -678,6 +733,27 @@ QWidget* plantedListScreen() {
     QAccessible::queryAccessibleInterface(list);
     QAccessible::installFactory(AccessibleItemView::interfaceFor);
     return screen;
+}
+
+// A sound screen with what the walk must not take for a fault: a key made afresh for every copy,
+// and a check box that reaches far past its label, where a click does nothing.
+QWidget* plantedSoundScreen() {
+    auto* screen = new QWidget();
+    auto* column = new QVBoxLayout(screen);
+    column->addWidget(new QLabel(QUuid::createUuid().toString(), screen));
+    auto* said = new QLabel(QStringLiteral("without notes"), screen);
+    auto* notes = new QCheckBox(QStringLiteral("Notes"), screen);
+    QObject::connect(notes, &QCheckBox::toggled, said, [said](bool on) {
+        said->setText(on ? QStringLiteral("with notes") : QStringLiteral("without notes"));
+    });
+    column->addWidget(said);
+    column->addWidget(notes);
+    return screen;
+}
+
+TEST_F(TheWalk, PassesASoundScreenWhoseCopiesDifferByAKey) {
+    const QStringList failures = Walk(QStringLiteral("Planted"), plantedSoundScreen, QSize(300, 200)).run();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TheWalk, FindsACheckableButtonWhoseToggleDoesNotClick) {
