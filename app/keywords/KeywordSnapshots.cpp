@@ -147,6 +147,8 @@ public:
         context_.setSelectedAppID(kApp);
         keywords_.observe(kApp, "us");
     }
+    // The context's jobs may still be at work on the models below, which go before the context.
+    ~KeywordWorld() override { context_.jobs().shutdown(); }
 
     AppContext& context() { return context_; }
     KeywordsViewModel& keywords() { return keywords_; }

@@ -70,7 +70,11 @@ public:
         view_ = makeView(*context_, *library_, this);
         layout->addWidget(view_);
     }
-    ~LibrarySnapshotHost() override { delete view_; }
+    // The context's jobs may still be at work on the view and the library, which go before it.
+    ~LibrarySnapshotHost() override {
+        context_->jobs().shutdown();
+        delete view_;
+    }
 
 private:
     // The rows are there before the first frame is drawn.

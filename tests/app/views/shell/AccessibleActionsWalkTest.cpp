@@ -578,8 +578,8 @@ private:
         for (QWidget* copy : {mouse_.data(), reader_.data()}) {
             if (QWidget* focus = copy->focusWidget()) focus->clearFocus();
         }
-        const auto [mouseTold, mouseOpened] = actOn(act.byHand, widgetAt(mouse_, path));
-        const auto [readerTold, readerOpened] = actOn(act.byScreenReader, widgetAt(reader_, path));
+        const auto [mouseTold, mouseOpened] = actOn(act.byHand, mouse_, path);
+        const auto [readerTold, readerOpened] = actOn(act.byScreenReader, reader_, path);
         if (act.told && mouseTold != readerTold) {
             return QStringLiteral("click tells \"%1\", screen reader \"%2\"").arg(mouseTold, readerTold);
         }
@@ -592,9 +592,13 @@ private:
         return {};
     }
 
-    std::pair<QString, QStringList> actOn(const std::function<void(QWidget*)>& how, QWidget* control) {
+    std::pair<QString, QStringList> actOn(const std::function<void(QWidget*)>& how, QWidget* copy, const QString& path) {
+        if (!copy) return {};
+        activate(copy->window());
+        // Activating runs what was posted, which may have built the control anew (a list's row
+        // widgets after an earlier act): it is looked up only now.
+        QWidget* control = widgetAt(copy, path);
         if (!control) return {};
-        activate(control->window());
         const Told told(control);
         opened_.start();
         how(control);
