@@ -51,12 +51,12 @@ constexpr std::string_view kFlag = "--window-run";
 // a sixth.
 constexpr std::string_view kTypedWord = "photo";
 
-AppEnvironmentSetup windowSetup(const QTemporaryDir& settings) {
+AppEnvironmentSetup windowSetup(const QTemporaryDir& settings, const LoopbackStore& store) {
     AppEnvironmentSetup setup;
     setup.defaults = UserDefaults(settings.filePath(QStringLiteral("Kestravo.conf")));
     setup.defaults.writeAtStartUp({{AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue)}});
     setup.secrets = std::make_shared<testing::InMemorySecretStore>();
-    setup.endpoints = offlineEndpoints();
+    setup.endpoints = store.endpoints();
     setup.iconCache = libraryIcons();
     return setup;
 }
@@ -140,7 +140,8 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     figures.mark("msToApplication");
     QTemporaryDir settings;
     PaintLog paints;
-    AppEnvironment env(EngineContainer::open(file, offlineEndpoints()), windowSetup(settings));
+    LoopbackStore store;
+    AppEnvironment env(store.open(file), windowSetup(settings, store));
     figures.mark("msToEnvironment");
     // The program then tells the family kit who it is, which starts the updater: left out here.
     palvenor::PalvenorThemeStore::shared().apply();
@@ -190,7 +191,7 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     press(figures, *search, Qt::Key_Backspace, "earlyErase");
     idle(200ms);
 
-    runLiveChanges(env, *table, paints, figures, keywords);
+    runLiveChanges(env, window, paints, figures, keywords, store);
     idle(10s);
     figures.set("residentAfterLiveChangesMB", residentMegabytes());
     env.stopBackgroundWork();
@@ -263,17 +264,33 @@ double programMsToMain() {
     return times[1];
 }
 
+// The first paint of an empty window in a process of its own, started as the window run is, the
+// median of three.
+double emptyWindowMs() {
+    std::string program = KESTRAVO_EMPTY_WINDOW;
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run) {
+        std::string start = startNow();
+        char* argv[] = {program.data(), start.data(), nullptr};
+        times.push_back(readFigures(program.c_str(), argv, environ).counters.at("msToFirstPaint"));
+    }
+    std::sort(times.begin(), times.end());
+    return times[1];
+}
+
 }
 
 WindowFigures runWindowProcess(const fs::path& library, int keywords) {
     removeImportedKeywords(library);
     const double msToMain = programMsToMain();
+    const double emptyMs = emptyWindowMs();
     std::string flag(kFlag), file = library.string(), size = std::to_string(keywords);
     // The process measures its times from here.
     std::string start = startNow();
     char* argv[] = {flag.data(), flag.data(), file.data(), size.data(), start.data(), nullptr};
     auto figures = readFigures("/proc/self/exe", argv, environ);
     figures.counters["msToMain"] = msToMain;
+    figures.counters["emptyWindowMs"] = emptyMs;
     return figures;
 }
 

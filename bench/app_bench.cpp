@@ -80,6 +80,8 @@ void BM_WindowOverLibrary(benchmark::State& state) {
             for (const auto& [name, value] : figures.counters) state.counters[name] = value;
             state.counters["floorMs"] = floor;
             state.counters["rowsRatio"] = figures.counters.at("msToRows") / floor;
+            state.counters["rowsMinusFloorMinusEmptyMs"] =
+                figures.counters.at("msToRows") - floor - figures.counters.at("emptyWindowMs");
             state.counters["switchRatio"] = figures.counters.at("switchMs") / floor;
             state.counters["liveChangesMemoryRatio"] =
                 figures.counters.at("residentAfterLiveChangesMB") / figures.counters.at("residentMB");
@@ -135,6 +137,7 @@ void BM_GuiStallDuringRefreshOf5kKeywords(benchmark::State& state) {
         waitUntil([&] { return env->lastRefreshAt().has_value(); }, std::chrono::minutes(10));
         probe.stop();
         state.counters["longestStallMs"] = probe.longestStallMs();
+        state.counters["longestStallCpuMs"] = probe.stallCpuMs();
         state.counters["longestBusyMs"] = probe.longestBusyMs();
         if (env->refreshProgress().completed != kKeywords) state.SkipWithError("the pass did not read every keyword");
         state.counters["passSeconds"] = double(pass.nsecsElapsed()) / 1e9;
