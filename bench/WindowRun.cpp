@@ -32,7 +32,6 @@
 #include "bench/BenchSupport.hpp"
 #include "bench/LiveChanges.hpp"
 #include "bench/WindowSteps.hpp"
-#include "kit/ui/PalvenorThemeStore.hpp"
 #include "support/InMemorySecretStore.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -132,7 +131,7 @@ double switchAwayAndBack(AppEnvironment& env, PaintLog& paints, int keywords) {
 int runWindow(const fs::path& file, int keywords, const Figures& figures, char* program) {
     // The window process's own start; the program's is msToMain.
     figures.mark("windowMsToMain");
-    // As the program starts.
+    // As the program starts, over the library and the loopback store.
     int argc = 1;
     char* argv[] = {program, nullptr};
     QApplication application(argc, argv);
@@ -141,13 +140,9 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     QTemporaryDir settings;
     PaintLog paints;
     LoopbackStore store;
-    AppEnvironment env(store.open(file), windowSetup(settings, store));
-    figures.mark("msToEnvironment");
-    // The program then tells the family kit who it is, which starts the updater: left out here.
-    palvenor::PalvenorThemeStore::shared().apply();
-    MainWindow window(env, [] {});
-    figures.mark("msToWindowBuilt");
-    showMainWindow(window, env);
+    KestravoRun run(OpenedEngine{store.open(file), std::nullopt}, windowSetup(settings, store));
+    AppEnvironment& env = run.environment();
+    MainWindow& window = run.window();
     figures.mark("msToWindowShown");
     waitUntil([&] { return paints.anyPainted(); });
     figures.mark("msToFirstPaint");
