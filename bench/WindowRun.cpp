@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/bridge/WorkAhead.hpp"
 #include "app/keywords/KeywordSort.hpp"
 #include "app/keywords/KeywordTableModel.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
@@ -131,7 +132,10 @@ double switchAwayAndBack(AppEnvironment& env, PaintLog& paints, int keywords) {
 int runWindow(const fs::path& file, int keywords, const Figures& figures, char* program) {
     // The window process's own start; the program's is msToMain.
     figures.mark("windowMsToMain");
-    // As the program starts, over the library and the loopback store.
+    // As the program starts, over the library and the loopback store: the database opens while the
+    // application object is made.
+    LoopbackStore store;
+    WorkAhead<EngineContainer> opening([&store, &file] { return store.open(file); });
     int argc = 1;
     char* argv[] = {program, nullptr};
     QApplication application(argc, argv);
@@ -139,8 +143,7 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     figures.mark("msToApplication");
     QTemporaryDir settings;
     PaintLog paints;
-    LoopbackStore store;
-    KestravoRun run(OpenedEngine{store.open(file), std::nullopt}, windowSetup(settings, store));
+    KestravoRun run(OpenedEngine{opening.take(), std::nullopt}, windowSetup(settings, store));
     AppEnvironment& env = run.environment();
     MainWindow& window = run.window();
     figures.mark("msToWindowShown");
