@@ -179,20 +179,19 @@ void nameApplication() {
 }
 
 KestravoRun::KestravoRun(OpenedEngine engine, AppEnvironmentSetup setup)
-    : env_(std::move(engine.container), setup), kitSettings_(routeKitSettings(env_)), sessionBus_(setup.sessionBus) {
+    : env_(std::move(engine.container), setup),
+      kitSettings_(routeKitSettings(env_)),
+      activation_(setup.sessionBus),
+      desktopAppearance_(setup.sessionBus) {
     if (const auto warning = engine.storageWarning()) env_.setStorageWarning(*warning);
-    wireFamilyKit();
-    applyTheme();
-    wireAssistiveAccess();
-    activation_ = std::make_unique<AppActivation>(sessionBus_);
-    activation_->serve();
-    desktopAppearance_ = std::make_unique<palvenor::PalvenorDesktopAppearance>(sessionBus_);
-    palvenor::followDesktopAppearance(*desktopAppearance_, palvenor::PalvenorThemeStore::shared());
+    wireKitAndTheme();
+    activation_.serve();
+    palvenor::followDesktopAppearance(desktopAppearance_, palvenor::PalvenorThemeStore::shared());
     window_ = std::make_unique<MainWindow>(env_, [this] { openSettings(); });
     palvenor::palvenorThemed(window_.get());
     window_->show();
     new AfterFirstFrame(*window_, [this] { afterFirstPaint(); });
-    QObject::connect(activation_.get(), &AppActivation::activationRequested, window_.get(), [this] {
+    QObject::connect(&activation_, &AppActivation::activationRequested, window_.get(), [this] {
         window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
         window_->show();
         window_->raise();

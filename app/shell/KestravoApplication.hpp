@@ -8,16 +8,13 @@
 
 #include <memory>
 
+#include "app/platform/AppActivation.hpp"
 #include "app/shell/AppEnvironment.hpp"
 #include "kit/defaults/PalvenorDefaults.hpp"
-
-namespace palvenor {
-class PalvenorDesktopAppearance;
-}
+#include "kit/ui/PalvenorDesktopAppearance.hpp"
 
 namespace kestravo {
 
-class AppActivation;
 class AppContext;
 class MainWindow;
 class SettingsWindow;
@@ -45,9 +42,8 @@ private:
 
     AppEnvironment env_;
     palvenor::PalvenorDefaults::Installation kitSettings_;
-    QDBusConnection sessionBus_;
-    std::unique_ptr<palvenor::PalvenorDesktopAppearance> desktopAppearance_;
-    std::unique_ptr<AppActivation> activation_;
+    AppActivation activation_;
+    palvenor::PalvenorDesktopAppearance desktopAppearance_;
     QPointer<SettingsWindow> settings_;
     std::unique_ptr<MainWindow> window_;
 };
