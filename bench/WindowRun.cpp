@@ -249,31 +249,25 @@ double programMsToMain() {
     variables.emplace_back("LD_PRELOAD=" KESTRAVO_MAIN_PROBE);
     std::string program = KESTRAVO_PROGRAM;
     char* argv[] = {program.data(), nullptr};
-    std::vector<double> times;
-    for (int run = 0; run < 3; ++run) {
+    return medianOfThree([&] {
         std::string start = "KESTRAVO_BENCH_START=" + startNow();
         std::vector<char*> envp;
         for (auto& variable : variables) envp.push_back(variable.data());
         envp.push_back(start.data());
         envp.push_back(nullptr);
-        times.push_back(readFigures(program.c_str(), argv, envp.data()).counters.at("msToMain"));
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
+        return readFigures(program.c_str(), argv, envp.data()).counters.at("msToMain");
+    });
 }
 
 // The first paint of an empty window in a process of its own, started as the window run is, the
 // median of three.
 double emptyWindowMs() {
     std::string program = KESTRAVO_EMPTY_WINDOW;
-    std::vector<double> times;
-    for (int run = 0; run < 3; ++run) {
+    return medianOfThree([&] {
         std::string start = startNow();
         char* argv[] = {program.data(), start.data(), nullptr};
-        times.push_back(readFigures(program.c_str(), argv, environ).counters.at("msToFirstPaint"));
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
+        return readFigures(program.c_str(), argv, environ).counters.at("msToFirstPaint");
+    });
 }
 
 }

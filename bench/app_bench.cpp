@@ -34,12 +34,12 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <algorithm>
 
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SampleData.hpp"
 #include "bench/AppBenchLibrary.hpp"
+#include "bench/BenchSupport.hpp"
 #include "bench/SqliteShell.hpp"
 #include "bench/StallProbe.hpp"
 #include "bench/WindowRun.hpp"
@@ -64,12 +64,8 @@ void untilResponsive(const QWidget& window) {
 // The floor: the keyword table's statement in a fresh sqlite3 shell (its cache as cold as a
 // starting program's), the median of three, in milliseconds.
 double floorMs(const std::filesystem::path& file) {
-    std::vector<double> times;
-    for (int run = 0; run < 3; ++run) {
-        times.push_back(bench::Shell(file, SampleData::kOwnApp, "us").run(TrackingRepository::kTrackedRowsQuery) * 1e3);
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
+    return bench::medianOfThree(
+        [&] { return bench::Shell(file, SampleData::kOwnApp, "us").run(TrackingRepository::kTrackedRowsQuery) * 1e3; });
 }
 
 // ---- The window over a library
