@@ -13,6 +13,7 @@
 #include "app/design/InlineBanner.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
 #include "app/shell/MainWindow.hpp"
+#include "app/shell/SampleData.hpp"
 #include "app/views/ChildByName.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -38,10 +39,13 @@ private:
 // the background work waits for the event loop, which paints the window first.
 TEST(KestravoRunTest, TheWindowIsShownOverRowsBeingReadAndTheBackgroundWorkFollowsItsFirstFrame) {
     testing::AppEnvironmentHarness harness;
+    SampleData::seed(harness.container(), 3, harness.net.clock->now());
+    harness.defaults.writeAtStartUp({{AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue)}});
     KestravoRun run(OpenedEngine{harness.container(), std::nullopt}, harness.setup());
     AppEnvironment& env = run.environment();
     EXPECT_TRUE(run.window().isVisible());
-    EXPECT_TRUE(env.keywords().isObserving() || !env.selectedAppID());
+    EXPECT_TRUE(env.keywords().isObserving());
+    EXPECT_FALSE(env.keywords().isLoaded());
     EXPECT_FALSE(env.isBackgroundWorkStarted());
     std::optional<bool> startedAtFirstPaint;
     FirstPaint paint([&] { startedAtFirstPaint = env.isBackgroundWorkStarted(); });
