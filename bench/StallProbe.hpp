@@ -43,8 +43,8 @@ public:
 
     void stop() { tick_.stop(); }
     double longestStallMs() const { return longestStallMs_; }
-    // The thread's CPU time from the tick before the longest stall to the tick that ended it: near
-    // the stall, the thread worked all along; far below, it waited.
+    // The thread's CPU time from the tick before the longest stall to the tick that ended it, the
+    // stall and one tick: near the stall or above, the thread worked all along; far below, it waited.
     double stallCpuMs() const { return stallCpuMs_; }
     // The most CPU time the thread spent between two ticks, in whichever gap.
     double longestBusyMs() const { return longestBusyMs_; }
