@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +25,13 @@ inline std::filesystem::path freshFile(const std::string& benchmark, const std::
     const auto file = folder / name;
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
     return file;
+}
+
+// The median of three runs of a timing.
+template <typename Timing> double medianOfThree(Timing time) {
+    std::array<double, 3> times{time(), time(), time()};
+    std::sort(times.begin(), times.end());
+    return times[1];
 }
 
 // The kilobytes of one field of the process's status ("VmRSS:"); 0 when it is missing.

@@ -1,19 +1,24 @@
 #include "bench/LiveChanges.hpp"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QItemSelection>
+#include <QMenu>
+#include <QTemporaryDir>
 
-#include <future>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/keywords/KeywordSort.hpp"
 #include "app/keywords/KeywordTableModel.hpp"
+#include "app/keywords/KeywordTableView.hpp"
+#include "app/keywords/KeywordsView.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
-#include "app/shell/SampleData.hpp"
+#include "app/shell/HostedSheetsView.hpp"
+#include "app/views/ChildByName.hpp"
 #include "bench/AppBenchLibrary.hpp"
-#include "models/DayKey.hpp"
 
 namespace kestravo::bench {
 
@@ -24,31 +29,30 @@ using namespace std::chrono_literals;
 // Follows a shown term in the keyword order, and tells the imported keywords from the library's.
 const std::string kImportedSuffix = " imported";
 
-// Work off the GUI thread, as the program's background jobs run it; its failure, if any.
-using Work = std::shared_future<std::exception_ptr>;
-
-template <typename Body> Work offGuiThread(Body body) {
-    return std::async(std::launch::async,
-                      [body = std::move(body)]() -> std::exception_ptr {
-                          try {
-                              body();
-                              return nullptr;
-                          } catch (...) {
-                              return std::current_exception();
-                          }
-                      })
-        .share();
+// A keyword file of one term after each of 1,000 shown rows spread evenly over the table: in the
+// keyword order each imported row lands on its own between two shown ones.
+std::filesystem::path writeImportFile(const QTemporaryDir& folder, const KeywordTableModel& rows) {
+    const std::filesystem::path file = folder.filePath(QStringLiteral("keywords.csv")).toStdString();
+    std::ofstream out(file);
+    out << "Keyword\n";
+    for (int i = 0; i < kLiveChangeRows; ++i) {
+        out << rows.rowAt(int(std::int64_t(i) * rows.rowCount() / kLiveChangeRows)).term << kImportedSuffix << '\n';
+    }
+    return file;
 }
 
-// One term after each of 1,000 shown rows spread evenly over the table: in the keyword order each
-// imported row lands on its own between two shown ones.
-std::vector<CSVKeyword> keywordsToImport(const KeywordTableModel& rows) {
-    std::vector<CSVKeyword> keywords;
-    for (int i = 0; i < kLiveChangeRows; ++i) {
-        const int row = int(std::int64_t(i) * rows.rowCount() / kLiveChangeRows);
-        keywords.push_back({rows.rowAt(row).term + kImportedSuffix, std::nullopt, std::nullopt, {}});
+// Chooses Import Keywords… in the keyword screen's More menu, with the file panel answering
+// `file`, and waits for the preview sheet.
+QWidget& openImportPreview(KeywordsView& view, const std::filesystem::path& file) {
+    HostedSheets::prompts().chooseImportFile = [file](QWidget*) { return file; };
+    QMenu* more = view.moreMenu();
+    Q_EMIT more->aboutToShow();
+    for (QAction* action : more->actions()) {
+        if (action->text() == QStringLiteral(u"Import Keywords\u2026")) action->trigger();
     }
-    return keywords;
+    if (!testing::waitUntil([&] { return testing::showing(view, QStringLiteral("importPreviewSheet")); }, 1min))
+        throw std::runtime_error("the import preview did not open");
+    return *testing::child<QWidget>(view, QStringLiteral("importPreviewSheet"));
 }
 
 std::vector<std::int64_t> importedIds(const KeywordsViewModel& keywords) {
@@ -59,65 +63,51 @@ std::vector<std::int64_t> importedIds(const KeywordsViewModel& keywords) {
     return ids;
 }
 
-// What a refresh job stores for a keyword that it reads for the first time: its score and the own
-// app's rank, in commits of their own.
-void storeFirstReads(const EngineContainer& container, const std::vector<std::int64_t>& ids) {
-    const std::string today = DayKey::from(SystemNow().now());
-    const std::string version = container.scoring().formulaVersion();
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        KeywordScore score = SampleData::score(ids[i], i, today);
-        score.formulaVersion = version;
-        container.scores().upsert(score);
-        container.ranks().upsert({{SampleData::kOwnApp, ids[i], "us", today, std::int64_t(1 + (i * 13) % 180)}});
-    }
-}
-
 // The step from `start` until the table is painted showing its end, and 200 ms more.
-void measure(const std::string& step, const Figures& figures, PaintLog& paints, const std::function<Work()>& start,
+void measure(const std::string& step, const Figures& figures, PaintLog& paints, const std::function<void()>& start,
              const std::function<bool()>& shown) {
     StallProbe probe;
     QElapsedTimer clock;
     clock.start();
-    const Work work = start();
-    const auto failed = [&] { return work.wait_for(0s) == std::future_status::ready && work.get(); };
-    const bool painted = paints.waitForTablePaintShowing(shown, failed);
-    if (failed()) std::rethrow_exception(work.get());
-    if (!painted) throw std::runtime_error("the " + step + " was not shown");
+    start();
+    if (!paints.waitForTablePaintShowing(shown)) throw std::runtime_error("the " + step + " was not shown");
     figures.set(step + "Ms", elapsedMs(clock));
-    work.wait();
     idle(200ms);
     report(probe, figures, step);
 }
 
 }
 
-void runLiveChanges(AppEnvironment& env, QTableView& table, PaintLog& paints, const Figures& figures, int keywords) {
+void runLiveChanges(AppEnvironment& env, QWidget& window, PaintLog& paints, const Figures& figures, int keywords,
+                    LoopbackStore& store) {
+    auto& view = *window.findChild<KeywordsView*>();
+    KeywordTableView& table = *view.table();
     const auto& rows = static_cast<const KeywordTableModel&>(*table.model());
-    const EngineContainer container = env.container();
+    const QTemporaryDir folder;
+    QWidget& preview = openImportPreview(view, writeImportFile(folder, rows));
+    // The pass the import asks for waits for the server until the table is sorted for it.
+    store.hold();
+    const std::size_t searchesBefore = store.searches();
     measure(
         "import", figures, paints,
-        [&] {
-            return offGuiThread([container, imported = keywordsToImport(rows)] {
-                container.trackingService().importKeywords(imported, SampleData::kOwnApp, "us", std::nullopt, false,
-                                                           kLiveChangeRows);
-            });
-        },
+        [&] { testing::child<QAbstractButton>(preview, QStringLiteral("importPreviewImport"))->click(); },
         [&] { return rows.rowCount() == keywords + kLiveChangeRows; });
+    testing::child<QAbstractButton>(preview, QStringLiteral("importPreviewCancel"))->click();
 
-    // The imported rows, unscored, wait at the bottom of the popularity order.
+    // The imported rows, unread, wait at the bottom of the popularity order.
     table.sortByColumn(int(KeywordColumn::popularity), Qt::DescendingOrder);
     paints.waitForTablePaint();
     idle(200ms);
     const auto ids = importedIds(env.keywords());
     if (ids.size() != std::size_t(kLiveChangeRows)) throw std::runtime_error("the import tracked too few keywords");
-    measure(
-        "pass", figures, paints, [&] { return offGuiThread([container, ids] { storeFirstReads(container, ids); }); },
-        [&] {
-            return std::ranges::all_of(ids, [&](std::int64_t id) {
-                const TrackedKeywordRow* row = env.keywords().row(id);
-                return row && row->popularity;
+    measure("pass", figures, paints, [&] { store.answer(); },
+            [&] {
+                return std::ranges::all_of(ids, [&](std::int64_t id) {
+                    const TrackedKeywordRow* row = env.keywords().row(id);
+                    return row && row->popularity;
+                });
             });
-        });
+    if (store.searches() - searchesBefore < ids.size()) throw std::runtime_error("the pass did not read every keyword");
 
     QItemSelection imported;
     for (const std::int64_t id : ids) {
@@ -128,13 +118,7 @@ void runLiveChanges(AppEnvironment& env, QTableView& table, PaintLog& paints, co
     idle(200ms);
     auto* remove = table.findChild<QAction*>(QStringLiteral("deleteKeywords"));
     if (!remove) throw std::runtime_error("the table has no delete action");
-    measure(
-        "delete", figures, paints,
-        [&] {
-            remove->trigger();
-            return offGuiThread([] {});
-        },
-        [&] { return rows.rowCount() == keywords; });
+    measure("delete", figures, paints, [&] { remove->trigger(); }, [&] { return rows.rowCount() == keywords; });
 }
 
 void removeImportedKeywords(const std::filesystem::path& library) {

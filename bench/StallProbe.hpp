@@ -1,8 +1,8 @@
 #pragma once
 
 // How long the GUI thread was held: a timer due every 5 ms on the thread from its making to stop().
-// How late it comes is how long the thread was held, and the thread's own CPU time between two ticks
-// tells its own work from waiting for a core on a busy machine.
+// How late it comes is how long the thread was held; the thread's own CPU time inside that gap tells
+// its own work from waiting for a core on a busy machine (or for a lock, or the disk).
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -27,11 +27,15 @@ public:
         tick_.setTimerType(Qt::PreciseTimer);
         tick_.setInterval(int(kTickMs));
         QObject::connect(&tick_, &QTimer::timeout, [this] {
-            longestStallMs_ = std::max(longestStallMs_, double(since_.nsecsElapsed()) / 1e6 - kTickMs);
+            const double stall = double(since_.nsecsElapsed()) / 1e6 - kTickMs;
             since_.restart();
-            const double cpu = threadCpuMs();
-            longestBusyMs_ = std::max(longestBusyMs_, cpu - cpuAtTick_);
-            cpuAtTick_ = cpu;
+            const double cpu = threadCpuMs() - cpuAtTick_;
+            cpuAtTick_ += cpu;
+            if (stall > longestStallMs_) {
+                longestStallMs_ = stall;
+                stallCpuMs_ = cpu;
+            }
+            longestBusyMs_ = std::max(longestBusyMs_, cpu);
         });
         since_.start();
         tick_.start();
@@ -39,7 +43,10 @@ public:
 
     void stop() { tick_.stop(); }
     double longestStallMs() const { return longestStallMs_; }
-    // The most CPU time the thread spent between two ticks.
+    // The thread's CPU time from the tick before the longest stall to the tick that ended it, the
+    // stall and one tick: near the stall or above, the thread worked all along; far below, it waited.
+    double stallCpuMs() const { return stallCpuMs_; }
+    // The most CPU time the thread spent between two ticks, in whichever gap.
     double longestBusyMs() const { return longestBusyMs_; }
 
 private:
@@ -47,6 +54,7 @@ private:
     QElapsedTimer since_;
     double cpuAtTick_ = threadCpuMs();
     double longestStallMs_ = 0;
+    double stallCpuMs_ = 0;
     double longestBusyMs_ = 0;
 };
 

@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/bridge/WorkAhead.hpp"
 #include "app/keywords/KeywordSort.hpp"
 #include "app/keywords/KeywordTableModel.hpp"
 #include "app/keywords/KeywordsViewModel.hpp"
@@ -32,7 +33,6 @@
 #include "bench/BenchSupport.hpp"
 #include "bench/LiveChanges.hpp"
 #include "bench/WindowSteps.hpp"
-#include "kit/ui/PalvenorThemeStore.hpp"
 #include "support/InMemorySecretStore.hpp"
 #include "support/WaitUntil.hpp"
 
@@ -51,12 +51,12 @@ constexpr std::string_view kFlag = "--window-run";
 // a sixth.
 constexpr std::string_view kTypedWord = "photo";
 
-AppEnvironmentSetup windowSetup(const QTemporaryDir& settings) {
+AppEnvironmentSetup windowSetup(const QTemporaryDir& settings, const LoopbackStore& store) {
     AppEnvironmentSetup setup;
     setup.defaults = UserDefaults(settings.filePath(QStringLiteral("Kestravo.conf")));
     setup.defaults.writeAtStartUp({{AppEnvironment::kSelectedAppKey, QString::number(SampleData::kOwnApp.rawValue)}});
     setup.secrets = std::make_shared<testing::InMemorySecretStore>();
-    setup.endpoints = offlineEndpoints();
+    setup.endpoints = store.endpoints();
     setup.iconCache = libraryIcons();
     return setup;
 }
@@ -132,7 +132,10 @@ double switchAwayAndBack(AppEnvironment& env, PaintLog& paints, int keywords) {
 int runWindow(const fs::path& file, int keywords, const Figures& figures, char* program) {
     // The window process's own start; the program's is msToMain.
     figures.mark("windowMsToMain");
-    // As the program starts.
+    // As the program starts, over the library and the loopback store: the database opens while the
+    // application object is made.
+    LoopbackStore store;
+    WorkAhead<EngineContainer> opening([&store, &file] { return store.open(file); });
     int argc = 1;
     char* argv[] = {program, nullptr};
     QApplication application(argc, argv);
@@ -140,13 +143,9 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     figures.mark("msToApplication");
     QTemporaryDir settings;
     PaintLog paints;
-    AppEnvironment env(EngineContainer::open(file, offlineEndpoints()), windowSetup(settings));
-    figures.mark("msToEnvironment");
-    // The program then tells the family kit who it is, which starts the updater: left out here.
-    palvenor::PalvenorThemeStore::shared().apply();
-    MainWindow window(env, [] {});
-    figures.mark("msToWindowBuilt");
-    showMainWindow(window, env);
+    KestravoRun run(OpenedEngine{opening.take(), std::nullopt}, windowSetup(settings, store));
+    AppEnvironment& env = run.environment();
+    MainWindow& window = run.window();
     figures.mark("msToWindowShown");
     waitUntil([&] { return paints.anyPainted(); });
     figures.mark("msToFirstPaint");
@@ -190,7 +189,7 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     press(figures, *search, Qt::Key_Backspace, "earlyErase");
     idle(200ms);
 
-    runLiveChanges(env, *table, paints, figures, keywords);
+    runLiveChanges(env, window, paints, figures, keywords, store);
     idle(10s);
     figures.set("residentAfterLiveChangesMB", residentMegabytes());
     env.stopBackgroundWork();
@@ -250,17 +249,25 @@ double programMsToMain() {
     variables.emplace_back("LD_PRELOAD=" KESTRAVO_MAIN_PROBE);
     std::string program = KESTRAVO_PROGRAM;
     char* argv[] = {program.data(), nullptr};
-    std::vector<double> times;
-    for (int run = 0; run < 3; ++run) {
+    return medianOfThree([&] {
         std::string start = "KESTRAVO_BENCH_START=" + startNow();
         std::vector<char*> envp;
         for (auto& variable : variables) envp.push_back(variable.data());
         envp.push_back(start.data());
         envp.push_back(nullptr);
-        times.push_back(readFigures(program.c_str(), argv, envp.data()).counters.at("msToMain"));
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
+        return readFigures(program.c_str(), argv, envp.data()).counters.at("msToMain");
+    });
+}
+
+// The first paint of an empty window in a process of its own, started as the window run is, the
+// median of three.
+double emptyWindowMs() {
+    std::string program = KESTRAVO_EMPTY_WINDOW;
+    return medianOfThree([&] {
+        std::string start = startNow();
+        char* argv[] = {program.data(), start.data(), nullptr};
+        return readFigures(program.c_str(), argv, environ).counters.at("msToFirstPaint");
+    });
 }
 
 }
@@ -268,12 +275,14 @@ double programMsToMain() {
 WindowFigures runWindowProcess(const fs::path& library, int keywords) {
     removeImportedKeywords(library);
     const double msToMain = programMsToMain();
+    const double emptyMs = emptyWindowMs();
     std::string flag(kFlag), file = library.string(), size = std::to_string(keywords);
     // The process measures its times from here.
     std::string start = startNow();
     char* argv[] = {flag.data(), flag.data(), file.data(), size.data(), start.data(), nullptr};
     auto figures = readFigures("/proc/self/exe", argv, environ);
     figures.counters["msToMain"] = msToMain;
+    figures.counters["emptyWindowMs"] = emptyMs;
     return figures;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the steps of a window run share: the figures they write, the GUI thread's stalls in a step,
-// and the paints of the keyword table that tell when a step's rows are on screen.
+// What the steps of a window run share: the figures they write, the GUI thread's stalls in a step
+// with the machine's load beside them, and the paints of the keyword table that tell when a step's
+// rows are on screen.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -49,11 +51,21 @@ private:
     WindowClock::time_point start_;
 };
 
-// "<step>StallMs" and "<step>BusyMs" of the probe, stopped; the stall.
+// The machine's load average over the last minute, as uptime shows it.
+inline double loadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+// "<step>StallMs", "<step>StallCpuMs" and "<step>BusyMs" of the probe, stopped, and the load at the
+// step's end as "<step>Load"; the stall.
 inline double report(StallProbe& probe, const Figures& figures, const std::string& step) {
     probe.stop();
     figures.set(step + "StallMs", probe.longestStallMs());
+    figures.set(step + "StallCpuMs", probe.stallCpuMs());
     figures.set(step + "BusyMs", probe.longestBusyMs());
+    figures.set(step + "Load", loadAverage());
     return probe.longestStallMs();
 }
 
@@ -77,12 +89,12 @@ public:
         const int before = tablePaints_;
         testing::waitUntil([&] { return tablePaints_ > before; }, std::chrono::seconds(5));
     }
-    // Runs the event loop until the table is painted while `shown` holds, or `failed` does; false
-    // when five minutes pass first.
-    bool waitForTablePaintShowing(Check shown, const Check& failed) {
+    // Runs the event loop until the table is painted while `shown` holds; false when five minutes
+    // pass first.
+    bool waitForTablePaintShowing(Check shown) {
         bool painted = false;
         onTablePaint_ = [&] { painted = painted || shown(); };
-        testing::waitUntil([&] { return painted || failed(); }, std::chrono::minutes(5));
+        testing::waitUntil([&] { return painted; }, std::chrono::minutes(5));
         onTablePaint_ = {};
         return painted;
     }

@@ -1,17 +1,21 @@
 // Benchmarks of the application's shell.
 //
-// BM_WindowOverLibrary starts the real main window, in a process of its own as the program starts
-// (bench/WindowRun.hpp), over a library file of 1,000 to 20,000 tracked keywords with a year of
-// daily history, and meets it as a user does: the rows shown, memory 10 s later, a switch to a
-// small app and back, a sort by a column, a row selected (and read out by a screen reader when one
-// listens), a word typed into the table's search and erased key by key, and memory 10 s later; a
-// key typed as soon as the rows are back from another switch; 1,000 keywords imported, a pass that
-// scores them and their deletion (bench/LiveChanges.hpp), and memory 10 s later; with the GUI
-// thread's longest stall in each step. Times count from the process's start, and are also given as
-// ratios to the floor: the sqlite3 shell running the keyword table's own statement on the same file
-// in the same run. msToMain is the program's own binary's (windowMsToMain the window process's,
-// which links more). BM_GuiStallDuringRefreshOf5kKeywords times the GUI thread while a refresh pass
-// reads 5,000 keywords whose table is on screen.
+// BM_WindowOverLibrary starts the program's own run (KestravoRun), in a process of its own as the
+// program starts (bench/WindowRun.hpp), over a library file of 1,000 to 20,000 tracked keywords with
+// a year of daily history and a loopback App Store answering in the real formats, and meets it as a
+// user does: the rows shown, memory 10 s later, a switch to a small app and back, a sort by a
+// column, a row selected (and read out by a screen reader when one listens), a word typed into the
+// table's search and erased key by key, and memory 10 s later; a key typed as soon as the rows are
+// back from another switch; then the live changes of bench/LiveChanges.hpp: 1,000 keywords
+// imported through the Import command and its preview sheet, the program's own refresh pass over
+// them, and their deletion with the table's Delete command; and memory 10 s later. Every step gives
+// the GUI thread's longest gap, its CPU time inside that gap and the load average at the step.
+// Times count from the process's start, and are also given against the floor: the sqlite3 shell
+// running the keyword table's own statement on the same file in the same run (rowsRatio,
+// switchRatio), and that floor plus an empty Qt window's first paint in a process started the same
+// way (rowsMinusFloorMinusEmptyMs). msToMain is the program's own binary's (windowMsToMain the
+// window process's, which links more). BM_GuiStallDuringRefreshOf5kKeywords times the GUI thread
+// while a refresh pass reads 5,000 keywords whose table is on screen.
 //
 // The window is drawn off screen unless QT_QPA_PLATFORM says otherwise. To meet it as it is on a
 // desktop, with the accessibility bridge that a screen reader talks to, run the benchmark on an X
@@ -30,12 +34,12 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <algorithm>
 
 #include "app/AppEnvironmentHarness.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SampleData.hpp"
 #include "bench/AppBenchLibrary.hpp"
+#include "bench/BenchSupport.hpp"
 #include "bench/SqliteShell.hpp"
 #include "bench/StallProbe.hpp"
 #include "bench/WindowRun.hpp"
@@ -60,12 +64,8 @@ void untilResponsive(const QWidget& window) {
 // The floor: the keyword table's statement in a fresh sqlite3 shell (its cache as cold as a
 // starting program's), the median of three, in milliseconds.
 double floorMs(const std::filesystem::path& file) {
-    std::vector<double> times;
-    for (int run = 0; run < 3; ++run) {
-        times.push_back(bench::Shell(file, SampleData::kOwnApp, "us").run(TrackingRepository::kTrackedRowsQuery) * 1e3);
-    }
-    std::sort(times.begin(), times.end());
-    return times[1];
+    return bench::medianOfThree(
+        [&] { return bench::Shell(file, SampleData::kOwnApp, "us").run(TrackingRepository::kTrackedRowsQuery) * 1e3; });
 }
 
 // ---- The window over a library
@@ -80,6 +80,8 @@ void BM_WindowOverLibrary(benchmark::State& state) {
             for (const auto& [name, value] : figures.counters) state.counters[name] = value;
             state.counters["floorMs"] = floor;
             state.counters["rowsRatio"] = figures.counters.at("msToRows") / floor;
+            state.counters["rowsMinusFloorMinusEmptyMs"] =
+                figures.counters.at("msToRows") - floor - figures.counters.at("emptyWindowMs");
             state.counters["switchRatio"] = figures.counters.at("switchMs") / floor;
             state.counters["liveChangesMemoryRatio"] =
                 figures.counters.at("residentAfterLiveChangesMB") / figures.counters.at("residentMB");
@@ -135,6 +137,7 @@ void BM_GuiStallDuringRefreshOf5kKeywords(benchmark::State& state) {
         waitUntil([&] { return env->lastRefreshAt().has_value(); }, std::chrono::minutes(10));
         probe.stop();
         state.counters["longestStallMs"] = probe.longestStallMs();
+        state.counters["longestStallCpuMs"] = probe.stallCpuMs();
         state.counters["longestBusyMs"] = probe.longestBusyMs();
         if (env->refreshProgress().completed != kKeywords) state.SkipWithError("the pass did not read every keyword");
         state.counters["passSeconds"] = double(pass.nsecsElapsed()) / 1e9;

@@ -4,3 +4,4 @@
 #include "app/bridge/MergedWrites.hpp"
 #include "app/bridge/ProgressFollower.hpp"
 #include "app/bridge/PublishedValue.hpp"
+#include "app/bridge/WorkAhead.hpp"

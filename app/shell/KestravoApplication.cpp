@@ -2,16 +2,18 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
+#include "app/bridge/WorkAhead.hpp"
 #include "app/context/DefaultsWriter.hpp"
 #include "app/design/AccessibleItemView.hpp"
 #include "app/design/SnapshotRendering.hpp"
@@ -23,6 +25,7 @@
 #include "app/shell/InstanceLock.hpp"
 #include "app/shell/MainWindow.hpp"
 #include "app/shell/SettingsWindow.hpp"
+#include "app/shell/StartUpOpening.hpp"
 #include "kit/ui/AccessibleButton.hpp"
 #include "kit/ui/AccessibleLineEdit.hpp"
 #include "kit/ui/FocusReturn.hpp"
@@ -72,6 +75,33 @@ void wireKitAndTheme() {
     wireAssistiveAccess();
 }
 
+// Runs the work once, in a queued call after the window's first paint: launching has finished when
+// the window is on screen, and what the first frame does not need waits for it.
+class AfterFirstFrame final : public QObject {
+public:
+    AfterFirstFrame(QWidget& window, std::function<void()> work) : QObject(&window), work_(std::move(work)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    work_();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
 // Renders the application's views off screen (docs/DEVELOPING.md); none when the mode is off.
 std::optional<int> runSnapshotMode(const QApplication& application) {
     using namespace palvenor;
@@ -100,12 +130,12 @@ int refuse(const QString& message) {
     return 1;
 }
 
-std::optional<OpenedEngine> openEngine() {
-    try {
-        return AppEnvironment::makeContainer(AppDatabase::defaultURL());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+// The names the settings and the lock file go by; they need no application object.
+void nameProgram() {
+    QApplication::setOrganizationName(UserDefaults::kOrganization);
+    QApplication::setApplicationName(UserDefaults::kApplication);
+    QApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
+    QApplication::setDesktopFileName(DesktopEntry::id);
 }
 
 // The works of others the program bundles, with their licences, for the about box.
@@ -146,21 +176,54 @@ void wireAssistiveAccess() {
 }
 
 void nameApplication() {
-    QApplication::setOrganizationName(UserDefaults::kOrganization);
-    QApplication::setApplicationName(UserDefaults::kApplication);
-    QApplication::setApplicationVersion(QStringLiteral(KESTRAVO_VERSION));
-    QApplication::setDesktopFileName(DesktopEntry::id);
+    nameProgram();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestravo/kestravo.svg")));
 }
 
-void showMainWindow(MainWindow& window, AppEnvironment& env) {
-    palvenor::palvenorThemed(&window);
-    window.show();
-    // Once the event loop runs, launching has finished.
-    QTimer::singleShot(0, &window, [&env] {
-        applyTheme();
-        env.startBackgroundWork();
+KestravoRun::KestravoRun(OpenedEngine engine, AppEnvironmentSetup setup)
+    : env_(std::move(engine.container), setup),
+      kitSettings_(routeKitSettings(env_)),
+      activation_(setup.sessionBus),
+      desktopAppearance_(setup.sessionBus) {
+    if (const auto warning = engine.storageWarning()) env_.setStorageWarning(*warning);
+    wireKitAndTheme();
+    activation_.serve();
+    palvenor::followDesktopAppearance(desktopAppearance_, palvenor::PalvenorThemeStore::shared());
+    window_ = std::make_unique<MainWindow>(env_, [this] { openSettings(); });
+    palvenor::palvenorThemed(window_.get());
+    window_->show();
+    new AfterFirstFrame(*window_, [this] { afterFirstPaint(); });
+    QObject::connect(&activation_, &AppActivation::activationRequested, window_.get(), [this] {
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+        window_->show();
+        window_->raise();
+        window_->activateWindow();
     });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &env_, [this] {
+        delete settings_;
+        env_.stopBackgroundWork();
+    });
+}
+
+// The settings window is a window of its own over the environment.
+KestravoRun::~KestravoRun() { delete settings_; }
+
+void KestravoRun::openSettings() {
+    if (!settings_) {
+        settings_ = new SettingsWindow(env_);
+        settings_->setAttribute(Qt::WA_DeleteOnClose);
+        // Closing the main window ends the program, settings or not.
+        settings_->setAttribute(Qt::WA_QuitOnClose, false);
+        palvenor::palvenorThemed(settings_);
+    }
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
+}
+
+void KestravoRun::afterFirstPaint() {
+    applyTheme();
+    env_.startBackgroundWork();
 }
 
 int runKestravo(int argc, char* argv[]) {
@@ -168,58 +231,29 @@ int runKestravo(int argc, char* argv[]) {
     if (asksForSnapshots(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The desktop starts the program without arguments: it takes the lock and opens the database
+    // while the application object is made. Arguments (snapshots, help) are read first.
+    std::optional<WorkAhead<StartUpOpening>> ahead;
+    if (argc == 1) {
+        nameProgram();
+        ahead.emplace(&StartUpOpening::openUsers);
+    }
     QApplication application(argc, argv);
     nameApplication();
 
     migrateLegacyDefaults(UserDefaults::standard(), UserDefaults::legacy());
     if (const auto snapshots = runSnapshotMode(application)) return *snapshots;
 
-    std::optional<InstanceLock> lock;
-    if (const QString path = InstanceLock::defaultPath(); !path.isEmpty()) lock.emplace(path);
-    if (lock && lock->state() == InstanceLock::State::heldByRunningCopy) {
+    StartUpOpening opening = ahead ? ahead->take() : StartUpOpening::openUsers();
+    if (opening.lock && opening.lock->state() == InstanceLock::State::heldByRunningCopy) {
         // The running copy comes forward; this start has nothing to add.
         if (AppActivation::activateRunningCopy()) return 0;
         return refuse(QStringLiteral("Kestravo is already running."));
     }
-    if (lock && lock->state() == InstanceLock::State::failed) return refuse(lock->failure());
-
-    auto opened = openEngine();
-    if (!opened) return refuse(QStringLiteral("Kestravo could not open any database"));
+    if (opening.lock && opening.lock->state() == InstanceLock::State::failed) return refuse(opening.lock->failure());
+    if (!opening.engine) return refuse(QStringLiteral("Kestravo could not open any database"));
     // The keyword table's rows are read from here on, while the rest of the start-up goes on.
-    AppEnvironment env(std::move(opened->container));
-    if (const auto warning = opened->storageWarning()) env.setStorageWarning(*warning);
-    const auto kitSettings = routeKitSettings(env);
-    wireKitAndTheme();
-    AppActivation activation;
-    activation.serve();
-    palvenor::PalvenorDesktopAppearance desktopAppearance;
-    palvenor::followDesktopAppearance(desktopAppearance, palvenor::PalvenorThemeStore::shared());
-
-    QPointer<SettingsWindow> settings;
-    const auto openSettings = [&env, &settings] {
-        if (!settings) {
-            settings = new SettingsWindow(env);
-            settings->setAttribute(Qt::WA_DeleteOnClose);
-            // Closing the main window ends the program, settings or not.
-            settings->setAttribute(Qt::WA_QuitOnClose, false);
-            palvenor::palvenorThemed(settings);
-        }
-        settings->show();
-        settings->raise();
-        settings->activateWindow();
-    };
-    MainWindow window(env, openSettings);
-    showMainWindow(window, env);
-    QObject::connect(&activation, &AppActivation::activationRequested, &window, [&window] {
-        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
-    QObject::connect(&application, &QApplication::aboutToQuit, &env, [&env, &settings] {
-        delete settings;
-        env.stopBackgroundWork();
-    });
+    KestravoRun run(std::move(*opening.engine));
     return QApplication::exec();
 }
 
