@@ -1,21 +1,20 @@
 #include "store/AllocatorTuning.hpp"
 
-// Says which C library this is: without a header of its own first, the call below would be left
-// out without a word.
-#include <cstdlib>
+#include <jemalloc/jemalloc.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#elif defined(__linux__)
-#error "Freed memory is handed back through the GNU C library, which this build does not see"
-#endif
+#include <string>
+
+// Read by jemalloc as it starts. Freed pages age and go back on the allocator's own background
+// threads; without them the thread that happens to allocate when pages come of age (the GUI
+// thread as often as any) returns them.
+const char* malloc_conf = "background_thread:true";
 
 namespace kestravo {
 
 void releaseFreedMemory() {
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
+    // Threads that allocate or free meanwhile only try each arena's decay lock, and go on.
+    static const std::string purgeAll = "arena." + std::to_string(MALLCTL_ARENAS_ALL) + ".purge";
+    mallctl(purgeAll.c_str(), nullptr, nullptr, nullptr, 0);
 }
 
 }

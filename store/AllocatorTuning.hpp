@@ -1,13 +1,15 @@
 #pragma once
 
-// Memory the allocator keeps after it is freed. glibc gives each thread that allocates much an arena
-// of its own and hands back little of what is freed there: a large list decoded on one thread and
-// freed after the next was decoded on another stays in the process for the rest of the run.
+// Memory the allocator keeps after it is freed. The process allocates through jemalloc (linked
+// with this library): glibc's allocator hands back little of what is freed in a thread's arena
+// unless every arena is trimmed under its lock, which holds any thread that frees into the arena
+// meanwhile (the GUI thread, freeing what the database's threads made) for hundreds of
+// milliseconds. jemalloc returns freed pages on background threads of its own.
 namespace kestravo {
 
-// Hands the free memory of every arena back to the system: after a large list went that is not
-// coming back (the keyword table of another app). Takes a few milliseconds and each arena's lock
-// in turn: for a background thread.
+// Hands the free pages of every arena back to the system now rather than as they age: after a
+// large list went that is not coming back (the keyword table of another app). Takes a few
+// milliseconds, for a background thread; threads that allocate meanwhile are not held.
 void releaseFreedMemory();
 
 }

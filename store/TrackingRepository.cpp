@@ -94,9 +94,16 @@ std::int64_t TrackingRepository::importRows(AppID appId, std::string_view countr
 }
 
 void TrackingRepository::untrack(AppID appId, std::int64_t keywordId, std::string_view country) const {
+    untrack(appId, std::span(&keywordId, 1), country);
+}
+
+void TrackingRepository::untrack(AppID appId, std::span<const std::int64_t> keywordIds,
+                                 std::string_view country) const {
+    if (keywordIds.empty()) return;
     db.write([&](Connection& connection) {
-        sql::deleteRecordByKey<TrackedRecord>(connection, {appId.rawValue, keywordId, country});
-        connection.noteChangedKeys({keywordId});
+        for (const auto keywordId : keywordIds)
+            sql::deleteRecordByKey<TrackedRecord>(connection, {appId.rawValue, keywordId, country});
+        connection.noteChangedKeys({keywordIds.begin(), keywordIds.end()});
     });
 }
 

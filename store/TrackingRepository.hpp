@@ -49,6 +49,9 @@ public:
     std::int64_t importRows(AppID appId, std::string_view country, const std::vector<const CSVKeyword*>& rows,
                             bool includeNotesAndTags, Date now) const;
     void untrack(AppID appId, std::int64_t keywordId, std::string_view country) const;
+    // The keywords leave together, in one write: the live table loses them in one change, and a
+    // failure leaves every one tracked.
+    void untrack(AppID appId, std::span<const std::int64_t> keywordIds, std::string_view country) const;
     // Ordered by term.
     std::vector<TrackedKeyword> trackedKeywords(AppID appId, std::string_view country) const;
     // Stores the notes exactly as given; none clears them.

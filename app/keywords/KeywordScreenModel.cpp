@@ -61,9 +61,13 @@ void KeywordScreenModel::setSelection(std::set<std::int64_t> keywordIds) {
     if (!assignIfChanged(selection_, std::move(keywordIds))) return;
     // The topmost selected row that the table shows is the one the inspector follows.
     std::optional<std::int64_t> selected;
-    for (const auto& row : table_.rowsFor(selection_)) {
-        selected = row.keywordId;
-        break;
+    int top = table_.rowCount();
+    for (const std::int64_t keywordId : selection_) {
+        const int row = table_.rowOf(keywordId);
+        if (row >= 0 && row < top) {
+            top = row;
+            selected = keywordId;
+        }
     }
     if (!selected && !selection_.empty()) selected = *selection_.begin();
     context_.setSelectedKeywordId(selected);
@@ -203,19 +207,17 @@ void KeywordScreenModel::deleteKeywords(const std::vector<TrackedKeywordRow>& ro
     if (!app || rows.empty()) return;
     context_.jobs().run(
         this,
-        [tracking = keywords_.container().tracking(), app = *app, market = marketKey(), ids = idsOf(rows)] {
-            // Every row is tried; the message names the last failure.
-            std::optional<std::string> failure;
-            for (const auto id : ids) {
-                try {
-                    tracking.untrack(app, id, market);
-                } catch (const CancellationError&) {
-                    throw;
-                } catch (...) {
-                    failure = failureSentence(std::current_exception());
-                }
+        [tracking = keywords_.container().tracking(), app = *app, market = marketKey(),
+         ids = idsOf(rows)]() -> std::optional<std::string> {
+            // All in one write, so that the table loses the rows in one change.
+            try {
+                tracking.untrack(app, ids, market);
+                return std::nullopt;
+            } catch (const CancellationError&) {
+                throw;
+            } catch (...) {
+                return failureSentence(std::current_exception());
             }
-            return failure;
         },
         [this](std::optional<std::string> failure) {
             if (failure) keywords_.setErrorMessage(kRemoveFailure + *failure);

@@ -117,6 +117,8 @@ public:
     static std::string termsText(const std::vector<TrackedKeywordRow>& rows);
 
     // Row actions; every one works on rows the table shows.
+    // Untracks the rows together: they leave the table at once, or, on a failure that the error
+    // message names, all stay.
     void deleteKeywords(const std::vector<TrackedKeywordRow>& rows);
     void refreshKeywords(const std::vector<TrackedKeywordRow>& rows);
     void applyTag(const std::vector<TrackedKeywordRow>& rows, const std::string& name);

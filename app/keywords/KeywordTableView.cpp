@@ -159,9 +159,14 @@ bool KeywordTableView::viewportEvent(QEvent* event) {
 }
 
 void KeywordTableView::followSelection() {
+    // Read off the selected ranges once: selectedRows() looks each row up in every range, which
+    // costs the square of a scattered selection each time rows leave it.
+    const KeywordTableModel& table = screen_.table();
+    const int lastColumn = table.columnCount() - 1;
     std::set<std::int64_t> ids;
-    for (const QModelIndex& index : selectionModel()->selectedRows()) {
-        ids.insert(index.data(KeywordTableModel::KeywordIdRole).toLongLong());
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (range.left() > 0 || range.right() < lastColumn) continue;
+        for (int row = range.top(); row <= range.bottom(); ++row) ids.insert(table.rowAt(row).keywordId);
     }
     screen_.setSelection(std::move(ids));
 }

@@ -1,6 +1,7 @@
 #include "kit/ui/HazelEffect.hpp"
 
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 #include <QWidget>
@@ -82,7 +83,11 @@ void HazelEffect::draw(QPainter* painter) {
     const Transform total = combined();
     if (total.opacity <= 0) return;
     const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
-    // The content is always taken as a pixmap in device coordinates: inside another widget's
+    if (total.opacity == 1 && total.scale == 1 && total.dy == 0) {
+        drawUntransformed(painter, bounds, surfaces);
+        return;
+    }
+    // Transformed, the content is taken as a pixmap in device coordinates: inside another widget's
     // effect, drawing the source directly or in logical coordinates puts it in the wrong place.
     const QTransform device = painter->worldTransform();
     QPoint offset;
@@ -106,6 +111,25 @@ void HazelEffect::draw(QPainter* painter) {
     painter->setWorldTransform(device.inverted() * transform * device);
     painter->drawPixmap(offset, content);
     painter->setWorldTransform(transform * device);
+    for (const SurfaceLook& look : surfaces) paintHairline(*painter, bounds, look.radius, look.hairline);
+    painter->restore();
+}
+
+void HazelEffect::drawUntransformed(QPainter* painter, const QRectF& bounds, const std::vector<SurfaceLook>& surfaces) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    for (const SurfaceLook& look : surfaces) paintSurfaceBackground(*painter, bounds, look);
+    painter->restore();
+    // The content paints itself with this painter, only where it is being painted: taken as a
+    // pixmap, the whole widget would be drawn again for a change of any child. The painter is
+    // shared with the children, so that effects among them draw into it too.
+    QRegion region;
+    const QTransform toWidget = painter->deviceTransform().inverted();
+    for (const QRect& area : painter->paintEngine()->systemClip())
+        region += toWidget.mapRect(QRectF(area)).toAlignedRect();
+    region = region.isEmpty() ? QRegion(widget_->rect()) : region & widget_->rect();
+    if (!region.isEmpty()) widget_->render(painter, region.boundingRect().topLeft(), region, QWidget::DrawChildren);
+    painter->save();
     for (const SurfaceLook& look : surfaces) paintHairline(*painter, bounds, look.radius, look.hairline);
     painter->restore();
 }

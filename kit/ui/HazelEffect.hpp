@@ -63,6 +63,8 @@ private:
     // widget is being destroyed, when the decorations may no longer be called, so the answer is
     // kept from the last change.
     void refreshBounds();
+    // With nothing to scale, move or fade: the decorations around the content as it paints.
+    void drawUntransformed(QPainter* painter, const QRectF& bounds, const std::vector<SurfaceLook>& surfaces);
 
     QPointer<QWidget> widget_;
     std::map<Layer, Decoration> decorations_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -10,6 +12,9 @@
 
 namespace kestravo {
 namespace {
+
+// Calls of glibc's malloc_trim in this process (defined below, in its place).
+std::atomic<int> trims = 0;
 
 // Resident memory of the process, in megabytes.
 double residentMegabytes() {
@@ -34,5 +39,17 @@ TEST(AllocatorTuningTest, MemoryFreedInAnotherThreadsArenaGoesBackToTheSystem) {
     EXPECT_LT(residentMegabytes(), held - 50);
 }
 
+// glibc's trim walks every arena under its lock: a thread that frees into the arena being trimmed
+// (the GUI thread, freeing what another thread made) waits for the whole walk.
+TEST(AllocatorTuningTest, ReleasingHoldsNoArenaOfOtherThreads) {
+    releaseFreedMemory();
+    EXPECT_EQ(trims, 0);
 }
+
+}
+}
+
+extern "C" int malloc_trim(std::size_t) {
+    ++kestravo::trims;
+    return 0;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <future>
 #include <limits>
 #include <random>
@@ -316,6 +317,29 @@ TEST_F(TrackedRowsTest, TheTermWatchFollowsTheAppsTrackedKeywordsInTheMarketOnly
     ASSERT_TRUE(recorder.waitForLast({"alpha"}));
     observer.cancel();
     EXPECT_EQ(recorder.error(), nullptr);
+}
+
+TEST_F(TrackedRowsTest, KeywordsUntrackedTogetherLeaveInOneChangeOrNotAtAll) {
+    const auto ids = tracking.track(kApp, {"alpha", "bravo", "charlie", "delta"}, "us", at("2024-01-01"));
+    testing::Recorder<TrackedRowsChange> changes;
+    const auto observer = tracking.observeTrackedRowChanges(kApp, "us", changes.valueHandler(), changes.errorHandler());
+    ASSERT_TRUE(changes.waitForCount(1));
+
+    // One row that cannot go keeps them all.
+    run("CREATE TRIGGER keepBravo BEFORE DELETE ON tracked WHEN old.keywordId = " + std::to_string(ids[1]) +
+        " BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    EXPECT_ANY_THROW(tracking.untrack(kApp, ids, "us"));
+    EXPECT_EQ(tracking.trackedRows(kApp, "us").size(), 5u);
+    run("DROP TRIGGER keepBravo");
+
+    const std::vector<std::int64_t> leaving{ids[3], ids[0], ids[2]};
+    tracking.untrack(kApp, leaving, "us");
+    ASSERT_TRUE(changes.waitForCount(2));
+    std::vector<std::int64_t> removed = changes.values()[1].removedKeywordIds;
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::int64_t>{ids[0], ids[2], ids[3]}));
+    EXPECT_EQ(tracking.trackedRows(kApp, "us").size(), 2u);
+    EXPECT_EQ(changes.error(), nullptr);
 }
 
 // Random writes to every table of the rows, for two apps, two markets and a few keywords, checked

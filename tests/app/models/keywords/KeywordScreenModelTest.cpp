@@ -128,6 +128,20 @@ TEST_F(KeywordScreenModelTest, TagsAreOfferedByWhatTheRowsCarry) {
     EXPECT_EQ(screen.keywords().allTags(), std::vector<std::string>{"a,b"});
 }
 
+TEST_F(KeywordScreenModelTest, DeletedRowsLeaveTogetherOrAllStay) {
+    // A row that cannot go keeps the others with it, and the message says why.
+    harness.container().database().write([&](sql::Connection& connection) {
+        connection.executeScript("CREATE TRIGGER keepBravo BEFORE DELETE ON tracked WHEN old.keywordId = " +
+                                 std::to_string(ids[1]) + " BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    });
+    screen.deleteKeywords(screen.keywords().rows());
+    ASSERT_TRUE(waitUntil([&] { return screen.keywords().errorMessage().has_value(); }));
+    EXPECT_TRUE(screen.keywords().errorMessage()->starts_with(KeywordScreenModel::kRemoveFailure));
+    EXPECT_EQ(harness.container().tracking().trackedKeywords(kApp, "us").size(), 3u);
+    testing::drainEvents();
+    EXPECT_EQ(screen.table().rowCount(), 3);
+}
+
 TEST_F(KeywordScreenModelTest, DeletingUntracksTheRowsAndTheTableLosesThem) {
     screen.deleteKeywords(screen.table().rowsFor({ids[0], ids[2]}));
     ASSERT_TRUE(waitUntil([&] { return screen.table().rowCount() == 1; }));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -117,6 +118,30 @@ TEST_F(KeywordsViewTest, ASearchKeepingScatteredRowsKeepsTheScreensSelectionAndT
     EXPECT_EQ(view.screen().selection(), (std::set<std::int64_t>{table().rowAt(0).keywordId}));
     EXPECT_EQ(table().rowAt(rows.currentIndex().row()).term, "k10 photo");
     EXPECT_TRUE(rows.viewport()->rect().intersects(rows.visualRect(rows.currentIndex())));
+}
+
+// Delete on a scattered selection: the rows leave in one change of the keywords, and the screen's
+// selection follows them out.
+TEST_F(KeywordsViewTest, DeletingAScatteredSelectionTakesTheRowsOutInOneChange) {
+    std::vector<std::string> terms;
+    for (int i = 100; i < 400; ++i) terms.push_back("k" + std::to_string(i));
+    harness.container().tracking().track(kApp, terms, "us", harness.net.clock->now());
+    ASSERT_TRUE(waitUntil([&] { return table().rowCount() == 303; }));
+    KeywordTableView& rows = *view.table();
+    QItemSelection every;
+    for (int row = 0; row < table().rowCount(); row += 2)
+        every.select(table().index(row, 0), table().index(row, table().columnCount() - 1));
+    rows.selectionModel()->select(every, QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(view.screen().selection().size(), 152u);
+
+    int changes = 0;
+    QObject::connect(&environment->keywords(), &KeywordsViewModel::rowsChanged, [&] { ++changes; });
+    rows.findChild<QAction*>(QStringLiteral("deleteKeywords"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return table().rowCount() == 151; }));
+    testing::drainEvents();
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(view.screen().selection().empty());
+    EXPECT_EQ(harness.container().tracking().trackedKeywords(kApp, "us").size(), 151u);
 }
 
 // "No keywords yet" is for an app that has none, not for one whose keywords are still being read;
