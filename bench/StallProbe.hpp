@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 
 namespace kestravo::bench {
@@ -42,6 +43,7 @@ public:
     }
 
     void stop() { tick_.stop(); }
+    std::chrono::steady_clock::time_point started() const { return started_; }
     double longestStallMs() const { return longestStallMs_; }
     // The thread's CPU time from the tick before the longest stall to the tick that ended it, the
     // stall and one tick: near the stall or above, the thread worked all along; far below, it waited.
@@ -50,6 +52,7 @@ public:
     double longestBusyMs() const { return longestBusyMs_; }
 
 private:
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     QTimer tick_;
     QElapsedTimer since_;
     double cpuAtTick_ = threadCpuMs();

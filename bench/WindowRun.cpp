@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
@@ -32,6 +34,7 @@
 #include "bench/AppBenchLibrary.hpp"
 #include "bench/BenchSupport.hpp"
 #include "bench/LiveChanges.hpp"
+#include "bench/WindowPinger.hpp"
 #include "bench/WindowSteps.hpp"
 #include "support/InMemorySecretStore.hpp"
 #include "support/WaitUntil.hpp"
@@ -47,6 +50,8 @@ using namespace std::chrono_literals;
 using testing::waitUntil;
 
 constexpr std::string_view kFlag = "--window-run";
+// The line that names the main window's X window, for the parent's outside probe.
+const std::string kWindowLine = "xWindow";
 // The word typed into the search, then erased: its first key keeps a third of the rows, the second
 // a sixth.
 constexpr std::string_view kTypedWord = "photo";
@@ -147,6 +152,7 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     AppEnvironment& env = run.environment();
     MainWindow& window = run.window();
     figures.mark("msToWindowShown");
+    if (QApplication::platformName() == QLatin1String("xcb")) figures.set(kWindowLine, double(window.winId()));
     waitUntil([&] { return paints.anyPainted(); });
     figures.mark("msToFirstPaint");
 
@@ -196,9 +202,25 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     return 0;
 }
 
+// The longest waits of the outside probe in the steps the process named, as "<step>OutsideStallMs".
+void addOutsideStalls(WindowFigures& figures, const WindowPinger& pinger, WindowClock::time_point start,
+                      const std::vector<std::pair<std::string, std::string>>& spans) {
+    auto at = [start](double ms) {
+        return start + std::chrono::duration_cast<WindowClock::duration>(std::chrono::duration<double, std::milli>(ms));
+    };
+    for (const auto& [step, times] : spans) {
+        std::istringstream span(times);
+        double from = 0, to = 0;
+        span >> from >> to;
+        figures.counters[step + "OutsideStallMs"] = pinger.longestWaitMs(at(from), at(to));
+    }
+}
+
 // Starts the program with its standard output on a pipe, and reads the figures it writes there
-// until it ends; throws when it does not end well.
-WindowFigures readFigures(const char* path, char* const argv[], char* const envp[]) {
+// until it ends; throws when it does not end well. When it names its window on an X display, the
+// window is pinged from here while it runs, and the steps it names get the outside probe's figures.
+WindowFigures readFigures(const char* path, char* const argv[], char* const envp[],
+                          WindowClock::time_point start = WindowClock::now()) {
     int output[2];
     if (pipe(output) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -215,6 +237,8 @@ WindowFigures readFigures(const char* path, char* const argv[], char* const envp
         throw std::runtime_error(std::string(path) + " could not start");
     }
     WindowFigures figures;
+    std::optional<WindowPinger> pinger;
+    std::vector<std::pair<std::string, std::string>> spans;
     std::FILE* lines = fdopen(output[0], "r");
     char line[512];
     while (std::fgets(line, sizeof line, lines)) {
@@ -226,6 +250,11 @@ WindowFigures readFigures(const char* path, char* const argv[], char* const envp
         const std::string value(text.substr(space + 1));
         if (name == "label") {
             figures.label = value;
+        } else if (name == kWindowLine) {
+            pinger.emplace(std::uint32_t(std::stod(value)));
+        } else if (name == "span") {
+            const auto step = value.find(' ');
+            spans.emplace_back(value.substr(0, step), value.substr(step + 1));
         } else {
             figures.counters[name] = std::stod(value);
         }
@@ -234,6 +263,7 @@ WindowFigures readFigures(const char* path, char* const argv[], char* const envp
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(std::string(path) + " failed");
+    if (pinger) addOutsideStalls(figures, *pinger, start, spans);
     return figures;
 }
 
@@ -278,9 +308,10 @@ WindowFigures runWindowProcess(const fs::path& library, int keywords) {
     const double emptyMs = emptyWindowMs();
     std::string flag(kFlag), file = library.string(), size = std::to_string(keywords);
     // The process measures its times from here.
-    std::string start = startNow();
+    const WindowClock::time_point started = WindowClock::now();
+    std::string start = std::to_string(started.time_since_epoch().count());
     char* argv[] = {flag.data(), flag.data(), file.data(), size.data(), start.data(), nullptr};
-    auto figures = readFigures("/proc/self/exe", argv, environ);
+    auto figures = readFigures("/proc/self/exe", argv, environ, started);
     figures.counters["msToMain"] = msToMain;
     figures.counters["emptyWindowMs"] = emptyMs;
     return figures;

@@ -40,7 +40,13 @@ public:
     }
     // The milliseconds from the process's start until now.
     void mark(const std::string& name) const {
-        set(name, std::chrono::duration<double, std::milli>(WindowClock::now() - start_).count());
+        set(name, sinceStart(WindowClock::now()));
+    }
+    // The time from `from` until now, as "span <step> <from> <to>" in milliseconds from the
+    // process's start, for the parent's outside measures of the step.
+    void span(const std::string& step, WindowClock::time_point from) const {
+        std::printf("span %s %.3f %.3f\n", step.c_str(), sinceStart(from), sinceStart(WindowClock::now()));
+        std::fflush(stdout);
     }
     void label(const std::string& text) const {
         std::printf("label %s\n", text.c_str());
@@ -48,6 +54,10 @@ public:
     }
 
 private:
+    double sinceStart(WindowClock::time_point time) const {
+        return std::chrono::duration<double, std::milli>(time - start_).count();
+    }
+
     WindowClock::time_point start_;
 };
 
@@ -62,6 +72,7 @@ inline double loadAverage() {
 // step's end as "<step>Load"; the stall.
 inline double report(StallProbe& probe, const Figures& figures, const std::string& step) {
     probe.stop();
+    figures.span(step, probe.started());
     figures.set(step + "StallMs", probe.longestStallMs());
     figures.set(step + "StallCpuMs", probe.stallCpuMs());
     figures.set(step + "BusyMs", probe.longestBusyMs());

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl-dev libxkbcommon-dev libxcb1-dev
   libsqlite3-dev libjemalloc-dev libcurl4-openssl-dev nlohmann-json3-dev libicu-dev libssl-dev
   libplist-dev libsecret-1-dev libexpat1-dev libcpp-httplib-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libsimdjson-dev
