@@ -52,7 +52,8 @@ WindowPinger::WindowPinger(std::uint32_t window) : display_(new Display) {
     display_->root = screens.data->root;
     display_->protocols = display_->atom("WM_PROTOCOLS");
     display_->ping = display_->atom("_NET_WM_PING");
-    const std::uint32_t listen = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // The toolkit sends its answer to the clients that listen to the root window's own structure.
+    const std::uint32_t listen = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(display_->connection, display_->root, XCB_CW_EVENT_MASK, &listen);
     xcb_flush(display_->connection);
     thread_ = std::jthread([this, window](std::stop_token stop) { run(stop, window); });
