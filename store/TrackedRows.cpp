@@ -1,9 +1,12 @@
 #include "store/TrackingRepository.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
+#include <memory>
 
 #include "models/Integer.hpp"
+#include "models/Task.hpp"
 #include "models/Text.hpp"
 #include "store/CompetitorBlob.hpp"
 #include "store/RankChange.hpp"
@@ -125,7 +128,24 @@ struct Columns {
           trendRaw(row.index("trendRaw")) {}
 };
 
-void decodeRow(const sql::Row& row, const Columns& c, TrackedKeywordRow& result) {
+// The columns that take long to decode (a JSON list, a split and sorted text), copied off the
+// statement so that another thread can decode them.
+struct SlowColumns {
+    std::optional<std::string> competitorsJSON, tagNames, trendRaw;
+
+    SlowColumns(const sql::Row& row, const Columns& c)
+        : competitorsJSON(row.bytes(c.competitorsJSON)),
+          tagNames(row.bytes(c.tagNames)),
+          trendRaw(row.bytes(c.trendRaw)) {}
+
+    void decodeInto(TrackedKeywordRow& result) const {
+        if (competitorsJSON) result.topApps = leadingCompetitors(*competitorsJSON, kTopAppCount);
+        if (tagNames) result.tags = decodeTagNames(*tagNames);
+        if (trendRaw) result.trend = decodeTrend(*trendRaw);
+    }
+};
+
+void decodeQuickColumns(const sql::Row& row, const Columns& c, TrackedKeywordRow& result) {
     using I = std::optional<std::int64_t>;
     result.keywordId = row.at<std::int64_t>(c.keywordId);
     result.term = row.at<std::string>(c.term);
@@ -139,20 +159,65 @@ void decodeRow(const sql::Row& row, const Columns& c, TrackedKeywordRow& result)
     result.popularitySource = word<PopularitySource>(row.bytes(c.popSource));
     result.opportunity = row.at<I>(c.opportunity);
     result.classification = word<OpportunityClassification>(row.bytes(c.classification));
-    if (const auto blob = row.bytes(c.competitorsJSON)) result.topApps = leadingCompetitors(*blob, kTopAppCount);
     result.appsCount = row.at<I>(c.appsCount);
-    if (const auto names = row.bytes(c.tagNames)) result.tags = decodeTagNames(*names);
-    if (const auto trend = row.bytes(c.trendRaw)) result.trend = decodeTrend(*trend);
 }
 
-// Appends the rows of the statement, decoded in place.
+// Rows whose slow columns wait to be decoded, on a thread of their own once there are enough of
+// them: decoding costs a good part of what reading costs, and the next rows are read meanwhile.
+class RowBatch {
+public:
+    static constexpr std::size_t kRows = 128;
+
+    RowBatch() {
+        rows_.reserve(kRows);
+        slow_.reserve(kRows);
+    }
+
+    void add(const sql::Row& row, const Columns& c) {
+        decodeQuickColumns(row, c, rows_.emplace_back());
+        slow_.emplace_back(row, c);
+    }
+    bool isFull() const { return rows_.size() == kRows; }
+    void decode() {
+        try {
+            for (std::size_t i = 0; i < rows_.size(); ++i) slow_[i].decodeInto(rows_[i]);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        slow_.clear();
+    }
+    // Moves the decoded rows to the end of `rows`; throws what decoding threw.
+    void appendTo(std::vector<TrackedKeywordRow>& rows) {
+        if (failure_) std::rethrow_exception(failure_);
+        std::move(rows_.begin(), rows_.end(), std::back_inserter(rows));
+    }
+
+private:
+    std::vector<TrackedKeywordRow> rows_;
+    std::vector<SlowColumns> slow_;
+    std::exception_ptr failure_;
+};
+
+// Appends the rows of the statement, decoded.
 void appendRows(Connection& connection, std::string_view statement, const sql::Arguments& arguments,
                 std::vector<TrackedKeywordRow>& rows) {
     std::optional<Columns> columns;
+    auto batch = std::make_shared<RowBatch>();
+    std::vector<std::pair<std::shared_ptr<RowBatch>, Task>> decoding;
     connection.forEachRow(statement, arguments, [&](const sql::Row& row) {
         if (!columns) columns.emplace(row);
-        decodeRow(row, *columns, rows.emplace_back());
+        batch->add(row, *columns);
+        if (!batch->isFull()) return;
+        decoding.emplace_back(batch, Task([batch] { batch->decode(); }));
+        batch = std::make_shared<RowBatch>();
     });
+    for (auto& [decoded, task] : decoding) {
+        task.join();
+        decoded->appendTo(rows);
+    }
+    // A short read (a few changed keywords) is decoded here, without a thread.
+    batch->decode();
+    batch->appendTo(rows);
 }
 
 std::vector<TrackedKeywordRow> fetchTrackedRows(Connection& connection, AppID appId, const std::string& country) {

@@ -164,6 +164,36 @@ TEST_F(TrackedRowsTest, TagsAndTrendAreSorted) {
     EXPECT_EQ(r.trend, (std::vector<TrendPoint>{{yesterday, 7}, {today, std::nullopt}}));
 }
 
+// A long table is decoded a batch at a time beside the read: every row, in term order, with its
+// own competitors, tags and trend, across the batches' edges.
+TEST_F(TrackedRowsTest, EveryRowOfALongTableIsDecodedInOrder) {
+    std::vector<std::string> terms;
+    for (int i = 0; i < 300; ++i) terms.push_back("term " + std::to_string(1000 + i));
+    const auto ids = tracking.track(kApp, terms, "us", at("2024-01-01"));
+    const auto today = DayKey::from(SystemNow().now());
+    run("INSERT INTO tag (id, name, createdAt) VALUES (1, 'odd', '2025-01-01')");
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const auto first = static_cast<std::int64_t>(i) + 1;
+        reads.upsert(RankedSearch(terms[i], "us", at("2024-05-02 08:00:00.000"), {AppID{first}},
+                                  {competitor(first)}, 1, SearchSource::itunes),
+                     ids[i]);
+        point(today, static_cast<std::int64_t>(i % 200) + 1, ids[i]);
+        if (i % 2) run("INSERT INTO keywordTag VALUES (1, " + std::to_string(ids[i]) + ", 'us', 1)");
+    }
+    const auto rows = tracking.trackedRows(kApp, "us");
+    ASSERT_EQ(rows.size(), terms.size() + 1);
+    EXPECT_EQ(rows.front().term, "photo");
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(terms[i]);
+        const auto first = static_cast<std::int64_t>(i) + 1;
+        const TrackedKeywordRow& row = rows[i + 1];
+        EXPECT_EQ(row.term, terms[i]);
+        EXPECT_EQ(row.topApps, std::vector<Competitor>{competitor(first)});
+        EXPECT_EQ(row.tags, i % 2 ? std::vector<std::string>{"odd"} : std::vector<std::string>{});
+        EXPECT_EQ(row.trend, (std::vector<TrendPoint>{{today, static_cast<std::int64_t>(i % 200) + 1}}));
+    }
+}
+
 TEST(TrackedRowDecoding, ReadsTheJoinedColumns) {
     EXPECT_EQ(decodeTrend("2024-03-02=,2024-03-01=7"),
               (std::vector<TrendPoint>{{"2024-03-01", 7}, {"2024-03-02", std::nullopt}}));
