@@ -51,8 +51,9 @@ FakeAnswer ok(std::string body, const char* type) { return FakeAnswer::ok(std::m
 
 LoopbackStore::LoopbackStore() {
     store_.respond("/search", [this](const ReceivedRequest& request) {
-        waitWhileHeld();
-        return ok(searchAnswer(kindOf(request)), "application/json; charset=utf-8");
+        FakeAnswer answer = ok(searchAnswer(kindOf(request)), "application/json; charset=utf-8");
+        if (held_) answer.delivery = FakeAnswer::Delivery::stalled;
+        return answer;
     });
     store_.respond("/WebObjects/MZSearchHints.woa/wa/hints", [](const ReceivedRequest& request) {
         const std::string term = request.queryValue("term").value_or("");
@@ -70,22 +71,6 @@ EngineContainer LoopbackStore::open(const std::filesystem::path& library) const 
                            HTTPClient(std::make_shared<CurlTransport>(), limiter, sleeper, RetryPolicy{}, HttpHeaders{},
                                       now, [] { return 0; }),
                            now, store_.endpoints());
-}
-
-void LoopbackStore::hold() {
-    std::lock_guard lock(mutex_);
-    held_ = true;
-}
-
-void LoopbackStore::answer() {
-    std::lock_guard lock(mutex_);
-    held_ = false;
-    answering_.notify_all();
-}
-
-void LoopbackStore::waitWhileHeld() {
-    std::unique_lock lock(mutex_);
-    answering_.wait(lock, [this] { return !held_; });
 }
 
 }

@@ -40,13 +40,10 @@ bool answers(const xcb_generic_event_t& event, xcb_atom_t protocols, xcb_atom_t 
 
 }
 
-WindowPinger::WindowPinger(std::uint32_t window) : display_(new Display) {
+WindowPinger::WindowPinger(std::uint32_t window) : display_(std::make_unique<Display>()) {
     int screenNumber = 0;
     display_->connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(display_->connection)) {
-        delete display_;
-        throw std::runtime_error("no X display to ping the window on");
-    }
+    if (xcb_connection_has_error(display_->connection)) throw std::runtime_error("no X display to ping the window on");
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(display_->connection));
     for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&screens);
     display_->root = screens.data->root;
@@ -62,7 +59,6 @@ WindowPinger::WindowPinger(std::uint32_t window) : display_(new Display) {
 WindowPinger::~WindowPinger() {
     thread_.request_stop();
     thread_.join();
-    delete display_;
 }
 
 void WindowPinger::run(std::stop_token stop, std::uint32_t window) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,7 +42,7 @@ private:
     // A ping sent and not answered yet.
     Clock::time_point outstanding_{};
     struct Display;
-    Display* display_;
+    std::unique_ptr<Display> display_;
     std::jthread thread_;
 };
 

@@ -202,18 +202,27 @@ int runWindow(const fs::path& file, int keywords, const Figures& figures, char* 
     return 0;
 }
 
+// A step the process named, in milliseconds from its start.
+struct StepSpan {
+    std::string step;
+    double fromMs = 0;
+    double toMs = 0;
+};
+
+StepSpan readSpan(const std::string& text) {
+    StepSpan span;
+    std::istringstream(text) >> span.step >> span.fromMs >> span.toMs;
+    return span;
+}
+
 // The longest waits of the outside probe in the steps the process named, as "<step>OutsideStallMs".
 void addOutsideStalls(WindowFigures& figures, const WindowPinger& pinger, WindowClock::time_point start,
-                      const std::vector<std::pair<std::string, std::string>>& spans) {
+                      const std::vector<StepSpan>& spans) {
     auto at = [start](double ms) {
         return start + std::chrono::duration_cast<WindowClock::duration>(std::chrono::duration<double, std::milli>(ms));
     };
-    for (const auto& [step, times] : spans) {
-        std::istringstream span(times);
-        double from = 0, to = 0;
-        span >> from >> to;
-        figures.counters[step + "OutsideStallMs"] = pinger.longestWaitMs(at(from), at(to));
-    }
+    for (const StepSpan& span : spans)
+        figures.counters[span.step + "OutsideStallMs"] = pinger.longestWaitMs(at(span.fromMs), at(span.toMs));
 }
 
 // Starts the program with its standard output on a pipe, and reads the figures it writes there
@@ -238,7 +247,7 @@ WindowFigures readFigures(const char* path, char* const argv[], char* const envp
     }
     WindowFigures figures;
     std::optional<WindowPinger> pinger;
-    std::vector<std::pair<std::string, std::string>> spans;
+    std::vector<StepSpan> spans;
     std::FILE* lines = fdopen(output[0], "r");
     char line[512];
     while (std::fgets(line, sizeof line, lines)) {
@@ -253,8 +262,7 @@ WindowFigures readFigures(const char* path, char* const argv[], char* const envp
         } else if (name == kWindowLine) {
             pinger.emplace(std::uint32_t(std::stod(value)));
         } else if (name == "span") {
-            const auto step = value.find(' ');
-            spans.emplace_back(value.substr(0, step), value.substr(step + 1));
+            spans.push_back(readSpan(value));
         } else {
             figures.counters[name] = std::stod(value);
         }
@@ -267,7 +275,9 @@ WindowFigures readFigures(const char* path, char* const argv[], char* const envp
     return figures;
 }
 
-std::string startNow() { return std::to_string(WindowClock::now().time_since_epoch().count()); }
+std::string timeText(WindowClock::time_point time) { return std::to_string(time.time_since_epoch().count()); }
+
+std::string startNow() { return timeText(WindowClock::now()); }
 
 // The program's own time from its start to its `main`, the median of three starts, with the probe
 // standing in for its `main`.
@@ -309,7 +319,7 @@ WindowFigures runWindowProcess(const fs::path& library, int keywords) {
     std::string flag(kFlag), file = library.string(), size = std::to_string(keywords);
     // The process measures its times from here.
     const WindowClock::time_point started = WindowClock::now();
-    std::string start = std::to_string(started.time_since_epoch().count());
+    std::string start = timeText(started);
     char* argv[] = {flag.data(), flag.data(), file.data(), size.data(), start.data(), nullptr};
     auto figures = readFigures("/proc/self/exe", argv, environ, started);
     figures.counters["msToMain"] = msToMain;
