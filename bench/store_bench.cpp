@@ -155,8 +155,9 @@ void trackedRowsSql(benchmark::State& state, const sql::Configuration& configura
     const auto run = [&] {
         return pool->read([](Connection& c) {
             int count = 0;
+            const sql::Arguments arguments{kOwnApp.rawValue, kCountry};
             auto statement = c.statement(TrackingRepository::kTrackedRowsQuery);
-            statement.bind({kOwnApp.rawValue, kCountry});
+            statement.bind(arguments);
             while (statement.step()) ++count;
             return count;
         });
@@ -185,8 +186,9 @@ void BM_TrackedRows(benchmark::State& state) {
     const TrackingRepository tracking(db);
     const auto statementOnly = [&] {
         db.read([](Connection& c) {
+            const sql::Arguments arguments{kOwnApp.rawValue, kCountry};
             auto statement = c.statement(TrackingRepository::kTrackedRowsQuery);
-            statement.bind({kOwnApp.rawValue, kCountry});
+            statement.bind(arguments);
             while (statement.step()) {}
         });
     };

@@ -58,7 +58,10 @@ public:
     Statement& operator=(Statement&&) = delete;
     ~Statement();
 
+    // SQLite reads the bound text and bytes in place while the statement runs, so the
+    // arguments must outlive it; a temporary would leave them dangling.
     void bind(const Arguments& arguments);
+    void bind(const Arguments&& arguments) = delete;
     // Advances to the next row; false when the statement is done.
     bool step();
     Row row() const { return Row(prepared_->handle, prepared_->columns); }
