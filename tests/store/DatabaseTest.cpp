@@ -25,6 +25,14 @@ int defensive(Connection& connection) {
     return value;
 }
 
+// SQLite reads bound text in place as the statement runs: a temporary list would dangle.
+template <typename Arguments>
+concept Bindable = requires(Statement& statement, Arguments&& arguments) {
+    statement.bind(std::forward<Arguments>(arguments));
+};
+static_assert(Bindable<const Arguments&>);
+static_assert(!Bindable<Arguments>);
+
 // The counts would make concurrent readers queue on one process-wide mutex.
 TEST(Database, SQLiteKeepsNoMemoryStatistics) {
     const auto database = Database::openInMemory();
